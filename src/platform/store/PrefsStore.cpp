@@ -1,0 +1,46 @@
+#include "platform/store/PrefsStore.h"
+
+#include <chrono>
+
+#include "platform/services/Log.h"
+#include "platform/store/DamagedFile.h"
+#include "platform/store/SqlitePrefsStore.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kMemoryOnly = "working in memory, nothing will be saved this run";
+
+std::unique_ptr<PrefsStore> start_fresh(const std::filesystem::path& file, Log& log, const std::string& problem,
+                                        const std::filesystem::path& aside) {
+    auto fresh = SqlitePrefsStore::open_file(file, log);
+    if (fresh.store) {
+        log.line("store: " + file.string() + " is damaged (" + problem + "); moved it aside to " + aside.string() +
+                 " and started a new empty store");
+        return std::move(fresh.store);
+    }
+    log.line("store: " + file.string() + " is damaged (" + problem + "); moved it aside to " + aside.string() +
+             " but could not create a new store (" + fresh.problem + "); " + kMemoryOnly);
+    return SqlitePrefsStore::open_in_memory(log);
+}
+
+}  // namespace
+
+std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& file, Log& log) {
+    auto opened = SqlitePrefsStore::open_file(file, log);
+    if (opened.store) return std::move(opened.store);
+
+    if (opened.status == SqlitePrefsStore::OpenStatus::damaged) {
+        std::string error;
+        if (auto aside = move_damaged_file_aside(file, std::chrono::system_clock::now(), error)) {
+            return start_fresh(file, log, opened.problem, *aside);
+        }
+        log.line("store: " + file.string() + " is damaged (" + opened.problem + ") and could not be moved aside (" +
+                 error + "); " + kMemoryOnly);
+        return SqlitePrefsStore::open_in_memory(log);
+    }
+    log.line("store: could not open " + file.string() + " (" + opened.problem + "); " + kMemoryOnly);
+    return SqlitePrefsStore::open_in_memory(log);
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class Log;
+
+/// The persistent preferences store: a map from text keys to 32-bit integers or texts,
+/// kept in one SQLite file (WAL, synchronous=FULL). Every set, delete and delete_all is
+/// committed to the file before the call returns; reads are served from memory.
+class PrefsStore {
+public:
+    using Value = std::variant<std::int32_t, std::string>;
+    using Snapshot = std::map<std::string, Value, std::less<>>;
+
+    /// Opens (or creates) the store file. A damaged or unreadable file is moved aside as
+    /// "<name>.damaged-YYYYMMDD-HHMMSS", the move is logged, and an empty store starts.
+    /// Never returns null: when even a new file cannot be made, the store works in memory
+    /// only and says so in the log.
+    static std::unique_ptr<PrefsStore> open(const std::filesystem::path& file, Log& log);
+
+    virtual ~PrefsStore() = default;
+
+    /// Sets a key to an integer; a key that held a text now holds this integer.
+    virtual void set_int(std::string_view key, std::int32_t value) = 0;
+    /// The integer under key; 0 when absent or when the key holds a text.
+    virtual std::int32_t get_int(std::string_view key) const = 0;
+    /// Sets a key to a text (UTF-8); a key that held an integer now holds this text.
+    virtual void set_string(std::string_view key, std::string_view value) = 0;
+    /// The text under key; empty when absent or when the key holds an integer.
+    virtual std::string get_string(std::string_view key) const = 0;
+    virtual bool has_key(std::string_view key) const = 0;
+    virtual void delete_key(std::string_view key) = 0;
+    virtual void delete_all() = 0;
+
+    /// Every key with its value, for dumps and reports.
+    virtual Snapshot snapshot() const = 0;
+    /// Writes all given keys in one transaction (keys not named are left as they are).
+    /// Returns false, and changes nothing, when the transaction could not be committed.
+    virtual bool import(const Snapshot& values) = 0;
+
+    /// Called after each write has been committed, with the key written ("*" for
+    /// delete_all). Used by --trace-writes.
+    virtual void set_write_observer(std::function<void(std::string_view key)> observer) = 0;
+
+    /// Number of writes that could not be committed since opening (each one was logged).
+    virtual int failed_writes() const = 0;
+};
+
+}  // namespace engine

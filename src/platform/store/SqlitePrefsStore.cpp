@@ -1,0 +1,326 @@
+#include "platform/store/SqlitePrefsStore.h"
+
+#include <sqlite3.h>
+
+#include <cassert>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "platform/services/Log.h"
+
+namespace engine {
+namespace {
+
+// The whole schema; an existing file must hold exactly this table and nothing else.
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), "
+    "int_value INTEGER, text_value TEXT) WITHOUT ROWID";
+constexpr int kKindInt = 0;
+constexpr int kKindText = 1;
+
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4) "
+    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, int_value = excluded.int_value, "
+    "text_value = excluded.text_value";
+constexpr const char* kDeleteOne = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kDeleteEvery = "DELETE FROM prefs";
+
+// Another process holding the file briefly should delay a write, not fail it.
+constexpr int kBusyTimeoutMs = 2000;
+
+bool is_damage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+std::string text_column(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+                : std::string();
+}
+
+// Runs a statement that returns rows and hands each row to on_row; stops early when on_row
+// returns false. Returns the SQLite result code of the run (SQLITE_OK when it went through).
+template <typename OnRow>
+int for_each_row(sqlite3* db, const char* sql, OnRow on_row) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (!on_row(statement)) {
+            rc = SQLITE_DONE;
+            break;
+        }
+    }
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+struct Failure {
+    SqlitePrefsStore::OpenStatus status;
+    std::string problem;
+};
+
+Failure failure_from(sqlite3* db, int code) {
+    return {is_damage(code) ? SqlitePrefsStore::OpenStatus::damaged : SqlitePrefsStore::OpenStatus::unavailable,
+            db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
+}
+
+// Runs quick_check and makes sure the schema is ours, creating it in an empty file, then
+// sets WAL and full sync. The checks only read, so a file that turns out not to be ours is
+// moved aside exactly as it was found. Returns nothing when the file is fit to use.
+std::optional<Failure> prepare_file(sqlite3* db) {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // The first statement reads the header, so a file that is no database fails here.
+    std::string check;
+    int rc = for_each_row(db, "PRAGMA quick_check(1)", [&](sqlite3_stmt* row) {
+        check = text_column(row, 0);
+        return false;
+    });
+    if (rc != SQLITE_OK) return failure_from(db, rc);
+    if (check != "ok") return Failure{SqlitePrefsStore::OpenStatus::damaged, "integrity check failed: " + check};
+
+    int objects = 0;
+    bool ours = true;
+    rc = for_each_row(db, "SELECT type, name, sql FROM sqlite_master", [&](sqlite3_stmt* row) {
+        ++objects;
+        ours = ours && text_column(row, 0) == "table" && text_column(row, 1) == "prefs" &&
+               text_column(row, 2) == kCreateTable;
+        return true;
+    });
+    if (rc != SQLITE_OK) return failure_from(db, rc);
+    if (objects != 0 && (objects != 1 || !ours)) {
+        return Failure{SqlitePrefsStore::OpenStatus::damaged, "it holds tables that are not a preferences store"};
+    }
+
+    rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && objects == 0) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failure_from(db, rc);
+    return std::nullopt;
+}
+
+}  // namespace
+
+SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::path& file, Log& log) {
+    std::error_code ignored;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        Failure failure = failure_from(db, rc);
+        sqlite3_close(db);
+        return {nullptr, failure.status, failure.problem};
+    }
+    if (auto failure = prepare_file(db)) {
+        sqlite3_close(db);
+        return {nullptr, failure->status, failure->problem};
+    }
+    std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(db, log));
+    std::string problem;
+    if (!store->load_all(problem) || !store->prepare_statements(problem)) {
+        const bool damaged = problem.rfind("bad row", 0) == 0 || is_damage(sqlite3_errcode(db));
+        return {nullptr, damaged ? OpenStatus::damaged : OpenStatus::unavailable, problem};
+    }
+    return {std::move(store), OpenStatus::ok, {}};
+}
+
+std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open_in_memory(Log& log) {
+    return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(nullptr, log));
+}
+
+SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, Log& log) : db_(db), log_(log) {}
+
+SqlitePrefsStore::~SqlitePrefsStore() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(delete_one_);
+    sqlite3_finalize(delete_every_);
+    sqlite3_close(db_);
+}
+
+bool SqlitePrefsStore::prepare_statements(std::string& problem) {
+    for (auto [sql, statement] : {std::pair{kUpsert, &upsert_}, std::pair{kDeleteOne, &delete_one_},
+                                  std::pair{kDeleteEvery, &delete_every_}}) {
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) != SQLITE_OK) {
+            problem = sqlite3_errmsg(db_);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SqlitePrefsStore::load_all(std::string& problem) {
+    bool bad_row = false;
+    std::string bad_key;
+    const int rc =
+        for_each_row(db_, "SELECT key, kind, int_value, text_value FROM prefs", [&](sqlite3_stmt* row) {
+            std::string key = text_column(row, 0);
+            const int kind = sqlite3_column_int(row, 1);
+            const sqlite3_int64 number = sqlite3_column_int64(row, 2);
+            if (kind == kKindInt && sqlite3_column_type(row, 2) == SQLITE_INTEGER &&
+                number >= std::numeric_limits<std::int32_t>::min() &&
+                number <= std::numeric_limits<std::int32_t>::max()) {
+                values_.emplace(std::move(key), static_cast<std::int32_t>(number));
+            } else if (kind == kKindText && sqlite3_column_type(row, 3) == SQLITE_TEXT) {
+                values_.emplace(std::move(key), text_column(row, 3));
+            } else {
+                bad_row = true;
+                bad_key = std::move(key);
+                return false;
+            }
+            return true;
+        });
+    if (rc != SQLITE_OK) {
+        problem = sqlite3_errmsg(db_);
+        return false;
+    }
+    if (bad_row) {
+        problem = "bad row for key \"" + bad_key + "\"";
+        return false;
+    }
+    return true;
+}
+
+void SqlitePrefsStore::set_int(std::string_view key, std::int32_t value) { store_value(key, Value(value)); }
+
+void SqlitePrefsStore::set_string(std::string_view key, std::string_view value) {
+    store_value(key, Value(std::string(value)));
+}
+
+void SqlitePrefsStore::store_value(std::string_view key, Value value) {
+    const bool saved = !db_ || write_value(key, value);
+    auto place = values_.find(key);
+    if (place == values_.end()) {
+        values_.emplace(std::string(key), std::move(value));
+    } else {
+        place->second = std::move(value);
+    }
+    if (saved) {
+        notify(key);
+    } else {
+        report_failure("could not save " + std::string(key), "the value is kept for this run only");
+    }
+}
+
+std::int32_t SqlitePrefsStore::get_int(std::string_view key) const {
+    const auto place = values_.find(key);
+    if (place == values_.end()) return 0;
+    const auto* number = std::get_if<std::int32_t>(&place->second);
+    return number ? *number : 0;
+}
+
+std::string SqlitePrefsStore::get_string(std::string_view key) const {
+    const auto place = values_.find(key);
+    if (place == values_.end()) return {};
+    const auto* text = std::get_if<std::string>(&place->second);
+    return text ? *text : std::string();
+}
+
+bool SqlitePrefsStore::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void SqlitePrefsStore::delete_key(std::string_view key) {
+    bool saved = true;
+    if (db_) {
+        sqlite3_bind_text(delete_one_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        saved = step_and_reset(delete_one_);
+    }
+    const auto place = values_.find(key);
+    if (place != values_.end()) values_.erase(place);
+    if (saved) {
+        notify(key);
+    } else {
+        report_failure("could not delete " + std::string(key), "the key is gone for this run only");
+    }
+}
+
+void SqlitePrefsStore::delete_all() {
+    const bool saved = !db_ || step_and_reset(delete_every_);
+    values_.clear();
+    if (saved) {
+        notify("*");
+    } else {
+        report_failure("could not delete all keys", "they are gone for this run only");
+    }
+}
+
+PrefsStore::Snapshot SqlitePrefsStore::snapshot() const { return values_; }
+
+bool SqlitePrefsStore::import(const Snapshot& values) {
+    if (db_ && !values.empty()) {
+        bool saved = execute("BEGIN IMMEDIATE");
+        for (auto entry = values.begin(); saved && entry != values.end(); ++entry) {
+            saved = write_value(entry->first, entry->second);
+        }
+        saved = saved && execute("COMMIT");
+        if (!saved) {
+            // A failed statement may already have ended the transaction on its own.
+            const std::string message = last_error_;
+            if (!sqlite3_get_autocommit(db_)) execute("ROLLBACK");
+            last_error_ = message;
+            report_failure("could not import " + std::to_string(values.size()) + " keys",
+                           "nothing was changed");
+            return false;
+        }
+    }
+    for (const auto& [key, value] : values) values_.insert_or_assign(key, value);
+    for (const auto& entry : values) notify(entry.first);
+    return true;
+}
+
+void SqlitePrefsStore::set_write_observer(std::function<void(std::string_view key)> observer) {
+    observer_ = std::move(observer);
+}
+
+void SqlitePrefsStore::limit_growth_for_tests() {
+    assert(db_ && "limit_growth_for_tests needs a store on a file");
+    sqlite3_int64 pages = 0;
+    for_each_row(db_, "PRAGMA page_count", [&](sqlite3_stmt* row) {
+        pages = sqlite3_column_int64(row, 0);
+        return false;
+    });
+    // A pragma takes no bound parameters; the number comes from SQLite itself.
+    execute(("PRAGMA max_page_count = " + std::to_string(pages)).c_str());
+}
+
+bool SqlitePrefsStore::write_value(std::string_view key, const Value& value) {
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (const auto* number = std::get_if<std::int32_t>(&value)) {
+        sqlite3_bind_int(upsert_, 2, kKindInt);
+        sqlite3_bind_int(upsert_, 3, *number);
+        sqlite3_bind_null(upsert_, 4);
+    } else {
+        const auto& text = std::get<std::string>(value);
+        sqlite3_bind_int(upsert_, 2, kKindText);
+        sqlite3_bind_null(upsert_, 3);
+        sqlite3_bind_text(upsert_, 4, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+    return step_and_reset(upsert_);
+}
+
+bool SqlitePrefsStore::step_and_reset(sqlite3_stmt* statement) {
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    if (!done) last_error_ = sqlite3_errmsg(db_);
+    sqlite3_reset(statement);
+    // The bound texts are borrowed for the step only.
+    sqlite3_clear_bindings(statement);
+    return done;
+}
+
+bool SqlitePrefsStore::execute(const char* sql) {
+    const bool done = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!done) last_error_ = sqlite3_errmsg(db_);
+    return done;
+}
+
+void SqlitePrefsStore::report_failure(std::string_view what, std::string_view consequence) {
+    ++failed_writes_;
+    log_.line("store: " + std::string(what) + ": " + last_error_ + "; " + std::string(consequence));
+}
+
+void SqlitePrefsStore::notify(std::string_view key) const {
+    if (observer_) observer_(key);
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/store/PrefsStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+/// The preferences store on one SQLite connection. Each set, delete and delete_all is one
+/// committed statement (WAL, synchronous=FULL); reads come from a map loaded at open.
+/// Not thread-safe: use it from one thread. Build it through PrefsStore::open.
+class SqlitePrefsStore final : public PrefsStore {
+public:
+    /// How an attempt to open a file ended.
+    enum class OpenStatus { ok, damaged, unavailable };
+
+    struct OpenResult {
+        std::unique_ptr<SqlitePrefsStore> store;  // set when status is ok
+        OpenStatus status = OpenStatus::unavailable;
+        std::string problem;  // what failed, for the log line
+    };
+
+    /// Opens or creates the file, checks it (quick_check and schema) and loads every key.
+    /// "damaged" means the file exists but is not a sound store of ours; "unavailable"
+    /// means it could not be reached at all (cannot create, locked, read-only, I/O error).
+    static OpenResult open_file(const std::filesystem::path& file, Log& log);
+    /// A store kept in memory only, for when no file can be used.
+    static std::unique_ptr<SqlitePrefsStore> open_in_memory(Log& log);
+
+    ~SqlitePrefsStore() override;
+    SqlitePrefsStore(const SqlitePrefsStore&) = delete;
+    SqlitePrefsStore& operator=(const SqlitePrefsStore&) = delete;
+
+    void set_int(std::string_view key, std::int32_t value) override;
+    std::int32_t get_int(std::string_view key) const override;
+    void set_string(std::string_view key, std::string_view value) override;
+    std::string get_string(std::string_view key) const override;
+    bool has_key(std::string_view key) const override;
+    void delete_key(std::string_view key) override;
+    void delete_all() override;
+    Snapshot snapshot() const override;
+    bool import(const Snapshot& values) override;
+    void set_write_observer(std::function<void(std::string_view key)> observer) override;
+    int failed_writes() const override { return failed_writes_; }
+
+    /// Test hook: forbids the file to grow beyond its present size, so any write that
+    /// needs a new page fails the way a full disk does ("database or disk is full").
+    void limit_growth_for_tests();
+
+private:
+    SqlitePrefsStore(sqlite3* db, Log& log);
+
+    bool prepare_statements(std::string& problem);
+    bool load_all(std::string& problem);
+    void store_value(std::string_view key, Value value);
+    bool write_value(std::string_view key, const Value& value);
+    bool step_and_reset(sqlite3_stmt* statement);
+    bool execute(const char* sql);
+    void report_failure(std::string_view what, std::string_view consequence);
+    void notify(std::string_view key) const;
+
+    sqlite3* db_;
+    Log& log_;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_one_ = nullptr;
+    sqlite3_stmt* delete_every_ = nullptr;
+    Snapshot values_;
+    std::string last_error_;  // SQLite's message for the last failed statement
+    std::function<void(std::string_view)> observer_;
+    int failed_writes_ = 0;
+};
+
+}  // namespace engine
