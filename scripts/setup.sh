@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing oyunlab needs.
+# Idempotent: only missing packages are installed, and apt-get update runs only then.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  build-essential cmake pkg-config git ca-certificates
+  # platform libraries
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libbullet-dev libsqlite3-dev libtomlplusplus-dev libcurl4-openssl-dev
+  libtweeny-dev nlohmann-json3-dev fonts-dejavu-core
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  python3 python3-aiosmtpd openssl
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update
+"${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,52 @@
+#include "app/App.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameLoop.h"
+#include "app/PrefsCommands.h"
+#include "app/Runtime.h"
+
+namespace app {
+
+namespace {
+
+void trace_writes(Runtime& runtime) {
+    // Printed after each commit, so a test that kills the process knows what was acknowledged.
+    runtime.prefs->set_write_observer(
+        [&log = runtime.log](std::string_view key) { log.line("trace-write: " + std::string(key)); });
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+    const Options options = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.error.empty()) {
+        std::cerr << "oyunlab: " << options.error << "\n" << usage();
+        return 2;
+    }
+    if (options.command == Options::Command::Help) {
+        std::cout << usage();
+        return 0;
+    }
+
+    // Commands print data on standard output, so their log lines go to standard error.
+    const bool game = options.command == Options::Command::Game;
+    Runtime runtime(options.data_dir.value_or(engine::default_data_folder()),
+                    game ? engine::Log::Echo::StandardOutput : engine::Log::Echo::StandardError);
+    switch (options.command) {
+        case Options::Command::PrefsDump:
+            return dump_prefs(*runtime.prefs);
+        case Options::Command::PrefsImport:
+            return import_prefs(*runtime.prefs, options.import_file, runtime.log);
+        default:
+            break;
+    }
+    if (options.trace_writes) trace_writes(runtime);
+    runtime.log.line("oyunlab " OYUNLAB_VERSION ": data folder " + runtime.data_folder.string());
+    return run_game(runtime, options);
+}
+
+}  // namespace app

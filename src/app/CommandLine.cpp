@@ -1,0 +1,79 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+
+bool parse_size(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto w = std::from_chars(text.data(), text.data() + x, width);
+    auto h = std::from_chars(text.data() + x + 1, text.data() + text.size(), height);
+    return w.ec == std::errc{} && h.ec == std::errc{} && w.ptr == text.data() + x &&
+           h.ptr == text.data() + text.size() && width >= 160 && height >= 120 && width <= 8192 && height <= 8192;
+}
+
+}  // namespace
+
+Options parse_command_line(const std::vector<std::string>& arguments) {
+    Options options;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&](const char* flag) -> std::optional<std::string> {
+            if (i + 1 < arguments.size()) return arguments[++i];
+            options.error = std::string(flag) + " needs a value";
+            return std::nullopt;
+        };
+        if (argument == "--data-dir") {
+            if (auto v = value("--data-dir")) options.data_dir = *v;
+        } else if (argument == "--headless") {
+            options.headless = true;
+        } else if (argument == "--script") {
+            if (auto v = value("--script")) options.script = *v;
+        } else if (argument == "--autoplay") {
+            options.autoplay = true;
+        } else if (argument == "--screenshots") {
+            if (auto v = value("--screenshots")) options.screenshots = *v;
+        } else if (argument == "--trace-writes") {
+            options.trace_writes = true;
+        } else if (argument == "--seconds") {
+            if (auto v = value("--seconds")) {
+                auto result = std::from_chars(v->data(), v->data() + v->size(), options.seconds);
+                if (result.ec != std::errc{} || options.seconds < 0) options.error = "--seconds needs a number";
+            }
+        } else if (argument == "--size") {
+            if (auto v = value("--size"); v && !parse_size(*v, options.width, options.height))
+                options.error = "--size needs WIDTHxHEIGHT, for example 1280x800";
+        } else if (argument == "--help" || argument == "-h") {
+            options.command = Options::Command::Help;
+        } else if (!argument.empty() && argument[0] == '-') {
+            options.error = "unknown option " + argument;
+        } else {
+            positional.push_back(argument);
+        }
+        if (!options.error.empty()) return options;
+    }
+
+    if (positional.empty()) return options;
+    if (positional[0] == "prefs" && positional.size() == 2 && positional[1] == "dump") {
+        options.command = Options::Command::PrefsDump;
+    } else if (positional[0] == "prefs" && positional.size() == 3 && positional[1] == "import") {
+        options.command = Options::Command::PrefsImport;
+        options.import_file = positional[2];
+    } else {
+        options.error = "unknown command: " + positional[0];
+    }
+    return options;
+}
+
+std::string usage() {
+    return "usage: oyunlab [--data-dir DIR] [--headless] [--script FILE] [--autoplay] [--screenshots DIR]\n"
+           "               [--trace-writes] [--seconds S] [--size WxH]\n"
+           "       oyunlab prefs dump [--data-dir DIR]          print the whole store as JSON\n"
+           "       oyunlab prefs import FILE [--data-dir DIR]   load keys from a JSON file\n";
+}
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// What the command line asked for.
+struct Options {
+    enum class Command { Game, PrefsDump, PrefsImport, Help };
+    Command command = Command::Game;
+
+    std::optional<std::filesystem::path> data_dir;  ///< --data-dir DIR
+    bool headless = false;                          ///< --headless: no window, dummy drivers
+    std::optional<std::filesystem::path> script;    ///< --script FILE
+    bool autoplay = false;                          ///< --autoplay
+    std::optional<std::filesystem::path> screenshots;  ///< --screenshots DIR
+    bool trace_writes = false;                      ///< --trace-writes: log each committed key
+    double seconds = 0;                             ///< --seconds S: stop after S s of game time (0: no limit)
+    int width = 1280;                               ///< --size WxH
+    int height = 800;
+    std::filesystem::path import_file;              ///< prefs import FILE
+
+    std::string error;  ///< non-empty when the command line is wrong
+};
+
+Options parse_command_line(const std::vector<std::string>& arguments);
+
+/// The text printed by --help and after a wrong command line.
+std::string usage();
+
+}  // namespace app

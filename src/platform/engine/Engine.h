@@ -1,0 +1,171 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneRegistry.h"
+#include "platform/engine/Scheduler.h"
+#include "platform/engine/Tween.h"
+
+namespace engine {
+
+class Animator;
+class Clock;
+class Files;
+class Log;
+class PrefsStore;
+class Random;
+class Subsystem;
+
+/// The services a running game uses; owned outside the engine (by the application or a
+/// test world) and valid for the engine's whole life.
+struct Services {
+    Log* log = nullptr;
+    PrefsStore* prefs = nullptr;
+    Clock* clock = nullptr;
+    Random* random = nullptr;
+    Files* files = nullptr;
+};
+
+/// Owns the main loop: the scenes, the objects kept across loads, game time, delayed
+/// calls, routines, tweens, animators and the input state. One engine is current at a
+/// time (the one most recently constructed); components reach it through engine::current().
+/// Everything runs on one thread.
+class Engine {
+public:
+    /// Fixed physics step in seconds of game time.
+    static constexpr float kFixedStep = 0.02f;
+
+    explicit Engine(Services services);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool has_current();
+
+    // Services.
+    Log& log() const { return *services_.log; }
+    PrefsStore& prefs() const { return *services_.prefs; }
+    Clock& clock() const { return *services_.clock; }
+    Random& random() const { return *services_.random; }
+    Files& files() const { return *services_.files; }
+
+    // Scenes.
+    SceneRegistry& scenes() { return registry_; }
+    /// Loads a scene now (before the first frame, or from tests between frames).
+    void load_scene_now(std::string_view name);
+    /// Asks for a scene load; it takes effect at the start of the next frame, so code after
+    /// the request still runs. A later request in the same frame replaces an earlier one.
+    void load_scene(std::string_view name);
+    void load_scene(int build_index);
+    bool load_pending() const { return !pending_load_.empty(); }
+    /// Name of the active scene ("" before the first load).
+    const std::string& active_scene_name() const;
+    Scene& active_scene() const;
+    /// Exempts an object (and its children) from being unloaded when other scenes load.
+    void keep_across_loads(GameObject& object);
+
+    // Objects.
+    /// First live, shown object with this tag (active scene, then kept objects).
+    GameObject* find_with_tag(std::string_view tag) const;
+    std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+    /// First live object with this name, shown or hidden.
+    GameObject* find(std::string_view name) const;
+    /// Marks the object and its children; they leave the game at the end of the current (or,
+    /// between frames, the next) frame.
+    void destroy(GameObject& object);
+    /// Copies a template into the active scene at a world position and rotation.
+    GameObject& instantiate(const ObjectTemplate& source, Vec3 position, Vec3 euler);
+    /// Copies a template into the active scene as a child of `parent`.
+    GameObject& instantiate(const ObjectTemplate& source, Transform& parent);
+
+    // Frames and time.
+    /// Runs one frame that lasted `seconds` of real time.
+    void step(float seconds);
+    /// Game time since the engine started, scaled by the time scale.
+    double time() const { return time_; }
+    /// Duration of this frame in game time (inside fixed_update: the fixed step).
+    float delta_time() const { return in_fixed_step_ ? kFixedStep : delta_time_; }
+    float unscaled_delta_time() const { return unscaled_delta_; }
+    int frame_count() const { return frame_count_; }
+    /// Global speed factor of game time (1 normal, 0 paused).
+    float time_scale = 1;
+
+    /// Quits: at the end of the current frame (at once when no frame runs) every live
+    /// component is told on_application_quit, once; then quit_requested() stays true.
+    void quit();
+    bool quit_requested() const { return quit_requested_; }
+    bool quit_done() const { return quit_done_; }
+
+    // Parts of the engine.
+    Scheduler& scheduler() { return scheduler_; }
+    TweenRunner& tweens() { return tweens_; }
+    Input& input() { return input_; }
+    void add_subsystem(Subsystem* subsystem);
+    void remove_subsystem(Subsystem* subsystem);
+    void register_animator(Animator& animator);
+
+    /// A programming error (an unknown operation name, a missing wiring): logged with a
+    /// hint and counted; tests fail when the count is not zero.
+    void report_programming_error(std::string_view message);
+    int programming_errors() const { return programming_errors_; }
+
+private:
+    friend class Scene;
+    void apply_pending_load();
+    void unload_active_scene();
+    std::vector<Component*> live_components() const;
+    void awaken(Component& component);
+    void run_fixed_steps();
+    void run_starts();
+    void run_updates();
+    void advance_animators(float dt);
+    void flush_destroyed();
+    void leave(GameObject& object);
+    void dispatch_quit();
+    template <class Fn>
+    void for_each_live_object(Fn fn) const;
+
+    Services services_;
+    SceneRegistry registry_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> kept_;  // objects kept across loads
+    std::string pending_load_;
+    Scheduler scheduler_;
+    TweenRunner tweens_;
+    Input input_;
+    std::vector<Subsystem*> subsystems_;
+    std::vector<Animator*> animators_;
+    std::vector<Component*> not_started_;
+    double time_ = 0;
+    double physics_time_ = 0;
+    float delta_time_ = 0;
+    float unscaled_delta_ = 0;
+    int frame_count_ = 0;
+    bool in_frame_ = false;
+    bool in_fixed_step_ = false;
+    bool quit_requested_ = false;
+    bool quit_done_ = false;
+    int programming_errors_ = 0;
+    Engine* previous_current_ = nullptr;
+};
+
+// Shorthands for components and game code: the services of the current engine.
+inline Engine& current() { return Engine::current(); }
+Log& log();
+PrefsStore& prefs();
+Clock& clock();
+Random& random();
+Files& files();
+Input& input();
+/// Game time of the current frame and its duration.
+double time();
+float delta_time();
+
+}  // namespace engine

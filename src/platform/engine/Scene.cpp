@@ -1,0 +1,52 @@
+#include "platform/engine/Scene.h"
+
+#include "platform/engine/Engine.h"
+
+namespace engine {
+
+Scene::Scene(Engine& engine, std::string name, int build_index)
+    : engine_(engine), name_(std::move(name)), build_index_(build_index) {}
+
+Scene::~Scene() {
+    // Children first, so no object's destructor walks a freed parent.
+    for (auto it = storage_.rbegin(); it != storage_.rend(); ++it) it->reset();
+}
+
+GameObject& Scene::create(std::string name, Vec3 position, Transform* parent) {
+    storage_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& object = *storage_.back();
+    object.transform().local_position = position;
+    if (parent) object.transform().set_parent(parent);
+    return object;
+}
+
+GameObject* Scene::find(std::string_view name) const {
+    for (const auto& object : storage_)
+        if (!object->gone_ && object->name() == name) return object.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::objects() const {
+    std::vector<GameObject*> live;
+    live.reserve(storage_.size());
+    for (const auto& object : storage_)
+        if (!object->gone_) live.push_back(object.get());
+    return live;
+}
+
+void Scene::component_added(Component& component) {
+    if (building()) {
+        to_awake_.push_back(&component);
+    } else {
+        engine_.awaken(component);
+    }
+}
+
+void Scene::end_build() {
+    if (build_depth_ == 0 || --build_depth_ > 0) return;
+    // Awakening may add components (and objects) of its own; they are awoken in turn.
+    for (std::size_t i = 0; i < to_awake_.size(); ++i) engine_.awaken(*to_awake_[i]);
+    to_awake_.clear();
+}
+
+}  // namespace engine

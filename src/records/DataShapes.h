@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/engine/Component.h"
+
+namespace records {
+
+/// Recorder of the Shapes game (it counts no touches and plays no sound).
+class DataShapes : public engine::Component {
+public:
+    std::int32_t s = 0;  ///< correct moves in this load of the scene
+    std::int32_t a = 0;  ///< session number of the record being written
+    std::int32_t f = 0;  ///< wrong moves in this load of the scene
+
+    void TrueMoveCount();
+    void WrongClickCount();
+    void ShapesFinished();
+    void ShapesNotFinished();
+    void SaveTimeShapes();
+
+    const engine::Operations& operations() const override;
+
+protected:
+    void awake() override;
+};
+
+}  // namespace records

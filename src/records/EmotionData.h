@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/engine/Component.h"
+
+namespace engine {
+class Sound;
+}
+
+namespace records {
+
+/// Recorder of the Emotions game.
+class EmotionData : public engine::Component {
+public:
+    std::int32_t i = 0;  ///< wrong answers in this load of the scene
+    std::int32_t k = 0;  ///< correct answers in this load of the scene
+    std::int32_t a = 0;  ///< session number of the record being written
+    engine::Sound* wrong = nullptr;
+
+    void TrueClickCount();
+    void WrongClickCount();
+    void EmotionsFinished();
+    void EmotionsNotFinished();
+    void SaveTimeEmotions();
+    void TouchCountEmotions();
+
+    const engine::Operations& operations() const override;
+
+protected:
+    void awake() override;
+};
+
+}  // namespace records

@@ -1,0 +1,41 @@
+#include "records/Manager360.h"
+
+#include "records/Keys.h"
+#include "records/RecorderWrites.h"
+
+namespace records {
+
+using namespace recorder_writes;
+
+const engine::Operations& Manager360::operations() const {
+    static const auto table = engine::Operations::of<Manager360>(
+        "Manager360", {{"TrueMoveCount", &Manager360::TrueMoveCount},
+                       {"WrongMoveCount", &Manager360::WrongMoveCount},
+                       {"Finished360", &Manager360::Finished360},
+                       {"NotFinished360", &Manager360::NotFinished360},
+                       {"SaveTime360", &Manager360::SaveTime360},
+                       {"TouchCount", &Manager360::TouchCount}});
+    return table;
+}
+
+void Manager360::awake() { a = current_session(); }
+
+void Manager360::TrueMoveCount() { write_integer("360True", a, ++s); }
+
+void Manager360::WrongMoveCount() { write_integer("360Wrong", a, ++f); }
+
+void Manager360::Finished360() { write_mark("360Finished", a, kCompletedMark); }
+
+void Manager360::NotFinished360() { write_mark("360NotFinished", a, kLeftMark); }
+
+void Manager360::SaveTime360() {
+    a = current_session();
+    copy_hand_over(key::PlayTime360, "360Time", a);
+}
+
+void Manager360::TouchCount() {
+    a = current_session();
+    copy_hand_over(key::TouchCount360, "TouchNumber360", a);
+}
+
+}  // namespace records

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/engine/Component.h"
+
+namespace records {
+
+/// Recorder of the Throwing game (it plays no sound at a wrong hit).
+class Manager360 : public engine::Component {
+public:
+    std::int32_t a = 0;  ///< session number of the record being written
+    std::int32_t s = 0;  ///< correct hits in this load of the scene
+    std::int32_t f = 0;  ///< wrong hits in this load of the scene
+
+    void TrueMoveCount();
+    void WrongMoveCount();
+    void Finished360();
+    void NotFinished360();
+    void SaveTime360();
+    void TouchCount();
+
+    const engine::Operations& operations() const override;
+
+protected:
+    void awake() override;
+};
+
+}  // namespace records

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/engine/Component.h"
+
+namespace engine {
+class Sound;
+}
+
+namespace records {
+
+/// Recorder of the Cards game: right and wrong answers, seconds, touches and the
+/// completed or left mark, under the current session record.
+class PlayerData : public engine::Component {
+public:
+    std::int32_t i = 0;  ///< wrong actions in this load of the scene
+    std::int32_t k = 0;  ///< correct actions in this load of the scene
+    std::int32_t a = 0;  ///< session number of the record being written
+    engine::Sound* wrong = nullptr;
+
+    void TrueClickCount();
+    void WrongClickCount();
+    void CardsFinished();
+    void CardsNotFinished();
+    void SaveTime();
+    void TouchCount();
+
+    const engine::Operations& operations() const override;
+
+protected:
+    void awake() override;
+};
+
+}  // namespace records

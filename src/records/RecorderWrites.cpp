@@ -1,0 +1,35 @@
+#include "records/RecorderWrites.h"
+
+#include <string>
+
+#include "platform/audio/Sound.h"
+#include "platform/engine/Engine.h"
+#include "platform/store/PrefsStore.h"
+#include "records/Keys.h"
+
+namespace records::recorder_writes {
+
+std::int32_t current_session() { return engine::prefs().get_int(key::Session); }
+
+void write_integer(std::string_view prefix, std::int32_t session, std::int32_t value) {
+    engine::prefs().set_int(session_key(prefix, session), value);
+}
+
+void write_mark(std::string_view prefix, std::int32_t session, std::string_view mark) {
+    engine::prefs().set_string(session_key(prefix, session), mark);
+}
+
+void copy_hand_over(std::string_view hand_over_key, std::string_view prefix, std::int32_t session) {
+    write_integer(prefix, session, engine::prefs().get_int(hand_over_key));
+}
+
+void play_wrong_sound(engine::Sound* wrong, std::string_view recorder) {
+    if (!wrong) {
+        engine::current().report_programming_error(std::string(recorder) +
+                                                   ": the scene did not wire its `wrong` sound");
+        return;
+    }
+    wrong->play();
+}
+
+}  // namespace records::recorder_writes

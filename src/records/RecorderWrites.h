@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace engine {
+class Sound;
+}
+
+/// What the four game statistics recorders share: how they write into the current
+/// session record. Each recorder owns its key names; these do the writing.
+namespace records::recorder_writes {
+
+/// The number of the newest session record ("Session").
+std::int32_t current_session();
+/// prefix + session ← value.
+void write_integer(std::string_view prefix, std::int32_t session, std::int32_t value);
+/// prefix + session ← mark ("Tamamlandi" or "TerkEtti").
+void write_mark(std::string_view prefix, std::int32_t session, std::string_view mark);
+/// prefix + session ← the integer under the hand-over key.
+void copy_hand_over(std::string_view hand_over_key, std::string_view prefix, std::int32_t session);
+/// Plays the recorder's wrong-action sound; a sound that the scene did not wire is a
+/// programming error (logged), and the count is kept all the same.
+void play_wrong_sound(engine::Sound* wrong, std::string_view recorder);
+
+}  // namespace records::recorder_writes

@@ -1,0 +1,75 @@
+#include "records/StoreData.h"
+
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/services/Log.h"
+#include "platform/store/PrefsStore.h"
+#include "records/Keys.h"
+
+namespace records {
+
+StoreData* StoreData::obje = nullptr;
+
+const engine::Operations& StoreData::operations() const {
+    static const auto table = engine::Operations::of<StoreData>(
+        "StoreData",
+        {{"SessionCountPlus", &StoreData::SessionCountPlus},
+         {"SamePlayerSessionCountPlus", &StoreData::SamePlayerSessionCountPlus}});
+    return table;
+}
+
+void StoreData::awake() {
+    engine::Engine& e = engine::current();
+    SessionCount = e.prefs().get_int(key::Session);
+    if (!obje) {
+        obje = this;
+        e.keep_across_loads(object());
+    } else if (obje != this) {
+        e.destroy(object());
+    }
+    if (e.prefs().get_int(key::FirstScene) == 1 && e.active_scene_name() == "Entry") e.load_scene("Entry 1");
+}
+
+void StoreData::start() { date1 = engine::clock().now(); }
+
+std::int32_t StoreData::open_record() {
+    auto& store = engine::prefs();
+    const std::int32_t n = ++SessionCount;
+    store.set_int(key::Session, n);
+    store.set_int(session_key(key::SessionNumber, n), n);
+    store.set_int(session_key(key::GuideCount, n), store.get_int(key::Guide));
+    if (n >= kFirstAmbiguousTouchSession)
+        engine::log().line("records: session " + std::to_string(n) +
+                           " shares its Cards touch key with the Throwing touch key of an earlier record");
+    return n;
+}
+
+void StoreData::SessionCountPlus() { open_record(); }
+
+void StoreData::SamePlayerSessionCountPlus() {
+    const std::int32_t n = open_record();
+    auto& store = engine::prefs();
+    for (std::string_view prefix : {key::PlayerName, key::PlayerInfo, key::PlayerSex, key::PlayerAge})
+        store.set_string(session_key(prefix, n), store.get_string(session_key(prefix, n - 1)));
+}
+
+void StoreData::on_application_quit() {
+    if (obje != this) return;
+    auto& store = engine::prefs();
+    SessionCountFinal = store.get_int(key::Session);
+    if (SessionCountFinal == SessionCount) return;
+    date2 = engine::clock().now();
+    const double seconds = engine::seconds_between(date1, date2);
+    store.set_int(session_key(key::ExitTime, SessionCountFinal), static_cast<std::int32_t>(seconds));
+    store.set_string(session_key(key::DayTime, SessionCountFinal),
+                     engine::default_date_time_text(engine::clock().now()));
+}
+
+void StoreData::on_destroy() {
+    // The run is over for this counter (the engine is shutting down): the next run's
+    // first counter survives again.
+    if (obje == this) obje = nullptr;
+}
+
+}  // namespace records

@@ -1,0 +1,27 @@
+#include "scenes/SceneCatalog.h"
+
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneRegistry.h"
+
+namespace scenes {
+
+void register_scenes(engine::SceneRegistry& registry) {
+    registry.add("Entry", 0, build_Entry);
+    registry.add("Entry 1", 1, build_Entry1);
+    registry.add("Entry 2", 2, build_Entry2);
+    registry.add("Match", 3, build_placeholder);
+    registry.add("Cards 1", 4, build_placeholder);
+    registry.add("360", 5, build_placeholder);
+    registry.add("Emotions", 6, build_placeholder);
+    registry.add("RouterShapes", 7, build_placeholder);
+    registry.add("RouterCards", 8, build_placeholder);
+    registry.add("Router360", 9, build_placeholder);
+    registry.add("RouterEmotions", 10, build_placeholder);
+    registry.add("DataScene", 11, build_placeholder);
+    registry.add("180", 12, build_placeholder);
+    registry.add("LogInPlayFab", 13, build_placeholder);
+}
+
+void build_placeholder(engine::Scene& scene) { scene.create(scene.name() + " (not built yet)"); }
+
+}  // namespace scenes

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+namespace engine {
+class Scene;
+class SceneRegistry;
+}  // namespace engine
+
+namespace scenes {
+
+/// Registers every scene of the game under its name and build index.
+void register_scenes(engine::SceneRegistry& registry);
+
+/// The scene the application starts on.
+inline constexpr std::string_view kStartScene = "Entry";
+
+// Builders, one file each.
+void build_Entry(engine::Scene& scene);
+void build_Entry1(engine::Scene& scene);
+void build_Entry2(engine::Scene& scene);
+/// A scene that is named and loadable but not built yet: a titled empty screen.
+void build_placeholder(engine::Scene& scene);
+
+}  // namespace scenes
