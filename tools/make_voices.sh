@@ -12,7 +12,7 @@ mkdir -p "$out_dir"
 # espeak-ng voice, words per minute, base pitch (0-99), extra sox pitch shift in cents.
 # The shift raises formants too, which makes the synthetic voices sound younger.
 GIRL=(tr+f3 145 62 150)
-BOY=(tr+m3 142 70 250)
+BOY=(tr+m3 142 95 300)
 
 serial=1000
 
