@@ -24,7 +24,7 @@ std::string text_for(int index) { return "değer " + std::to_string(index); }
 // Runs in the forked child: writes until killed and acknowledges each finished set.
 [[noreturn]] void write_until_killed(const std::filesystem::path& file, int acknowledgements) {
     Log log;
-    log.set_echo(false);
+    log.set_echo(Log::Echo::Off);
     auto store = PrefsStore::open(file, log);
     for (int i = 0; i < kMaxKeys; ++i) {
         if (i % 2 == 0) {

@@ -33,7 +33,8 @@ struct DamageCase {
 class PrefsStoreRecoveryTest : public StoreFixture, public ::testing::TestWithParam<DamageCase> {};
 
 std::string local_stamp_now() {
-    const std::time_t now = std::time(nullptr);
+    // time() may run a tick behind the clock the store reads, so read the same clock.
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
     char text[32];
@@ -41,10 +42,13 @@ std::string local_stamp_now() {
     return text;
 }
 
+// The moved main files; their -wal and -shm companions, when there were any, are left out.
 std::vector<std::filesystem::path> aside_files(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> found;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename().string().find(".damaged-") != std::string::npos) found.push_back(entry.path());
+        const std::string name = entry.path().filename().string();
+        const bool companion = name.ends_with("-wal") || name.ends_with("-shm");
+        if (name.find(".damaged-") != std::string::npos && !companion) found.push_back(entry.path());
     }
     return found;
 }
@@ -124,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
-class DamagedFileTest : public StoreFixture, public ::testing::Test {};
+class PrefsStoreDamagedFileTest : public StoreFixture, public ::testing::Test {};
 
-TEST_F(DamagedFileTest, CompanionsMoveWithTheFileAndASecondDamageGetsItsOwnName) {
+TEST_F(PrefsStoreDamagedFileTest, CompanionsMoveWithTheFileAndASecondDamageGetsItsOwnName) {
     std::tm noon{};
     noon.tm_year = 2024 - 1900;
     noon.tm_mon = 4;

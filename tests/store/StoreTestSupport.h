@@ -15,7 +15,7 @@ namespace engine {
 /// A quiet log, a temp folder and the store file inside it.
 class StoreFixture {
 protected:
-    StoreFixture() { log.set_echo(false); }
+    StoreFixture() { log.set_echo(Log::Echo::Off); }
 
     std::filesystem::path file() const { return dir.file("prefs.db"); }
     std::unique_ptr<PrefsStore> open_store() { return PrefsStore::open(file(), log); }

@@ -63,6 +63,12 @@ struct Failure {
     std::string problem;
 };
 
+// Closes a file that will be moved aside, leaving it and its WAL exactly as found.
+void close_untouched(sqlite3* db) {
+    if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(db);
+}
+
 Failure failure_from(sqlite3* db, int code) {
     return {is_damage(code) ? SqlitePrefsStore::OpenStatus::damaged : SqlitePrefsStore::OpenStatus::unavailable,
             db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
@@ -111,17 +117,18 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::
     const int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         Failure failure = failure_from(db, rc);
-        sqlite3_close(db);
+        close_untouched(db);
         return {nullptr, failure.status, failure.problem};
     }
     if (auto failure = prepare_file(db)) {
-        sqlite3_close(db);
+        close_untouched(db);
         return {nullptr, failure->status, failure->problem};
     }
     std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(db, log));
     std::string problem;
     if (!store->load_all(problem) || !store->prepare_statements(problem)) {
         const bool damaged = problem.rfind("bad row", 0) == 0 || is_damage(sqlite3_errcode(db));
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         return {nullptr, damaged ? OpenStatus::damaged : OpenStatus::unavailable, problem};
     }
     return {std::move(store), OpenStatus::ok, {}};
