@@ -126,10 +126,11 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::
     }
     std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(db, log));
     std::string problem;
-    if (!store->load_all(problem) || !store->prepare_statements(problem)) {
-        const bool damaged = problem.rfind("bad row", 0) == 0 || is_damage(sqlite3_errcode(db));
+    OpenStatus status = store->load_all(problem);
+    if (status == OpenStatus::ok && !store->prepare_statements(problem)) status = OpenStatus::unavailable;
+    if (status != OpenStatus::ok) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        return {nullptr, damaged ? OpenStatus::damaged : OpenStatus::unavailable, problem};
+        return {nullptr, status, problem};
     }
     return {std::move(store), OpenStatus::ok, {}};
 }
@@ -158,7 +159,7 @@ bool SqlitePrefsStore::prepare_statements(std::string& problem) {
     return true;
 }
 
-bool SqlitePrefsStore::load_all(std::string& problem) {
+SqlitePrefsStore::OpenStatus SqlitePrefsStore::load_all(std::string& problem) {
     bool bad_row = false;
     std::string bad_key;
     const int rc =
@@ -181,13 +182,13 @@ bool SqlitePrefsStore::load_all(std::string& problem) {
         });
     if (rc != SQLITE_OK) {
         problem = sqlite3_errmsg(db_);
-        return false;
+        return is_damage(rc) ? OpenStatus::damaged : OpenStatus::unavailable;
     }
     if (bad_row) {
-        problem = "bad row for key \"" + bad_key + "\"";
-        return false;
+        problem = "the value of key \"" + bad_key + "\" is not a 32-bit integer or a text";
+        return OpenStatus::damaged;
     }
-    return true;
+    return OpenStatus::ok;
 }
 
 void SqlitePrefsStore::set_int(std::string_view key, std::int32_t value) { store_value(key, Value(value)); }

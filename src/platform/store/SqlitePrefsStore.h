@@ -56,7 +56,7 @@ private:
     SqlitePrefsStore(sqlite3* db, Log& log);
 
     bool prepare_statements(std::string& problem);
-    bool load_all(std::string& problem);
+    OpenStatus load_all(std::string& problem);
     void store_value(std::string_view key, Value value);
     bool write_value(std::string_view key, const Value& value);
     bool step_and_reset(sqlite3_stmt* statement);
