@@ -123,7 +123,7 @@ void Engine::for_each_live_object(Fn fn) const {
 GameObject* Engine::find_with_tag(std::string_view tag) const {
     GameObject* found = nullptr;
     for_each_live_object([&](GameObject& o) {
-        if (!found && o.alive() && o.tag == tag && o.active_in_hierarchy()) found = &o;
+        if (!found && o.tag == tag && o.active_in_hierarchy()) found = &o;
     });
     return found;
 }
@@ -131,7 +131,7 @@ GameObject* Engine::find_with_tag(std::string_view tag) const {
 std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag) const {
     std::vector<GameObject*> found;
     for_each_live_object([&](GameObject& o) {
-        if (o.alive() && o.tag == tag && o.active_in_hierarchy()) found.push_back(&o);
+        if (o.tag == tag && o.active_in_hierarchy()) found.push_back(&o);
     });
     return found;
 }
@@ -139,7 +139,7 @@ std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag) const {
 GameObject* Engine::find(std::string_view name) const {
     GameObject* found = nullptr;
     for_each_live_object([&](GameObject& o) {
-        if (!found && o.alive() && o.name() == name) found = &o;
+        if (!found && o.name() == name) found = &o;
     });
     return found;
 }
@@ -225,7 +225,7 @@ void Engine::run_fixed_steps() {
         physics_time_ -= kFixedStep;
         in_fixed_step_ = true;
         for (Component* c : live_components())
-            if (still_called(*c)) c->fixed_update();
+            if (c->started_ && still_called(*c)) c->fixed_update();
         for (Subsystem* s : std::vector<Subsystem*>(subsystems_)) s->physics_step(*this, kFixedStep);
         in_fixed_step_ = false;
     }

@@ -55,6 +55,8 @@ public:
     Clock& clock() const { return *services_.clock; }
     Random& random() const { return *services_.random; }
     Files& files() const { return *services_.files; }
+    /// Points the engine at another store (a test reopening its file as a new run would).
+    void replace_prefs(PrefsStore& store) { services_.prefs = &store; }
 
     // Scenes.
     SceneRegistry& scenes() { return registry_; }
@@ -72,10 +74,11 @@ public:
     void keep_across_loads(GameObject& object);
 
     // Objects.
-    /// First live, shown object with this tag (active scene, then kept objects).
+    /// First shown object with this tag (active scene, then kept objects). An object
+    /// destroyed in this frame is still found until it leaves at the end of the frame.
     GameObject* find_with_tag(std::string_view tag) const;
     std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
-    /// First live object with this name, shown or hidden.
+    /// First object with this name that has not left the game, shown or hidden.
     GameObject* find(std::string_view name) const;
     /// Marks the object and its children; they leave the game at the end of the current (or,
     /// between frames, the next) frame.

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Engine.h"
+#include "platform/services/Clock.h"
+#include "platform/services/Files.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
+#include "platform/store/PrefsStore.h"
+#include "support/TempDir.h"
+
+namespace testing_support {
+
+/// A whole game world for tests: a data folder in a temp directory, a real SQLite store
+/// in it, a fixed clock that moves with the frames, a fixed seed, a captured log and an
+/// engine with every game scene registered. Fails the running test if the engine
+/// reported programming errors that the test did not expect.
+class TestWorld {
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    explicit TestWorld(std::uint64_t seed = 1, bool with_game_scenes = true);
+    ~TestWorld();
+
+    engine::Engine& engine() { return *engine_; }
+    engine::PrefsStore& prefs() { return *prefs_; }
+    engine::Log& log() { return log_; }
+    engine::FixedClock& clock() { return clock_; }
+    engine::Random& random() { return random_; }
+    engine::Files& files() { return *files_; }
+    const std::filesystem::path& data_folder() const { return dir_.path(); }
+
+    /// Registers a scene for this test (replacing a game scene of the same name).
+    void add_scene(std::string name, engine::SceneRegistry::Builder build, int build_index = 100);
+    /// Loads a scene at once, as the application does for its first scene.
+    void load(std::string_view scene);
+    /// Runs frames of `seconds` each; the clock moves with them.
+    void step(int frames = 1, float seconds = kFrame);
+    /// Runs frames until `seconds` of real time have passed.
+    void run_for(double seconds, float frame = kFrame);
+    /// Runs frames until the scene is active, at most `seconds`; true when it became active.
+    bool run_until_scene(std::string_view scene, double seconds);
+    const std::string& scene() const { return engine_->active_scene_name(); }
+
+    /// A component of the named object; fails the test when it is missing.
+    template <class T>
+    T& get(std::string_view object_name) {
+        engine::GameObject* object = engine_->find(object_name);
+        if (!object) fail("no object named \"" + std::string(object_name) + "\"");
+        T* component = object->get<T>();
+        if (!component) fail("object \"" + std::string(object_name) + "\" lacks the component asked for");
+        return *component;
+    }
+
+    /// The test expects this many programming errors (they are logged and counted).
+    void expect_programming_errors(int count) { expected_errors_ = count; }
+
+    /// Closes the store and opens the file again, as a new run of the application would.
+    void reopen_store();
+
+private:
+    [[noreturn]] void fail(const std::string& message);
+
+    engine::TempDir dir_{"oyunlab-world"};
+    engine::Log log_;
+    std::unique_ptr<engine::PrefsStore> prefs_;
+    engine::FixedClock clock_;
+    engine::Random random_;
+    std::unique_ptr<engine::Files> files_;
+    std::unique_ptr<engine::Engine> engine_;
+    int expected_errors_ = 0;
+};
+
+}  // namespace testing_support
