@@ -55,8 +55,8 @@ void BM_DecodeAndConvertFrame(benchmark::State& state) {
         decoder->convert(rgba.data());
         benchmark::DoNotOptimize(rgba.data());
     }
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                             benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeAndConvertFrame)->Unit(benchmark::kMillisecond);
 

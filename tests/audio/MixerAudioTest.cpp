@@ -24,15 +24,18 @@ protected:
     ~MixerAudioTest() override { engine::set_audio_device(nullptr); }
 
     int lines_with(std::string_view fragment) const {
-        return static_cast<int>(std::count_if(log.lines().begin(), log.lines().end(),
-                                              [&](const std::string& l) { return l.find(fragment) != l.npos; }));
+        return static_cast<int>(
+            std::count_if(log.lines().begin(), log.lines().end(),
+                          [&](const std::string& l) { return l.find(fragment) != l.npos; }));
     }
     /// Waits in real time until the handle has stopped playing, at most `limit`.
     bool ends_within(int handle, std::chrono::milliseconds limit) const {
         const auto until = std::chrono::steady_clock::now() + limit;
         while (device->is_playing(handle))
-            if (std::chrono::steady_clock::now() > until) return false;
-            else std::this_thread::sleep_for(5ms);
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            else
+                std::this_thread::sleep_for(5ms);
         return true;
     }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -11,8 +12,12 @@ namespace {
 using Curve = float (*)(float);
 
 // Reference forms written out independently of the implementation.
-double expo(double t) { return t == 1 ? 1 : 1 - std::pow(2.0, -10 * t); }
-double sine(double t) { return (1 - std::cos(std::numbers::pi * t)) / 2; }
+double expo(double t) {
+    return t == 1 ? 1 : 1 - std::pow(2.0, -10 * t);
+}
+double sine(double t) {
+    return (1 - std::cos(std::numbers::pi * t)) / 2;
+}
 double back(double t) {
     const double s = 1.70158, u = t - 1;
     return 1 + (s + 1) * u * u * u + s * u * u;
@@ -22,7 +27,8 @@ double elastic(double t) {
     return std::pow(2.0, -10 * t) * std::sin((t - 0.075) * 2 * std::numbers::pi / 0.3) + 1;
 }
 double spring(double t) {
-    return (std::sin(t * std::numbers::pi * (0.2 + 2.5 * t * t * t)) * std::pow(1 - t, 2.2) + t) * (1 + 1.2 * (1 - t));
+    return (std::sin(t * std::numbers::pi * (0.2 + 2.5 * t * t * t)) * std::pow(1 - t, 2.2) + t) *
+           (1 + 1.2 * (1 - t));
 }
 
 struct CurveCase {
@@ -31,17 +37,23 @@ struct CurveCase {
     double (*reference)(double);
 };
 
+void PrintTo(const CurveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CurveFormula : public ::testing::TestWithParam<CurveCase> {};
 
 TEST_P(CurveFormula, MatchesItsFormulaAndEndsExactly) {
     const CurveCase& c = GetParam();
     EXPECT_EQ(c.curve(0.0f), 0.0f) << c.name;
     EXPECT_EQ(c.curve(1.0f), 1.0f) << c.name;
-    for (float t : {0.1f, 0.25f, 0.5f, 0.75f, 0.9f}) EXPECT_NEAR(c.curve(t), c.reference(t), 2e-5) << c.name << " t=" << t;
+    for (float t : {0.1f, 0.25f, 0.5f, 0.75f, 0.9f})
+        EXPECT_NEAR(c.curve(t), c.reference(t), 2e-5) << c.name << " t=" << t;
 }
 
 INSTANTIATE_TEST_SUITE_P(Curves, CurveFormula,
-                         ::testing::Values(CurveCase{"linear", tween::ease::linear, [](double t) { return t; }},
+                         ::testing::Values(CurveCase{"linear", tween::ease::linear,
+                                                     [](double t) { return t; }},
                                            CurveCase{"out_expo", tween::ease::out_expo, expo},
                                            CurveCase{"in_out_sine", tween::ease::in_out_sine, sine},
                                            CurveCase{"out_back", tween::ease::out_back, back},

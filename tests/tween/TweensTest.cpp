@@ -147,7 +147,8 @@ TEST_F(Tweens, ValueCallsWithTheEasedValueAndEndsOnTheTarget) {
 
 TEST_F(Tweens, ATweenDiesWithItsObject) {
     int calls = 0, completions = 0;
-    const auto id = tween::value(*box, 0, 1, 1.0f, tween::ease::linear, [&](float) { ++calls; }, [&] { ++completions; });
+    const auto id = tween::value(
+        *box, 0, 1, 1.0f, tween::ease::linear, [&](float) { ++calls; }, [&] { ++completions; });
     frames(2);
     EXPECT_EQ(calls, 2);
     world.engine().destroy(*box);

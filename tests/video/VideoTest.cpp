@@ -18,7 +18,8 @@ constexpr int kClipFrames = 100;
 class VideoTest : public ::testing::Test {
 protected:
     void load(std::string clip) {
-        world.add_scene("VideoStage", [clip](engine::Scene& scene) { scene.create("Guide").add<Video>(clip); });
+        world.add_scene("VideoStage",
+                        [clip](engine::Scene& scene) { scene.create("Guide").add<Video>(clip); });
         world.load("VideoStage");
         video = &world.get<Video>("Guide");
     }

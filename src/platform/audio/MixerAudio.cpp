@@ -101,7 +101,8 @@ std::unique_ptr<AudioDevice> open_mixer_audio(Log& log) {
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kStereo, kBufferFrames) != 0) {
-        log.line(std::string("audio: cannot open the audio output (") + Mix_GetError() + "); sounds stay silent");
+        log.line(std::string("audio: cannot open the audio output (") + Mix_GetError() +
+                 "); sounds stay silent");
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

@@ -8,18 +8,26 @@
 
 namespace tween::ease {
 
-float linear(float t) { return t; }
+float linear(float t) {
+    return t;
+}
 
 float out_expo(float t) {
     // tweeny's form stops at 1 - 2^-10; motions must land on their target.
     return t >= 1 ? 1.0f : tweeny::easing::exponentialOut.run(t, 0.0f, 1.0f);
 }
 
-float in_out_sine(float t) { return t >= 1 ? 1.0f : tweeny::easing::sinusoidalInOut.run(t, 0.0f, 1.0f); }
+float in_out_sine(float t) {
+    return t >= 1 ? 1.0f : tweeny::easing::sinusoidalInOut.run(t, 0.0f, 1.0f);
+}
 
-float out_back(float t) { return t >= 1 ? 1.0f : tweeny::easing::backOut.run(t, 0.0f, 1.0f); }
+float out_back(float t) {
+    return t >= 1 ? 1.0f : tweeny::easing::backOut.run(t, 0.0f, 1.0f);
+}
 
-float out_elastic(float t) { return tweeny::easing::elasticOut.run(t, 0.0f, 1.0f); }
+float out_elastic(float t) {
+    return tweeny::easing::elasticOut.run(t, 0.0f, 1.0f);
+}
 
 float spring(float t) {
     const float pi = std::numbers::pi_v<float>;

@@ -18,10 +18,16 @@ using engine::GameObject;
 using engine::Transform;
 
 // This form gives a at t = 0 and b at t = 1 exactly; curves may overshoot, so t is not clamped.
-Vec3 lerp(Vec3 a, Vec3 b, float t) { return a * (1 - t) + b * t; }
-float lerp(float a, float b, float t) { return a * (1 - t) + b * t; }
+Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a * (1 - t) + b * t;
+}
+float lerp(float a, float b, float t) {
+    return a * (1 - t) + b * t;
+}
 
-engine::TweenRunner& runner() { return engine::current().tweens(); }
+engine::TweenRunner& runner() {
+    return engine::current().tweens();
+}
 
 Id add(GameObject& object, float seconds, Ease ease, std::function<void(float)> apply, Done on_complete) {
     assert(seconds >= 0 && "a tween's duration is in seconds and cannot be negative");
@@ -29,7 +35,9 @@ Id add(GameObject& object, float seconds, Ease ease, std::function<void(float)> 
                         std::move(apply), std::move(on_complete));
 }
 
-float largest_angle(Vec3 euler) { return std::max({std::abs(euler.x), std::abs(euler.y), std::abs(euler.z)}); }
+float largest_angle(Vec3 euler) {
+    return std::max({std::abs(euler.x), std::abs(euler.y), std::abs(euler.z)});
+}
 
 /// Turning points of a shake: offsets from the start, fading in size, ending at zero.
 std::vector<Vec3> shake_points(float seconds, Vec3 strength, int vibrato, float randomness) {
@@ -70,8 +78,7 @@ Id move_to(GameObject& object, Vec3 world_target, float seconds, Ease ease, Done
     const Vec3 start = transform->position();
     return add(
         object, seconds, std::move(ease),
-        [=](float e) { transform->set_position(lerp(start, world_target, e)); },
-        std::move(on_complete));
+        [=](float e) { transform->set_position(lerp(start, world_target, e)); }, std::move(on_complete));
 }
 
 Id move_local_to(GameObject& object, Vec3 local_target, float seconds, Ease ease, Done on_complete) {
@@ -79,8 +86,7 @@ Id move_local_to(GameObject& object, Vec3 local_target, float seconds, Ease ease
     const Vec3 start = transform->local_position;
     return add(
         object, seconds, std::move(ease),
-        [=](float e) { transform->local_position = lerp(start, local_target, e); },
-        std::move(on_complete));
+        [=](float e) { transform->local_position = lerp(start, local_target, e); }, std::move(on_complete));
 }
 
 Id rotate_by(GameObject& object, Vec3 euler_degrees, float seconds, Ease ease, Done on_complete) {
@@ -88,8 +94,7 @@ Id rotate_by(GameObject& object, Vec3 euler_degrees, float seconds, Ease ease, D
     const Vec3 start = transform->local_euler;
     return add(
         object, seconds, std::move(ease),
-        [=](float e) { transform->local_euler = start + euler_degrees * e; },
-        std::move(on_complete));
+        [=](float e) { transform->local_euler = start + euler_degrees * e; }, std::move(on_complete));
 }
 
 Id rotate_by_speed(GameObject& object, Vec3 euler_degrees, float degrees_per_second, Done on_complete) {
@@ -102,8 +107,7 @@ Id scale_to(GameObject& object, Vec3 target, float seconds, Ease ease, Done on_c
     Transform* transform = &object.transform();
     const Vec3 start = transform->local_scale;
     return add(
-        object, seconds, std::move(ease),
-        [=](float e) { transform->local_scale = lerp(start, target, e); },
+        object, seconds, std::move(ease), [=](float e) { transform->local_scale = lerp(start, target, e); },
         std::move(on_complete));
 }
 
@@ -119,7 +123,8 @@ Id shake_position(GameObject& object, float seconds, Vec3 strength, int vibrato,
         std::move(on_complete));
 }
 
-Id punch_scale(GameObject& object, Vec3 punch, float seconds, int vibrato, float elasticity, Done on_complete) {
+Id punch_scale(GameObject& object, Vec3 punch, float seconds, int vibrato, float elasticity,
+               Done on_complete) {
     Transform* transform = &object.transform();
     const Vec3 start = transform->local_scale;
     const int half_swings = std::max(1, static_cast<int>(std::lround(vibrato * seconds)));
@@ -143,8 +148,12 @@ Id value(GameObject& owner, float from, float to, float seconds, Ease ease, std:
         std::move(on_complete));
 }
 
-void cancel(Id id) { runner().cancel(id); }
+void cancel(Id id) {
+    runner().cancel(id);
+}
 
-bool running(Id id) { return runner().running(id); }
+bool running(Id id) {
+    return runner().running(id);
+}
 
 }  // namespace tween

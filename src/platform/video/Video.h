@@ -22,7 +22,7 @@ public:
     explicit Video(std::string clip = {});
     ~Video() override;
 
-    std::string clip;   ///< path under assets/, e.g. "guides/girl.webm"
+    std::string clip;  ///< path under assets/, e.g. "guides/girl.webm"
     bool loop = false;
 
     /// Opens the clip; a prepared (or failed) video stays as it is.
@@ -54,12 +54,12 @@ private:
 
     std::unique_ptr<VideoDecoder> decoder_;
     VideoFrame frame_;
-    int prepare_frame_ = 0;    // the engine frame in which prepare() opened the file
+    int prepare_frame_ = 0;  // the engine frame in which prepare() opened the file
     bool prepared_ = false;
     bool failed_ = false;
     bool playing_ = false;
-    double position_ = 0;      // play position, seconds from the start of the clip
-    double shown_time_ = 0;    // time in the clip of the frame on show
+    double position_ = 0;    // play position, seconds from the start of the clip
+    double shown_time_ = 0;  // time in the clip of the frame on show
 };
 
 }  // namespace engine

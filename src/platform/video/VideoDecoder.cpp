@@ -51,7 +51,8 @@ struct VideoDecoder::State {
     bool open(const std::filesystem::path& file) {
         if (int r = avformat_open_input(&format, file.string().c_str(), nullptr, nullptr); r < 0)
             return fail("cannot open the file", r);
-        if (int r = avformat_find_stream_info(format, nullptr); r < 0) return fail("cannot read the streams", r);
+        if (int r = avformat_find_stream_info(format, nullptr); r < 0)
+            return fail("cannot read the streams", r);
         const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (index < 0) return fail("no video stream", index);
         stream = format->streams[index];
@@ -122,10 +123,18 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::filesystem::path& fi
 VideoDecoder::VideoDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
 VideoDecoder::~VideoDecoder() = default;
 
-int VideoDecoder::width() const { return state_->codec->width; }
-int VideoDecoder::height() const { return state_->codec->height; }
-double VideoDecoder::frame_duration() const { return state_->frame_duration; }
-const std::string& VideoDecoder::error() const { return state_->error; }
+int VideoDecoder::width() const {
+    return state_->codec->width;
+}
+int VideoDecoder::height() const {
+    return state_->codec->height;
+}
+double VideoDecoder::frame_duration() const {
+    return state_->frame_duration;
+}
+const std::string& VideoDecoder::error() const {
+    return state_->error;
+}
 
 std::optional<double> VideoDecoder::peek() {
     State& s = *state_;
@@ -149,8 +158,9 @@ void VideoDecoder::convert(std::uint8_t* rgba) {
     State& s = *state_;
     const AVFrame* frame = s.current;
     if (!frame->data[0]) return;
-    s.scaler = sws_getCachedContext(s.scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                    width(), height(), AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    s.scaler =
+        sws_getCachedContext(s.scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                             width(), height(), AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!s.scaler) {
         s.error = "cannot convert its pixel format";
         return;
