@@ -20,6 +20,8 @@ class Files;
 class Log;
 class PrefsStore;
 class Random;
+class Settings;
+struct Device;
 class Subsystem;
 
 /// The services a running game uses; owned outside the engine (by the application or a
@@ -30,6 +32,10 @@ struct Services {
     Clock* clock = nullptr;
     Random* random = nullptr;
     Files* files = nullptr;
+    /// Optional: without it settings() is empty (every feature needing a setting says so).
+    Settings* settings = nullptr;
+    /// Optional: without it device() describes this machine.
+    const Device* device = nullptr;
 };
 
 /// Owns the main loop: the scenes, the objects kept across loads, game time, delayed
@@ -55,6 +61,8 @@ public:
     Clock& clock() const { return *services_.clock; }
     Random& random() const { return *services_.random; }
     Files& files() const { return *services_.files; }
+    Settings* settings_service() const { return services_.settings; }
+    const Device* device_service() const { return services_.device; }
     /// Points the engine at another store (a test reopening its file as a new run would).
     void replace_prefs(PrefsStore& store) { services_.prefs = &store; }
 
@@ -167,6 +175,9 @@ Clock& clock();
 Random& random();
 Files& files();
 Input& input();
+/// Defined in platform/services/Settings.cpp and Device.cpp.
+Settings& settings();
+const Device& device();
 /// Game time of the current frame and its duration.
 double time();
 float delta_time();

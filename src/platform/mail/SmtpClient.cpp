@@ -1,0 +1,189 @@
+#include "platform/mail/SmtpClient.h"
+
+#include <curl/curl.h>
+
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+std::optional<std::string> read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return content.str();
+}
+
+std::string base64(std::string_view bytes) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t left = bytes.size() - i;
+        const unsigned b0 = static_cast<unsigned char>(bytes[i]);
+        const unsigned b1 = left > 1 ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        const unsigned b2 = left > 2 ? static_cast<unsigned char>(bytes[i + 2]) : 0;
+        const unsigned triple = (b0 << 16) | (b1 << 8) | b2;
+        out += kAlphabet[(triple >> 18) & 63];
+        out += kAlphabet[(triple >> 12) & 63];
+        out += left > 1 ? kAlphabet[(triple >> 6) & 63] : '=';
+        out += left > 2 ? kAlphabet[triple & 63] : '=';
+    }
+    return out;
+}
+
+std::string with_crlf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+bool has_line_break(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+/// The Date header in RFC 5322 form, in local time, independent of the C locale.
+std::string date_header() {
+    static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const long offset_minutes = local.tm_gmtoff / 60;
+    char text[64];
+    std::snprintf(text, sizeof text, "Date: %s, %02d %s %04d %02d:%02d:%02d %c%02ld%02ld", kDays[local.tm_wday],
+                  local.tm_mday, kMonths[local.tm_mon], local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
+                  offset_minutes < 0 ? '-' : '+', std::labs(offset_minutes) / 60, std::labs(offset_minutes) % 60);
+    return text;
+}
+
+/// The system's bundle (where curl looks by default) followed by the extra authority, so
+/// the extra one adds to the trusted set instead of replacing it.
+std::optional<std::string> trusted_bundle(CURL* curl, const std::filesystem::path& extra) {
+    auto extra_pem = read_file(extra);
+    if (!extra_pem) return std::nullopt;
+    std::string bundle;
+    char* default_bundle = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &default_bundle) == CURLE_OK && default_bundle)
+        bundle = read_file(default_bundle).value_or("");
+    if (!bundle.empty() && bundle.back() != '\n') bundle += '\n';
+    return bundle + *extra_pem;
+}
+
+struct CurlDeleter {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+void global_init_once() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+MailStatus failure(std::string text) { return {.sent = false, .error = std::move(text)}; }
+
+}  // namespace
+
+std::string encode_header_text(const std::string& text) {
+    bool plain = true;
+    for (unsigned char c : text)
+        if (c < 0x20 || c > 0x7e) plain = false;
+    if (plain && text.find("=?") == std::string::npos) return text;
+    // Encoded words of at most 75 characters: 45 bytes of text each, cut only between
+    // UTF-8 characters so every word decodes on its own.
+    std::string out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = std::min(start + 45, text.size());
+        while (end < text.size() && end > start + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        if (!out.empty()) out += ' ';
+        out += "=?UTF-8?B?" + base64(std::string_view(text).substr(start, end - start)) + "?=";
+        start = end;
+    }
+    return out;
+}
+
+MailStatus send_mail(const MailAccount& account, const MailMessage& message) {
+    if (account.host.empty()) return failure("no SMTP server host was given");
+    for (const std::string* field : {&message.from, &message.to, &account.host, &account.user})
+        if (has_line_break(*field)) return failure("an address, host or user name holds a line break");
+    if (message.from.empty() || message.to.empty()) return failure("the mail has no sender or no recipient");
+    const auto attachment = read_file(message.attachment);
+    if (!attachment) return failure("cannot read the attachment " + message.attachment.string());
+
+    global_init_once();
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) return failure("could not start the mail client (curl_easy_init failed)");
+    CURL* c = curl.get();
+
+    const std::string url = "smtp://" + account.host + ":" + std::to_string(account.port);
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
+    // STARTTLS or nothing: the password must never travel in clear text.
+    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    std::string bundle;
+    if (!account.ca_file.empty()) {
+        auto trusted = trusted_bundle(c, account.ca_file);
+        if (!trusted) return failure("cannot read the certificate authority file " + account.ca_file.string());
+        bundle = std::move(*trusted);
+        curl_blob blob{bundle.data(), bundle.size(), CURL_BLOB_NOCOPY};
+        curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+    }
+    curl_easy_setopt(c, CURLOPT_USERNAME, account.user.c_str());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, account.password.c_str());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(account.connect_timeout_seconds));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(account.total_timeout_seconds));
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+
+    const std::string from = "<" + message.from + ">", to = "<" + message.to + ">";
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
+    std::unique_ptr<curl_slist, CurlDeleter> recipients(curl_slist_append(nullptr, to.c_str()));
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
+
+    const std::string headers_text[] = {date_header(), "From: " + from, "To: " + to,
+                                        "Subject: " + encode_header_text(message.subject)};
+    curl_slist* headers = nullptr;
+    for (const auto& header : headers_text) headers = curl_slist_append(headers, header.c_str());
+    std::unique_ptr<curl_slist, CurlDeleter> header_list(headers);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+
+    std::unique_ptr<curl_mime, CurlDeleter> mime(curl_mime_init(c));
+    const std::string body = with_crlf(message.body);
+    curl_mimepart* text = curl_mime_addpart(mime.get());
+    curl_mime_data(text, body.data(), body.size());
+    curl_mime_type(text, "text/plain; charset=utf-8");
+    curl_mime_encoder(text, "quoted-printable");
+    // Base64 carries the file's bytes exactly: long lines and bare line feeds included.
+    curl_mimepart* file = curl_mime_addpart(mime.get());
+    curl_mime_data(file, attachment->data(), attachment->size());
+    curl_mime_filename(file, message.attachment_name.c_str());
+    curl_mime_type(file, "text/plain; charset=utf-8");
+    curl_mime_encoder(file, "base64");
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+
+    char detail[CURL_ERROR_SIZE] = "";
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
+    const CURLcode result = curl_easy_perform(c);
+    if (result == CURLE_OK) return {.sent = true, .error = {}};
+    std::string error = std::string(curl_easy_strerror(result)) + " (" + url + ")";
+    if (detail[0]) error += ": " + std::string(detail);
+    return failure(std::move(error));
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Log;
+
+/// The supervisor's settings: "oyunlab.toml" in the data folder, each key overridable by
+/// the environment variable OYUNLAB_ + the key in capitals (OYUNLAB_SMTP_PASSWORD; a list
+/// there is comma-separated). No setting has a built-in value.
+///
+/// Keys: supervisor_codes (list of texts), info_page_url, survey_url, report_mailbox,
+/// smtp_host, smtp_password, smtp_user (login; the report mailbox when absent),
+/// smtp_port (587 when absent), smtp_ca_file (an extra trusted authority, for tests),
+/// smtp_timeout_seconds (whole mail exchange; 60 when absent, for tests).
+///
+/// The password is never logged or shown: dump() prints "***" for it.
+class Settings {
+public:
+    static constexpr std::string_view kFileName = "oyunlab.toml";
+    static constexpr int kDefaultSmtpPort = 587;
+
+    Settings() = default;
+
+    /// Reads the file (a missing file is no error: every setting is then absent) and the
+    /// environment. A malformed file is logged with its line and column, and the settings
+    /// then come from the environment alone, so the game still starts.
+    static Settings load(const std::filesystem::path& data_folder, Log& log);
+
+    /// The text of a setting, nullopt when absent (or set to the empty text).
+    std::optional<std::string> get(std::string_view name) const;
+    /// A list setting; a single text counts as a one-element list.
+    std::vector<std::string> list(std::string_view name) const;
+    /// smtp_port, 587 when absent or not a port number.
+    int port() const;
+    /// smtp_timeout_seconds, 60 when absent.
+    int timeout_seconds() const;
+
+    /// get(), and when absent one log line naming the setting, the file and `what_now`
+    /// (what the feature does instead, "no mail is sent").
+    std::optional<std::string> require(std::string_view name, Log& log, std::string_view what_now) const;
+
+    /// Every setting as "name = value" lines, the password as "***".
+    std::string dump() const;
+    /// The file these settings were read from (it may not exist).
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    void set_text(std::string name, std::string value) { values_[std::move(name)] = {std::move(value)}; }
+
+    std::filesystem::path file_;
+    std::map<std::string, std::vector<std::string>, std::less<>> values_;
+};
+
+/// The current engine's settings; an empty set when the engine was given none.
+Settings& settings();
+
+}  // namespace engine

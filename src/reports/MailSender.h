@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Component.h"
+
+namespace reports {
+
+/// Hands all session records to the device's mail application: when its scene starts it
+/// builds the body, and SendEmail opens a "mailto:" link to the report mailbox with the
+/// subject "Rapor" and that body. With no record the link carries an empty body, so the
+/// supervisor still sees that there is nothing to report.
+class MailSender : public engine::Component {
+public:
+    int a = 0;                ///< "Session", read when the scene starts
+    std::string exitTime;     ///< exit-time piece of the block built last
+    std::string dayTime;      ///< day-time piece of the block built last
+    std::string AllAppended;  ///< the mail body; empty until the scene has started
+
+    /// Opens the link; without a report mailbox setting it logs that and opens nothing.
+    void SendEmail();
+    /// The text escaped for a link, every space as "%20".
+    static std::string MyEscapeURL(std::string_view URL);
+    /// The link SendEmail opens, for the given mailbox.
+    std::string link(const std::string& mailbox) const;
+
+    const engine::Operations& operations() const override;
+
+protected:
+    void start() override;
+};
+
+}  // namespace reports

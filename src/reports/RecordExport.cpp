@@ -1,0 +1,93 @@
+#include "reports/RecordExport.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/store/PrefsStore.h"
+#include "records/Keys.h"
+
+namespace reports {
+
+namespace {
+
+constexpr std::string_view kExitTime = records::key::ExitTime;
+
+void append_csv_field(std::string& out, std::string_view field) {
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+int record_count(const engine::PrefsStore& prefs) { return prefs.get_int(records::key::Session); }
+
+}  // namespace
+
+const std::vector<ExportColumn>& export_columns() {
+    static const std::vector<ExportColumn> columns = {
+        {"SessionNumber", true},       {"GuideCount", true},         {"PlayerName", false},
+        {"PlayerInfo", false},         {"PlayerSex", false},         {"PlayerAge", false},
+        {"True", true},                {"Wrong", true},              {"Time", true},
+        {"TouchNumber", true},         {"CardsFinished", false},     {"CardsNotFinished", false},
+        {"ShapesTrue", true},          {"ShapesWrong", true},        {"ShapesTime", true},
+        {"ShapesFinished", false},     {"ShapesNotFinished", false}, {"360True", true},
+        {"360Wrong", true},            {"360Time", true},            {"TouchNumber360", true},
+        {"360Finished", false},        {"360NotFinished", false},    {"EmotionsTrue", true},
+        {"EmotionsWrong", true},       {"EmotionsTime", true},       {"EmotionsTouchNumber", true},
+        {"EmotionsFinished", false},   {"EmotionsNotFinished", false}, {kExitTime, true},
+        {records::key::DayTime, false},
+    };
+    return columns;
+}
+
+std::string export_csv(const engine::PrefsStore& prefs) {
+    std::string out = "session";
+    for (const auto& column : export_columns()) {
+        out += ',';
+        append_csv_field(out, column.prefix);
+    }
+    out += "\r\n";
+    const int count = record_count(prefs);
+    for (int n = 1; n <= count; ++n) {
+        out += std::to_string(n);
+        for (const auto& column : export_columns()) {
+            out += ',';
+            const std::string key = records::session_key(column.prefix, n);
+            if (!column.integer)
+                append_csv_field(out, prefs.get_string(key));
+            else if (column.prefix != kExitTime || prefs.has_key(key))
+                out += std::to_string(prefs.get_int(key));
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string export_json(const engine::PrefsStore& prefs) {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    const int count = record_count(prefs);
+    for (int n = 1; n <= count; ++n) {
+        nlohmann::ordered_json row;
+        row["session"] = n;
+        for (const auto& column : export_columns()) {
+            const std::string key = records::session_key(column.prefix, n);
+            auto& field = row[std::string(column.prefix)];
+            if (!column.integer)
+                field = prefs.get_string(key);
+            else if (column.prefix != kExitTime || prefs.has_key(key))
+                field = prefs.get_int(key);
+            else
+                field = nullptr;
+        }
+        rows.push_back(std::move(row));
+    }
+    // Texts that are not UTF-8 become U+FFFD rather than failing the whole export.
+    return rows.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace reports
