@@ -37,6 +37,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             options.autoplay = true;
         } else if (argument == "--screenshots") {
             if (auto v = value("--screenshots")) options.screenshots = *v;
+        } else if (argument == "--scene") {
+            if (auto v = value("--scene")) options.scene = *v;
         } else if (argument == "--trace-writes") {
             options.trace_writes = true;
         } else if (argument == "--seconds") {
@@ -47,6 +49,10 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
         } else if (argument == "--size") {
             if (auto v = value("--size"); v && !parse_size(*v, options.width, options.height))
                 options.error = "--size needs WIDTHxHEIGHT, for example 1280x800";
+        } else if (argument == "--format") {
+            if (auto v = value("--format")) options.export_format = *v;
+        } else if (argument == "--out") {
+            if (auto v = value("--out")) options.export_out = *v;
         } else if (argument == "--help" || argument == "-h") {
             options.command = Options::Command::Help;
         } else if (!argument.empty() && argument[0] == '-') {
@@ -63,17 +69,25 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
     } else if (positional[0] == "prefs" && positional.size() == 3 && positional[1] == "import") {
         options.command = Options::Command::PrefsImport;
         options.import_file = positional[2];
+    } else if (positional[0] == "export" && positional.size() == 1) {
+        options.command = Options::Command::Export;
+        if (options.export_format != "csv" && options.export_format != "json")
+            options.error = "export needs --format csv or --format json";
     } else {
         options.error = "unknown command: " + positional[0];
     }
+    if (options.command != Options::Command::Export && (!options.export_format.empty() || options.export_out))
+        options.error = "--format and --out belong to the export command";
     return options;
 }
 
 std::string usage() {
     return "usage: oyunlab [--data-dir DIR] [--headless] [--script FILE] [--autoplay] [--screenshots DIR]\n"
-           "               [--trace-writes] [--seconds S] [--size WxH]\n"
+           "               [--trace-writes] [--seconds S] [--size WxH] [--scene NAME]\n"
            "       oyunlab prefs dump [--data-dir DIR]          print the whole store as JSON\n"
-           "       oyunlab prefs import FILE [--data-dir DIR]   load keys from a JSON file\n";
+           "       oyunlab prefs import FILE [--data-dir DIR]   load keys from a JSON file\n"
+           "       oyunlab export --format csv|json [--out FILE] [--data-dir DIR]\n"
+           "                                                    every session record as CSV or JSON\n";
 }
 
 }  // namespace app

@@ -1,23 +1,161 @@
 #include "app/GameLoop.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
 #include "app/CommandLine.h"
 #include "app/Runtime.h"
+#include "app/ScriptRunner.h"
+#include "platform/audio/MixerAudio.h"
+#include "platform/input/InputPump.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/WorldLayer.h"
+#include "platform/services/Log.h"
+#include "platform/ui/CanvasLayer.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Theme.h"
 #include "scenes/SceneCatalog.h"
 
 namespace app {
 
 namespace {
+
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr float kLongestFrame = 0.1f;       // a stall never moves the game by more
+constexpr double kScreenshotAfter = 1.5;    // seconds a scene is shown before its picture
+
+bool display_available() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
 }
+
+/// With --screenshots: one picture of each scene once it has been shown for a while.
+class SceneShots {
+public:
+    SceneShots(std::optional<std::filesystem::path> folder, render::RenderSystem& render)
+        : folder_(std::move(folder)), render_(render) {}
+
+    void after_frame(engine::Engine& engine) {
+        if (!folder_) return;
+        const engine::Scene* scene = &engine.active_scene();
+        if (scene != scene_) {
+            scene_ = scene;
+            shown_since_ = engine.time();
+            taken_ = false;
+        }
+        if (taken_ || engine.time() - shown_since_ < kScreenshotAfter) return;
+        std::string name = engine.active_scene_name();
+        std::replace(name.begin(), name.end(), ' ', '_');
+        char number[16];
+        std::snprintf(number, sizeof number, "%02d", ++count_);
+        render_.request_screenshot(*folder_ / (std::string(number) + "-" + name + ".png"));
+        taken_ = true;
+    }
+
+private:
+    std::optional<std::filesystem::path> folder_;
+    render::RenderSystem& render_;
+    const engine::Scene* scene_ = nullptr;
+    double shown_since_ = 0;
+    bool taken_ = false;
+    int count_ = 0;
+};
+
+/// Waits out the rest of a frame when vsync does not, and measures the real frame time.
+class FramePacer {
+public:
+    float next() {
+        const Uint64 frequency = SDL_GetPerformanceFrequency();
+        Uint64 now = SDL_GetPerformanceCounter();
+        double elapsed = last_ ? double(now - last_) / double(frequency) : kFrameSeconds;
+        if (elapsed < kFrameSeconds - 0.001) {
+            SDL_Delay(static_cast<Uint32>((kFrameSeconds - elapsed) * 1000));
+            now = SDL_GetPerformanceCounter();
+            elapsed = double(now - last_) / double(frequency);
+        }
+        last_ = now;
+        return std::min(static_cast<float>(elapsed), kLongestFrame);
+    }
+
+private:
+    Uint64 last_ = 0;
+};
+
+}  // namespace
 
 int run_game(Runtime& runtime, const Options& options) {
     engine::Engine& e = *runtime.engine;
-    e.load_scene_now(scenes::kStartScene);
-    while (!e.quit_requested()) {
-        e.step(kFrameSeconds);
-        if (options.seconds > 0 && e.time() >= options.seconds) break;
+    engine::Log& log = runtime.log;
+
+    bool headless = options.headless;
+    if (!headless && !display_available()) {
+        log.line("no display: running headless");
+        headless = true;
+    }
+    if (headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    const std::string start = options.scene.empty() ? std::string(scenes::kStartScene) : options.scene;
+    if (!e.scenes().find(start)) {
+        log.line("oyunlab: there is no scene named \"" + start + "\"");
+        return 2;
+    }
+
+    auto renderer = render::Renderer::create(
+        {.width = options.width, .height = options.height, .headless = headless}, log);
+    if (!renderer) log.line("render: nothing will be drawn in this run");
+    render::RenderSystem render(renderer.get());
+    render.background = ui::theme().background;
+    render::WorldLayer world;
+    ui::CanvasLayer canvases;
+    render.add_layer(&world);
+    render.add_layer(&canvases);
+    ui::EventSystem events;
+    std::unique_ptr<input::InputPump> pump;
+    if (!headless) pump = std::make_unique<input::InputPump>(renderer.get(), log);
+
+    std::unique_ptr<engine::AudioDevice> audio = engine::open_mixer_audio(log);
+    if (audio) engine::set_audio_device(audio.get());
+
+    // Order: screen size first, then raw input, then the UI's reading of the touches.
+    e.add_subsystem(&render);
+    if (pump) e.add_subsystem(pump.get());
+    e.add_subsystem(&events);
+
+    SceneShots shots(options.screenshots, render);
+    FramePacer pacer;
+    auto frame = [&] {
+        e.step(headless ? kFrameSeconds : pacer.next());
+        shots.after_frame(e);
+    };
+
+    e.load_scene_now(start);
+    int code = 0;
+    if (options.script) {
+        ScriptRunner runner(e, frame, &render);
+        code = runner.run_file(*options.script, log);
+    } else {
+        while (!e.quit_requested()) {
+            frame();
+            if (options.seconds > 0 && e.time() >= options.seconds) break;
+        }
     }
     e.quit();
+
+    e.remove_subsystem(&events);
+    if (pump) e.remove_subsystem(pump.get());
+    e.remove_subsystem(&render);
+    if (audio) engine::set_audio_device(nullptr);
+    if (code != 0) return code;
     return e.programming_errors() == 0 ? 0 : 1;
 }
 

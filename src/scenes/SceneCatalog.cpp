@@ -5,6 +5,8 @@
 
 namespace scenes {
 
+void build_Gallery(engine::Scene& scene);  // the UI and 3D gallery (src/scenes/Gallery.cpp)
+
 void register_scenes(engine::SceneRegistry& registry) {
     registry.add("Entry", 0, build_Entry);
     registry.add("Entry 1", 1, build_Entry1);
@@ -20,6 +22,7 @@ void register_scenes(engine::SceneRegistry& registry) {
     registry.add("DataScene", 11, build_placeholder);
     registry.add("180", 12, build_placeholder);
     registry.add("LogInPlayFab", 13, build_placeholder);
+    registry.add("Gallery", 99, build_Gallery);
 }
 
 void build_placeholder(engine::Scene& scene) { scene.create(scene.name() + " (not built yet)"); }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Math.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+class Log;
+}  // namespace engine
+namespace render {
+class RenderSystem;
+}
+
+namespace app {
+
+/// Drives the game as a child's finger would, one step per line:
+///   click NAME            touch down, and a frame later up, at the centre of the shown object
+///   type NAME TEXT        click the input field, type TEXT, press Enter
+///   select NAME INDEX     open the drop-down by a click and click option INDEX
+///   wait SECONDS          let game time pass
+///   until-scene SECONDS NAME   wait until NAME is the active scene (fails after SECONDS)
+///   tilt X Y              set the accelerometer (g)
+///   shot FILE.png         save the next frame
+///   expect-scene NAME     fail unless NAME is the active scene
+///   quit                  quit as an exit button does
+/// A NAME or TEXT that ends a step is the rest of the line; blank lines and lines starting
+/// with # are skipped. Touches go through engine::Input, so they reach the event system
+/// like real ones. Autoplay players use run_line the same way.
+class ScriptRunner {
+public:
+    struct Result {
+        bool ok = true;
+        bool quit = false;   ///< the step quit the game
+        std::string error;   ///< what could not be done
+    };
+
+    /// step_frame runs (and draws) one frame; render may be null (no screenshots).
+    ScriptRunner(engine::Engine& engine, std::function<void()> step_frame, render::RenderSystem* render = nullptr);
+
+    /// Runs one step; returns after the frames it needs.
+    Result run_line(std::string_view line);
+    /// Runs a script file up to its end, a quit or the first failing step, which is logged
+    /// as "script FILE:LINE: error". Returns 0, or 1 on a failure.
+    int run_file(const std::filesystem::path& file, engine::Log& log);
+
+    /// A live, shown object of this name in the active scene (or kept across loads).
+    engine::GameObject* find_shown(std::string_view name) const;
+    /// Where a touch on the object lands: a UI object's rectangle centre, a 3D object's
+    /// projected centre.
+    std::optional<engine::Vec2> screen_point(const engine::GameObject& object) const;
+    /// Touches the point: down, a frame, up, a frame.
+    void tap(engine::Vec2 point);
+
+private:
+    Result click(std::string_view name);
+    Result type(std::string_view rest);
+    Result select(std::string_view rest);
+    Result wait(double seconds);
+    Result until_scene(std::string_view rest);
+    Result tilt(std::string_view rest);
+    Result shot(std::string_view file);
+
+    engine::Engine& engine_;
+    std::function<void()> step_frame_;
+    render::RenderSystem* render_;
+};
+
+}  // namespace app

@@ -1,0 +1,159 @@
+#include "platform/input/InputPump.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/Renderer.h"
+#include "platform/services/Log.h"
+#include "platform/ui/EventSystem.h"
+
+namespace input {
+
+namespace {
+constexpr float kStandardGravity = 9.80665f;
+constexpr float kKeyTilt = 0.5f;  // g per held arrow key
+constexpr float kKeyEase = 8.0f;  // per second: how fast key tilt follows the keys
+}  // namespace
+
+
+struct InputPump::Impl {
+    render::Renderer* renderer = nullptr;
+    engine::Log* log = nullptr;
+    SDL_Sensor* accelerometer = nullptr;
+    std::map<SDL_FingerID, int> fingers;  // SDL finger → engine finger id (1, 2, …)
+    bool mouse_down = false;
+    bool text_input = false;
+    engine::Vec2 key_tilt;
+    bool key_tilt_active = false;
+
+    ~Impl() {
+        if (accelerometer) SDL_SensorClose(accelerometer);
+    }
+
+    void open_accelerometer() {
+        if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+        for (int i = 0; i < SDL_NumSensors(); ++i)
+            if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+                accelerometer = SDL_SensorOpen(i);
+                if (accelerometer) {
+                    log->line(std::string("input: accelerometer ") + SDL_SensorGetName(accelerometer));
+                    return;
+                }
+            }
+        log->line("input: no accelerometer; the arrow keys tilt instead");
+    }
+
+    engine::Vec2 screen() const { return renderer ? renderer->size() : engine::Vec2{1280, 800}; }
+
+    int finger_id(SDL_FingerID id) {
+        if (auto it = fingers.find(id); it != fingers.end()) return it->second;
+        int next = 1;
+        while (std::any_of(fingers.begin(), fingers.end(), [&](const auto& f) { return f.second == next; })) ++next;
+        return fingers[id] = next;
+    }
+
+    void handle(const SDL_Event& e, engine::Engine& engine) {
+        engine::Input& in = engine.input();
+        ui::EventSystem* events = ui::EventSystem::current();
+        switch (e.type) {
+            case SDL_QUIT:
+                engine.quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer) {
+                    renderer->refresh_size();
+                    in.set_screen_size(renderer->size());
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                mouse_down = true;
+                in.finger_down(0, {float(e.button.x), float(e.button.y)});
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID && mouse_down)
+                    in.finger_move(0, {float(e.motion.x), float(e.motion.y)});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouse_down) break;
+                mouse_down = false;
+                in.finger_up(0, {float(e.button.x), float(e.button.y)});
+                break;
+            case SDL_FINGERDOWN:
+                in.finger_down(finger_id(e.tfinger.fingerId), {e.tfinger.x * screen().x, e.tfinger.y * screen().y});
+                break;
+            case SDL_FINGERMOTION:
+                in.finger_move(finger_id(e.tfinger.fingerId), {e.tfinger.x * screen().x, e.tfinger.y * screen().y});
+                break;
+            case SDL_FINGERUP:
+                in.finger_up(finger_id(e.tfinger.fingerId), {e.tfinger.x * screen().x, e.tfinger.y * screen().y});
+                fingers.erase(e.tfinger.fingerId);
+                break;
+            case SDL_TEXTINPUT:
+                if (events) events->type_text(e.text.text);
+                break;
+            case SDL_KEYDOWN:
+                if (!events) break;
+                if (e.key.keysym.sym == SDLK_BACKSPACE) events->press_key(ui::Key::Backspace);
+                else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) events->press_key(ui::Key::Enter);
+                else if (e.key.keysym.sym == SDLK_ESCAPE) events->press_key(ui::Key::Escape);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void read_accelerometer(engine::Engine& engine) {
+        float data[3] = {0, 0, 0};
+        if (SDL_SensorGetData(accelerometer, data, 3) != 0) return;
+        // SDL reports the reaction to gravity (+z when flat); the engine reads gravity itself.
+        engine.input().set_acceleration({-data[0] / kStandardGravity, -data[1] / kStandardGravity, -data[2] / kStandardGravity});
+    }
+
+    void keys_as_tilt(engine::Engine& engine) {
+        const Uint8* keys = SDL_GetKeyboardState(nullptr);
+        // Arrow keys edit text in a focused field instead of tilting.
+        const bool typing = text_input;
+        const engine::Vec2 target = typing ? engine::Vec2{}
+                                           : engine::Vec2{kKeyTilt * (keys[SDL_SCANCODE_RIGHT] - keys[SDL_SCANCODE_LEFT]),
+                                                          kKeyTilt * (keys[SDL_SCANCODE_UP] - keys[SDL_SCANCODE_DOWN])};
+        const float ease = std::min(1.0f, engine.unscaled_delta_time() * kKeyEase);
+        key_tilt = key_tilt + (target - key_tilt) * ease;
+        if (std::abs(key_tilt.x) < 1e-3f && std::abs(key_tilt.y) < 1e-3f && target == engine::Vec2{}) key_tilt = {};
+        const bool active = key_tilt.x != 0 || key_tilt.y != 0;
+        // Only while keys tilt (and once when they settle), so scripts and tests may set it too.
+        if (active || key_tilt_active) {
+            const float z = -std::sqrt(std::max(0.0f, 1 - key_tilt.x * key_tilt.x - key_tilt.y * key_tilt.y));
+            engine.input().set_acceleration({key_tilt.x, key_tilt.y, z});
+        }
+        key_tilt_active = active;
+    }
+};
+
+InputPump::InputPump(render::Renderer* renderer, engine::Log& log) : impl_(std::make_unique<Impl>()) {
+    impl_->renderer = renderer;
+    impl_->log = &log;
+    impl_->open_accelerometer();
+    SDL_StopTextInput();
+}
+
+InputPump::~InputPump() = default;
+
+void InputPump::poll_input(engine::Engine& engine) {
+    ui::EventSystem* events = ui::EventSystem::current();
+    const bool wants_text = events && events->wants_text_input();
+    if (wants_text != impl_->text_input) {
+        wants_text ? SDL_StartTextInput() : SDL_StopTextInput();
+        impl_->text_input = wants_text;
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) impl_->handle(e, engine);
+    if (impl_->accelerometer) impl_->read_accelerometer(engine);
+    else impl_->keys_as_tilt(engine);
+}
+
+}  // namespace input

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/engine/Subsystem.h"
+
+namespace engine {
+class Log;
+}
+namespace render {
+class Renderer;
+}
+
+namespace input {
+
+/// Reads SDL's events at the start of each frame and feeds the engine: the mouse acts as
+/// finger 0 and touch fingers as 1, 2, … (window pixels); typed text and Backspace, Enter
+/// and Escape go to the focused input field; a resize updates the screen size; closing
+/// the window quits. The accelerometer comes from an SDL sensor, converted to g with the
+/// engine's convention (lying flat reads (0, 0, -1)); where there is none, held arrow keys
+/// tilt by half a g (Left/Right on x, Up/Down on y), easing in and out.
+class InputPump : public engine::Subsystem {
+public:
+    /// renderer: told about window resizes (may be null).
+    InputPump(render::Renderer* renderer, engine::Log& log);
+    ~InputPump() override;
+
+    void poll_input(engine::Engine& engine) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace input

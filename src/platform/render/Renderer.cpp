@@ -1,0 +1,385 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <map>
+#include <unordered_map>
+
+#include "platform/engine/Math.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/PixelSource.h"
+#include "platform/services/Assets.h"
+#include "platform/services/Log.h"
+
+namespace render {
+
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex must match SDL_Vertex");
+static_assert(offsetof(Vertex, r) == offsetof(SDL_Vertex, color), "Vertex must match SDL_Vertex");
+static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord), "Vertex must match SDL_Vertex");
+
+std::string find_font(bool bold) {
+    const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    const std::filesystem::path candidates[] = {
+        engine::asset_path(std::string("fonts/") + name),
+        std::filesystem::path("/usr/share/fonts/truetype/dejavu") / name,
+        std::filesystem::path("/usr/share/fonts/TTF") / name,
+        std::filesystem::path("/usr/share/fonts/dejavu") / name,
+    };
+    for (const auto& path : candidates) {
+        std::error_code error;
+        if (std::filesystem::exists(path, error)) return path.string();
+    }
+    return {};
+}
+
+namespace {
+
+struct Cached {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    std::uint64_t version = 0;  // pixel sources: the version uploaded
+    std::uint64_t last_used = 0;
+    bool keep = false;  // files and pixel sources stay; text and shapes are evicted when unused
+};
+
+constexpr std::size_t kEvictAbove = 400;
+constexpr std::uint64_t kUnusedFrames = 120;
+
+SDL_Color white() { return {255, 255, 255, 255}; }
+
+void set_tint(SDL_Texture* texture, engine::Color c) {
+    SDL_SetTextureColorMod(texture, to_byte(c.r), to_byte(c.g), to_byte(c.b));
+    SDL_SetTextureAlphaMod(texture, to_byte(c.a));
+}
+
+// A white rounded rectangle with soft (anti-aliased) edges; the colour comes from the tint.
+SDL_Surface* make_rounded_surface(int w, int h, float radius) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    radius = std::min(radius, std::min(w, h) / 2.0f);
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < h; ++y) {
+        auto* row = pixels + y * surface->pitch;
+        for (int x = 0; x < w; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            const float cx = std::clamp(px, radius, w - radius), cy = std::clamp(py, radius, h - radius);
+            const float distance = std::hypot(px - cx, py - cy);
+            const float coverage = std::clamp(radius - distance + 0.5f, 0.0f, 1.0f);
+            row[x * 4 + 0] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
+            row[x * 4 + 3] = static_cast<std::uint8_t>(coverage * 255.0f + 0.5f);
+        }
+    }
+    return surface;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    engine::Log* log = nullptr;
+    bool headless = false;
+    SDL_Window* window = nullptr;
+    SDL_Surface* target = nullptr;  // headless only
+    SDL_Renderer* sdl = nullptr;
+    int width = 0, height = 0;
+    std::string font_path[2];
+    std::map<int, TTF_Font*> fonts[2];
+    bool font_missing_logged = false;
+    std::unordered_map<std::string, Cached> textures;
+    std::unordered_map<const engine::PixelSource*, Cached> pixel_textures;
+    std::uint64_t frame = 0;
+
+    ~Impl() {
+        for (auto& [key, cached] : textures)
+            if (cached.texture) SDL_DestroyTexture(cached.texture);
+        for (auto& [key, cached] : pixel_textures)
+            if (cached.texture) SDL_DestroyTexture(cached.texture);
+        for (auto& sized : fonts)
+            for (auto& [size, font] : sized) TTF_CloseFont(font);
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (target) SDL_FreeSurface(target);
+        if (window) SDL_DestroyWindow(window);
+        if (TTF_WasInit()) TTF_Quit();
+        IMG_Quit();
+    }
+
+    TTF_Font* font(int px, bool bold) {
+        auto& sized = fonts[bold ? 1 : 0];
+        if (auto it = sized.find(px); it != sized.end()) return it->second;
+        const std::string& path = font_path[bold ? 1 : 0];
+        TTF_Font* opened = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), px);
+        if (!opened && !font_missing_logged) {
+            font_missing_logged = true;
+            log->line("render: cannot open the UI font \"" + path + "\" (" + TTF_GetError() +
+                      "); texts are not drawn. Install fonts-dejavu-core.");
+        }
+        sized[px] = opened;
+        return opened;
+    }
+
+    Cached* touch(Cached& cached) {
+        cached.last_used = frame;
+        return cached.texture ? &cached : nullptr;
+    }
+
+    Cached* from_surface(const std::string& key, SDL_Surface* surface, bool keep) {
+        Cached cached;
+        cached.keep = keep;
+        if (surface) {
+            cached.texture = SDL_CreateTextureFromSurface(sdl, surface);
+            cached.w = surface->w;
+            cached.h = surface->h;
+            SDL_FreeSurface(surface);
+            if (cached.texture) SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+        }
+        return touch(textures[key] = cached);
+    }
+
+    Cached* text_texture(std::string_view text, int px, bool bold, int wrap_px, HAlign align) {
+        std::string key = "t";
+        key += bold ? 'b' : 'r';
+        key += std::to_string(px) + ':' + std::to_string(wrap_px) + ':' + std::to_string(int(align)) + ':';
+        key += text;
+        if (auto it = textures.find(key); it != textures.end()) return touch(it->second);
+        TTF_Font* f = font(px, bold);
+        if (!f) return nullptr;
+        const std::string copy(text);
+        SDL_Surface* surface = nullptr;
+        if (wrap_px > 0) {
+            TTF_SetFontWrappedAlign(f, align == HAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                       : align == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                : TTF_WRAPPED_ALIGN_CENTER);
+            surface = TTF_RenderUTF8_Blended_Wrapped(f, copy.c_str(), white(), static_cast<Uint32>(wrap_px));
+        } else {
+            surface = TTF_RenderUTF8_Blended(f, copy.c_str(), white());
+        }
+        return from_surface(key, surface, false);
+    }
+
+    Cached* rounded_texture(int w, int h, int radius) {
+        const std::string key = "r" + std::to_string(w) + 'x' + std::to_string(h) + 'r' + std::to_string(radius);
+        if (auto it = textures.find(key); it != textures.end()) return touch(it->second);
+        return from_surface(key, make_rounded_surface(w, h, static_cast<float>(radius)), false);
+    }
+
+    Cached* file_texture(std::string_view file) {
+        std::string key = "f";
+        key += file;
+        if (auto it = textures.find(key); it != textures.end()) return touch(it->second);
+        const auto path = engine::asset_path(file);
+        SDL_Surface* surface = IMG_Load(path.string().c_str());
+        if (!surface)
+            log->line("render: cannot load the picture " + path.string() + " (" + IMG_GetError() +
+                      "); it is not drawn");
+        return from_surface(key, surface, true);
+    }
+
+    Cached* pixel_texture(const engine::PixelSource& source) {
+        Cached& cached = pixel_textures[&source];
+        cached.last_used = frame;
+        const std::uint8_t* rgba = source.rgba();
+        if (!rgba || source.width() <= 0 || source.height() <= 0) return cached.texture ? &cached : nullptr;
+        if (cached.texture && (cached.w != source.width() || cached.h != source.height())) {
+            SDL_DestroyTexture(cached.texture);
+            cached.texture = nullptr;
+        }
+        if (!cached.texture) {
+            cached.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                               source.width(), source.height());
+            if (!cached.texture) return nullptr;
+            SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+            cached.w = source.width();
+            cached.h = source.height();
+            cached.version = source.version() + 1;  // force the first upload
+        }
+        if (cached.version != source.version()) {
+            SDL_UpdateTexture(cached.texture, nullptr, rgba, source.width() * 4);
+            cached.version = source.version();
+        }
+        return &cached;
+    }
+
+    void copy(SDL_Texture* texture, const SDL_Rect* from, const RectF& to, const DrawCommand& c) {
+        set_tint(texture, c.color);
+        const SDL_FRect dst{to.x, to.y, to.w, to.h};
+        if (c.angle_deg == 0) {
+            SDL_RenderCopyF(sdl, texture, from, &dst);
+        } else {
+            const SDL_FPoint centre{c.pivot_px.x - to.x, c.pivot_px.y - to.y};
+            SDL_RenderCopyExF(sdl, texture, from, &dst, c.angle_deg, &centre, SDL_FLIP_NONE);
+        }
+    }
+
+    void draw_image(const DrawCommand& c) {
+        if (c.rect.w <= 0 || c.rect.h <= 0 || c.color.a <= 0) return;
+        Cached* cached = nullptr;
+        switch (c.source) {
+            case ImageSource::Solid:
+                if (c.angle_deg == 0) {
+                    SDL_SetRenderDrawColor(sdl, to_byte(c.color.r), to_byte(c.color.g), to_byte(c.color.b),
+                                           to_byte(c.color.a));
+                    const SDL_FRect rect{c.rect.x, c.rect.y, c.rect.w, c.rect.h};
+                    SDL_RenderFillRectF(sdl, &rect);
+                    return;
+                }
+                cached = rounded_texture(4, 4, 0);
+                break;
+            case ImageSource::Rounded:
+                cached = rounded_texture(std::max(1, int(std::lround(c.rect.w))), std::max(1, int(std::lround(c.rect.h))),
+                                         int(std::lround(c.radius_px)));
+                break;
+            case ImageSource::File:
+                cached = file_texture(c.file);
+                break;
+            case ImageSource::Pixels:
+                if (c.pixels) cached = pixel_texture(*c.pixels);
+                break;
+        }
+        if (cached) copy(cached->texture, nullptr, c.rect, c);
+    }
+
+    void draw_text(const DrawCommand& c) {
+        if (c.text.empty() && !c.caret) return;
+        const int px = std::clamp(int(std::lround(c.font_px)), 6, 400);
+        const int wrap = c.wrap ? std::max(1, int(c.rect.w)) : 0;
+        Cached* cached = c.text.empty() ? nullptr : text_texture(c.text, px, c.bold, wrap, c.h_align);
+        float w = cached ? float(cached->w) : 0, h = cached ? float(cached->h) : float(px) * 1.2f;
+        if (cached && c.shrink) {
+            const float fit = std::min({1.0f, c.rect.w / w, c.wrap ? c.rect.h / h : 1.0f});
+            w *= fit;
+            h *= fit;
+        }
+        const float x = c.h_align == HAlign::Left    ? c.rect.x
+                        : c.h_align == HAlign::Right ? c.rect.x + c.rect.w - w
+                                                     : c.rect.x + (c.rect.w - w) / 2;
+        const float y = c.v_align == VAlign::Top      ? c.rect.y
+                        : c.v_align == VAlign::Bottom ? c.rect.y + c.rect.h - h
+                                                      : c.rect.y + (c.rect.h - h) / 2;
+        if (cached) copy(cached->texture, nullptr, {x, y, w, h}, c);
+        if (c.caret) {
+            SDL_SetRenderDrawColor(sdl, to_byte(c.color.r), to_byte(c.color.g), to_byte(c.color.b), 255);
+            const float caret_h = float(px) * 1.1f;
+            const SDL_FRect caret{x + w + 2, c.rect.y + (c.rect.h - caret_h) / 2, std::max(2.0f, px / 14.0f), caret_h};
+            SDL_RenderFillRectF(sdl, &caret);
+        }
+    }
+
+    void draw_triangles(const DrawList& list, const DrawCommand& c) {
+        if (c.count == 0) return;
+        SDL_Texture* texture = nullptr;
+        if (!c.file.empty())
+            if (Cached* cached = file_texture(c.file)) texture = cached->texture;
+        SDL_RenderGeometry(sdl, texture, reinterpret_cast<const SDL_Vertex*>(list.vertices.data() + c.first),
+                           static_cast<int>(c.count), nullptr, 0);
+    }
+
+    void evict_unused() {
+        if (textures.size() <= kEvictAbove) return;
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (!it->second.keep && it->second.last_used + kUnusedFrames < frame) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void save(const std::filesystem::path& path) {
+        SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!shot) return;
+        std::error_code error;
+        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+        if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0 ||
+            IMG_SavePNG(shot, path.string().c_str()) != 0)
+            log->line("render: cannot save the screenshot " + path.string() + " (" + SDL_GetError() + ")");
+        SDL_FreeSurface(shot);
+    }
+};
+
+std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, engine::Log& log) {
+    auto impl = std::make_unique<Impl>();
+    impl->log = &log;
+    impl->headless = settings.headless;
+    if (settings.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!settings.headless) {
+            log.line(std::string("render: cannot start SDL video (") + SDL_GetError() + ")");
+            return nullptr;
+        }
+        // The offscreen renderer needs no video driver; only the event queue is missing.
+        log.line(std::string("render: no SDL video driver (") + SDL_GetError() + "); drawing offscreen anyway");
+    }
+    if (settings.headless) {
+        impl->target = SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (impl->target) impl->sdl = SDL_CreateSoftwareRenderer(impl->target);
+    } else {
+        impl->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        settings.width, settings.height, SDL_WINDOW_RESIZABLE);
+        if (impl->window) {
+            Uint32 flags = SDL_RENDERER_ACCELERATED | (settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+            impl->sdl = SDL_CreateRenderer(impl->window, -1, flags);
+            if (!impl->sdl) impl->sdl = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    if (!impl->sdl) {
+        log.line(std::string("render: cannot create the renderer (") + SDL_GetError() + ")");
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(impl->sdl, SDL_BLENDMODE_BLEND);
+    if (TTF_Init() != 0) log.line(std::string("render: SDL_ttf failed (") + TTF_GetError() + "); texts are not drawn");
+    IMG_Init(IMG_INIT_PNG);
+    impl->font_path[0] = find_font(false);
+    impl->font_path[1] = find_font(true);
+    if (impl->font_path[0].empty())
+        log.line("render: DejaVu Sans not found (install fonts-dejavu-core); texts are not drawn");
+    if (impl->font_path[1].empty()) impl->font_path[1] = impl->font_path[0];
+    auto renderer = std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+    renderer->refresh_size();
+    return renderer;
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+engine::Vec2 Renderer::size() const { return {float(impl_->width), float(impl_->height)}; }
+bool Renderer::headless() const { return impl_->headless; }
+std::size_t Renderer::cached_textures() const { return impl_->textures.size() + impl_->pixel_textures.size(); }
+
+void Renderer::refresh_size() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(impl_->sdl, &w, &h) == 0 && w > 0 && h > 0) {
+        impl_->width = w;
+        impl_->height = h;
+    }
+}
+
+void Renderer::render(const DrawList& list, engine::Color background, const std::filesystem::path* screenshot) {
+    Impl& r = *impl_;
+    ++r.frame;
+    SDL_SetRenderDrawColor(r.sdl, to_byte(background.r), to_byte(background.g), to_byte(background.b), 255);
+    SDL_RenderClear(r.sdl);
+    for (const DrawCommand& c : list.commands) {
+        switch (c.kind) {
+            case DrawCommand::Kind::Triangles: r.draw_triangles(list, c); break;
+            case DrawCommand::Kind::Image: r.draw_image(c); break;
+            case DrawCommand::Kind::Text: r.draw_text(c); break;
+        }
+    }
+    if (screenshot) r.save(*screenshot);
+    SDL_RenderPresent(r.sdl);
+    r.evict_unused();
+}
+
+engine::Vec2 Renderer::measure_text(const std::string& text, float font_px, bool bold) {
+    TTF_Font* f = impl_->font(std::clamp(int(std::lround(font_px)), 6, 400), bold);
+    int w = 0, h = 0;
+    if (f) TTF_SizeUTF8(f, text.c_str(), &w, &h);
+    return {float(w), float(h)};
+}
+
+}  // namespace render

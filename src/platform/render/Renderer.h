@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Math.h"
+
+namespace engine {
+class Log;
+}
+
+namespace render {
+
+class DrawList;
+
+struct RendererSettings {
+    int width = 1280;   ///< drawing area in pixels (window size, or the offscreen picture)
+    int height = 800;
+    bool headless = false;  ///< no window: an offscreen picture drawn by the software renderer
+    bool vsync = true;
+    std::string title = "Oyun Laboratuvarı";
+};
+
+/// Draws DrawLists with SDL: into a resizable window, or headless into an offscreen
+/// surface with SDL's software renderer, which shows exactly what the window would. Keeps
+/// the textures it makes (text, rounded rectangles, PNG files, pixel sources) cached.
+class Renderer {
+public:
+    /// Opens the window or the offscreen picture; null (logged) when SDL cannot.
+    static std::unique_ptr<Renderer> create(const RendererSettings& settings, engine::Log& log);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Drawing area in pixels.
+    engine::Vec2 size() const;
+    bool headless() const;
+    /// Reads the size again after the window was resized.
+    void refresh_size();
+
+    /// Clears to `background`, draws the list, saves the picture when `screenshot` is
+    /// set (PNG; failures logged), then presents.
+    void render(const DrawList& list, engine::Color background, const std::filesystem::path* screenshot = nullptr);
+
+    /// Size in pixels of a text drawn at font_px on one line.
+    engine::Vec2 measure_text(const std::string& text, float font_px, bool bold);
+
+    /// Number of cached textures (for tests and the benchmark).
+    std::size_t cached_textures() const;
+
+private:
+    struct Impl;
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+/// Path of the UI font (DejaVu Sans, regular or bold), or "" when none is installed.
+std::string find_font(bool bold);
+
+}  // namespace render
