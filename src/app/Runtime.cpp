@@ -11,8 +11,10 @@ Runtime::Runtime(const std::filesystem::path& folder, engine::Log::Echo echo) : 
     files = std::make_unique<engine::Files>(data_folder, log);
     log.set_file(data_folder / "oyunlab.log");
     prefs = engine::PrefsStore::open(prefs_file(data_folder), log);
+    settings = engine::Settings::load(data_folder, log);
     engine = std::make_unique<engine::Engine>(
-        engine::Services{.log = &log, .prefs = prefs.get(), .clock = &clock, .random = &random, .files = files.get()});
+        engine::Services{.log = &log, .prefs = prefs.get(), .clock = &clock, .random = &random, .files = files.get(),
+                         .settings = &settings});
     scenes::register_scenes(engine->scenes());
 }
 

@@ -8,6 +8,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
+#include "platform/services/Settings.h"
 #include "platform/store/PrefsStore.h"
 
 namespace app {
@@ -24,6 +25,7 @@ struct Runtime {
     engine::SystemClock clock;
     engine::Random random;
     std::unique_ptr<engine::Files> files;
+    engine::Settings settings;
     std::unique_ptr<engine::Engine> engine;
 };
 

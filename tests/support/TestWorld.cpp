@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "platform/services/UrlOpener.h"
 #include "scenes/SceneCatalog.h"
 
 namespace testing_support {
@@ -13,7 +14,10 @@ TestWorld::TestWorld(std::uint64_t seed, bool with_game_scenes) : random_(seed) 
     prefs_ = engine::PrefsStore::open(dir_.file("prefs.sqlite3"), log_);
     files_ = std::make_unique<engine::Files>(dir_.path(), log_);
     engine_ = std::make_unique<engine::Engine>(engine::Services{
-        .log = &log_, .prefs = prefs_.get(), .clock = &clock_, .random = &random_, .files = files_.get()});
+        .log = &log_, .prefs = prefs_.get(), .clock = &clock_, .random = &random_, .files = files_.get(),
+        .settings = &settings_, .device = &device_});
+    // Links go to a file in the data folder, never to a desktop.
+    engine::set_headless_links(true);
     if (with_game_scenes) scenes::register_scenes(engine_->scenes());
 }
 

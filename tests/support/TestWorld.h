@@ -7,9 +7,11 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/services/Clock.h"
+#include "platform/services/Device.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
+#include "platform/services/Settings.h"
 #include "platform/store/PrefsStore.h"
 #include "support/TempDir.h"
 
@@ -33,6 +35,12 @@ public:
     engine::Random& random() { return random_; }
     engine::Files& files() { return *files_; }
     const std::filesystem::path& data_folder() const { return dir_.path(); }
+    /// Settings read from "oyunlab.toml" in the data folder (none at first).
+    engine::Settings& settings() { return settings_; }
+    /// Reads "oyunlab.toml" of the data folder (and OYUNLAB_* variables) again.
+    void reload_settings() { settings_ = engine::Settings::load(dir_.path(), log_); }
+    /// The device the reports describe: fixed values, the same on every machine.
+    engine::Device& device() { return device_; }
 
     /// Registers a scene for this test (replacing a game scene of the same name).
     void add_scene(std::string name, engine::SceneRegistry::Builder build, int build_index = 100);
@@ -71,6 +79,9 @@ private:
     engine::FixedClock clock_;
     engine::Random random_;
     std::unique_ptr<engine::Files> files_;
+    engine::Settings settings_;
+    engine::Device device_{.type = "Desktop", .model = "Test Model", .name = "test-device", .unique_id = "0123456789abcdef",
+                           .language = "Turkish", .app_version = "9.8.7"};
     std::unique_ptr<engine::Engine> engine_;
     int expected_errors_ = 0;
 };
