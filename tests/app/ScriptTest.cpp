@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "app/ScriptRunner.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/Builders.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/InputField.h"
+#include "support/TempDir.h"
+#include "ui/UiWorld.h"
+
+namespace {
+
+struct Outcome {
+    int exit_code = -1;
+    std::string output;
+};
+
+// Runs the real executable headless on the Gallery scene with a script.
+Outcome run_script(const engine::TempDir& dir, const std::string& script) {
+    const auto file = dir.file("steps.txt");
+    std::ofstream(file) << script;
+    const std::string command = std::string(OYUNLAB_TEST_EXECUTABLE) + " --headless --scene Gallery --data-dir '" +
+                                dir.path().string() + "' --script '" + file.string() + "' 2>&1";
+    Outcome run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer;
+    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(ScriptRun, FailsOnAMissingObjectWithItsLineNumber) {
+    engine::TempDir dir;
+    const Outcome run = run_script(dir, "# the gallery\n\nexpect-scene Gallery\nclick NoSuchButton\nclick oynaTiklandi\n");
+    EXPECT_NE(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find("steps.txt:4: click: no shown object named \"NoSuchButton\""), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("script 5:"), std::string::npos) << "nothing runs after the failing step";
+}
+
+TEST(ScriptRun, ClicksTypesSelectsAndSavesAScreenshot) {
+    engine::TempDir dir;
+    const auto shot = dir.file("gallery.png");
+    const Outcome run = run_script(dir, "click oynaTiklandi\ntype inputField Zeynep\nselect dSex 1\nwait 0.5\n"
+                                    "expect-scene Gallery\nshot " + shot.string() + "\nquit\nclick NoSuchButton\n");
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(shot)) << run.output;
+    EXPECT_GT(std::filesystem::file_size(shot), 10000u) << "a real picture, not an empty one";
+}
+
+TEST(ScriptRun, UnknownStepFails) {
+    engine::TempDir dir;
+    const Outcome run = run_script(dir, "jump high\n");
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_NE(run.output.find(":1: unknown step \"jump\""), std::string::npos) << run.output;
+}
+
+// The same steps in process, as autoplay players use them.
+struct ScriptWorld {
+    ui_testing::UiWorld ui;
+    ui::InputField* field = nullptr;
+    ui::Dropdown* list = nullptr;
+    app::ScriptRunner runner{ui.world.engine(), [this] { ui.world.step(); }};
+
+    ScriptWorld() {
+        ui.world.add_scene("Start", [this](engine::Scene& scene) {
+            auto& canvas = ui::canvas(scene);
+            ui::button(scene, canvas, "Go", ui::anchor_center({-500, 0}, {300, 150}), "Git")
+                .on_click([] { engine::current().load_scene("Entry 2"); });
+            field = &ui::input_field(scene, canvas, "inputField", ui::anchor_center({300, 300}, {500, 100}));
+            list = &ui::dropdown(scene, canvas, "dAge", ui::anchor_center({300, 100}, {300, 100}), {"-", "3", "4"});
+        });
+        ui.world.add_scene("Entry 2", [](engine::Scene& scene) { scene.create("Menu"); });
+        ui.world.load("Start");
+    }
+};
+
+TEST(ScriptRunner, ClickLoadsASceneThatIsThenExpected) {
+    ScriptWorld s;
+    EXPECT_TRUE(s.runner.run_line("expect-scene Start").ok);
+    EXPECT_TRUE(s.runner.run_line("click Go").ok);
+    const auto waited = s.runner.run_line("until-scene 2 Entry 2");
+    EXPECT_TRUE(waited.ok) << waited.error;
+    EXPECT_TRUE(s.runner.run_line("expect-scene Entry 2").ok);
+    const auto wrong = s.runner.run_line("expect-scene Start");
+    EXPECT_FALSE(wrong.ok);
+    EXPECT_NE(wrong.error.find("\"Entry 2\""), std::string::npos) << wrong.error;
+}
+
+TEST(ScriptRunner, TypeAndSelectGoThroughTheControls) {
+    ScriptWorld s;
+    int ends = 0;
+    s.field->on_end_edit([&] { ++ends; });
+    EXPECT_TRUE(s.runner.run_line("type inputField Ali Can").ok);
+    EXPECT_EQ(s.field->text(), "Ali Can");
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(s.runner.run_line("select dAge 2").ok);
+    EXPECT_EQ(s.list->value(), 2);
+    const auto missing = s.runner.run_line("select dAge 7");
+    EXPECT_FALSE(missing.ok);
+    EXPECT_NE(missing.error.find("no option 7"), std::string::npos) << missing.error;
+    EXPECT_FALSE(s.list->is_open());
+}
+
+TEST(ScriptRunner, CoveredOrWaitingStepsFailClearly) {
+    ScriptWorld s;
+    ui::panel(s.ui.world.engine().active_scene(), ui::default_canvas(s.ui.world.engine().active_scene()), "policyPanel",
+              ui::stretch());
+    const auto covered = s.runner.run_line("click Go");
+    EXPECT_FALSE(covered.ok);
+    EXPECT_NE(covered.error.find("covered by \"policyPanel\""), std::string::npos) << covered.error;
+    const auto late = s.runner.run_line("until-scene 0.5 Entry 2");
+    EXPECT_FALSE(late.ok);
+    EXPECT_TRUE(s.runner.run_line("tilt 0.5 0").ok);
+    EXPECT_NEAR(s.ui.world.engine().input().acceleration().x, 0.5f, 1e-6);
+    EXPECT_TRUE(s.runner.run_line("   # a comment").ok);
+    EXPECT_TRUE(s.runner.run_line("quit").quit);
+}
+
+}  // namespace
