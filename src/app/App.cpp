@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/ExportCommand.h"
 #include "app/GameLoop.h"
 #include "app/PrefsCommands.h"
 #include "app/Runtime.h"
+#include "platform/services/UrlOpener.h"
 
 namespace app {
 
@@ -41,10 +43,14 @@ int run(int argc, char** argv) {
             return dump_prefs(*runtime.prefs);
         case Options::Command::PrefsImport:
             return import_prefs(*runtime.prefs, options.import_file, runtime.log);
+        case Options::Command::Export:
+            return export_records(*runtime.prefs, options.export_format, options.export_out, runtime.log);
         default:
             break;
     }
     if (options.trace_writes) trace_writes(runtime);
+    // Without a window, links the game opens are written to a file in the data folder.
+    engine::set_headless_links(options.headless);
     runtime.log.line("oyunlab " OYUNLAB_VERSION ": data folder " + runtime.data_folder.string());
     return run_game(runtime, options);
 }

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/services/UrlOpener.h"
+#include "reports/MailSender.h"
+#include "reports/mailTo.h"
+#include "support/TestWorld.h"
+
+using testing_support::TestWorld;
+
+namespace {
+
+constexpr const char* kPrefix = "mailto:rapor@oyunlab.test?subject=Rapor&body=";
+
+/// Percent-decoding written here, independent of the escaping under test.
+std::string percent_decode(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+struct MailLink : ::testing::Test {
+    TestWorld world;
+
+    void SetUp() override {
+        unsetenv("OYUNLAB_REPORT_MAILBOX");
+        std::ofstream(world.data_folder() / "oyunlab.toml") << "report_mailbox = \"rapor@oyunlab.test\"\n";
+        world.reload_settings();
+    }
+    reports::MailSender& start_scene() {
+        world.add_scene("Link", [](engine::Scene& scene) {
+            auto& object = scene.create("MailLink");
+            object.add<reports::MailSender>();
+            object.add<reports::mailTo>();
+        });
+        world.load("Link");
+        world.step();
+        return world.get<reports::MailSender>("MailLink");
+    }
+    std::string opened_links() { return world.files().read_text(engine::kOpenedLinksFile).value_or(""); }
+};
+
+TEST_F(MailLink, TwoRecordsGiveTwoEscapedBlocksWithBareNumbersAndTheAppVersion) {
+    ASSERT_TRUE(world.prefs().import({{"Session", 2}, {"SessionNumber1", 1}, {"PlayerName1", std::string("Ali Veli")},
+                                      {"PlayerSex1", std::string("Erkek")}, {"PlayerAge1", std::string("5")},
+                                      {"PlayerInfo1", std::string("x+y")}, {"Time1", 95}, {"True1", 13}, {"Wrong1", 2},
+                                      {"ShapesTime1", 12}, {"360Wrong1", 4}, {"EmotionsTrue1", 10},
+                                      {"CardsFinished1", std::string("Tamamlandi")}, {"ExitTime1", 0},
+                                      {"DayTime1", std::string("01.02.2027 09:00:00")}, {"GuideCount1", 1},
+                                      {"SessionNumber2", 2}, {"PlayerName2", std::string("Ayşe")}}));
+    auto& sender = start_scene();
+    sender.SendEmail();
+
+    const std::string body =
+        "1,Ali Veli,Erkek,5,x+y,\n"
+        "Kartlar,Tamamlandi,,95,13,2,0,\n"
+        "Şekiller,,,12,0,0,\n"
+        "360,,,0,0,4,0\n"
+        "Emotions,,,0,10,0,0\n"
+        "Desktop,Test Model,9.8.7,0,01.02.2027 09:00:00,1\n\n"
+        "2,Ayşe,,,,\n"
+        "Kartlar,,,0,0,0,0,\n"
+        "Şekiller,,,0,0,0,\n"
+        "360,,,0,0,0,0\n"
+        "Emotions,,,0,0,0,0\n"
+        "Desktop,Test Model,9.8.7,Still,Still,0\n\n";
+    EXPECT_EQ(sender.AllAppended, body);
+    EXPECT_EQ(sender.exitTime, "Still");
+
+    const std::string link = opened_links();
+    ASSERT_EQ(link.rfind(kPrefix, 0), 0u) << link;
+    ASSERT_EQ(link.back(), '\n');
+    const std::string escaped = link.substr(std::string(kPrefix).size(), link.size() - std::string(kPrefix).size() - 1);
+    EXPECT_EQ(escaped.find_first_of(" +\n,"), std::string::npos) << "unescaped characters in " << escaped;
+    EXPECT_NE(escaped.find("Ali%20Veli"), std::string::npos);
+    EXPECT_NE(escaped.find("x%2By"), std::string::npos);
+    EXPECT_EQ(escaped.find("test-device"), std::string::npos);  // the device name is never in the body
+    EXPECT_EQ(percent_decode(escaped), body);
+    EXPECT_EQ(escaped.substr(escaped.size() - 6), "%0A%0A");
+
+    // Every press opens the same link again.
+    sender.SendEmail();
+    EXPECT_EQ(opened_links(), link + link);
+}
+
+TEST_F(MailLink, NoRecordOpensTheLinkWithAnEmptyBody) {
+    auto& sender = start_scene();
+    EXPECT_EQ(sender.AllAppended, "");
+    sender.SendEmail();
+    EXPECT_EQ(opened_links(), std::string(kPrefix) + "\n");
+}
+
+TEST_F(MailLink, WithoutAMailboxNothingOpensAndTheMissingSettingIsNamed) {
+    std::filesystem::remove(world.data_folder() / "oyunlab.toml");
+    world.reload_settings();
+    auto& sender = start_scene();
+    sender.SendEmail();
+    EXPECT_EQ(opened_links(), "");
+    EXPECT_TRUE(world.log().contains("report_mailbox is not set"));
+    EXPECT_TRUE(world.log().contains("oyunlab.toml"));
+}
+
+TEST(MyEscapeURL, SpacesBecomePercentTwentyAndEverythingElseIsPercentEncoded) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Rapor", "Rapor"},
+        {"Ali Veli", "Ali%20Veli"},
+        {"a+b", "a%2Bb"},
+        {"1,2\n", "1%2C2%0A"},
+        {"Ayşe ığü", "Ay%C5%9Fe%20%C4%B1%C4%9F%C3%BC"},
+        {"-._~", "-._~"},
+        {"&?=#%", "%26%3F%3D%23%25"},
+        {"", ""},
+    };
+    for (const auto& [text, escaped] : cases) EXPECT_EQ(reports::MailSender::MyEscapeURL(text), escaped) << text;
+}
+
+TEST(OpenUrl, OnlyWebAndMailLinksAreOpened) {
+    TestWorld world;
+    EXPECT_TRUE(engine::open_url("https://example.org/anket"));
+    EXPECT_TRUE(engine::open_url("HTTP://example.org"));
+    EXPECT_TRUE(engine::open_url("mailto:a@b.c"));
+    EXPECT_FALSE(engine::open_url("file:///etc/passwd"));
+    EXPECT_FALSE(engine::open_url("javascript:alert(1)"));
+    EXPECT_FALSE(engine::open_url("https://example.org/\nsecond line"));
+    EXPECT_FALSE(engine::open_url("no scheme"));
+    EXPECT_EQ(world.files().read_text(engine::kOpenedLinksFile),
+              "https://example.org/anket\nHTTP://example.org\nmailto:a@b.c\n");
+    EXPECT_EQ(world.log().count("links: refused to open \"file:///etc/passwd\": only http, https and mailto links are opened"), 1);
+}
+
+}  // namespace
