@@ -1,0 +1,25 @@
+#include "app/autoplay/PlayContext.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/services/Log.h"
+
+namespace app::autoplay {
+
+bool PlayContext::step(std::string_view line) {
+    const auto result = runner.run_line(line);
+    if (!result.ok) log.line("autoplay: \"" + std::string(line) + "\" failed: " + result.error);
+    return result.ok;
+}
+
+bool PlayContext::wait_until(const std::function<bool()>& done, double seconds) {
+    const double deadline = engine.time() + seconds;
+    while (!done()) {
+        if (engine.time() > deadline || engine.quit_requested()) return false;
+        if (!runner.run_line("wait 0.05").ok) return false;
+    }
+    return true;
+}
+
+const std::string& PlayContext::scene() const { return engine.active_scene_name(); }
+
+}  // namespace app::autoplay

@@ -1,0 +1,12 @@
+#include "app/autoplay/Players.h"
+
+namespace app::autoplay {
+
+const std::map<std::string, GamePlayer, std::less<>>& players() {
+    static const std::map<std::string, GamePlayer, std::less<>> all = {
+        // {"Emotions", play_emotions},
+    };
+    return all;
+}
+
+}  // namespace app::autoplay
