@@ -223,7 +223,11 @@ struct Renderer::Impl {
                     SDL_SetRenderDrawColor(sdl, to_byte(c.color.r), to_byte(c.color.g), to_byte(c.color.b),
                                            to_byte(c.color.a));
                     const SDL_FRect rect{c.rect.x, c.rect.y, c.rect.w, c.rect.h};
+                    // Opaque fills skip blending, which is the slow path of the software renderer.
+                    const bool opaque = c.color.a >= 1;
+                    if (opaque) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
                     SDL_RenderFillRectF(sdl, &rect);
+                    if (opaque) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
                     return;
                 }
                 cached = rounded_texture(4, 4, 0);
