@@ -1,8 +1,11 @@
 #include "reports/ReportText.h"
 
+#include <fstream>
+
 #include "platform/engine/Engine.h"
 #include "platform/services/Device.h"
 #include "platform/services/Files.h"
+#include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 #include "records/Keys.h"
 
@@ -117,21 +120,28 @@ QuitStamp append_block(std::string& out, const engine::PrefsStore& prefs, int n,
     return stamp;
 }
 
-void write_report_file(engine::Files& files, const engine::PrefsStore& prefs, const engine::Device& device, int a,
-                       std::string& exitTime, std::string& dayTime) {
+void write_report_file(engine::Files& files, const engine::PrefsStore& prefs, const engine::Device& device,
+                       engine::Log& log, int a, std::string& exitTime, std::string& dayTime) {
     if (!files.write_text(kReportFile, "")) return;
+    if (a < 1) return;
+    const auto path = files.resolve(kReportFile);
+    // One append per block, each flushed before the next is built, through one open
+    // stream: reopening the file for every block would cost more than building it.
+    std::ofstream out(*path, std::ios::binary | std::ios::app);
     std::string block;
-    for (int n = 1; n <= a; ++n) {
+    for (int n = 1; n <= a && out; ++n) {
         block.clear();
         QuitStamp stamp = append_block(block, prefs, n, BlockStyle::ReportFile, device);
         exitTime = std::move(stamp.exitTime);
         dayTime = std::move(stamp.dayTime);
-        if (!files.append_text(kReportFile, block)) return;
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        out.flush();
     }
+    if (!out) log.line("reports: could not append to " + path->string() + "; the report file ends early");
 }
 
 void write_report_file(int a, std::string& exitTime, std::string& dayTime) {
-    write_report_file(engine::files(), engine::prefs(), engine::device(), a, exitTime, dayTime);
+    write_report_file(engine::files(), engine::prefs(), engine::device(), engine::log(), a, exitTime, dayTime);
 }
 
 std::string mail_body(const engine::PrefsStore& prefs, const engine::Device& device, int a, std::string& exitTime,

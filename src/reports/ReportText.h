@@ -5,6 +5,7 @@
 
 namespace engine {
 class Files;
+class Log;
 class PrefsStore;
 struct Device;
 }  // namespace engine
@@ -32,10 +33,10 @@ QuitStamp append_block(std::string& out, const engine::PrefsStore& prefs, int n,
                        const engine::Device& device);
 
 /// Rewrites the report file from records 1..a: truncates it, then appends one block at a
-/// time, so a failing write leaves the blocks before it. `exitTime` and `dayTime` receive
-/// the pieces of the last block written (unchanged when a < 1).
-void write_report_file(engine::Files& files, const engine::PrefsStore& prefs, const engine::Device& device, int a,
-                       std::string& exitTime, std::string& dayTime);
+/// time, so a failing write leaves the blocks before it (and is logged). `exitTime` and
+/// `dayTime` receive the pieces of the last block written (unchanged when a < 1).
+void write_report_file(engine::Files& files, const engine::PrefsStore& prefs, const engine::Device& device,
+                       engine::Log& log, int a, std::string& exitTime, std::string& dayTime);
 
 /// The same with the current engine's files, store and device: the whole of
 /// `CreateText` for both report writers.

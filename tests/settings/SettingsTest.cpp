@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/services/Log.h"
+#include "platform/services/Settings.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr const char* kPassword = "Gizli-Parola-42";
+
+/// Sets an environment variable for one test and restores its absence afterwards.
+struct ScopedEnv {
+    std::string name;
+    ScopedEnv(std::string n, const char* value) : name(std::move(n)) { setenv(name.c_str(), value, 1); }
+    ~ScopedEnv() { unsetenv(name.c_str()); }
+};
+
+struct SettingsFile : ::testing::Test {
+    engine::TempDir dir{"oyunlab-settings"};
+    engine::Log log;
+
+    void SetUp() override {
+        log.set_echo(engine::Log::Echo::Off);
+        for (const char* name : {"OYUNLAB_SUPERVISOR_CODES", "OYUNLAB_INFO_PAGE_URL", "OYUNLAB_SURVEY_URL",
+                                 "OYUNLAB_REPORT_MAILBOX", "OYUNLAB_SMTP_HOST", "OYUNLAB_SMTP_PASSWORD",
+                                 "OYUNLAB_SMTP_USER", "OYUNLAB_SMTP_PORT", "OYUNLAB_SMTP_CA_FILE",
+                                 "OYUNLAB_SMTP_TIMEOUT_SECONDS"})
+            unsetenv(name);
+    }
+    engine::Settings load(const std::string& text) {
+        std::ofstream(dir.file("oyunlab.toml"), std::ios::binary) << text;
+        return engine::Settings::load(dir.path(), log);
+    }
+    bool log_mentions(const std::string& fragment) { return log.contains(fragment); }
+};
+
+TEST_F(SettingsFile, AMissingFileLeavesEverySettingAbsentAndTheUseNamesSettingAndFile) {
+    const auto settings = engine::Settings::load(dir.path(), log);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(settings.get("smtp_host"), std::nullopt);
+    EXPECT_TRUE(settings.list("supervisor_codes").empty());
+    EXPECT_EQ(settings.port(), 587);
+    EXPECT_EQ(settings.timeout_seconds(), 60);
+
+    EXPECT_EQ(settings.require("survey_url", log, "the survey form is not opened"), std::nullopt);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "settings: survey_url is not set; add it to " + dir.file("oyunlab.toml").string() +
+                                  " or set OYUNLAB_SURVEY_URL; the survey form is not opened");
+}
+
+TEST_F(SettingsFile, ReadsEveryKindOfValue) {
+    const auto settings = load(
+        "# supervisor settings\n"
+        "supervisor_codes = [\"1234\", 5678]\n"
+        "survey_url = \"https://example.org/anket?id=3\"\n"
+        "report_mailbox = \"rapor@example.org\"\n"
+        "smtp_host = \"smtp.example.org\"\n"
+        "smtp_port = 2525\n"
+        "smtp_password = \"" + std::string(kPassword) + "\"\n");
+    EXPECT_EQ(settings.list("supervisor_codes"), (std::vector<std::string>{"1234", "5678"}));
+    EXPECT_EQ(settings.get("survey_url"), "https://example.org/anket?id=3");
+    EXPECT_EQ(settings.get("smtp_host"), "smtp.example.org");
+    EXPECT_EQ(settings.port(), 2525);
+    EXPECT_EQ(settings.get("smtp_password"), kPassword);
+    EXPECT_EQ(settings.get("smtp_user"), std::nullopt);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(SettingsFile, ASingleCodeIsAOneElementList) {
+    EXPECT_EQ(load("supervisor_codes = \"2468\"\n").list("supervisor_codes"), std::vector<std::string>{"2468"});
+}
+
+TEST_F(SettingsFile, AMalformedFileIsReportedWithItsLineAndNotUsed) {
+    const auto settings = load("smtp_host = \"smtp.example.org\"\n\nsurvey_url = \"https://unterminated\n");
+    EXPECT_EQ(settings.get("smtp_host"), std::nullopt);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("oyunlab.toml line 3, column"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("the file is not used"), std::string::npos) << log.lines()[0];
+}
+
+TEST_F(SettingsFile, AMalformedPasswordLineNeverShowsThePassword) {
+    load("smtp_host = \"h\"\nsmtp_password = \"" + std::string(kPassword) + "\n");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("line 2"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(log.lines()[0].find("Gizli"), std::string::npos) << log.lines()[0];
+}
+
+TEST_F(SettingsFile, WrongTypesAndUnknownKeysAreIgnoredWithTheirLine) {
+    const auto settings = load("smtp_port = \"abc\"\nsupervisor_codes = [true]\nsmtp_hots = \"typo\"\nsmtp_host = \"h\"\n");
+    EXPECT_EQ(settings.port(), 587);
+    EXPECT_TRUE(settings.list("supervisor_codes").empty());
+    EXPECT_EQ(settings.get("smtp_host"), "h");
+    EXPECT_TRUE(log_mentions("line 1: smtp_port must be a whole number"));
+    EXPECT_TRUE(log_mentions("line 2: every element of supervisor_codes must be a text"));
+    EXPECT_TRUE(log_mentions("line 3: unknown setting \"smtp_hots\" is ignored"));
+}
+
+TEST_F(SettingsFile, EnvironmentVariablesOverrideTheFile) {
+    ScopedEnv host("OYUNLAB_SMTP_HOST", "override.example.org");
+    ScopedEnv codes("OYUNLAB_SUPERVISOR_CODES", " 1234, 9876 ,,");
+    ScopedEnv port("OYUNLAB_SMTP_PORT", "465");
+    const auto settings = load("smtp_host = \"file.example.org\"\nsupervisor_codes = [\"1\"]\n");
+    EXPECT_EQ(settings.get("smtp_host"), "override.example.org");
+    EXPECT_EQ(settings.list("supervisor_codes"), (std::vector<std::string>{"1234", "9876"}));
+    EXPECT_EQ(settings.port(), 465);
+}
+
+TEST_F(SettingsFile, TheEnvironmentStillAppliesWhenTheFileIsMalformed) {
+    ScopedEnv mailbox("OYUNLAB_REPORT_MAILBOX", "rapor@example.org");
+    const auto settings = load("this is not toml\n");
+    EXPECT_EQ(settings.get("report_mailbox"), "rapor@example.org");
+}
+
+TEST_F(SettingsFile, ThePasswordIsNeverInTheLogOrTheDump) {
+    ScopedEnv password("OYUNLAB_SMTP_PASSWORD", kPassword);
+    const auto settings = load("smtp_host = \"h\"\nsmtp_port = \"x\"\nbogus = 1\n");
+    settings.require("report_mailbox", log, "no mail");
+    EXPECT_EQ(settings.get("smtp_password"), kPassword);
+    EXPECT_EQ(settings.dump(), "smtp_host = h\nsmtp_password = ***\n");
+    for (const auto& line : log.lines()) EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+}
+
+}  // namespace
