@@ -113,6 +113,8 @@ int run_game(Runtime& runtime, const Options& options) {
     auto renderer = render::Renderer::create(
         {.width = options.width, .height = options.height, .headless = headless}, log);
     if (!renderer) log.line("render: nothing will be drawn in this run");
+    // Known before the first frame, so that scene builders and script steps see it.
+    if (renderer) e.input().set_screen_size(renderer->size());
     render::RenderSystem render(renderer.get());
     render.background = ui::theme().background;
     render::WorldLayer world;

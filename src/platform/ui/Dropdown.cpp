@@ -55,10 +55,13 @@ void Dropdown::show() {
     // The list hangs from the canvas root so that it is drawn over everything else.
     const float k = canvas->scale_factor(screen);
     const render::RectF px = placement->pixels;
-    const float left = px.x / k, top = (screen.y - px.y) / k, width = px.w / k, row = px.h / k;
-    const float pad = 12, height = row * options.size() + 2 * pad;
-    const float bottom_below = top - row - height;
-    const float bottom = bottom_below >= 0 ? bottom_below : top;
+    const float left = px.x / k, top = (screen.y - px.y) / k, width = px.w / k, room = screen.y / k;
+    const float pad = 12, count = static_cast<float>(options.size());
+    // Long lists get shorter rows so that every option stays on screen.
+    const float row = std::min(px.h / k, (room - 2 * pad - 16) / count);
+    const float height = row * count + 2 * pad;
+    const float below = top - px.h / k - height, above = top;
+    const float bottom = below >= 0 ? below : above + height <= room ? above : std::clamp(below, 0.0f, room - height);
 
     engine::Scene& scene = object().scene();
     engine::GameObject& root = canvas->object();
