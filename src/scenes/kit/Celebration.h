@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ui/Builders.h"
+
+namespace engine {
+class GameObject;
+class Scene;
+class Sound;
+}  // namespace engine
+namespace presentation {
+class VideoManager;
+class Window_Confetti;
+}  // namespace presentation
+
+/// Scene pieces every game shares, so that they look and sound the same.
+namespace scenes::kit {
+
+/// The guide character's frame (hidden at start) with its VideoManager wired to both
+/// guides' clips and voices. The frame object is named "videoFrame".
+struct GuideVideo {
+    presentation::VideoManager* manager = nullptr;
+    engine::GameObject* frame = nullptr;
+};
+GuideVideo add_guide_video(engine::Scene& scene, engine::GameObject& canvas, const ui::Rect& where);
+
+/// The end screen "BitisEkrani" (hidden at start: a dimmed screen with a big praise card),
+/// the rising balloons "Balloons" and the applause.
+///
+/// Balloons is a UI group whose Transform position is its place on the canvas in layout
+/// units from the canvas centre (y up): the games move it with tween::move_to to
+/// (0, 2080, 0), above the top edge, and it starts below the bottom edge.
+struct EndScreen {
+    engine::GameObject* panel = nullptr;
+    engine::GameObject* balloons = nullptr;
+    engine::Sound* applause = nullptr;
+};
+EndScreen add_end_screen(engine::Scene& scene, engine::GameObject& canvas, std::string title = "Tebrikler!",
+                         std::string subtitle = "Oyunu bitirdin!");
+
+/// Where Balloons waits until it rises.
+inline constexpr engine::Vec3 kBalloonsStart{0, -1400, 0};
+
+/// A full-screen confetti layer on top of the canvas, with its piece template and colours.
+presentation::Window_Confetti& add_confetti(engine::Scene& scene, engine::GameObject& canvas);
+
+}  // namespace scenes::kit
