@@ -124,3 +124,21 @@ TEST_F(SettingsFile, ThePasswordIsNeverInTheLogOrTheDump) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SettingsExample, TheShippedExampleFileReadsWithoutComplaint) {
+    engine::TempDir dir{"oyunlab-settings-example"};
+    std::filesystem::copy_file(std::string(OYUNLAB_TEST_SOURCE_DIR) + "/assets/oyunlab.example.toml",
+                               dir.file("oyunlab.toml"));
+    engine::Log log;
+    log.set_echo(engine::Log::Echo::Off);
+    for (const char* name : {"OYUNLAB_SMTP_PASSWORD", "OYUNLAB_SMTP_HOST", "OYUNLAB_SUPERVISOR_CODES"}) unsetenv(name);
+    const auto settings = engine::Settings::load(dir.path(), log);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    EXPECT_EQ(settings.list("supervisor_codes"), std::vector<std::string>{"1234"});
+    EXPECT_EQ(settings.get("smtp_password"), std::nullopt);  // left empty on purpose
+    EXPECT_EQ(settings.port(), 587);
+}
+
+}  // namespace
