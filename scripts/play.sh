@@ -9,7 +9,10 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$game" "$@"
 fi
 out="${OYUNLAB_DEMO_DIR:-out/demo}"
-mkdir -p "$out"
-echo "play: no display found, so running a headless demo into $out"
-"$game" --headless --autoplay --seconds 12 --data-dir "$out/data" --screenshots "$out/screenshots" "$@"
-echo "play: screenshots in $out/screenshots, the data folder (log, store, report) in $out/data"
+rm -rf "$out/data" "$out/screenshots"
+mkdir -p "$out/data"
+# The demo supervisor's code, so that the visit can end on the data screen.
+printf 'supervisor_codes = ["Deneme", "deneme"]\n' > "$out/data/oyunlab.toml"
+echo "play: no display found, so a headless demo plays a whole visit into $out"
+"$game" --headless --autoplay --data-dir "$out/data" --screenshots "$out/screenshots" "$@"
+echo "play: screenshots in $out/screenshots; the report is $out/data/Data.txt; log and store in $out/data"

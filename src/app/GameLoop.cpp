@@ -11,6 +11,9 @@
 #include "app/CommandLine.h"
 #include "app/Runtime.h"
 #include "app/ScriptRunner.h"
+#include "app/autoplay/PlayContext.h"
+#include "app/autoplay/Visit.h"
+#include "platform/services/Settings.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/input/InputPump.h"
 #include "platform/render/RenderSystem.h"
@@ -67,6 +70,29 @@ private:
     bool taken_ = false;
     int count_ = 0;
 };
+
+/// --autoplay: with --scene naming a game, plays just that game; otherwise a whole visit.
+int run_autoplay(engine::Engine& e, ScriptRunner& runner, const Options& options, engine::Log& log) {
+    engine::Random choices(7);  // the same visit every run
+    autoplay::PlayContext context{e, runner, choices, log};
+    if (!options.scene.empty()) {
+        const auto& players = autoplay::players();
+        const auto player = players.find(options.scene);
+        if (player == players.end()) {
+            log.line("autoplay: there is no player for the scene \"" + options.scene + "\"");
+            return 2;
+        }
+        const bool played = player->second(context);
+        context.step("wait 1");
+        context.step("quit");
+        return played ? 0 : 1;
+    }
+    autoplay::VisitPlan plan;
+    const auto codes = engine::settings().list("supervisor_codes");
+    if (!codes.empty()) plan.supervisor_code = codes.front();
+    else log.line("autoplay: no supervisor code is configured, so the visit ends before the data screen");
+    return autoplay::run_visit(context, plan);
+}
 
 /// Waits out the rest of a frame when vsync does not, and measures the real frame time.
 class FramePacer {
@@ -145,6 +171,9 @@ int run_game(Runtime& runtime, const Options& options) {
     if (options.script) {
         ScriptRunner runner(e, frame, &render);
         code = runner.run_file(*options.script, log);
+    } else if (options.autoplay) {
+        ScriptRunner runner(e, frame, &render);
+        code = run_autoplay(e, runner, options, log);
     } else {
         while (!e.quit_requested()) {
             frame();
