@@ -63,6 +63,7 @@ private:
     friend class Engine;
     friend class GameObject;
     friend class Scene;
+    friend class ContactEvents;  // physics dispatches the contact hooks after each step
     GameObject* object_ = nullptr;
     bool awoken_ = false;
     bool started_ = false;
