@@ -238,6 +238,39 @@ TEST_F(Contacts, UnloadingTheSceneEmptiesTheWorld) {
     EXPECT_EQ(recorder("Ball").collisions.size(), 1u);
 }
 
+TEST_F(Contacts, AShapeMadeFromATemplateInARunningSceneJoinsAtTheNextStep) {
+    build = [this](engine::Scene& scene) { box(scene, "Floor", {0, 0, 0}, {10, 1, 10}); };
+    world.load("Play");
+    steps(2);
+    const engine::ObjectTemplate shape{.name = "Kare", .build = [this](engine::Scene& scene) -> engine::GameObject& {
+                                           auto& o = box(scene, "Kare", {}, {0.5f, 0.5f, 0.5f});
+                                           o.tag = "Kare";
+                                           o.add<engine::Rigidbody>();
+                                           return o;
+                                       }};
+    auto& copy = world.engine().instantiate(shape, {1, 2, 0}, {0, 45, 0});
+    steps(100);
+    EXPECT_EQ(physics.body_count(), 2u);
+    EXPECT_NEAR(copy.transform().position().y, 0.75f, 0.02f);
+    EXPECT_NEAR(copy.transform().position().x, 1, 0.02f);
+    EXPECT_NEAR(copy.transform().local_euler.y, 45, 0.5f);
+    EXPECT_EQ(recorder("Floor").collisions.size(), 1u);
+}
+
+TEST_F(Contacts, AKinematicBodyMadeDynamicStartsToFall) {
+    build = [this](engine::Scene& scene) {
+        auto& held = box(scene, "Held", {0, 5, 0}, {0.5f, 0.5f, 0.5f});
+        held.add<engine::Rigidbody>().is_kinematic = true;
+    };
+    world.load("Play");
+    steps(10);
+    auto& body = get<engine::Rigidbody>("Held");
+    EXPECT_EQ(world.engine().find("Held")->transform().position().y, 5);
+    body.is_kinematic = false;
+    steps(10);
+    EXPECT_NEAR(body.velocity().y, -9.81f * 10 * kDt, 1e-3f);
+}
+
 TEST_F(Contacts, TriggerEnterComesAfterTheFixedUpdateOfItsStepAndBeforeUpdate) {
     build = [this](engine::Scene& scene) {
         box(scene, "Hole", {0, 0, 0}, {1, 1, 1}, true);

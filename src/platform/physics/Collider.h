@@ -28,7 +28,8 @@ public:
     Vec3 center;
     /// A trigger volume reports on_trigger_enter and never pushes anything.
     bool is_trigger = false;
-    /// Friction coefficient, usually 0 to 1; the two touching values are multiplied.
+    /// Friction coefficient, usually 0 to 1; the two touching values are multiplied. A
+    /// Rigidbody made of several colliders takes the first one's friction and restitution.
     float friction = 0.5f;
     /// Bounciness, 0 (none) to 1 (full); the two touching values are multiplied.
     float restitution = 0;

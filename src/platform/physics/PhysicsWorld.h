@@ -25,7 +25,16 @@ struct PhysicsSettings {
 /// bodies take their pose from their Transform; settings, velocities and forces go to the
 /// dynamic bodies; Bullet advances exactly dt in one step; dynamic bodies write their pose
 /// back to their Transform; then the touches are compared with the previous step and the
-/// enter events are dispatched (never from inside Bullet).
+/// enter events are dispatched (never from inside Bullet). Bullet finds contacts before it
+/// moves the bodies, so a touch is reported in the step after the one that made it.
+///
+/// Events: a pair of colliders that starts touching is reported once, to every component
+/// of both objects (and of the Rigidbody's object when the collider sits on a child);
+/// leaving and touching again reports again. A collision without a contact point is not
+/// reported. Events of one step all reach their hearers, even when a hearer destroys the
+/// other object; from the next step a destroyed or hidden object has no body.
+///
+/// Destroy it before its engine (declare it after the engine or test world).
 ///
 /// Collision rules: dynamic bodies meet everything; kinematic bodies meet static
 /// colliders, triggers and each other too, so a tween-moved throwable reports its strikes;
