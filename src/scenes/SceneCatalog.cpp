@@ -12,7 +12,7 @@ void register_scenes(engine::SceneRegistry& registry) {
     registry.add("Entry 1", 1, build_Entry1);
     registry.add("Entry 2", 2, build_Entry2);
     registry.add("Match", 3, build_placeholder);
-    registry.add("Cards 1", 4, build_placeholder);
+    registry.add("Cards 1", 4, build_Cards1);
     registry.add("360", 5, build_placeholder);
     registry.add("Emotions", 6, build_placeholder);
     registry.add("RouterShapes", 7, build_placeholder);
@@ -22,6 +22,9 @@ void register_scenes(engine::SceneRegistry& registry) {
     registry.add("DataScene", 11, build_placeholder);
     registry.add("180", 12, build_placeholder);
     registry.add("LogInPlayFab", 13, build_placeholder);
+    registry.add("Cards Show", 41, build_CardsShow);
+    registry.add("Cards Facts", 42, build_CardsFacts);
+    registry.add("Cards Stars", 43, build_CardsStars);
     registry.add("Gallery", 99, build_Gallery);
 }
 

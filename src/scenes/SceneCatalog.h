@@ -19,6 +19,11 @@ inline constexpr std::string_view kStartScene = "Entry";
 void build_Entry(engine::Scene& scene);
 void build_Entry1(engine::Scene& scene);
 void build_Entry2(engine::Scene& scene);
+void build_Cards1(engine::Scene& scene);
+/// The Cards game's other screens: the card show, the fact cards and the star board.
+void build_CardsShow(engine::Scene& scene);
+void build_CardsFacts(engine::Scene& scene);
+void build_CardsStars(engine::Scene& scene);
 /// A scene that is named and loadable but not built yet: a titled empty screen.
 void build_placeholder(engine::Scene& scene);
 

@@ -1,0 +1,103 @@
+#include "games/cards/cards.h"
+
+#include "games/cards/CardMotion.h"
+#include "platform/audio/Sound.h"
+#include "platform/engine/Engine.h"
+
+namespace games::cards {
+
+namespace {
+
+constexpr engine::Vec3 kSentAway{-23, 1, -2};
+constexpr double kFirstPhaseAt = 1;
+constexpr double kSpinAfter = 1.7;
+constexpr double kNextPhaseAfter = 1.7;
+constexpr double kFirstSoundAfter = 3;
+constexpr double kLaterSoundAfter = 2;
+
+void show(engine::GameObject* object, bool shown) {
+    if (object) object->set_active(shown);
+}
+
+void spin_all(std::initializer_list<engine::GameObject*> group) {
+    for (engine::GameObject* card : group) motion::spin(card);
+}
+
+void play(engine::Sound* sound) {
+    if (sound) sound->play();
+}
+
+void stop(engine::Sound* sound) {
+    if (sound) sound->stop();
+}
+
+}  // namespace
+
+const engine::Operations& cards::operations() const {
+    static const auto table = engine::Operations::of<cards>(
+        "cards", {{"FirstClick", &cards::FirstClick},   {"SecondClick", &cards::SecondClick},
+                  {"GoEntry", &cards::GoEntry},         {"Reload", &cards::Reload},
+                  {"WrongClick", &cards::WrongClick},   {"FirstPhase", &cards::FirstPhase},
+                  {"SecondPhase", &cards::SecondPhase}, {"ThirdPhase", &cards::ThirdPhase},
+                  {"Rotator1", &cards::Rotator1},       {"Rotator2", &cards::Rotator2},
+                  {"Rotator3", &cards::Rotator3},       {"FirstSound", &cards::FirstSound},
+                  {"SecondSound", &cards::SecondSound}, {"ThirdSound", &cards::ThirdSound}});
+    return table;
+}
+
+void cards::start() {
+    show(panel1, true);
+    invoke("FirstPhase", kFirstPhaseAt);
+}
+
+void cards::FirstPhase() {
+    motion::slide(grup1, motion::kShown);
+    invoke("Rotator1", kSpinAfter);
+    invoke("FirstSound", kFirstSoundAfter);
+}
+
+void cards::SecondPhase() {
+    motion::slide(grup2, motion::kShown);
+    invoke("Rotator2", kSpinAfter);
+    invoke("SecondSound", kLaterSoundAfter);
+    show(grup1, false);
+}
+
+void cards::ThirdPhase() {
+    motion::slide(grup3, motion::kShown);
+    invoke("Rotator3", kSpinAfter);
+    invoke("ThirdSound", kLaterSoundAfter);
+    if (grup2) engine::current().destroy(*grup2);
+}
+
+void cards::Rotator1() { spin_all({altObje1_1, altObje1_2, altObje1_3, altObje1_4}); }
+void cards::Rotator2() { spin_all({altObje2_1, altObje2_2, altObje2_3, altObje2_4}); }
+void cards::Rotator3() { spin_all({altObje3_1, altObje3_2, altObje3_3, altObje3_4}); }
+
+void cards::FirstSound() { play(vapur); }
+void cards::SecondSound() { play(mo); }
+void cards::ThirdSound() { play(flut); }
+
+void cards::FirstClick() {
+    motion::slide(grup1, kSentAway);
+    invoke("SecondPhase", kNextPhaseAfter);
+    stop(vapur);
+    show(panel1, false);
+    show(panel2, true);
+}
+
+void cards::SecondClick() {
+    motion::slide(grup2, kSentAway);
+    invoke("ThirdPhase", kNextPhaseAfter);
+    stop(mo);
+    show(panel2, false);
+    show(panel3, true);
+}
+
+void cards::GoEntry() { engine::current().load_scene("Entry"); }
+
+void cards::Reload() { engine::current().load_scene("Cards 1"); }
+
+void cards::WrongClick() {}
+
+}  // namespace games::cards
