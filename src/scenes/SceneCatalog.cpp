@@ -15,13 +15,13 @@ void register_scenes(engine::SceneRegistry& registry) {
     registry.add("Cards 1", 4, build_Cards1);
     registry.add("360", 5, build_placeholder);
     registry.add("Emotions", 6, build_placeholder);
-    registry.add("RouterShapes", 7, build_placeholder);
-    registry.add("RouterCards", 8, build_placeholder);
-    registry.add("Router360", 9, build_placeholder);
-    registry.add("RouterEmotions", 10, build_placeholder);
+    registry.add("RouterShapes", 7, build_RouterShapes);
+    registry.add("RouterCards", 8, build_RouterCards);
+    registry.add("Router360", 9, build_Router360);
+    registry.add("RouterEmotions", 10, build_RouterEmotions);
     registry.add("DataScene", 11, build_placeholder);
     registry.add("180", 12, build_placeholder);
-    registry.add("LogInPlayFab", 13, build_placeholder);
+    registry.add("LogInPlayFab", 13, build_LogInPlayFab);
     registry.add("Cards Show", 41, build_CardsShow);
     registry.add("Cards Facts", 42, build_CardsFacts);
     registry.add("Cards Stars", 43, build_CardsStars);

@@ -24,6 +24,11 @@ void build_Cards1(engine::Scene& scene);
 void build_CardsShow(engine::Scene& scene);
 void build_CardsFacts(engine::Scene& scene);
 void build_CardsStars(engine::Scene& scene);
+void build_RouterShapes(engine::Scene& scene);
+void build_RouterCards(engine::Scene& scene);
+void build_Router360(engine::Scene& scene);
+void build_RouterEmotions(engine::Scene& scene);
+void build_LogInPlayFab(engine::Scene& scene);
 /// A scene that is named and loadable but not built yet: a titled empty screen.
 void build_placeholder(engine::Scene& scene);
 

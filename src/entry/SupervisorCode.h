@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace entry {
+
+/// The supervisor's door to the data screen: a code opens it only when it is exactly one
+/// of the texts of the `supervisor_codes` setting (case, spaces and every character
+/// count). Without that setting no code opens it; this is logged once per holder, naming
+/// the settings file, so a supervisor who cannot get in can see why.
+class SupervisorCode {
+public:
+    /// True when `code` equals one of the configured codes.
+    bool accepts(const std::string& code);
+
+private:
+    bool told_missing_ = false;
+};
+
+}  // namespace entry

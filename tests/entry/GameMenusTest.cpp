@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "entry/EntryWorld.h"
+#include "entry/GameMenu.h"
+#include "platform/engine/Animator.h"
+#include "platform/store/PrefsStore.h"
+#include "platform/ui/Button.h"
+
+using entry_tests::shown;
+using testing_support::TestWorld;
+
+namespace {
+
+constexpr std::array<const char*, 4> kFlags{"ShapesBitti", "CardBitti", "360Bitti", "EmotionsBitti"};
+
+struct Door {
+    const char* button;  ///< object named after its operation
+    const char* flag;
+    const char* scene;
+};
+
+struct Menu {
+    const char* router_scene;
+    const char* component;
+    const char* own_flag;  ///< the flag of the game that led here
+    std::array<Door, 3> doors;
+};
+
+void PrintTo(const Menu& menu, std::ostream* out) { *out << menu.router_scene; }
+
+constexpr Door kCards{"RouterCards_", "CardBitti", "Cards 1"};
+constexpr Door kShapes{"RouterMatch_", "ShapesBitti", "Match"};
+constexpr Door kThrowing{"Router360_", "360Bitti", "360"};
+constexpr Door kEmotions{"RouterEmotions_", "EmotionsBitti", "Emotions"};
+
+const Menu kMenus[] = {
+    {"RouterShapes", "OpenCards", "ShapesBitti", {kCards, kThrowing, kEmotions}},
+    {"RouterCards", "OpenShapes", "CardBitti", {kShapes, kThrowing, kEmotions}},
+    {"Router360", "Open360", "360Bitti", {kCards, kShapes, kEmotions}},
+    {"RouterEmotions", "OpenEmotions", "EmotionsBitti", {kCards, kShapes, kThrowing}},
+};
+
+class RouterMenus : public ::testing::TestWithParam<Menu> {
+protected:
+    TestWorld world;
+
+    void open_menu() {
+        world.load(GetParam().router_scene);
+        world.step();
+    }
+};
+
+TEST_P(RouterMenus, AfterTheFirstGameOfAVisitAllThreeOtherGamesAreOffered) {
+    world.prefs().set_string(GetParam().own_flag, "done");
+    open_menu();
+    for (const Door& door : GetParam().doors) EXPECT_TRUE(shown(world, door.button)) << door.button;
+    EXPECT_EQ(world.scene(), GetParam().router_scene);
+}
+
+TEST_P(RouterMenus, EachFinishedFlagHidesItsOwnButtonWhateverItsValue) {
+    for (const Door& finished : GetParam().doors) {
+        world.prefs().delete_all();
+        world.prefs().set_string(finished.flag, "");  // presence is what counts
+        open_menu();
+        for (const Door& door : GetParam().doors)
+            EXPECT_EQ(shown(world, door.button), &door != &finished) << finished.flag << " / " << door.button;
+    }
+}
+
+TEST_P(RouterMenus, ANewPlayerAfterAllFourGamesEndsTheVisitOnTheFirstFrame) {
+    for (const char* flag : kFlags) world.prefs().set_string(flag, "done");
+    world.load(GetParam().router_scene);
+    for (const char* flag : kFlags) EXPECT_TRUE(world.prefs().has_key(flag)) << "nothing happens before the first frame";
+    world.step();
+    for (const char* flag : kFlags) EXPECT_FALSE(world.prefs().has_key(flag)) << flag;
+    EXPECT_TRUE(world.run_until_scene("Entry 1", 0.05));
+}
+
+TEST_P(RouterMenus, AGameButtonFadesAndLoadsItsGameAfterOnePointZeroFiveSeconds) {
+    for (const Door& door : GetParam().doors) {
+        open_menu();
+        auto& menu = world.get<entry::GameMenu>(GetParam().component);
+        world.get<ui::Button>(door.button).click();
+        EXPECT_TRUE(menu.transition->playing()) << "FadeOutScenes started";
+        world.step();
+        EXPECT_TRUE(shown(world, "FadeOverlay")) << "the screen darkens";
+        world.run_for(1.0 - TestWorld::kFrame);
+        EXPECT_EQ(world.scene(), GetParam().router_scene) << door.button;
+        EXPECT_TRUE(world.run_until_scene(door.scene, 0.1)) << door.button;
+    }
+}
+
+TEST_P(RouterMenus, TheExitConfirmationOpensAndCloses) {
+    open_menu();
+    world.get<ui::Button>("ExitButtonClick").click();
+    EXPECT_TRUE(shown(world, "Eexit"));
+    world.get<ui::Button>("ExitButtonClose").click();
+    EXPECT_FALSE(shown(world, "Eexit"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RouterMenus, ::testing::ValuesIn(kMenus),
+                         [](const auto& info) { return std::string(info.param.router_scene); });
+
+class VisitStartMenus : public ::testing::TestWithParam<const char*> {
+protected:
+    TestWorld world;
+};
+
+TEST_P(VisitStartMenus, DeleteTheFourFinishedFlagsOnTheFirstFrame) {
+    world.prefs().set_int("FirstScene", 1);
+    world.prefs().set_int("Session", 1);
+    for (const char* flag : kFlags) world.prefs().set_string(flag, "done");
+    world.load(GetParam());
+    EXPECT_TRUE(world.prefs().has_key("EmotionsBitti"));
+    world.step();
+    for (const char* flag : kFlags) EXPECT_FALSE(world.prefs().has_key(flag)) << flag;
+    for (const char* button : {"MatchClick", "arrowClick", "Click360", "ClickEmotions"})
+        EXPECT_TRUE(shown(world, button)) << button;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VisitStartMenus, ::testing::Values("Entry 1", "Entry 2"),
+                         [](const auto& info) { return std::string(info.param) == "Entry 1" ? "EntryOne" : "EntryTwo"; });
+
+}  // namespace
