@@ -14,7 +14,7 @@ void register_scenes(engine::SceneRegistry& registry) {
     registry.add("Match", 3, build_placeholder);
     registry.add("Cards 1", 4, build_Cards1);
     registry.add("360", 5, build_placeholder);
-    registry.add("Emotions", 6, build_placeholder);
+    registry.add("Emotions", 6, build_Emotions);
     registry.add("RouterShapes", 7, build_RouterShapes);
     registry.add("RouterCards", 8, build_RouterCards);
     registry.add("Router360", 9, build_Router360);

@@ -4,7 +4,7 @@ namespace app::autoplay {
 
 const std::map<std::string, GamePlayer, std::less<>>& players() {
     static const std::map<std::string, GamePlayer, std::less<>> all = {
-        // {"Emotions", play_emotions},
+        {"Emotions", play_emotions},
     };
     return all;
 }

@@ -6,4 +6,7 @@ namespace app::autoplay {
 
 // One player per game, each in its own file. Add a game's player here and in players().
 
+/// The Emotions game: touches faces, mostly the right one (EmotionsPlayer.cpp).
+bool play_emotions(PlayContext& context);
+
 }  // namespace app::autoplay

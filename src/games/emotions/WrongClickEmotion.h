@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace records {
+class EmotionData;
+}
+
+namespace games::emotions {
+
+/// On a wrong face: its button calls onClickWrong, which counts one wrong answer (the
+/// recorder also plays the wrong-answer sound). Nothing else changes.
+class WrongClickEmotion : public engine::Component {
+public:
+    records::EmotionData* ed = nullptr;
+
+    void onClickWrong();
+
+    const engine::Operations& operations() const override;
+};
+
+}  // namespace games::emotions
