@@ -16,6 +16,7 @@
 #include "platform/services/Settings.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/input/InputPump.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WorldLayer.h"
@@ -148,6 +149,8 @@ int run_game(Runtime& runtime, const Options& options) {
     render.add_layer(&world);
     render.add_layer(&canvases);
     ui::EventSystem events;
+    // Before the first scene, so that every body of every scene is in the world.
+    engine::PhysicsWorld physics(e);
     std::unique_ptr<input::InputPump> pump;
     if (!headless) pump = std::make_unique<input::InputPump>(renderer.get(), log);
 
