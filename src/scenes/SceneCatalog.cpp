@@ -19,7 +19,7 @@ void register_scenes(engine::SceneRegistry& registry) {
     registry.add("RouterCards", 8, build_RouterCards);
     registry.add("Router360", 9, build_Router360);
     registry.add("RouterEmotions", 10, build_RouterEmotions);
-    registry.add("DataScene", 11, build_placeholder);
+    registry.add("DataScene", 11, build_DataScene);
     registry.add("180", 12, build_placeholder);
     registry.add("LogInPlayFab", 13, build_LogInPlayFab);
     registry.add("Cards Show", 41, build_CardsShow);

@@ -19,12 +19,13 @@ inline constexpr std::string_view kStartScene = "Entry";
 void build_Entry(engine::Scene& scene);
 void build_Entry1(engine::Scene& scene);
 void build_Entry2(engine::Scene& scene);
-void build_Emotions(engine::Scene& scene);
+void build_DataScene(engine::Scene& scene);
 void build_Cards1(engine::Scene& scene);
 /// The Cards game's other screens: the card show, the fact cards and the star board.
 void build_CardsShow(engine::Scene& scene);
 void build_CardsFacts(engine::Scene& scene);
 void build_CardsStars(engine::Scene& scene);
+void build_Emotions(engine::Scene& scene);
 void build_RouterShapes(engine::Scene& scene);
 void build_RouterCards(engine::Scene& scene);
 void build_Router360(engine::Scene& scene);

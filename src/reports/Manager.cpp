@@ -1,0 +1,100 @@
+#include "reports/Manager.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/services/Log.h"
+#include "platform/services/Settings.h"
+#include "platform/services/UrlOpener.h"
+#include "platform/store/PrefsStore.h"
+#include "platform/ui/Text.h"
+#include "records/Keys.h"
+#include "reports/ReportText.h"
+
+namespace reports {
+
+namespace {
+
+void set_text(ui::Text* label, std::string text) {
+    if (label) label->text = std::move(text);
+}
+
+std::string count_text(int session, std::string_view prefix, std::string_view suffix) {
+    return std::to_string(engine::prefs().get_int(records::session_key(prefix, session))) + std::string(suffix);
+}
+
+std::string text_of(int session, std::string_view prefix) {
+    return engine::prefs().get_string(records::session_key(prefix, session));
+}
+
+/// Shows a game's completed or left mark: each label is set only when the other mark is
+/// not stored, so with both marks stored both labels keep the scene's text.
+void show_marks(int session, std::string_view finished_prefix, std::string_view not_finished_prefix,
+                ui::Text* done_label, ui::Text* not_done_label) {
+    const std::string finished = text_of(session, finished_prefix);
+    const std::string not_finished = text_of(session, not_finished_prefix);
+    if (not_finished.empty()) set_text(done_label, finished);
+    if (finished.empty()) set_text(not_done_label, not_finished);
+}
+
+template <class T>
+T* at(const std::vector<T*>& items, int k) {
+    return k < static_cast<int>(items.size()) ? items[k] : nullptr;
+}
+
+}  // namespace
+
+void Manager::awake() { a = engine::prefs().get_int(records::key::Session); }
+
+void Manager::start() {
+    for (int i = 1; i <= a; ++i) FillBoxes(i);
+    CreateText();
+}
+
+bool Manager::has_row(int k) const {
+    if (k >= 0 && k < static_cast<int>(panels.size()) && panels[k]) return true;
+    engine::current().report_programming_error("Manager: no row panel for session record " + std::to_string(k + 1) +
+                                               "; the scene must provide a row for every record");
+    return false;
+}
+
+void Manager::FillBoxes(int a) {
+    const int k = a - 1;
+    if (!has_row(k)) return;
+    panels[k]->set_active(true);
+    set_text(at(Name, k), text_of(a, "PlayerName"));
+    set_text(at(Time, k), count_text(a, "Time", " Saniye Sürdü"));
+    set_text(at(Wrong, k), count_text(a, "Wrong", " Yanlış Tıklama"));
+    set_text(at(True, k), count_text(a, "True", " Doğru Tıklama"));
+    set_text(at(ShapesTime, k), count_text(a, "ShapesTime", " Saniye Sürdü"));
+    set_text(at(ShapesWrong, k), count_text(a, "ShapesWrong", " Yanlış Hareket"));
+    set_text(at(ShapesTrue, k), count_text(a, "ShapesTrue", " Doğru Hareket"));
+    set_text(at(sex, k), text_of(a, "PlayerSex"));
+    set_text(at(age, k), text_of(a, "PlayerAge"));
+    set_text(at(info, k), text_of(a, "PlayerInfo"));
+    show_marks(a, "ShapesFinished", "ShapesNotFinished", at(ShapesDone, k), at(ShapesNotDone, k));
+    show_marks(a, "CardsFinished", "CardsNotFinished", at(done, k), at(notDone, k));
+}
+
+void Manager::CreateText() { write_report_file(a, exitTime, dayTime); }
+
+void Manager::GoHome() {
+    const int first_scene = engine::prefs().get_int(records::key::FirstScene);
+    if (first_scene == 0) engine::current().load_scene("Entry");
+    if (first_scene == 1) engine::current().load_scene("Entry 1");
+}
+
+void Manager::ResAllPrefs() { engine::prefs().delete_all(); }
+
+void Manager::Anket() {
+    auto address = engine::settings().require("survey_url", engine::log(), "the survey form is not opened");
+    if (!address) return;
+    engine::open_url(*address);
+}
+
+const engine::Operations& Manager::operations() const {
+    static const auto table = engine::Operations::of<Manager>(
+        "Manager", {{"GoHome", &Manager::GoHome}, {"ResAllPrefs", &Manager::ResAllPrefs}, {"Anket", &Manager::Anket}});
+    return table;
+}
+
+}  // namespace reports

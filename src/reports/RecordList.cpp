@@ -1,0 +1,94 @@
+#include "reports/RecordList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace reports {
+
+void RecordList::start() { lay_out(); }
+
+float RecordList::viewport_height() const {
+    const auto* rect = object().get<ui::RectTransform>();
+    return rect ? rect->size().y : 0;
+}
+
+int RecordList::rows_per_page() const { return std::max(1, static_cast<int>(viewport_height() / row_height)); }
+
+// The last page starts at a row's top, so the list never opens on a gap above a row.
+float RecordList::max_offset() const {
+    return std::max(0.0f, static_cast<float>(static_cast<int>(rows.size()) - rows_per_page()) * row_height);
+}
+
+// A small tolerance keeps a row that touches the bottom edge by rounding visible.
+int RecordList::first_visible() const { return static_cast<int>(std::ceil(offset_ / row_height - 0.001f)); }
+
+int RecordList::last_visible() const {
+    const int last = static_cast<int>(std::floor((offset_ + viewport_height()) / row_height + 0.001f)) - 1;
+    return std::min(last, static_cast<int>(rows.size()) - 1);
+}
+
+void RecordList::scroll_to(float offset) {
+    offset_ = std::clamp(offset, 0.0f, max_offset());
+    lay_out();
+}
+
+void RecordList::ScrollUp() { scroll_to(offset_ - static_cast<float>(rows_per_page()) * row_height); }
+
+void RecordList::ScrollDown() { scroll_to(offset_ + static_cast<float>(rows_per_page()) * row_height); }
+
+void RecordList::show_row(int k) {
+    const float top = static_cast<float>(k) * row_height;
+    if (top < offset_) scroll_to(top);
+    else if (top + row_height > offset_ + viewport_height()) scroll_to(top + row_height - viewport_height());
+}
+
+void RecordList::lay_out() {
+    if (content) content->anchored_position.y = offset_;
+    const int first = first_visible();
+    const int last = last_visible();
+    for (int k = 0; k < static_cast<int>(rows.size()); ++k)
+        if (rows[k]) rows[k]->set_active(k >= first && k <= last);
+    if (up_button) up_button->interactable = offset_ > 0;
+    if (down_button) down_button->interactable = offset_ < max_offset();
+    if (!position_label) return;
+    position_label->text = rows.empty() ? std::string()
+                                        : "Kayıt " + std::to_string(first + 1) + "–" + std::to_string(last + 1) +
+                                              " / " + std::to_string(rows.size());
+}
+
+float RecordList::pixels_per_unit() const {
+    const ui::Canvas* canvas = ui::Canvas::of(object());
+    return canvas ? canvas->scale_factor(engine::current().input().screen_size()) : 1.0f;
+}
+
+void RecordList::on_pointer_down(const ui::Pointer& pointer) {
+    drag_start_offset_ = offset_;
+    drag_start_y_ = pointer.position.y;
+}
+
+// Screen pixels grow downward; a finger moving up pulls later records into view.
+void RecordList::on_pointer_drag(const ui::Pointer& pointer) {
+    const float moved_units = (drag_start_y_ - pointer.position.y) / pixels_per_unit();
+    scroll_to(drag_start_offset_ + moved_units);
+}
+
+// A released drag settles on the nearest row, so no row stays half hidden.
+void RecordList::on_pointer_up(const ui::Pointer& /*pointer*/, bool /*over*/) {
+    scroll_to(std::round(offset_ / row_height) * row_height);
+}
+
+const engine::Operations& RecordList::operations() const {
+    static const auto table = engine::Operations::of<RecordList>(
+        "RecordList", {{"ScrollUp", &RecordList::ScrollUp}, {"ScrollDown", &RecordList::ScrollDown}});
+    return table;
+}
+
+}  // namespace reports

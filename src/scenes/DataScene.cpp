@@ -1,0 +1,301 @@
+#include <string>
+
+#include "platform/audio/Sound.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/store/PrefsStore.h"
+#include "platform/ui/Builders.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "records/Keys.h"
+#include "reports/EraseConfirmation.h"
+#include "reports/MailSender.h"
+#include "reports/MailingGuard.h"
+#include "reports/Manager.h"
+#include "reports/RecordChart.h"
+#include "reports/RecordList.h"
+#include "reports/TxtSendMail.h"
+#include "reports/mailTo.h"
+#include "scenes/SceneCatalog.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Scene;
+using engine::Vec2;
+
+// The supervisor's screen: calmer and denser than the children's screens, in the same palette.
+constexpr float kRowHeight = 200;  // a row's slot, gap included
+constexpr float kRowGap = 12;
+constexpr float kLabelSize = 29;
+const Color kListBack{0.88f, 0.94f, 0.99f, 1};
+const Color kCaption{0.40f, 0.44f, 0.56f, 1};
+
+/// The components of the screen, wired by the builder.
+struct Screen {
+    reports::Manager* manager = nullptr;
+    reports::RecordList* list = nullptr;
+    reports::MailingGuard* guard = nullptr;
+    reports::EraseConfirmation* erase = nullptr;
+    reports::MailSender* link = nullptr;
+    GameObject* canvas = nullptr;
+};
+
+/// A rectangle pinned to the parent's top left: x, y from that corner (y down), size.
+ui::Rect at(float x, float y, float w, float h) { return ui::anchor_top_left({x, -y}, {w, h}); }
+
+ui::Text& label(Scene& scene, GameObject& parent, std::string name, const ui::Rect& rect, std::string content,
+                float size = kLabelSize, Color color = ui::theme().text, bool bold = false) {
+    ui::Text& text = ui::text(scene, parent, std::move(name), rect, std::move(content), size, color);
+    text.align = ui::HAlign::Left;
+    text.bold = bold;
+    return text;
+}
+
+// --- One record's row -----------------------------------------------------------------
+
+void person_column(Scene& scene, GameObject& row, int k, reports::Manager& m) {
+    const ui::Theme& t = ui::theme();
+    ui::Image& badge = ui::panel(scene, row, "Number", at(20, 20, 84, 84), t.purple, 42);
+    ui::Text& number = ui::text(scene, badge.object(), "NumberText", ui::stretch(), std::to_string(k + 1), 38,
+                                t.on_colour);
+    number.bold = true;
+    m.Name.push_back(&label(scene, row, "Name", at(124, 14, 370, 56), "", 40, t.text, true));
+    label(scene, row, "SexCaption", at(124, 74, 110, 40), "Cinsiyet:", 26, kCaption);
+    m.sex.push_back(&label(scene, row, "Sex", at(246, 74, 110, 40), ""));
+    label(scene, row, "AgeCaption", at(364, 74, 60, 40), "Yaş:", 26, kCaption);
+    m.age.push_back(&label(scene, row, "Age", at(424, 74, 70, 40), ""));
+    ui::Text& information = label(scene, row, "Info", at(124, 118, 370, 64), "", 25, kCaption);
+    information.wrap = true;
+    information.vertical_align = ui::VAlign::Top;
+    m.info.push_back(&information);
+}
+
+struct GameLabels {
+    ui::Text* time;
+    ui::Text* right;
+    ui::Text* wrong;
+    ui::Text* done;
+    ui::Text* not_done;
+};
+
+GameLabels game_column(Scene& scene, GameObject& row, float x, const char* title, Color color) {
+    const ui::Theme& t = ui::theme();
+    label(scene, row, std::string(title) + "Title", at(x, 12, 280, 38), title, 30, color, true);
+    GameLabels labels{};
+    labels.time = &label(scene, row, std::string(title) + "Time", at(x, 50, 280, 36), "");
+    labels.right = &label(scene, row, std::string(title) + "True", at(x, 84, 280, 36), "");
+    labels.wrong = &label(scene, row, std::string(title) + "Wrong", at(x, 118, 280, 36), "");
+    // At most one mark is ever shown per game, so both labels share a place.
+    labels.done = &label(scene, row, std::string(title) + "Done", at(x, 150, 280, 36), "", 28, ui::shaded(t.green, 0.8f), true);
+    labels.not_done =
+        &label(scene, row, std::string(title) + "NotDone", at(x, 150, 280, 36), "", 28, ui::shaded(t.orange, 0.9f), true);
+    return labels;
+}
+
+void chart_column(Scene& scene, GameObject& row, int k) {
+    const ui::Theme& t = ui::theme();
+    GameObject& column = ui::element(scene, row, "Chart", at(1100, 10, 350, 180));
+    auto& chart = column.add<reports::RecordChart>();
+    chart.session = k + 1;
+    chart.full_width = 190;
+    const char* words[reports::RecordChart::kGames] = {"Kartlar", "Şekiller", "Fırlatma", "Duygular"};
+    for (int g = 0; g < reports::RecordChart::kGames; ++g) {
+        const float top = 45.0f * static_cast<float>(g);
+        label(scene, column, std::string("Game") + words[g], at(0, top + 4, 100, 36), words[g], 23, t.text);
+        for (int side = 0; side < 2; ++side) {
+            const Color color = side == 0 ? t.green : t.red;
+            ui::Image& bar = ui::panel(scene, column, side == 0 ? "RightBar" : "WrongBar",
+                                       {{0, 1}, {0, 1}, {0, 0.5f}, {104, -(top + 11 + 22.0f * side)}, {0, 17}}, color, 4);
+            ui::Text& count = ui::text(scene, bar.object(), "Count", {{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {6, 0}, {50, 22}},
+                                       "0", 20, side == 0 ? ui::shaded(t.green, 0.7f) : ui::shaded(t.red, 0.8f));
+            count.align = ui::HAlign::Left;
+            count.bold = true;
+            auto& slot = side == 0 ? chart.right[g] : chart.wrong[g];
+            slot.bar = bar.object().get<ui::RectTransform>();
+            slot.number = &count;
+        }
+    }
+}
+
+/// Row k: a slot in the list (shown by the list while in view) holding the record's
+/// panel (shown by the Manager once filled).
+GameObject& record_row(Scene& scene, GameObject& content, int k, reports::Manager& m) {
+    const ui::Theme& t = ui::theme();
+    GameObject& slot = ui::element(scene, content, "Row" + std::to_string(k + 1),
+                                   {{0, 1}, {1, 1}, {0.5f, 1}, {0, -kRowHeight * static_cast<float>(k)}, {0, kRowHeight}});
+    ui::Image& card = ui::panel(scene, slot, "panel" + std::to_string(k + 1), ui::stretch({8, 0, 8, kRowGap}), t.panel, 24);
+    card.drop_shadow = true;
+    GameObject& row = card.object();
+    person_column(scene, row, k, m);
+    const GameLabels cards = game_column(scene, row, 520, "Kartlar", t.blue);
+    const GameLabels shapes = game_column(scene, row, 810, "Şekiller", ui::shaded(t.pink, 0.9f));
+    chart_column(scene, row, k);
+    m.Time.push_back(cards.time);
+    m.True.push_back(cards.right);
+    m.Wrong.push_back(cards.wrong);
+    m.done.push_back(cards.done);
+    m.notDone.push_back(cards.not_done);
+    m.ShapesTime.push_back(shapes.time);
+    m.ShapesTrue.push_back(shapes.right);
+    m.ShapesWrong.push_back(shapes.wrong);
+    m.ShapesDone.push_back(shapes.done);
+    m.ShapesNotDone.push_back(shapes.not_done);
+    m.panels.push_back(&row);
+    row.set_active(false);
+    return slot;
+}
+
+// --- The list -----------------------------------------------------------------------------
+
+void list_header(Scene& scene, GameObject& card) {
+    const ui::Theme& t = ui::theme();
+    GameObject& header = ui::element(scene, card, "Header", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {-16, 60}});
+    label(scene, header, "NoHeading", at(28, 10, 90, 40), "No", 28, kCaption, true);
+    label(scene, header, "ChildHeading", at(132, 10, 370, 40), "Çocuk", 28, kCaption, true);
+    label(scene, header, "ResultsHeading", at(528, 10, 560, 40), "Kartlar ve Şekiller oyunları", 28, kCaption, true);
+    ui::panel(scene, header, "RightKey", at(1108, 22, 22, 18), t.green, 4);
+    label(scene, header, "RightKeyText", at(1136, 10, 100, 40), "Doğru", 26, kCaption, true);
+    ui::panel(scene, header, "WrongKey", at(1240, 22, 22, 18), t.red, 4);
+    label(scene, header, "WrongKeyText", at(1268, 10, 110, 40), "Yanlış", 26, kCaption, true);
+}
+
+void record_list(Scene& scene, Screen& s, int records) {
+    const ui::Theme& t = ui::theme();
+    ui::Image& card = ui::panel(scene, *s.canvas, "RecordsCard", {{0, 0}, {0, 1}, {0, 0.5f}, {24, -70}, {1476, -188}},
+                                kListBack, t.radius);
+    card.drop_shadow = true;
+    list_header(scene, card.object());
+    GameObject& viewport = ui::element(scene, card.object(), "RecordList", ui::stretch({8, 76, 8, 8}));
+    s.list = &viewport.add<reports::RecordList>();
+    s.list->row_height = kRowHeight;
+    GameObject& content = ui::element(scene, viewport, "Rows",
+                                      {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kRowHeight * static_cast<float>(records)}});
+    s.list->content = content.get<ui::RectTransform>();
+    for (int k = 0; k < records; ++k) s.list->rows.push_back(&record_row(scene, content, k, *s.manager));
+    if (records == 0)
+        ui::text(scene, viewport, "NoRecords", ui::anchor_center({0, 60}, {1000, 120}), "Henüz kayıt yok.", 54, kCaption);
+}
+
+// --- Title and buttons -------------------------------------------------------------------
+
+void title_band(Scene& scene, Screen& s, int records) {
+    const ui::Theme& t = ui::theme();
+    ui::Image& band = ui::panel(scene, *s.canvas, "TitleBand", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-48, 116}}, t.purple,
+                                t.radius);
+    band.drop_shadow = true;
+    ui::button(scene, band.object(), "GoHome", ui::anchor_left({14, 0}, {290, 88}), "⌂ Ana Sayfa", t.orange)
+        .on_click(*s.manager, "GoHome");
+    ui::Text& title = ui::text(scene, band.object(), "Title", ui::anchor_center({0, 0}, {900, 90}), "Veri Ekranı", 60,
+                               t.on_colour);
+    title.bold = true;
+    title.shadow = true;
+    ui::Text& count = ui::text(scene, band.object(), "RecordCount", ui::anchor_right({-30, 0}, {420, 80}),
+                               std::to_string(records) + " kayıt", 40, t.on_colour);
+    count.align = ui::HAlign::Right;
+    count.bold = true;
+}
+
+ui::Button& side_button(Scene& scene, GameObject& column, std::string name, float top, std::string text, Color color,
+                        float height = 104) {
+    ui::Button& button = ui::button(scene, column, std::move(name), ui::anchor_top({0, -top}, {372, height}),
+                                    std::move(text), color);
+    if (auto* caption = button.object().get_in_children<ui::Text>()) caption->font_size = 38;
+    return button;
+}
+
+void side_column(Scene& scene, Screen& s) {
+    const ui::Theme& t = ui::theme();
+    GameObject& column = ui::element(scene, *s.canvas, "Actions", {{1, 0}, {1, 1}, {1, 0.5f}, {-24, -70}, {380, -188}});
+    s.list->up_button = &side_button(scene, column, "ScrollUp", 0, "▲ Yukarı", t.blue, 96).on_click(*s.list, "ScrollUp");
+    ui::Text& position = ui::text(scene, column, "ListPosition", ui::anchor_top({0, -100}, {372, 50}), "", 28, t.text);
+    position.bold = true;
+    s.list->position_label = &position;
+    s.list->down_button =
+        &side_button(scene, column, "ScrollDown", 154, "▼ Aşağı", t.blue, 96).on_click(*s.list, "ScrollDown");
+
+    ui::Button& mail = side_button(scene, column, "ClickedMain", 300, "Raporu Gönder", t.green);
+    mail.on_click(*s.guard, "ClickedMain");
+    s.guard->mailButton = &mail;
+    side_button(scene, column, "SendEmail", 420, "E-postayla Paylaş", t.purple).on_click(*s.link, "SendEmail");
+    side_button(scene, column, "Anket", 540, "Anket Formu", t.orange).on_click(*s.manager, "Anket");
+    side_button(scene, column, "OpenErasePanel", 660, "Kayıtları Sil", t.red).on_click(*s.erase, "OpenErasePanel");
+    ui::Text& status = ui::text(scene, column, "EraseStatus", ui::anchor_top({0, -780}, {372, 100}), "", 24, t.text);
+    status.wrap = true;
+    s.erase->statusText = &status;
+}
+
+// --- Modal panels ------------------------------------------------------------------------
+
+ui::Image& modal_card(Scene& scene, GameObject& canvas, std::string name, Vec2 size) {
+    const ui::Theme& t = ui::theme();
+    ui::Image& shade = ui::panel(scene, canvas, std::move(name), ui::stretch(), t.shade);
+    ui::Image& card = ui::panel(scene, shade.object(), "Card", ui::anchor_center({}, size), t.panel, t.radius);
+    card.drop_shadow = true;
+    shade.object().set_active(false);
+    return card;
+}
+
+void erase_panel(Scene& scene, Screen& s) {
+    const ui::Theme& t = ui::theme();
+    ui::Image& card = modal_card(scene, *s.canvas, "erasePanel", {1100, 560});
+    s.erase->erasePanel = card.object().transform().parent() ? &card.object().transform().parent()->object() : nullptr;
+    ui::Text& heading = ui::text(scene, card.object(), "Heading", ui::anchor_top({0, -40}, {1000, 90}),
+                                 "Tüm kayıtlar silinsin mi?", 60, t.red);
+    heading.bold = true;
+    ui::Text& warning = ui::text(scene, card.object(), "Warning", ui::anchor_top({0, -150}, {960, 200}),
+                                 "Bu cihazdaki bütün çocukların oturum kayıtları ve oyun ayarları kalıcı olarak "
+                                 "silinir. Bu işlem geri alınamaz.",
+                                 40, t.text);
+    warning.wrap = true;
+    ui::button(scene, card.object(), "CloseErasePanel", ui::anchor_bottom({-250, 50}, {420, 120}), "Vazgeç", t.green)
+        .on_click(*s.erase, "CloseErasePanel");
+    ui::button(scene, card.object(), "ResAllPrefs", ui::anchor_bottom({250, 50}, {420, 120}), "Evet, hepsini sil", t.red)
+        .on_click(*s.manager, "ResAllPrefs")
+        .on_click(*s.erase, "Erased");
+}
+
+void busy_panel(Scene& scene, Screen& s) {
+    const ui::Theme& t = ui::theme();
+    ui::Image& card = modal_card(scene, *s.canvas, "mailBusyPanel", {900, 300});
+    s.guard->busyPanel = &card.object().transform().parent()->object();
+    ui::Text& text = ui::text(scene, card.object(), "Message", ui::stretch({40, 30, 40, 30}),
+                              "Rapor gönderiliyor…\nLütfen bekleyin.", 52, t.text);
+    text.wrap = true;
+    text.bold = true;
+}
+
+}  // namespace
+
+void build_DataScene(Scene& scene) {
+    const ui::Theme& t = ui::theme();
+    const int records = engine::prefs().get_int(records::key::Session);
+    Screen s;
+    s.manager = &scene.create("Manager").add<reports::Manager>();
+    auto& mailer = scene.create("Mailer").add<reports::TxtSendMail>();
+    GameObject& link = scene.create("MailLink");
+    s.link = &link.add<reports::MailSender>();
+    link.add<reports::mailTo>();
+    GameObject& controls = scene.create("DataScreenControls");
+    s.guard = &controls.add<reports::MailingGuard>();
+    s.guard->mailer = &mailer;
+    s.erase = &controls.add<reports::EraseConfirmation>();
+
+    s.canvas = &ui::canvas(scene);
+    s.canvas->get<ui::Canvas>()->click_sound = &s.canvas->add<engine::Sound>("sounds/click.ogg");
+    ui::panel(scene, *s.canvas, "Background", ui::stretch(), t.background);
+    record_list(scene, s, records < 0 ? 0 : records);
+    title_band(scene, s, records < 0 ? 0 : records);
+    side_column(scene, s);
+    erase_panel(scene, s);
+    busy_panel(scene, s);
+}
+
+}  // namespace scenes

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/services/Files.h"
+#include "platform/services/UrlOpener.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "reports/EraseConfirmation.h"
+#include "reports/MailingGuard.h"
+#include "reports/Manager.h"
+#include "reports/RecordChart.h"
+#include "reports/RecordList.h"
+#include "reports/ReportText.h"
+#include "support/TempDir.h"
+#include "support/TestWorld.h"
+
+using testing_support::TestWorld;
+
+namespace {
+
+/// The real "DataScene" in a world with the UI event system, so touches work too.
+struct DataScreen : ::testing::Test {
+    TestWorld world;
+    ui::EventSystem events;
+
+    DataScreen() { world.engine().add_subsystem(&events); }
+    ~DataScreen() override { world.engine().remove_subsystem(&events); }
+
+    void SetUp() override {
+        unsetenv("OYUNLAB_SURVEY_URL");
+        unsetenv("OYUNLAB_REPORT_MAILBOX");
+    }
+    /// Records 1..count named "Çocuk 1", ... with a few counts.
+    void records(int count) {
+        engine::PrefsStore::Snapshot keys{{"Session", count}};
+        for (int n = 1; n <= count; ++n) {
+            keys["SessionNumber" + std::to_string(n)] = n;
+            keys["PlayerName" + std::to_string(n)] = "Çocuk " + std::to_string(n);
+            keys["True" + std::to_string(n)] = n;
+        }
+        ASSERT_TRUE(world.prefs().import(keys));
+    }
+    reports::Manager& open() {
+        world.load("DataScene");
+        world.step();
+        return world.get<reports::Manager>("Manager");
+    }
+    std::string report_file() { return world.files().read_text(reports::kReportFile).value_or("<none>"); }
+    void press(std::string_view button) { world.get<ui::Button>(button).click(); }
+};
+
+struct RowCount {
+    const char* name;
+    int records;
+    int shown_at_start;  // rows wholly in the viewport
+};
+
+class DataScreenRows : public DataScreen, public ::testing::WithParamInterface<RowCount> {};
+
+TEST_P(DataScreenRows, EveryRecordHasAFilledRowAndTheListScrollsToTheLast) {
+    const RowCount c = GetParam();
+    records(c.records);
+    reports::Manager& manager = open();
+    auto& list = world.get<reports::RecordList>("RecordList");
+    ASSERT_EQ(manager.a, c.records);
+    ASSERT_EQ(static_cast<int>(manager.panels.size()), c.records);
+    ASSERT_EQ(static_cast<int>(list.rows.size()), c.records);
+    for (int k = 0; k < c.records; ++k) {
+        EXPECT_TRUE(manager.panels[k]->active_self()) << "row " << k + 1;
+        EXPECT_EQ(manager.Name[k]->text, "Çocuk " + std::to_string(k + 1));
+        EXPECT_EQ(manager.True[k]->text, std::to_string(k + 1) + " Doğru Tıklama");
+        EXPECT_EQ(list.rows[k]->active_self(), k < c.shown_at_start) << "row " << k + 1;
+    }
+    // The big arrow button pages on until the last record is in view, and back again.
+    for (int presses = 0; presses < c.records && list.offset() < list.max_offset(); ++presses) press("ScrollDown");
+    if (c.records > 0) {
+        EXPECT_TRUE(list.rows.back()->active_self());
+        EXPECT_EQ(list.position_label->text.substr(list.position_label->text.find('/')), "/ " + std::to_string(c.records));
+    }
+    EXPECT_FALSE(world.get<ui::Button>("ScrollDown").interactable) << "nothing further down";
+    while (list.offset() > 0) press("ScrollUp");
+    if (c.records > 0) {
+        EXPECT_TRUE(list.rows.front()->active_self());
+    }
+    EXPECT_FALSE(world.get<ui::Button>("ScrollUp").interactable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, DataScreenRows,
+                         ::testing::Values(RowCount{"None", 0, 0}, RowCount{"Three", 3, 3}, RowCount{"Forty", 40, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DataScreen, AFingerDraggedUpScrollsTheListAndSettlesOnARow) {
+    records(40);
+    open();
+    auto& list = world.get<reports::RecordList>("RecordList");
+    const render::RectF area = {0, 0, 1280, 800};
+    const engine::Vec2 start{area.w * 0.35f, area.h * 0.7f};
+    world.engine().input().finger_down(0, start);
+    world.step();
+    world.engine().input().finger_move(0, {start.x, start.y - 330});  // 495 layout units at 2/3 pixel each
+    world.step();
+    world.engine().input().finger_up(0, {start.x, start.y - 330});
+    world.step();
+    EXPECT_FLOAT_EQ(list.offset(), 2 * list.row_height) << "495 units settle on the second row below the top";
+    EXPECT_FALSE(list.rows[1]->active_self());
+    EXPECT_TRUE(list.rows[2]->active_self());
+    EXPECT_EQ(list.position_label->text, "Kayıt 3–6 / 40");
+}
+
+// Marks: each label is set only when the other mark of its game is absent; otherwise it
+// keeps the scene's text ("sahne" here, the empty text on the real screen).
+struct MarkCase {
+    const char* name;
+    const char* finished;      // nullptr: key absent
+    const char* not_finished;
+    const char* done_label;    // expected; "sahne" is the scene's own text
+    const char* not_done_label;
+};
+
+class DataScreenMarks : public ::testing::TestWithParam<MarkCase> {};
+
+TEST_P(DataScreenMarks, FollowTheRulesForBothGames) {
+    const MarkCase c = GetParam();
+    TestWorld world;
+    engine::PrefsStore::Snapshot keys{{"Session", 1}};
+    for (const char* game : {"Cards", "Shapes"}) {
+        if (c.finished) keys[std::string(game) + "Finished1"] = std::string(c.finished);
+        if (c.not_finished) keys[std::string(game) + "NotFinished1"] = std::string(c.not_finished);
+    }
+    ASSERT_TRUE(world.prefs().import(keys));
+    world.add_scene("Marks", [](engine::Scene& scene) {
+        auto& manager = scene.create("Manager").add<reports::Manager>();
+        auto& row = scene.create("panel1");
+        row.set_active(false);
+        manager.panels = {&row};
+        for (auto* labels : {&manager.done, &manager.notDone, &manager.ShapesDone, &manager.ShapesNotDone})
+            labels->push_back(&scene.create("mark").add<ui::Text>("sahne"));
+    });
+    world.load("Marks");
+    world.step();
+    auto& manager = world.get<reports::Manager>("Manager");
+    EXPECT_TRUE(manager.panels[0]->active_self());
+    EXPECT_EQ(manager.done[0]->text, c.done_label);
+    EXPECT_EQ(manager.notDone[0]->text, c.not_done_label);
+    EXPECT_EQ(manager.ShapesDone[0]->text, c.done_label);
+    EXPECT_EQ(manager.ShapesNotDone[0]->text, c.not_done_label);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DataScreenMarks,
+    ::testing::Values(MarkCase{"Neither", nullptr, nullptr, "", ""},
+                      MarkCase{"Completed", "Tamamlandi", nullptr, "Tamamlandi", "sahne"},
+                      MarkCase{"Left", nullptr, "TerkEtti", "sahne", "TerkEtti"},
+                      MarkCase{"BothKeepTheSceneText", "Tamamlandi", "TerkEtti", "sahne", "sahne"},
+                      MarkCase{"EmptyTextCountsAsAbsent", "", "TerkEtti", "sahne", "TerkEtti"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DataScreen, ARowShowsTheRecordsTextsCountsAndChart) {
+    ASSERT_TRUE(world.prefs().import({{"Session", 1}, {"PlayerName1", std::string("Ayşe, Nur")},
+                                      {"PlayerSex1", std::string("Kız")}, {"PlayerAge1", std::string("7")},
+                                      {"PlayerInfo1", std::string("2-A")}, {"Time1", 95}, {"True1", 13}, {"Wrong1", -2},
+                                      {"ShapesTime1", 40}, {"ShapesTrue1", 4}, {"ShapesWrong1", 26}, {"360True1", 3}}));
+    reports::Manager& m = open();
+    EXPECT_EQ(m.Name[0]->text, "Ayşe, Nur");
+    EXPECT_EQ(m.sex[0]->text, "Kız");
+    EXPECT_EQ(m.age[0]->text, "7") << "no \" Yaş\" on the screen";
+    EXPECT_EQ(m.info[0]->text, "2-A");
+    EXPECT_EQ(m.Time[0]->text, "95 Saniye Sürdü");
+    EXPECT_EQ(m.True[0]->text, "13 Doğru Tıklama");
+    EXPECT_EQ(m.Wrong[0]->text, "-2 Yanlış Tıklama");
+    EXPECT_EQ(m.ShapesTime[0]->text, "40 Saniye Sürdü");
+    EXPECT_EQ(m.ShapesTrue[0]->text, "4 Doğru Hareket");
+    EXPECT_EQ(m.ShapesWrong[0]->text, "26 Yanlış Hareket");
+
+    auto* chart = m.panels[0]->get_in_children<reports::RecordChart>();
+    ASSERT_NE(chart, nullptr);
+    const float full = chart->full_width;
+    EXPECT_FLOAT_EQ(chart->right[0].bar->size_delta.x, full) << "13 of 13 right: a full bar";
+    EXPECT_FLOAT_EQ(chart->wrong[0].bar->size_delta.x, 0) << "a negative count draws no bar";
+    EXPECT_EQ(chart->wrong[0].number->text, "-2");
+    EXPECT_FLOAT_EQ(chart->right[1].bar->size_delta.x, full * 4 / 26) << "26 wrong widen the Shapes scale";
+    EXPECT_FLOAT_EQ(chart->wrong[1].bar->size_delta.x, full);
+    EXPECT_FLOAT_EQ(chart->right[2].bar->size_delta.x, full * 3 / 15);
+    EXPECT_EQ(chart->right[3].number->text, "0");
+}
+
+struct HomeCase {
+    int first_scene;
+    const char* scene;
+};
+
+class DataScreenHome : public DataScreen, public ::testing::WithParamInterface<HomeCase> {};
+
+TEST_P(DataScreenHome, GoesHomeByFirstScene) {
+    for (const char* entry : {"Entry", "Entry 1"}) world.add_scene(entry, [](engine::Scene& scene) { scene.create("x"); });
+    ASSERT_TRUE(world.prefs().import({{"FirstScene", GetParam().first_scene}}));
+    open();
+    press("GoHome");
+    world.step();
+    EXPECT_EQ(world.scene(), GetParam().scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstScene, DataScreenHome,
+                         ::testing::Values(HomeCase{0, "Entry"}, HomeCase{1, "Entry 1"}, HomeCase{2, "DataScene"},
+                                           HomeCase{-1, "DataScene"}));
+
+TEST_F(DataScreen, ErasesEveryKeyOnlyThroughTheConfirmation) {
+    records(3);
+    ASSERT_TRUE(world.prefs().import({{"Policy", 1}, {"Guide", 2}, {"FirstScene", 1}}));
+    const auto before = world.prefs().snapshot();
+    open();
+    auto& panel = *world.get<reports::EraseConfirmation>("DataScreenControls").erasePanel;
+    EXPECT_FALSE(panel.active_self());
+
+    press("OpenErasePanel");
+    EXPECT_TRUE(panel.active_self());
+    EXPECT_EQ(world.prefs().snapshot(), before) << "the erase button alone erases nothing";
+    press("CloseErasePanel");
+    EXPECT_FALSE(panel.active_self());
+    EXPECT_EQ(world.prefs().snapshot(), before);
+
+    press("OpenErasePanel");
+    press("ResAllPrefs");
+    EXPECT_TRUE(world.prefs().snapshot().empty());
+    EXPECT_FALSE(panel.active_self());
+    EXPECT_EQ(world.get<reports::Manager>("Manager").Name[2]->text, "Çocuk 3") << "rows keep the old values";
+    EXPECT_NE(report_file(), "") << "not rewritten until the screen opens again";
+
+    reports::Manager& again = open();
+    EXPECT_EQ(again.a, 0);
+    EXPECT_TRUE(again.panels.empty());
+    EXPECT_EQ(report_file(), "");
+}
+
+TEST_F(DataScreen, SurveyOpensTheConfiguredAddressOrSaysWhatIsMissing) {
+    open();
+    press("Anket");
+    EXPECT_FALSE(world.files().exists(engine::kOpenedLinksFile));
+    EXPECT_TRUE(world.log().contains("survey_url"));
+    EXPECT_TRUE(world.log().contains("the survey form is not opened"));
+
+    std::ofstream(world.data_folder() / "oyunlab.toml") << "survey_url = \"https://anket.oyunlab.test/form?dil=tr\"\n";
+    world.reload_settings();
+    press("Anket");
+    EXPECT_EQ(world.files().read_text(engine::kOpenedLinksFile).value_or(""), "https://anket.oyunlab.test/form?dil=tr\n");
+}
+
+TEST_F(DataScreen, RewritesTheReportFileEachTimeItOpens) {
+    ASSERT_TRUE(world.files().write_text(reports::kReportFile, "old report that must go\n"));
+    auto expected = [this](int a) {
+        std::string exit_time, day_time;
+        engine::TempDir other{"oyunlab-expected"};
+        engine::Files files(other.path(), world.log());
+        reports::write_report_file(files, world.prefs(), world.device(), world.log(), a, exit_time, day_time);
+        return files.read_text(reports::kReportFile).value_or("<none>");
+    };
+    records(2);
+    reports::Manager& first = open();
+    EXPECT_EQ(report_file(), expected(2));
+    EXPECT_NE(report_file().find("2,Çocuk 2,"), std::string::npos);
+    EXPECT_EQ(first.exitTime, "Still");
+
+    ASSERT_TRUE(world.prefs().import({{"Session", 3}, {"PlayerName3", std::string("Yeni")}, {"ExitTime3", 12},
+                                      {"DayTime3", std::string("01.02.2027 09:00:00")}}));
+    reports::Manager& second = open();
+    EXPECT_EQ(report_file(), expected(3));
+    EXPECT_EQ(second.exitTime, "12");
+    EXPECT_EQ(second.dayTime, "01.02.2027 09:00:00");
+}
+
+TEST_F(DataScreen, TheMailButtonWaitsForADrawnFrameAndDropsPressesWhileBusy) {
+    records(1);
+    open();
+    auto& guard = world.get<reports::MailingGuard>("DataScreenControls");
+    auto& button = world.get<ui::Button>("ClickedMain");
+    press("ClickedMain");
+    EXPECT_FALSE(button.interactable);
+    EXPECT_TRUE(guard.busyPanel->active_self());
+    EXPECT_FALSE(world.files().exists(reports::kMailingCopy)) << "the send waits for the busy panel to be drawn";
+    press("ClickedMain");  // a press that queued up meanwhile
+    world.step();
+    EXPECT_TRUE(world.files().exists(reports::kMailingCopy)) << "the mailing ran";
+    EXPECT_TRUE(world.log().contains("report_mailbox")) << "without settings it says what is missing";
+    EXPECT_EQ(world.log().count("mail: a mailing is still running; this press is ignored"), 1);
+    EXPECT_FALSE(world.log().contains("success"));
+    world.step(reports::MailingGuard::kSettleFrames);
+    EXPECT_TRUE(button.interactable);
+    EXPECT_FALSE(guard.busyPanel->active_self());
+}
+
+}  // namespace
