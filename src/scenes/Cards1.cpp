@@ -105,7 +105,7 @@ void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, cardsManager1
 void add_home_panel(engine::Scene& scene, engine::GameObject& canvas, cardsManager1& manager) {
     const ui::Theme& t = ui::theme();
     engine::GameObject& home = ui::panel(scene, canvas, "homePanel", ui::stretch(), t.shade).object();
-    ui::Image& card = ui::panel(scene, home, "Card", ui::anchor_center({}, {1100, 820}), t.panel, t.radius);
+    ui::Image& card = ui::panel(scene, home, "HomeCard", ui::anchor_center({}, {1100, 820}), t.panel, t.radius);
     card.drop_shadow = true;
     ui::text(scene, card.object(), "Title", ui::anchor_top({0, -40}, {1000, 100}), "Ne yapmak istersin?", 64, t.purple)
         .bold = true;

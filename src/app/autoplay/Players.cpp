@@ -4,6 +4,7 @@ namespace app::autoplay {
 
 const std::map<std::string, GamePlayer, std::less<>>& players() {
     static const std::map<std::string, GamePlayer, std::less<>> all = {
+        {"Cards 1", play_cards},
         {"Emotions", play_emotions},
     };
     return all;
