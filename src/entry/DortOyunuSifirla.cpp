@@ -13,10 +13,18 @@ const engine::Operations& DortOyunuSifirla::operations() const {
     return table;
 }
 
-void DortOyunuSifirla::start() { delete_finished_flags(); }
+void DortOyunuSifirla::start() {
+    delete_finished_flags();
+}
 
-void DortOyunuSifirla::ExitButtonClick() { show_exit_confirmation(Eexit, "DortOyunuSifirla"); }
-void DortOyunuSifirla::ExitButtonClose() { hide_exit_confirmation(Eexit, "DortOyunuSifirla"); }
-void DortOyunuSifirla::ExitApp() { quit_application(); }
+void DortOyunuSifirla::ExitButtonClick() {
+    show_exit_confirmation(Eexit, "DortOyunuSifirla");
+}
+void DortOyunuSifirla::ExitButtonClose() {
+    hide_exit_confirmation(Eexit, "DortOyunuSifirla");
+}
+void DortOyunuSifirla::ExitApp() {
+    quit_application();
+}
 
 }  // namespace entry

@@ -11,15 +11,15 @@
 namespace entry {
 
 void delete_finished_flags() {
-    for (std::string_view flag :
-         {records::key::ShapesBitti, records::key::CardBitti, records::key::Bitti360, records::key::EmotionsBitti})
+    for (std::string_view flag : {records::key::ShapesBitti, records::key::CardBitti, records::key::Bitti360,
+                                  records::key::EmotionsBitti})
         engine::prefs().delete_key(flag);
 }
 
 bool GameMenu::wired(const Door& door) const {
     if (door.button) return true;
-    engine::current().report_programming_error(std::string(owner()) + ": the scene did not wire the button for " +
-                                               std::string(door.flag));
+    engine::current().report_programming_error(
+        std::string(owner()) + ": the scene did not wire the button for " + std::string(door.flag));
     return false;
 }
 
@@ -35,8 +35,11 @@ void GameMenu::start() {
 }
 
 void GameMenu::fade_then(const char* delayed_call) {
-    if (transition) transition->set_trigger("FadeOutScenes");
-    else engine::current().report_programming_error(std::string(owner()) + ": the scene did not wire `transition`");
+    if (transition)
+        transition->set_trigger("FadeOutScenes");
+    else
+        engine::current().report_programming_error(std::string(owner()) +
+                                                   ": the scene did not wire `transition`");
     invoke(delayed_call, kLoadDelay);
 }
 
@@ -45,8 +48,14 @@ void GameMenu::finish_visit() {
     engine::current().load_scene("Entry 1");
 }
 
-void GameMenu::ExitButtonClick() { show_exit_confirmation(Eexit, owner()); }
-void GameMenu::ExitButtonClose() { hide_exit_confirmation(Eexit, owner()); }
-void GameMenu::ExitApp() { quit_application(); }
+void GameMenu::ExitButtonClick() {
+    show_exit_confirmation(Eexit, owner());
+}
+void GameMenu::ExitButtonClose() {
+    hide_exit_confirmation(Eexit, owner());
+}
+void GameMenu::ExitApp() {
+    quit_application();
+}
 
 }  // namespace entry

@@ -7,8 +7,8 @@ namespace entry {
 /// The menu of "Router360", after the Throwing game: offers the three other games.
 class Open360 : public GameMenu {
 public:
-    engine::GameObject* cards = nullptr;  ///< button of the Cards game
-    engine::GameObject* shapes = nullptr;  ///< button of the Shapes game
+    engine::GameObject* cards = nullptr;     ///< button of the Cards game
+    engine::GameObject* shapes = nullptr;    ///< button of the Shapes game
     engine::GameObject* emotions = nullptr;  ///< button of the Emotions game
 
     // Game buttons: fade, then the loading operation of the same name without "_".

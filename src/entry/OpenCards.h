@@ -7,8 +7,8 @@ namespace entry {
 /// The menu of "RouterShapes", after the Shapes game: offers the three other games.
 class OpenCards : public GameMenu {
 public:
-    engine::GameObject* cards = nullptr;  ///< button of the Cards game
-    engine::GameObject* three60 = nullptr;  ///< button of the Throwing game
+    engine::GameObject* cards = nullptr;     ///< button of the Cards game
+    engine::GameObject* three60 = nullptr;   ///< button of the Throwing game
     engine::GameObject* emotions = nullptr;  ///< button of the Emotions game
 
     // Game buttons: fade, then the loading operation of the same name without "_".

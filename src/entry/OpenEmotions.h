@@ -7,8 +7,8 @@ namespace entry {
 /// The menu of "RouterEmotions", after the Emotions game: offers the three other games.
 class OpenEmotions : public GameMenu {
 public:
-    engine::GameObject* cards = nullptr;  ///< button of the Cards game
-    engine::GameObject* shapes = nullptr;  ///< button of the Shapes game
+    engine::GameObject* cards = nullptr;    ///< button of the Cards game
+    engine::GameObject* shapes = nullptr;   ///< button of the Shapes game
     engine::GameObject* three60 = nullptr;  ///< button of the Throwing game
 
     // Game buttons: fade, then the loading operation of the same name without "_".

@@ -7,8 +7,8 @@ namespace entry {
 /// The menu of "RouterCards", after the Cards game: offers the three other games.
 class OpenShapes : public GameMenu {
 public:
-    engine::GameObject* shapes = nullptr;  ///< button of the Shapes game
-    engine::GameObject* three60 = nullptr;  ///< button of the Throwing game
+    engine::GameObject* shapes = nullptr;    ///< button of the Shapes game
+    engine::GameObject* three60 = nullptr;   ///< button of the Throwing game
     engine::GameObject* emotions = nullptr;  ///< button of the Emotions game
 
     // Game buttons: fade, then the loading operation of the same name without "_".

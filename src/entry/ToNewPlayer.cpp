@@ -11,7 +11,8 @@ namespace {
 
 void set_shown(engine::GameObject* panel, bool shown, const char* field) {
     if (!panel) {
-        engine::current().report_programming_error(std::string("ToNewPlayer: the scene did not wire `") + field + "`");
+        engine::current().report_programming_error(std::string("ToNewPlayer: the scene did not wire `") +
+                                                   field + "`");
         return;
     }
     panel->set_active(shown);
@@ -33,8 +34,12 @@ const engine::Operations& ToNewPlayer::operations() const {
     return table;
 }
 
-void ToNewPlayer::NewPlayerPanelOpen() { set_shown(newPlayerPanel, true, "newPlayerPanel"); }
-void ToNewPlayer::NewPlayerPanelClose() { set_shown(newPlayerPanel, false, "newPlayerPanel"); }
+void ToNewPlayer::NewPlayerPanelOpen() {
+    set_shown(newPlayerPanel, true, "newPlayerPanel");
+}
+void ToNewPlayer::NewPlayerPanelClose() {
+    set_shown(newPlayerPanel, false, "newPlayerPanel");
+}
 
 void ToNewPlayer::OpenNewPlayerScene() {
     engine::prefs().set_int(records::key::FirstScene, 0);
@@ -42,9 +47,15 @@ void ToNewPlayer::OpenNewPlayerScene() {
     engine::current().load_scene("Entry");
 }
 
-void ToNewPlayer::AnketPanelOpen() { set_shown(anketPanel, true, "anketPanel"); }
-void ToNewPlayer::AnketPanelClose() { set_shown(anketPanel, false, "anketPanel"); }
-void ToNewPlayer::SifrePanelOpen() { set_shown(sifrePanel, true, "sifrePanel"); }
+void ToNewPlayer::AnketPanelOpen() {
+    set_shown(anketPanel, true, "anketPanel");
+}
+void ToNewPlayer::AnketPanelClose() {
+    set_shown(anketPanel, false, "anketPanel");
+}
+void ToNewPlayer::SifrePanelOpen() {
+    set_shown(sifrePanel, true, "sifrePanel");
+}
 
 void ToNewPlayer::SifrePanelClose() {
     set_shown(sifrePanel, false, "sifrePanel");
@@ -56,7 +67,9 @@ void ToNewPlayer::OnEndSifre() {
     open_data_screen_if_accepted(sifre);
 }
 
-void ToNewPlayer::AnketScene() { open_data_screen_if_accepted(inputSifre ? inputSifre->text : std::string()); }
+void ToNewPlayer::AnketScene() {
+    open_data_screen_if_accepted(inputSifre ? inputSifre->text : std::string());
+}
 
 void ToNewPlayer::open_data_screen_if_accepted(const std::string& code) {
     if (!inputSifre) {

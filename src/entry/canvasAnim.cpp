@@ -23,18 +23,22 @@ constexpr const char* kOwner = "canvasAnim";
 
 void set_shown(engine::GameObject* object, bool shown, const char* field) {
     if (!object) {
-        engine::current().report_programming_error(std::string(kOwner) + ": the scene did not wire `" + field + "`");
+        engine::current().report_programming_error(std::string(kOwner) + ": the scene did not wire `" +
+                                                   field + "`");
         return;
     }
     object->set_active(shown);
 }
 
-bool shown(const engine::GameObject* object) { return object && object->active_self(); }
+bool shown(const engine::GameObject* object) {
+    return object && object->active_self();
+}
 
 const std::string& label_text(const ui::Text* label, const char* field) {
     static const std::string empty;
     if (!label) {
-        engine::current().report_programming_error(std::string(kOwner) + ": the scene did not wire `" + field + "`");
+        engine::current().report_programming_error(std::string(kOwner) + ": the scene did not wire `" +
+                                                   field + "`");
         return empty;
     }
     return label->text;
@@ -50,25 +54,25 @@ void stop(engine::Sound* sound) {
 }  // namespace
 
 const engine::Operations& canvasAnim::operations() const {
-    static const auto table = engine::Operations::of<canvasAnim>(
-        "canvasAnim", {{"Policy", &canvasAnim::Policy},
-                       {"PolicyAccepted", &canvasAnim::PolicyAccepted},
-                       {"GirlClicked", &canvasAnim::GirlClicked},
-                       {"BoyClicked", &canvasAnim::BoyClicked},
-                       {"OnEnd", &canvasAnim::OnEnd},
-                       {"AdditionalOnEnd", &canvasAnim::AdditionalOnEnd},
-                       {"oynaTiklandi", &canvasAnim::oynaTiklandi},
-                       {"GozetmenClick", &canvasAnim::GozetmenClick},
-                       {"SifrePanelKapat", &canvasAnim::SifrePanelKapat},
-                       {"OnEndSifre", &canvasAnim::OnEndSifre},
-                       {"Scene360", &canvasAnim::Scene360},
-                       {"OpenMatch", &canvasAnim::OpenMatch},
-                       {"ExitButtonClick", &canvasAnim::ExitButtonClick},
-                       {"ExitButtonClose", &canvasAnim::ExitButtonClose},
-                       {"ExitApp", &canvasAnim::ExitApp},
-                       {"InitialSpeech", &canvasAnim::InitialSpeech},
-                       {"PutInfo_Girl", &canvasAnim::PutInfo_Girl},
-                       {"PutInfo_Boy", &canvasAnim::PutInfo_Boy}});
+    static const auto table =
+        engine::Operations::of<canvasAnim>("canvasAnim", {{"Policy", &canvasAnim::Policy},
+                                                          {"PolicyAccepted", &canvasAnim::PolicyAccepted},
+                                                          {"GirlClicked", &canvasAnim::GirlClicked},
+                                                          {"BoyClicked", &canvasAnim::BoyClicked},
+                                                          {"OnEnd", &canvasAnim::OnEnd},
+                                                          {"AdditionalOnEnd", &canvasAnim::AdditionalOnEnd},
+                                                          {"oynaTiklandi", &canvasAnim::oynaTiklandi},
+                                                          {"GozetmenClick", &canvasAnim::GozetmenClick},
+                                                          {"SifrePanelKapat", &canvasAnim::SifrePanelKapat},
+                                                          {"OnEndSifre", &canvasAnim::OnEndSifre},
+                                                          {"Scene360", &canvasAnim::Scene360},
+                                                          {"OpenMatch", &canvasAnim::OpenMatch},
+                                                          {"ExitButtonClick", &canvasAnim::ExitButtonClick},
+                                                          {"ExitButtonClose", &canvasAnim::ExitButtonClose},
+                                                          {"ExitApp", &canvasAnim::ExitApp},
+                                                          {"InitialSpeech", &canvasAnim::InitialSpeech},
+                                                          {"PutInfo_Girl", &canvasAnim::PutInfo_Girl},
+                                                          {"PutInfo_Boy", &canvasAnim::PutInfo_Boy}});
     return table;
 }
 
@@ -81,7 +85,8 @@ void canvasAnim::awake() {
 }
 
 void canvasAnim::Policy() {
-    const auto address = engine::settings().require("info_page_url", engine::log(), "the information page is not opened");
+    const auto address =
+        engine::settings().require("info_page_url", engine::log(), "the information page is not opened");
     if (address) engine::open_url(*address);
 }
 
@@ -91,10 +96,16 @@ void canvasAnim::PolicyAccepted() {
     set_shown(policyPanel, false, "policyPanel");
 }
 
-void canvasAnim::InitialSpeech() { play(girlWelcomeSound); }
+void canvasAnim::InitialSpeech() {
+    play(girlWelcomeSound);
+}
 
-void canvasAnim::GirlClicked() { choose_guide(1, girlClicked, "PutInfo_Girl"); }
-void canvasAnim::BoyClicked() { choose_guide(2, boyClicked, "PutInfo_Boy"); }
+void canvasAnim::GirlClicked() {
+    choose_guide(1, girlClicked, "PutInfo_Girl");
+}
+void canvasAnim::BoyClicked() {
+    choose_guide(2, boyClicked, "PutInfo_Boy");
+}
 
 void canvasAnim::choose_guide(int guide, engine::Sound* answer, const char* video_call) {
     for (ui::Button* button : {guideGirl, guideBoy})
@@ -106,8 +117,12 @@ void canvasAnim::choose_guide(int guide, engine::Sound* answer, const char* vide
     invoke(video_call, kGuideVideoDelay);
 }
 
-void canvasAnim::PutInfo_Girl() { start_guide_video("PlayVideo"); }
-void canvasAnim::PutInfo_Boy() { start_guide_video("PlayVideoBoy"); }
+void canvasAnim::PutInfo_Girl() {
+    start_guide_video("PlayVideo");
+}
+void canvasAnim::PutInfo_Boy() {
+    start_guide_video("PlayVideoBoy");
+}
 
 void canvasAnim::start_guide_video(const char* routine) {
     // The supervisor opened the code panel in the meantime: the guide keeps quiet.
@@ -128,7 +143,9 @@ void canvasAnim::OnEnd() {
     set_shown(isimGir, false, "isimGir");
 }
 
-void canvasAnim::AdditionalOnEnd() { info = label_text(inputFieldInfo, "inputFieldInfo"); }
+void canvasAnim::AdditionalOnEnd() {
+    info = label_text(inputFieldInfo, "inputFieldInfo");
+}
 
 void canvasAnim::oynaTiklandi() {
     if (!shown(welcome)) {
@@ -136,7 +153,8 @@ void canvasAnim::oynaTiklandi() {
         return;
     }
     if (!storeData || !changer) {
-        engine::current().report_programming_error("canvasAnim: the scene did not wire `storeData` and `changer`");
+        engine::current().report_programming_error(
+            "canvasAnim: the scene did not wire `storeData` and `changer`");
         return;
     }
     storeData->SessionCountPlus();
@@ -176,22 +194,36 @@ void canvasAnim::GozetmenClick() {
     set_shown(videoFrame, false, "videoFrame");
     if (!videoManager) return;
     const int guide = engine::prefs().get_int(records::key::Guide);
-    if (guide == 1) stop(videoManager->audioSource);
-    else if (guide == 2) stop(videoManager->audioSourceBoy);
+    if (guide == 1)
+        stop(videoManager->audioSource);
+    else if (guide == 2)
+        stop(videoManager->audioSourceBoy);
 }
 
-void canvasAnim::SifrePanelKapat() { set_shown(sifrePanel, false, "sifrePanel"); }
+void canvasAnim::SifrePanelKapat() {
+    set_shown(sifrePanel, false, "sifrePanel");
+}
 
 void canvasAnim::OnEndSifre() {
     sifre = label_text(inputSifre, "inputSifre");
     if (code_.accepts(sifre)) engine::current().load_scene("DataScene");
 }
 
-void canvasAnim::Scene360() { engine::current().load_scene("360"); }
-void canvasAnim::OpenMatch() { engine::current().load_scene("Match"); }
+void canvasAnim::Scene360() {
+    engine::current().load_scene("360");
+}
+void canvasAnim::OpenMatch() {
+    engine::current().load_scene("Match");
+}
 
-void canvasAnim::ExitButtonClick() { show_exit_confirmation(Eexit, kOwner); }
-void canvasAnim::ExitButtonClose() { hide_exit_confirmation(Eexit, kOwner); }
-void canvasAnim::ExitApp() { quit_application(); }
+void canvasAnim::ExitButtonClick() {
+    show_exit_confirmation(Eexit, kOwner);
+}
+void canvasAnim::ExitButtonClose() {
+    hide_exit_confirmation(Eexit, kOwner);
+}
+void canvasAnim::ExitApp() {
+    quit_application();
+}
 
 }  // namespace entry

@@ -59,7 +59,7 @@ public:
     presentation::VideoManager* videoManager = nullptr;
     LevelChanger* changer = nullptr;
 
-    static constexpr double kWelcomeDelay = 0.5;  ///< seconds from consent to the girl's welcome
+    static constexpr double kWelcomeDelay = 0.5;   ///< seconds from consent to the girl's welcome
     static constexpr double kGuideVideoDelay = 1;  ///< seconds from a guide choice to its video
 
     // Bound to controls.

@@ -25,66 +25,71 @@ using engine::Scene;
 /// Where the guide's video shows: the left column, clear of the form on the right.
 const ui::Rect kGuideArea = ui::anchor_left({60, -60}, {600, 600});
 
-ui::Text& body_text(Scene& scene, GameObject& parent, std::string name, const ui::Rect& rect, std::string content,
-                    float size) {
+ui::Text& body_text(Scene& scene, GameObject& parent, std::string name, const ui::Rect& rect,
+                    std::string content, float size) {
     ui::Text& label = ui::text(scene, parent, std::move(name), rect, std::move(content), size);
     label.wrap = true;
     return label;
 }
 
 ui::Text& heading(Scene& scene, GameObject& parent, std::string content, float y, engine::Color color) {
-    ui::Text& label = ui::text(scene, parent, "Heading", ui::anchor_top({0, y}, {1100, 100}), std::move(content),
-                               ui::theme().title_size, color);
+    ui::Text& label = ui::text(scene, parent, "Heading", ui::anchor_top({0, y}, {1100, 100}),
+                               std::move(content), ui::theme().title_size, color);
     label.bold = true;
     return label;
 }
 
 /// A label on the left of a form row.
 void row_label(Scene& scene, GameObject& form, std::string name, std::string content, float x, float y) {
-    ui::Text& label = ui::text(scene, form, std::move(name), ui::anchor_top_left({x, y}, {240, 110}), std::move(content),
-                               ui::theme().body_size);
+    ui::Text& label = ui::text(scene, form, std::move(name), ui::anchor_top_left({x, y}, {240, 110}),
+                               std::move(content), ui::theme().body_size);
     label.align = ui::HAlign::Left;
     label.bold = true;
 }
 
 /// The left column before a guide shows: the four games' pictures.
 void games_card(Scene& scene, GameObject& canvas) {
-    ui::Image& card = ui::panel(scene, canvas, "GamesCard", kGuideArea, ui::theme().panel, ui::theme().radius);
+    ui::Image& card =
+        ui::panel(scene, canvas, "GamesCard", kGuideArea, ui::theme().panel, ui::theme().radius);
     card.drop_shadow = true;
     const kit::Game games[] = {kit::Game::Shapes, kit::Game::Cards, kit::Game::Throwing, kit::Game::Emotions};
     for (int i = 0; i < 4; ++i) {
         const float x = (i % 2 == 0) ? -140.f : 140.f;
         const float y = (i < 2) ? 120.f : -140.f;
-        ui::image(scene, card.object(), "GameIcon", ui::anchor_center({x, y + 20}, {190, 190}), kit::look_of(games[i]).icon)
+        ui::image(scene, card.object(), "GameIcon", ui::anchor_center({x, y + 20}, {190, 190}),
+                  kit::look_of(games[i]).icon)
             .raycast_target = false;
-        ui::text(scene, card.object(), "GameWord", ui::anchor_center({x, y - 100}, {260, 60}), kit::look_of(games[i]).word,
-                 40)
+        ui::text(scene, card.object(), "GameWord", ui::anchor_center({x, y - 100}, {260, 60}),
+                 kit::look_of(games[i]).word, 40)
             .bold = true;
     }
 }
 
 void form(Scene& scene, GameObject& canvas, entry::canvasAnim& entry) {
     const ui::Theme& t = ui::theme();
-    ui::Image& card = ui::panel(scene, canvas, "Form", ui::anchor_right({-60, -60}, {1120, 820}), t.panel, t.radius);
+    ui::Image& card =
+        ui::panel(scene, canvas, "Form", ui::anchor_right({-60, -60}, {1120, 820}), t.panel, t.radius);
     card.drop_shadow = true;
     GameObject& f = card.object();
     heading(scene, f, "Tanışalım!", -24, t.purple);
 
     row_label(scene, f, "NameLabel", "Adı", 50, -140);
-    ui::InputField& name = ui::input_field(scene, f, "inputField", ui::anchor_top_left({290, -140}, {780, 110}),
-                                           "Çocuğun adı");
+    ui::InputField& name =
+        ui::input_field(scene, f, "inputField", ui::anchor_top_left({290, -140}, {780, 110}), "Çocuğun adı");
     name.character_limit = 40;
     name.on_end_edit(entry, "OnEnd");
     entry.inputField = name.text_component;
 
     row_label(scene, f, "InfoLabel", "Bilgi", 50, -280);
-    ui::InputField& info = ui::input_field(scene, f, "inputFieldInfo", ui::anchor_top_left({290, -280}, {780, 110}),
-                                           "Sınıf, okul ya da not (isteğe bağlı)");
+    ui::InputField& info =
+        ui::input_field(scene, f, "inputFieldInfo", ui::anchor_top_left({290, -280}, {780, 110}),
+                        "Sınıf, okul ya da not (isteğe bağlı)");
     info.on_end_edit(entry, "AdditionalOnEnd");
     entry.inputFieldInfo = info.text_component;
 
     row_label(scene, f, "SexLabel", "Cinsiyet", 50, -420);
-    entry.dSex = &ui::dropdown(scene, f, "dSex", ui::anchor_top_left({290, -420}, {300, 110}), {"-", "Kız", "Erkek"});
+    entry.dSex =
+        &ui::dropdown(scene, f, "dSex", ui::anchor_top_left({290, -420}, {300, 110}), {"-", "Kız", "Erkek"});
     row_label(scene, f, "AgeLabel", "Yaş", 680, -420);
     entry.dAge = &ui::dropdown(scene, f, "dAge", ui::anchor_top_left({810, -420}, {260, 110}),
                                {"-", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"});
@@ -98,8 +103,8 @@ void form(Scene& scene, GameObject& canvas, entry::canvasAnim& entry) {
     welcome.object().set_active(false);
     entry.welcome = &welcome.object();
     ui::Image& prompt = ui::panel(scene, f, "isimGir", message, {1.0f, 0.92f, 0.80f, 1}, t.radius * 0.6f);
-    ui::text(scene, prompt.object(), "Text", ui::stretch({20, 0, 20, 0}), "Önce adını yazar mısın?", t.body_size * 1.1f,
-             ui::shaded(t.orange, 0.75f))
+    ui::text(scene, prompt.object(), "Text", ui::stretch({20, 0, 20, 0}), "Önce adını yazar mısın?",
+             t.body_size * 1.1f, ui::shaded(t.orange, 0.75f))
         .bold = true;
     prompt.object().set_active(false);
     entry.isimGir = &prompt.object();
@@ -123,17 +128,17 @@ void guide_choice(Scene& scene, GameObject& canvas, entry::canvasAnim& entry) {
                               {"BoyClicked", "images/guide_boy.png", "Erkek rehber", t.blue, 290}};
     for (const Choice& choice : choices) {
         ui::Image& face =
-            ui::panel(scene, card.object(), choice.operation, ui::anchor_center({choice.x, -60}, {480, 560}), choice.color,
-                      t.radius * 1.4f);
+            ui::panel(scene, card.object(), choice.operation, ui::anchor_center({choice.x, -60}, {480, 560}),
+                      choice.color, t.radius * 1.4f);
         face.drop_shadow = true;
         ui::Button& button = ui::button_on(face.object()).on_click(entry, choice.operation);
-        ui::Image& disc =
-            ui::panel(scene, face.object(), "PictureBack", ui::anchor_top({0, -30}, {400, 400}), {1, 1, 1, 0.92f}, 200);
+        ui::Image& disc = ui::panel(scene, face.object(), "PictureBack", ui::anchor_top({0, -30}, {400, 400}),
+                                    {1, 1, 1, 0.92f}, 200);
         disc.raycast_target = false;
-        ui::image(scene, disc.object(), "Picture", ui::anchor_center({}, {370, 370}), choice.picture).raycast_target =
-            false;
-        ui::Text& word = ui::text(scene, face.object(), "Text", ui::anchor_bottom({0, 24}, {460, 100}), choice.word,
-                                  t.button_size, t.on_colour);
+        ui::image(scene, disc.object(), "Picture", ui::anchor_center({}, {370, 370}), choice.picture)
+            .raycast_target = false;
+        ui::Text& word = ui::text(scene, face.object(), "Text", ui::anchor_bottom({0, 24}, {460, 100}),
+                                  choice.word, t.button_size, t.on_colour);
         word.bold = true;
         word.shadow = true;
         (choice.x < 0 ? entry.guideGirl : entry.guideBoy) = &button;
@@ -147,15 +152,17 @@ void policy(Scene& scene, GameObject& canvas, entry::canvasAnim& entry) {
     heading(scene, card.object(), "Veli ve öğretmen onayı", -40, t.purple);
     body_text(scene, card.object(), "PolicyText", ui::anchor_top({0, -160}, {1240, 440}),
               "Bu oyun bir araştırmanın parçasıdır. Çocuk oynarken doğru ve yanlış hamleleri, ekrana dokunma "
-              "sayısı ve oyun süreleri bu cihazda kaydedilir. Kayıt için çocuğun adı, yaşı ve cinsiyeti istenir.\n\n"
+              "sayısı ve oyun süreleri bu cihazda kaydedilir. Kayıt için çocuğun adı, yaşı ve cinsiyeti "
+              "istenir.\n\n"
               "Kayıtlar yalnızca araştırma amacıyla kullanılır. Gözetmen kayıtları görebilir, rapor olarak "
               "gönderebilir ve silebilir.",
               t.body_size)
         .align = ui::HAlign::Left;
-    ui::button(scene, card.object(), "Policy", ui::anchor_bottom({-300, 50}, {460, 130}), "Ayrıntılar", t.blue)
+    ui::button(scene, card.object(), "Policy", ui::anchor_bottom({-300, 50}, {460, 130}), "Ayrıntılar",
+               t.blue)
         .on_click(entry, "Policy");
-    ui::button(scene, card.object(), "PolicyAccepted", ui::anchor_bottom({300, 50}, {520, 130}), "Kabul ediyorum",
-               t.green)
+    ui::button(scene, card.object(), "PolicyAccepted", ui::anchor_bottom({300, 50}, {520, 130}),
+               "Kabul ediyorum", t.green)
         .on_click(entry, "PolicyAccepted");
     entry.policyPanel = &card.object().transform().parent()->object();
 }
@@ -164,20 +171,22 @@ void supervisor(Scene& scene, GameObject& canvas, entry::canvasAnim& entry) {
     const ui::Theme& t = ui::theme();
     ui::Image& card = kit::modal(scene, canvas, "sifrePanel", {1100, 720});
     heading(scene, card.object(), "Gözetmen girişi", -40, t.purple);
-    ui::text(scene, card.object(), "Hint", ui::anchor_top({0, -140}, {1000, 60}), "Gözetmen kodunu yazıp Enter'a basın.",
-             t.body_size * 0.85f);
-    ui::InputField& code = ui::input_field(scene, card.object(), "inputSifre", ui::anchor_top({0, -220}, {700, 110}),
-                                           "Kod");
+    ui::text(scene, card.object(), "Hint", ui::anchor_top({0, -140}, {1000, 60}),
+             "Gözetmen kodunu yazıp Enter'a basın.", t.body_size * 0.85f);
+    ui::InputField& code =
+        ui::input_field(scene, card.object(), "inputSifre", ui::anchor_top({0, -220}, {700, 110}), "Kod");
     code.text_component->masked = true;
     code.on_end_edit(entry, "OnEndSifre");
     entry.inputSifre = code.text_component;
-    ui::text(scene, card.object(), "ShortcutsLabel", ui::anchor_top({0, -370}, {1000, 60}), "Doğrudan bir oyuna git:",
-             t.body_size * 0.85f);
-    ui::button(scene, card.object(), "OpenMatch", ui::anchor_top({-230, -440}, {420, 110}), "Şekiller", t.orange)
+    ui::text(scene, card.object(), "ShortcutsLabel", ui::anchor_top({0, -370}, {1000, 60}),
+             "Doğrudan bir oyuna git:", t.body_size * 0.85f);
+    ui::button(scene, card.object(), "OpenMatch", ui::anchor_top({-230, -440}, {420, 110}), "Şekiller",
+               t.orange)
         .on_click(entry, "OpenMatch");
     ui::button(scene, card.object(), "Scene360", ui::anchor_top({230, -440}, {420, 110}), "Fırlatma", t.green)
         .on_click(entry, "Scene360");
-    ui::button(scene, card.object(), "SifrePanelKapat", ui::anchor_bottom({0, 40}, {360, 110}), "Kapat", t.red)
+    ui::button(scene, card.object(), "SifrePanelKapat", ui::anchor_bottom({0, 40}, {360, 110}), "Kapat",
+               t.red)
         .on_click(entry, "SifrePanelKapat");
     entry.sifrePanel = &card.object().transform().parent()->object();
 }

@@ -25,41 +25,46 @@ void new_player_panel(Scene& scene, GameObject& canvas, entry::ToNewPlayer& pane
     const ui::Theme& t = ui::theme();
     ui::Image& card = kit::modal(scene, canvas, "newPlayerPanel", {1200, 620});
     kit::card_heading(scene, card, "Yeni bir çocuk mu oynayacak?");
-    kit::card_text(scene, card,
-                   "Giriş ekranında yeni çocuğun adını yazıp rehberini seçeceksiniz. Önceki kayıtlar silinmez.");
-    ui::button(scene, card.object(), "OpenNewPlayerScene", ui::anchor_bottom({-270, 60}, {480, 140}), "Evet, yeni oyuncu",
-               t.green)
+    kit::card_text(
+        scene, card,
+        "Giriş ekranında yeni çocuğun adını yazıp rehberini seçeceksiniz. Önceki kayıtlar silinmez.");
+    ui::button(scene, card.object(), "OpenNewPlayerScene", ui::anchor_bottom({-270, 60}, {480, 140}),
+               "Evet, yeni oyuncu", t.green)
         .on_click(panel, "OpenNewPlayerScene");
-    ui::button(scene, card.object(), "NewPlayerPanelClose", ui::anchor_bottom({270, 60}, {420, 140}), "Vazgeç", t.red)
+    ui::button(scene, card.object(), "NewPlayerPanelClose", ui::anchor_bottom({270, 60}, {420, 140}),
+               "Vazgeç", t.red)
         .on_click(panel, "NewPlayerPanelClose");
     panel.newPlayerPanel = &kit::modal_panel(card);
 }
 
 void supervisor_panel(Scene& scene, GameObject& canvas, entry::ToNewPlayer& panel) {
     const ui::Theme& t = ui::theme();
-    ui::Image& card = kit::modal(scene, canvas, "anketPanel", {1100, 580});
+    ui::Image& card = kit::modal(scene, canvas, "anketPanel", {1100, 600});
     kit::card_heading(scene, card, "Gözetmen");
     kit::card_text(scene, card, "Kayıtları görmek ve rapor göndermek için gözetmen kodu gerekir.");
-    ui::button(scene, card.object(), "SifrePanelOpen", ui::anchor_bottom({-250, 60}, {440, 140}), "Kodu gir", t.blue)
+    ui::button(scene, card.object(), "SifrePanelOpen", ui::anchor_bottom({-250, 60}, {440, 140}), "Kodu gir",
+               t.blue)
         .on_click(panel, "SifrePanelOpen");
-    ui::button(scene, card.object(), "AnketPanelClose", ui::anchor_bottom({250, 60}, {400, 140}), "Kapat", t.red)
+    ui::button(scene, card.object(), "AnketPanelClose", ui::anchor_bottom({250, 60}, {400, 140}), "Kapat",
+               t.red)
         .on_click(panel, "AnketPanelClose");
     panel.anketPanel = &kit::modal_panel(card);
 }
 
 void code_panel(Scene& scene, GameObject& canvas, entry::ToNewPlayer& panel) {
     const ui::Theme& t = ui::theme();
-    ui::Image& card = kit::modal(scene, canvas, "sifrePanel", {1000, 600});
+    ui::Image& card = kit::modal(scene, canvas, "sifrePanel", {1100, 600});
     kit::card_heading(scene, card, "Gözetmen kodu");
     kit::card_text(scene, card, "Kodu yazıp Enter'a ya da Aç'a basın.", -140, 70);
-    ui::InputField& code = ui::input_field(scene, card.object(), "inputSifre", ui::anchor_top({0, -240}, {700, 110}),
-                                           "Kod");
+    ui::InputField& code =
+        ui::input_field(scene, card.object(), "inputSifre", ui::anchor_top({0, -240}, {700, 110}), "Kod");
     code.text_component->masked = true;
     code.on_end_edit(panel, "OnEndSifre");
     panel.inputSifre = code.text_component;
     ui::button(scene, card.object(), "AnketScene", ui::anchor_bottom({-220, 50}, {380, 130}), "Aç", t.green)
         .on_click(panel, "AnketScene");
-    ui::button(scene, card.object(), "SifrePanelClose", ui::anchor_bottom({220, 50}, {380, 130}), "Kapat", t.red)
+    ui::button(scene, card.object(), "SifrePanelClose", ui::anchor_bottom({220, 50}, {380, 130}), "Kapat",
+               t.red)
         .on_click(panel, "SifrePanelClose");
     panel.sifrePanel = &kit::modal_panel(card);
 }
@@ -83,14 +88,15 @@ void build_Entry1(engine::Scene& scene) {
                   changer);
     kit::exit_button(scene, canvas, reset);
 
-    ui::Image& newcomer = ui::panel(scene, canvas, "NewPlayerPanelOpen", ui::anchor_bottom_left({60, 40}, {420, 130}),
-                                    t.pink, t.radius);
+    ui::Image& newcomer = ui::panel(scene, canvas, "NewPlayerPanelOpen",
+                                    ui::anchor_bottom_left({60, 40}, {420, 130}), t.pink, t.radius);
     newcomer.drop_shadow = true;
     ui::button_on(newcomer.object()).on_click(panel, "NewPlayerPanelOpen");
-    ui::image(scene, newcomer.object(), "Icon", ui::anchor_left({20, 0}, {100, 100}), "images/icon_new_player.png")
+    ui::image(scene, newcomer.object(), "Icon", ui::anchor_left({20, 0}, {100, 100}),
+              "images/icon_new_player.png")
         .raycast_target = false;
-    ui::Text& newcomer_word = ui::text(scene, newcomer.object(), "Text", ui::stretch({130, 0, 20, 0}), "Yeni oyuncu",
-                                       t.button_size * 0.8f, t.on_colour);
+    ui::Text& newcomer_word = ui::text(scene, newcomer.object(), "Text", ui::stretch({130, 0, 20, 0}),
+                                       "Yeni oyuncu", t.button_size * 0.8f, t.on_colour);
     newcomer_word.bold = true;
     newcomer_word.shadow = true;
     ui::button(scene, canvas, "AnketPanelOpen", ui::anchor_bottom_right({-60, 40}, {300, 100}), "Gözetmen",

@@ -13,7 +13,7 @@ void build_Entry2(engine::Scene& scene) {
     entry::LevelChangerByPass& changer = add_level_changer_by_pass(scene, kit::fade_overlay(scene));
 
     engine::GameObject& canvas = kit::screen_canvas(scene);
-    kit::title_band(scene, canvas, "Haydi başlayalım! Bir oyun seç.", ui::theme().green);
+    kit::title_band(scene, canvas, "Haydi başlayalım!", ui::theme().green);
     kit::greeting(scene, canvas);
     kit::game_row(scene, canvas,
                   {{"MatchClick", kit::Game::Shapes},

@@ -34,18 +34,21 @@ void build_LogInPlayFab(engine::Scene& scene) {
     engine::GameObject& canvas = kit::screen_canvas(scene);
     kit::title_band(scene, canvas, "Çevrim içi giriş", t.purple);
 
-    ui::Image& card = ui::panel(scene, canvas, "SignInCard", ui::anchor_center({0, -60}, {1200, 700}), t.panel, t.radius);
+    ui::Image& card =
+        ui::panel(scene, canvas, "SignInCard", ui::anchor_center({0, -60}, {1200, 700}), t.panel, t.radius);
     card.drop_shadow = true;
     kit::card_heading(scene, card, "Giriş bu sürümde kullanılmıyor");
     kit::card_text(scene, card,
-                   "Kayıtlar yalnızca bu cihazda tutulur. Giriş ekranına dönüp oyuna oradan devam edebilirsiniz.", -160,
-                   160);
-    ui::button(scene, card.object(), "GoToEntry", ui::anchor_center({0, -40}, {640, 150}), "Giriş ekranına dön", t.green)
+                   "Kayıtlar yalnızca bu cihazda tutulur. Oyuna giriş ekranından devam edebilirsiniz.", -150,
+                   120);
+    ui::button(scene, card.object(), "GoToEntry", ui::anchor_center({0, -60}, {640, 150}),
+               "Giriş ekranına dön", t.green)
         .on_click(back, "GoToEntry");
-    ui::button(scene, card.object(), "RestartScene", ui::anchor_bottom({-270, 50}, {480, 120}), "Yeniden başlat", t.blue)
+    ui::button(scene, card.object(), "RestartScene", ui::anchor_bottom({-270, 50}, {480, 120}),
+               "Yeniden başlat", t.blue)
         .on_click(manager, "RestartScene");
-    ui::button(scene, card.object(), "DeletePrefs", ui::anchor_bottom({270, 50}, {480, 120}), "Giriş bilgisini sil",
-               t.orange)
+    ui::button(scene, card.object(), "DeletePrefs", ui::anchor_bottom({270, 50}, {480, 120}),
+               "Giriş bilgisini sil", t.orange)
         .on_click(manager, "DeletePrefs");
 }
 

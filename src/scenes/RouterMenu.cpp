@@ -27,7 +27,8 @@ struct RouterDoor {
 
 /// The shared screen of the four router menus; returns the three buttons in order.
 template <class Menu>
-std::vector<engine::GameObject*> build_router(engine::Scene& scene, Menu& menu, const RouterDoor (&doors)[3]) {
+std::vector<engine::GameObject*> build_router(engine::Scene& scene, Menu& menu,
+                                              const RouterDoor (&doors)[3]) {
     engine::GameObject& canvas = kit::screen_canvas(scene);
     kit::title_band(scene, canvas, "Aferin! Sıradaki oyunu seç.", ui::theme().orange);
     kit::greeting(scene, canvas, "Hangisini oynamak istersin?");

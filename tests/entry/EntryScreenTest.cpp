@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "entry/canvasAnim.h"
 #include "entry/EntryWorld.h"
+#include "entry/canvasAnim.h"
 #include "platform/audio/Sound.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Button.h"
@@ -159,9 +159,11 @@ TEST_P(DropDownPositions, StoreTheirTextOrNothing) {
 INSTANTIATE_TEST_SUITE_P(Table, DropDownPositions,
                          ::testing::Values(Position{0, 0, "-", "-"}, Position{1, 1, "Kız", "3"},
                                            Position{2, 2, "Erkek", "4"}, Position{1, 5, "Kız", "7"},
-                                           Position{2, 11, "Erkek", "13"}, Position{3, 12, std::nullopt, std::nullopt}));
+                                           Position{2, 11, "Erkek", "13"},
+                                           Position{3, 12, std::nullopt, std::nullopt}));
 
-class SupervisorCodes : public EntryScreen, public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+class SupervisorCodes : public EntryScreen,
+                        public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
 
 TEST_P(SupervisorCodes, OnlyAnExactCodeOpensTheDataScreen) {
     entry_tests::configure_codes(world);
@@ -224,7 +226,8 @@ TEST_F(EntryScreen, AGuideChoiceLocksTheButtonsAnswersAndShowsItsVideoAfterOneSe
     EXPECT_EQ(e.girlClicked->play_count(), 1);
     EXPECT_EQ(e.boyClicked->play_count(), 0);
     world.run_for(0.95);
-    EXPECT_FALSE(e.videoManager->videoPlayer->is_prepared()) << "the video is asked for one second after the choice";
+    EXPECT_FALSE(e.videoManager->videoPlayer->is_prepared())
+        << "the video is asked for one second after the choice";
     world.run_for(1.0);
     EXPECT_TRUE(shown(world, "videoFrame"));
     EXPECT_TRUE(e.videoManager->videoPlayer->is_playing());

@@ -22,8 +22,9 @@ inline void write_settings(testing_support::TestWorld& world, const std::string&
 }
 
 inline void configure_codes(testing_support::TestWorld& world) {
-    write_settings(world, "supervisor_codes = [\"Kaplan\", \"kaplan\"]\n"
-                          "info_page_url = \"https://example.org/oyunlab/bilgi\"\n");
+    write_settings(world,
+                   "supervisor_codes = [\"Kaplan\", \"kaplan\"]\n"
+                   "info_page_url = \"https://example.org/oyunlab/bilgi\"\n");
 }
 
 /// Whether the named object exists and is shown itself.

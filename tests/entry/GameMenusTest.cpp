@@ -29,7 +29,9 @@ struct Menu {
     std::array<Door, 3> doors;
 };
 
-void PrintTo(const Menu& menu, std::ostream* out) { *out << menu.router_scene; }
+void PrintTo(const Menu& menu, std::ostream* out) {
+    *out << menu.router_scene;
+}
 
 constexpr Door kCards{"RouterCards_", "CardBitti", "Cards 1"};
 constexpr Door kShapes{"RouterMatch_", "ShapesBitti", "Match"};
@@ -73,7 +75,8 @@ TEST_P(RouterMenus, EachFinishedFlagHidesItsOwnButtonWhateverItsValue) {
 TEST_P(RouterMenus, ANewPlayerAfterAllFourGamesEndsTheVisitOnTheFirstFrame) {
     for (const char* flag : kFlags) world.prefs().set_string(flag, "done");
     world.load(GetParam().router_scene);
-    for (const char* flag : kFlags) EXPECT_TRUE(world.prefs().has_key(flag)) << "nothing happens before the first frame";
+    for (const char* flag : kFlags)
+        EXPECT_TRUE(world.prefs().has_key(flag)) << "nothing happens before the first frame";
     world.step();
     for (const char* flag : kFlags) EXPECT_FALSE(world.prefs().has_key(flag)) << flag;
     EXPECT_TRUE(world.run_until_scene("Entry 1", 0.05));
@@ -122,6 +125,8 @@ TEST_P(VisitStartMenus, DeleteTheFourFinishedFlagsOnTheFirstFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VisitStartMenus, ::testing::Values("Entry 1", "Entry 2"),
-                         [](const auto& info) { return std::string(info.param) == "Entry 1" ? "EntryOne" : "EntryTwo"; });
+                         [](const auto& info) {
+                             return std::string(info.param) == "Entry 1" ? "EntryOne" : "EntryTwo";
+                         });
 
 }  // namespace

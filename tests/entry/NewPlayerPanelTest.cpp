@@ -94,9 +94,12 @@ TEST_P(PanelCodes, TheEndOfEditingAndTheOpenButtonApplyTheSameExactTest) {
         click("SifrePanelOpen");
         auto& field = world.get<ui::InputField>("inputSifre");
         field.set_text(GetParam().code);
-        if (std::string(way) == "OnEndSifre") type_code(GetParam().code);
-        else click("AnketScene");
-        EXPECT_EQ(world.run_until_scene("DataScene", 0.1), GetParam().opens) << way << " \"" << GetParam().code << "\"";
+        if (std::string(way) == "OnEndSifre")
+            type_code(GetParam().code);
+        else
+            click("AnketScene");
+        EXPECT_EQ(world.run_until_scene("DataScene", 0.1), GetParam().opens)
+            << way << " \"" << GetParam().code << "\"";
         if (!GetParam().opens) {
             EXPECT_TRUE(shown(world, "sifrePanel"));
         }
@@ -104,8 +107,9 @@ TEST_P(PanelCodes, TheEndOfEditingAndTheOpenButtonApplyTheSameExactTest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PanelCodes,
-                         ::testing::Values(CodeCase{"Kaplan", true}, CodeCase{"kaplan", true}, CodeCase{"Kaplan ", false},
-                                           CodeCase{"kAplan", false}, CodeCase{"", false}));
+                         ::testing::Values(CodeCase{"Kaplan", true}, CodeCase{"kaplan", true},
+                                           CodeCase{"Kaplan ", false}, CodeCase{"kAplan", false},
+                                           CodeCase{"", false}));
 
 TEST_F(NewPlayerPanel, WithoutConfiguredCodesThePanelNeverOpensTheDataScreen) {
     on_entry_one();

@@ -5,8 +5,8 @@
 #include "entry/ExitPanelAnim.h"
 #include "platform/audio/Sound.h"
 #include "platform/engine/Animator.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Button.h"
@@ -25,9 +25,10 @@ engine::GameObject& screen_canvas(engine::Scene& scene) {
     return canvas;
 }
 
-ui::Text& title_band(engine::Scene& scene, engine::GameObject& canvas, std::string title, engine::Color color) {
-    ui::Image& band =
-        ui::panel(scene, canvas, "TitleBand", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -24}, {-48, 140}}, color, ui::theme().radius);
+ui::Text& title_band(engine::Scene& scene, engine::GameObject& canvas, std::string title,
+                     engine::Color color) {
+    ui::Image& band = ui::panel(scene, canvas, "TitleBand", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -24}, {-48, 140}},
+                                color, ui::theme().radius);
     band.drop_shadow = true;
     ui::Text& label = ui::text(scene, band.object(), "Title", ui::stretch({300, 0, 300, 0}), std::move(title),
                                ui::theme().title_size, ui::theme().on_colour);
@@ -38,7 +39,8 @@ ui::Text& title_band(engine::Scene& scene, engine::GameObject& canvas, std::stri
 
 ui::Text& greeting(engine::Scene& scene, engine::GameObject& canvas, std::string after_name) {
     const int session = engine::prefs().get_int(records::key::Session);
-    const std::string name = engine::prefs().get_string(records::session_key(records::key::PlayerName, session));
+    const std::string name =
+        engine::prefs().get_string(records::session_key(records::key::PlayerName, session));
     const std::string hello = name.empty() ? "Merhaba! " : "Merhaba " + name + "! ";
     ui::Text& line = ui::text(scene, canvas, "Greeting", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -190}, {-200, 90}},
                               hello + after_name, ui::theme().title_size * 0.8f, ui::theme().text);
@@ -49,10 +51,14 @@ ui::Text& greeting(engine::Scene& scene, engine::GameObject& canvas, std::string
 GameLook look_of(Game game) {
     const ui::Theme& t = ui::theme();
     switch (game) {
-        case Game::Shapes: return {"Şekiller", "images/icon_shapes.png", t.orange};
-        case Game::Cards: return {"Kartlar", "images/icon_cards.png", t.purple};
-        case Game::Throwing: return {"Fırlatma", "images/icon_throw.png", t.green};
-        case Game::Emotions: return {"Duygular", "images/icon_emotions.png", t.pink};
+        case Game::Shapes:
+            return {"Şekiller", "images/icon_shapes.png", t.orange};
+        case Game::Cards:
+            return {"Kartlar", "images/icon_cards.png", t.purple};
+        case Game::Throwing:
+            return {"Fırlatma", "images/icon_throw.png", t.green};
+        case Game::Emotions:
+            return {"Duygular", "images/icon_emotions.png", t.pink};
     }
     return {"", "", t.orange};
 }
@@ -65,22 +71,24 @@ engine::GameObject& game_button(engine::Scene& scene, engine::GameObject& parent
     face.drop_shadow = true;
     ui::button_on(face.object()).on_click(target, operation);
     // A white disc behind the picture keeps it clear on every colour.
-    ui::Image& disc = ui::panel(scene, face.object(), "IconBack", ui::anchor_top({0, -36}, {300, 300}), {1, 1, 1, 0.92f},
-                                150);
+    ui::Image& disc = ui::panel(scene, face.object(), "IconBack", ui::anchor_top({0, -40}, {330, 330}),
+                                {1, 1, 1, 0.92f}, 165);
     disc.raycast_target = false;
-    ui::image(scene, disc.object(), "Icon", ui::anchor_center({}, {250, 250}), look.icon).raycast_target = false;
-    ui::Text& word = ui::text(scene, face.object(), "Text", ui::anchor_bottom({0, 28}, {rect.size.x - 20, 100}), look.word,
-                              ui::theme().button_size * 1.15f, ui::theme().on_colour);
+    ui::image(scene, disc.object(), "Icon", ui::anchor_center({}, {270, 270}), look.icon).raycast_target =
+        false;
+    ui::Text& word =
+        ui::text(scene, face.object(), "Text", ui::anchor_bottom({0, 28}, {rect.size.x - 20, 100}), look.word,
+                 ui::theme().button_size * 1.15f, ui::theme().on_colour);
     word.bold = true;
     word.shadow = true;
     return face.object();
 }
 
 ui::Rect game_slot(int index, int count) {
-    constexpr float kWidth = 380, kHeight = 480, kGap = 60;
+    constexpr float kWidth = 400, kHeight = 520, kGap = 56;
     const float row = count * kWidth + (count - 1) * kGap;
     const float x = -row / 2 + kWidth / 2 + index * (kWidth + kGap);
-    return ui::anchor_center({x, -40}, {kWidth, kHeight});
+    return ui::anchor_center({x, -70}, {kWidth, kHeight});
 }
 
 ui::Image& modal(engine::Scene& scene, engine::GameObject& canvas, std::string name, engine::Vec2 size) {
@@ -92,7 +100,9 @@ ui::Image& modal(engine::Scene& scene, engine::GameObject& canvas, std::string n
     return card;
 }
 
-engine::GameObject& modal_panel(ui::Image& card) { return card.object().transform().parent()->object(); }
+engine::GameObject& modal_panel(ui::Image& card) {
+    return card.object().transform().parent()->object();
+}
 
 ui::Text& card_heading(engine::Scene& scene, ui::Image& card, std::string content) {
     const float width = card.object().get<ui::RectTransform>()->size_delta.x - 80;
@@ -126,24 +136,25 @@ std::vector<engine::GameObject*> game_row(engine::Scene& scene, engine::GameObje
 }
 
 void exit_button(engine::Scene& scene, engine::GameObject& canvas, engine::Component& owner) {
-    ui::button(scene, canvas, "ExitButtonClick", ui::anchor_top_right({-44, -34}, {220, 120}), "Çıkış", ui::theme().red)
+    ui::button(scene, canvas, "ExitButtonClick", ui::anchor_top_right({-44, -34}, {220, 120}), "Çıkış",
+               ui::theme().red)
         .on_click(owner, "ExitButtonClick");
 }
 
-engine::GameObject& exit_confirmation(engine::Scene& scene, engine::GameObject& canvas, engine::Component& owner) {
+engine::GameObject& exit_confirmation(engine::Scene& scene, engine::GameObject& canvas,
+                                      engine::Component& owner) {
     const ui::Theme& t = ui::theme();
     ui::Image& card = modal(scene, canvas, "Eexit", {900, 460});
     engine::GameObject& panel = card.object().transform().parent()->object();
     // The whole confirmation swells a little each time it is shown.
     panel.add<entry::ExitPanelAnim>();
-    ui::Text& question =
-        ui::text(scene, card.object(), "Question", ui::anchor_top({0, -60}, {800, 110}), "Oyundan çıkmak istiyor musun?",
-                 t.title_size * 0.8f, t.text);
+    ui::Text& question = ui::text(scene, card.object(), "Question", ui::anchor_top({0, -60}, {800, 110}),
+                                  "Oyundan çıkmak istiyor musun?", t.title_size * 0.8f, t.text);
     question.bold = true;
     ui::button(scene, card.object(), "ExitApp", ui::anchor_bottom({-210, 60}, {340, 140}), "Evet, çık", t.red)
         .on_click(owner, "ExitApp");
-    ui::button(scene, card.object(), "ExitButtonClose", ui::anchor_bottom({210, 60}, {340, 140}), "Hayır, oyna",
-               t.green)
+    ui::button(scene, card.object(), "ExitButtonClose", ui::anchor_bottom({210, 60}, {340, 140}),
+               "Hayır, oyna", t.green)
         .on_click(owner, "ExitButtonClose");
     return panel;
 }

@@ -26,11 +26,13 @@ namespace scenes::kit {
 engine::GameObject& screen_canvas(engine::Scene& scene);
 
 /// A coloured band across the top with a big title.
-ui::Text& title_band(engine::Scene& scene, engine::GameObject& canvas, std::string title, engine::Color color);
+ui::Text& title_band(engine::Scene& scene, engine::GameObject& canvas, std::string title,
+                     engine::Color color);
 
 /// A line under the title greeting the child of the newest record by name ("Merhaba
 /// Ayşe!"), or a plain greeting when the record has no name.
-ui::Text& greeting(engine::Scene& scene, engine::GameObject& canvas, std::string after_name = "Bir oyun seç.");
+ui::Text& greeting(engine::Scene& scene, engine::GameObject& canvas,
+                   std::string after_name = "Bir oyun seç.");
 
 /// The games as the menus show them.
 enum class Game { Shapes, Cards, Throwing, Emotions };
@@ -56,7 +58,8 @@ engine::GameObject& modal_panel(ui::Image& card);
 /// A bold heading across the top of a card.
 ui::Text& card_heading(engine::Scene& scene, ui::Image& card, std::string content);
 /// A wrapped paragraph in a card, below its heading.
-ui::Text& card_text(engine::Scene& scene, ui::Image& card, std::string content, float top = -150, float height = 200);
+ui::Text& card_text(engine::Scene& scene, ui::Image& card, std::string content, float top = -150,
+                    float height = 200);
 
 /// A game button of a menu: the operation it calls and the game it shows.
 struct MenuDoor {
@@ -74,7 +77,8 @@ std::vector<engine::GameObject*> game_row(engine::Scene& scene, engine::GameObje
 void exit_button(engine::Scene& scene, engine::GameObject& canvas, engine::Component& owner);
 /// The exit confirmation "Eexit" (hidden, bounces each time it shows) with its yes and
 /// no buttons bound to `owner`. Make it after the other panels so it lies on top.
-engine::GameObject& exit_confirmation(engine::Scene& scene, engine::GameObject& canvas, engine::Component& owner);
+engine::GameObject& exit_confirmation(engine::Scene& scene, engine::GameObject& canvas,
+                                      engine::Component& owner);
 
 /// A black overlay above every canvas whose alpha follows a fade's progress.
 FadeView fade_overlay(engine::Scene& scene);
