@@ -31,7 +31,7 @@ void build_CardsStars(engine::Scene& scene) {
     const ui::Theme& t = ui::theme();
     engine::GameObject& canvas = cards::card_canvas(scene);
     auto& board = scene.create("CallStar").add<games::cards::CallStar>();
-    ui::text(scene, canvas, "Title", ui::anchor_top({0, -40}, {1300, 100}), "Her resme üç kez dokun, yıldızı kazan!", 60,
+    ui::text(scene, canvas, "Title", ui::anchor_top({170, -45}, {1250, 100}), "Her resme üç kez dokun, yıldızı kazan!", 56,
              t.purple)
         .bold = true;
     const engine::Vec2 tile{126, 168};
