@@ -27,7 +27,7 @@ using games::emotions::ManagerEmotions;
 using games::emotions::PanelDescription;
 
 constexpr float kTopBarHeight = 120;
-constexpr float kFaceGap = 56;
+constexpr float kFaceGap = 48;
 
 /// "mutlu" → "Mutlu", for the instruction line (Turkish letters are two bytes in UTF-8;
 /// the asked words start with a plain letter or one of these).
@@ -118,7 +118,7 @@ games::emotions::EmotionStack add_panel(engine::Scene& scene, engine::GameObject
              capitalised(description.asked) + " olan yüze dokun.", t.body_size, t.text);
 
     const auto count = static_cast<float>(description.faces.size());
-    const float size = count > 3 ? 380 : 470;
+    const float size = count > 3 ? 396 : 470;
     // The faces fill the space below the two text lines.
     auto& row = ui::element(scene, page.object(), "Faces", ui::anchor_center({0, -100}, {1760, size + 20}));
     for (std::size_t i = 0; i < description.faces.size(); ++i) {

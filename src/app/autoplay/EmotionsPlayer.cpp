@@ -78,7 +78,12 @@ bool play_emotions(PlayContext& context) {
             context.wait_until([&] { return shown_faces(context).right != choice || left_the_game(context); }, 8);
         }
     }
-    return context.scene() == "RouterEmotions";
+    if (context.scene() != "RouterEmotions") {
+        context.log.line("autoplay: Emotions led to \"" + context.scene() + "\" instead of RouterEmotions");
+        return false;
+    }
+    context.log.line("autoplay: Emotions is over; RouterEmotions is shown");
+    return true;
 }
 
 }  // namespace app::autoplay
