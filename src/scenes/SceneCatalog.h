@@ -19,7 +19,6 @@ inline constexpr std::string_view kStartScene = "Entry";
 void build_Entry(engine::Scene& scene);
 void build_Entry1(engine::Scene& scene);
 void build_Entry2(engine::Scene& scene);
-void build_Emotions(engine::Scene& scene);
 void build_DataScene(engine::Scene& scene);
 void build_Cards1(engine::Scene& scene);
 /// The Cards game's other screens: the card show, the fact cards and the star board.

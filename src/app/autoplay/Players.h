@@ -6,9 +6,6 @@ namespace app::autoplay {
 
 // One player per game, each in its own file. Add a game's player here and in players().
 
-/// The Emotions game: touches faces, mostly the right one (EmotionsPlayer.cpp).
-bool play_emotions(PlayContext& context);
-
 /// The Cards game: answers its thirteen questions, now and then wrong first (CardsPlayer.cpp).
 bool play_cards(PlayContext& context);
 
