@@ -4,6 +4,15 @@
 
 namespace entry {
 
-void ExitPanelAnim::on_enable() { tween::punch_scale(object(), {1.02f, 1.02f, 1}, 0.5f); }
+namespace {
+// The panel swells to 1.02 of its width and height (depth unchanged) and springs back.
+// The tween adds its punch to the scale, so it is given the swell beyond 1.
+constexpr engine::Vec3 kSwell{1.02f, 1.02f, 1.0f};
+constexpr float kSeconds = 0.5f;
+}  // namespace
+
+void ExitPanelAnim::on_enable() {
+    tween::punch_scale(object(), {kSwell.x - 1, kSwell.y - 1, kSwell.z - 1}, kSeconds);
+}
 
 }  // namespace entry

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "entry/ButtonCode.h"
 #include "entry/CamMod.h"
 #include "entry/CardPlaySet.h"
@@ -74,8 +76,16 @@ TEST_F(SmallHelpers, TheExitPanelBouncesEveryTimeItIsShownAndConfirmQuits) {
     for (int show = 0; show < 2; ++show) {
         code->ExitButtonClick();
         EXPECT_TRUE(panel.active_self());
-        world.run_for(0.1);
-        EXPECT_NE(panel.transform().local_scale.x, 1.0f) << "swelling, show " << show;
+        float widest = 1, narrowest = 1;
+        for (int frame = 0; frame < 6; ++frame) {
+            world.step();
+            widest = std::max(widest, panel.transform().local_scale.x);
+            narrowest = std::min(narrowest, panel.transform().local_scale.x);
+        }
+        EXPECT_GT(widest, 1.005f) << "swelling, show " << show;
+        EXPECT_LE(widest, 1.0201f) << "a short swell to at most 1.02";
+        EXPECT_GT(narrowest, 0.97f) << "the panel never shrinks away";
+        EXPECT_EQ(panel.transform().local_scale.z, 1.0f) << "depth unchanged";
         world.run_for(0.5);
         EXPECT_FLOAT_EQ(panel.transform().local_scale.x, 1.0f) << "settled, show " << show;
         code->ExitButtonClose();
