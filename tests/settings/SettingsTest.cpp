@@ -136,7 +136,7 @@ TEST(SettingsExample, TheShippedExampleFileReadsWithoutComplaint) {
     for (const char* name : {"OYUNLAB_SMTP_PASSWORD", "OYUNLAB_SMTP_HOST", "OYUNLAB_SUPERVISOR_CODES"}) unsetenv(name);
     const auto settings = engine::Settings::load(dir.path(), log);
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
-    EXPECT_EQ(settings.list("supervisor_codes"), std::vector<std::string>{"1234"});
+    EXPECT_TRUE(settings.list("supervisor_codes").empty()) << "no code works until the study sets one";
     EXPECT_EQ(settings.get("smtp_password"), std::nullopt);  // left empty on purpose
     EXPECT_EQ(settings.port(), 587);
 }
