@@ -44,7 +44,14 @@ int run(int argc, char** argv) {
         case Options::Command::PrefsImport:
             return import_prefs(*runtime.prefs, options.import_file, runtime.log);
         case Options::Command::Export:
-            return export_records(*runtime.prefs, options.export_format, options.export_out, runtime.log);
+            return export_records(*runtime.prefs,
+                                  {.format = options.export_format,
+                                   .out = options.export_out,
+                                   .events = options.export_events,
+                                   .pseudonymous = options.pseudonymous},
+                                  runtime.log);
+        case Options::Command::Withdraw:
+            return withdraw(*runtime.prefs, options.participant, runtime.log);
         default:
             break;
     }
@@ -52,6 +59,7 @@ int run(int argc, char** argv) {
     // Without a window, links the game opens are written to a file in the data folder.
     engine::set_headless_links(options.headless);
     runtime.log.line("oyunlab " OYUNLAB_VERSION ": data folder " + runtime.data_folder.string());
+    runtime.start_event_log(options.headless);
     return run_game(runtime, options);
 }
 

@@ -9,7 +9,7 @@ namespace app {
 
 /// What the command line asked for.
 struct Options {
-    enum class Command { Game, PrefsDump, PrefsImport, Export, Help };
+    enum class Command { Game, PrefsDump, PrefsImport, Export, Withdraw, Help };
     Command command = Command::Game;
 
     std::optional<std::filesystem::path> data_dir;  ///< --data-dir DIR
@@ -25,6 +25,9 @@ struct Options {
     std::filesystem::path import_file;              ///< prefs import FILE
     std::string export_format;                      ///< export --format csv|json
     std::optional<std::filesystem::path> export_out;  ///< export --out FILE (else standard output)
+    bool export_events = false;                     ///< export --events: the event log, not the records
+    bool pseudonymous = false;                      ///< export --pseudonymous: no names, no free text
+    std::string participant;                        ///< withdraw --participant ID
 
     std::string error;  ///< non-empty when the command line is wrong
 };

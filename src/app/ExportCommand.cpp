@@ -5,7 +5,10 @@
 #include <system_error>
 
 #include "platform/services/Log.h"
+#include "platform/store/PrefsStore.h"
 #include "reports/RecordExport.h"
+#include "research/EventExport.h"
+#include "research/Withdrawal.h"
 
 namespace app {
 
@@ -35,24 +38,35 @@ bool write_whole_file(const std::filesystem::path& path, const std::string& cont
     return true;
 }
 
+std::string export_content(const engine::PrefsStore& store, const ExportRequest& request) {
+    const bool csv = request.format == "csv";
+    if (request.events) {
+        // Events carry no names or free text, so the pseudonymous export is the same.
+        const engine::ResearchTables* tables = store.research_tables();
+        if (!tables) return csv ? research::events_csv_header() : "[]\n";
+        return csv ? research::events_csv(*tables) : research::events_json(*tables);
+    }
+    const reports::ExportOptions options{.pseudonymous = request.pseudonymous};
+    return csv ? reports::export_csv(store, options) : reports::export_json(store, options);
+}
+
 }  // namespace
 
-int export_records(const engine::PrefsStore& store, const std::string& format,
-                   const std::optional<std::filesystem::path>& out, engine::Log& log) {
-    std::string content;
-    if (format == "csv") {
-        content = reports::export_csv(store);
-    } else if (format == "json") {
-        content = reports::export_json(store);
-    } else {
-        log.line("export: unknown format \"" + format + "\"; use --format csv or --format json");
+int export_records(const engine::PrefsStore& store, const ExportRequest& request, engine::Log& log) {
+    if (request.format != "csv" && request.format != "json") {
+        log.line("export: unknown format \"" + request.format + "\"; use --format csv or --format json");
         return 2;
     }
-    if (!out) {
+    const std::string content = export_content(store, request);
+    if (!request.out) {
         std::cout << content << std::flush;
         return std::cout ? 0 : 1;
     }
-    return write_whole_file(*out, content, log) ? 0 : 1;
+    return write_whole_file(*request.out, content, log) ? 0 : 1;
+}
+
+int withdraw(engine::PrefsStore& store, const std::string& participant, engine::Log& log) {
+    return research::withdraw_participant(store, participant, log) ? 0 : 1;
 }
 
 }  // namespace app

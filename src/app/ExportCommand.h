@@ -11,10 +11,21 @@ class PrefsStore;
 
 namespace app {
 
-/// `oyunlab export --format csv|json [--out FILE]`: every session record, to FILE or to
-/// standard output. A file is written whole or not at all (written beside it, then
-/// renamed). Returns the exit code.
-int export_records(const engine::PrefsStore& store, const std::string& format,
-                   const std::optional<std::filesystem::path>& out, engine::Log& log);
+/// What `oyunlab export` was asked for.
+struct ExportRequest {
+    std::string format;                        ///< "csv" or "json"
+    std::optional<std::filesystem::path> out;  ///< else standard output
+    bool events = false;                       ///< the event log instead of the records
+    bool pseudonymous = false;                 ///< without "PlayerName" and "PlayerInfo"
+};
+
+/// `oyunlab export --format csv|json [--events] [--pseudonymous] [--out FILE]`: every
+/// session record, or every event, to FILE or to standard output. A file is written whole
+/// or not at all (written beside it, then renamed). Returns the exit code.
+int export_records(const engine::PrefsStore& store, const ExportRequest& request, engine::Log& log);
+
+/// `oyunlab withdraw --participant ID`: erases one child's data. Returns the exit code
+/// (1 when the ID names no record or the erasing failed).
+int withdraw(engine::PrefsStore& store, const std::string& participant, engine::Log& log);
 
 }  // namespace app

@@ -1,5 +1,8 @@
 #include "app/Runtime.h"
 
+#include "platform/input/InputPump.h"
+#include "records/Keys.h"
+#include "research/Research.h"
 #include "scenes/SceneCatalog.h"
 
 namespace app {
@@ -16,6 +19,29 @@ Runtime::Runtime(const std::filesystem::path& folder, engine::Log::Echo echo) : 
         engine::Services{.log = &log, .prefs = prefs.get(), .clock = &clock, .random = &random, .files = files.get(),
                          .settings = &settings});
     scenes::register_scenes(engine->scenes());
+}
+
+}  // namespace app
+
+namespace app {
+
+Runtime::~Runtime() {
+    input::set_lifecycle_listener(nullptr);
+    engine.reset();
+    research::install(nullptr);
+    events.reset();
+}
+
+void Runtime::start_event_log(bool simulated_frames) {
+    research::PlayClock& clock = simulated_frames ? static_cast<research::PlayClock&>(frame_clock) : steady_clock;
+    events = std::make_unique<research::EventLog>([this] { return prefs->research_tables(); },
+                                                  [this] { return prefs->get_int(records::key::Session); }, clock, log);
+    event_hooks = std::make_unique<research::EventLogHooks>(*events, simulated_frames ? &frame_clock : nullptr);
+    engine->add_subsystem(event_hooks.get());
+    research::install(events.get());
+    input::set_lifecycle_listener([log = events.get()](bool background) {
+        background ? log->paused() : log->resumed();
+    });
 }
 
 }  // namespace app

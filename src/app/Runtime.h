@@ -10,6 +10,9 @@
 #include "platform/services/Random.h"
 #include "platform/services/Settings.h"
 #include "platform/store/PrefsStore.h"
+#include "research/EventLog.h"
+#include "research/EventLogHooks.h"
+#include "research/PlayClock.h"
 
 namespace app {
 
@@ -18,6 +21,12 @@ namespace app {
 struct Runtime {
     /// echo: where log lines go besides the log file.
     Runtime(const std::filesystem::path& data_folder, engine::Log::Echo echo);
+    /// Commits the last events before the store closes.
+    ~Runtime();
+
+    /// Starts the event log of a game run and installs it as research::events(). With
+    /// simulated frames (no screen) its times follow the frames, else the steady clock.
+    void start_event_log(bool simulated_frames);
 
     std::filesystem::path data_folder;
     engine::Log log;
@@ -26,6 +35,11 @@ struct Runtime {
     engine::Random random;
     std::unique_ptr<engine::Files> files;
     engine::Settings settings;
+    research::SteadyPlayClock steady_clock;
+    research::FramePlayClock frame_clock;
+    // Before the engine, so that recorders leaving with the engine still reach it.
+    std::unique_ptr<research::EventLog> events;
+    std::unique_ptr<research::EventLogHooks> event_hooks;
     std::unique_ptr<engine::Engine> engine;
 };
 

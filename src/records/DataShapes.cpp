@@ -2,6 +2,7 @@
 
 #include "records/Keys.h"
 #include "records/RecorderWrites.h"
+#include "research/GameNames.h"
 
 namespace records {
 
@@ -17,15 +18,32 @@ const engine::Operations& DataShapes::operations() const {
     return table;
 }
 
-void DataShapes::awake() { a = current_session(); }
+void DataShapes::awake() {
+    a = current_session();
+    play_ = begin_play(research::game_name::Shapes);
+}
 
-void DataShapes::TrueMoveCount() { write_integer("ShapesTrue", a, ++s); }
+void DataShapes::on_destroy() { end_play(play_); }
 
-void DataShapes::WrongClickCount() { write_integer("ShapesWrong", a, ++f); }
+void DataShapes::TrueMoveCount() {
+    log_right();
+    write_integer("ShapesTrue", a, ++s);
+}
 
-void DataShapes::ShapesFinished() { write_mark("ShapesFinished", a, kCompletedMark); }
+void DataShapes::WrongClickCount() {
+    log_wrong();
+    write_integer("ShapesWrong", a, ++f);
+}
 
-void DataShapes::ShapesNotFinished() { write_mark("ShapesNotFinished", a, kLeftMark); }
+void DataShapes::ShapesFinished() {
+    log_completed();
+    write_mark("ShapesFinished", a, kCompletedMark);
+}
+
+void DataShapes::ShapesNotFinished() {
+    log_left();
+    write_mark("ShapesNotFinished", a, kLeftMark);
+}
 
 void DataShapes::SaveTimeShapes() {
     a = current_session();

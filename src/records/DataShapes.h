@@ -23,6 +23,10 @@ public:
 
 protected:
     void awake() override;
+    void on_destroy() override;
+
+private:
+    std::int64_t play_ = 0;  // number of this load's play in the event log
 };
 
 }  // namespace records

@@ -2,6 +2,7 @@
 
 #include "records/Keys.h"
 #include "records/RecorderWrites.h"
+#include "research/GameNames.h"
 
 namespace records {
 
@@ -18,18 +19,33 @@ const engine::Operations& EmotionData::operations() const {
     return table;
 }
 
-void EmotionData::awake() { a = current_session(); }
+void EmotionData::awake() {
+    a = current_session();
+    play_ = begin_play(research::game_name::Emotions);
+}
 
-void EmotionData::TrueClickCount() { write_integer("EmotionsTrue", a, ++k); }
+void EmotionData::on_destroy() { end_play(play_); }
+
+void EmotionData::TrueClickCount() {
+    log_right();
+    write_integer("EmotionsTrue", a, ++k);
+}
 
 void EmotionData::WrongClickCount() {
+    log_wrong();
     write_integer("EmotionsWrong", a, ++i);
     play_wrong_sound(wrong, "EmotionData");
 }
 
-void EmotionData::EmotionsFinished() { write_mark("EmotionsFinished", a, kCompletedMark); }
+void EmotionData::EmotionsFinished() {
+    log_completed();
+    write_mark("EmotionsFinished", a, kCompletedMark);
+}
 
-void EmotionData::EmotionsNotFinished() { write_mark("EmotionsNotFinished", a, kLeftMark); }
+void EmotionData::EmotionsNotFinished() {
+    log_left();
+    write_mark("EmotionsNotFinished", a, kLeftMark);
+}
 
 void EmotionData::SaveTimeEmotions() {
     a = current_session();

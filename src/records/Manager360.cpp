@@ -2,6 +2,7 @@
 
 #include "records/Keys.h"
 #include "records/RecorderWrites.h"
+#include "research/GameNames.h"
 
 namespace records {
 
@@ -18,15 +19,32 @@ const engine::Operations& Manager360::operations() const {
     return table;
 }
 
-void Manager360::awake() { a = current_session(); }
+void Manager360::awake() {
+    a = current_session();
+    play_ = begin_play(research::game_name::Throwing);
+}
 
-void Manager360::TrueMoveCount() { write_integer("360True", a, ++s); }
+void Manager360::on_destroy() { end_play(play_); }
 
-void Manager360::WrongMoveCount() { write_integer("360Wrong", a, ++f); }
+void Manager360::TrueMoveCount() {
+    log_right();
+    write_integer("360True", a, ++s);
+}
 
-void Manager360::Finished360() { write_mark("360Finished", a, kCompletedMark); }
+void Manager360::WrongMoveCount() {
+    log_wrong();
+    write_integer("360Wrong", a, ++f);
+}
 
-void Manager360::NotFinished360() { write_mark("360NotFinished", a, kLeftMark); }
+void Manager360::Finished360() {
+    log_completed();
+    write_mark("360Finished", a, kCompletedMark);
+}
+
+void Manager360::NotFinished360() {
+    log_left();
+    write_mark("360NotFinished", a, kLeftMark);
+}
 
 void Manager360::SaveTime360() {
     a = current_session();

@@ -2,6 +2,7 @@
 
 #include "records/Keys.h"
 #include "records/RecorderWrites.h"
+#include "research/GameNames.h"
 
 namespace records {
 
@@ -18,18 +19,33 @@ const engine::Operations& PlayerData::operations() const {
     return table;
 }
 
-void PlayerData::awake() { a = current_session(); }
+void PlayerData::awake() {
+    a = current_session();
+    play_ = begin_play(research::game_name::Cards);
+}
 
-void PlayerData::TrueClickCount() { write_integer("True", a, ++k); }
+void PlayerData::on_destroy() { end_play(play_); }
+
+void PlayerData::TrueClickCount() {
+    log_right();
+    write_integer("True", a, ++k);
+}
 
 void PlayerData::WrongClickCount() {
+    log_wrong();
     write_integer("Wrong", a, ++i);
     play_wrong_sound(wrong, "PlayerData");
 }
 
-void PlayerData::CardsFinished() { write_mark("CardsFinished", a, kCompletedMark); }
+void PlayerData::CardsFinished() {
+    log_completed();
+    write_mark("CardsFinished", a, kCompletedMark);
+}
 
-void PlayerData::CardsNotFinished() { write_mark("CardsNotFinished", a, kLeftMark); }
+void PlayerData::CardsNotFinished() {
+    log_left();
+    write_mark("CardsNotFinished", a, kLeftMark);
+}
 
 void PlayerData::SaveTime() {
     a = current_session();

@@ -6,6 +6,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/store/PrefsStore.h"
 #include "records/Keys.h"
+#include "research/EventLog.h"
+#include "research/Research.h"
 
 namespace records::recorder_writes {
 
@@ -31,5 +33,17 @@ void play_wrong_sound(engine::Sound* wrong, std::string_view recorder) {
     }
     wrong->play();
 }
+
+std::int64_t begin_play(std::string_view game) { return research::events().play_started(game); }
+
+void end_play(std::int64_t play) { research::events().play_closed(play); }
+
+void log_right() { research::events().right(); }
+
+void log_wrong() { research::events().wrong(); }
+
+void log_completed() { research::events().completed(); }
+
+void log_left() { research::events().left(); }
 
 }  // namespace records::recorder_writes

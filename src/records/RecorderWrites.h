@@ -23,4 +23,16 @@ void copy_hand_over(std::string_view hand_over_key, std::string_view prefix, std
 /// programming error (logged), and the count is kept all the same.
 void play_wrong_sound(engine::Sound* wrong, std::string_view recorder);
 
+// The recorders' part of the event log: every game reaches them at its right and wrong
+// actions and its completed and left marks. Logged before the store write, whose commit
+// takes a moment, so that the event time is the moment of the action.
+/// A play of `game` starts with the recorder's scene; returns its number in the log.
+std::int64_t begin_play(std::string_view game);
+/// The recorder leaves with its scene: its play is over.
+void end_play(std::int64_t play);
+void log_right();
+void log_wrong();
+void log_completed();
+void log_left();
+
 }  // namespace records::recorder_writes

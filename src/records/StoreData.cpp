@@ -6,6 +6,7 @@
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 #include "records/Keys.h"
+#include "research/RecordStamps.h"
 
 namespace records {
 
@@ -45,13 +46,14 @@ std::int32_t StoreData::open_record() {
     return n;
 }
 
-void StoreData::SessionCountPlus() { open_record(); }
+void StoreData::SessionCountPlus() { research::stamp_new_child(open_record()); }
 
 void StoreData::SamePlayerSessionCountPlus() {
     const std::int32_t n = open_record();
     auto& store = engine::prefs();
     for (std::string_view prefix : {key::PlayerName, key::PlayerInfo, key::PlayerSex, key::PlayerAge})
         store.set_string(session_key(prefix, n), store.get_string(session_key(prefix, n - 1)));
+    research::stamp_same_child(n);
 }
 
 void StoreData::on_application_quit() {

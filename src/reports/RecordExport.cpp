@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+
 #include "platform/store/PrefsStore.h"
+#include "platform/store/ResearchTables.h"
 #include "records/Keys.h"
 
 namespace reports {
@@ -26,6 +29,28 @@ void append_csv_field(std::string& out, std::string_view field) {
 
 int record_count(const engine::PrefsStore& prefs) { return prefs.get_int(records::key::Session); }
 
+bool left_out(const ExportColumn& column, ExportOptions options) {
+    return options.pseudonymous &&
+           (column.prefix == records::key::PlayerName || column.prefix == records::key::PlayerInfo);
+}
+
+using Stamps = std::map<std::int32_t, engine::RecordStamp>;
+
+Stamps stamps_of(const engine::PrefsStore& prefs) {
+    Stamps found;
+    if (const engine::ResearchTables* tables = prefs.research_tables())
+        for (auto& stamp : tables->stamps()) found.emplace(stamp.session, std::move(stamp));
+    return found;
+}
+
+// The stamp's texts in the order of stamp_columns(); empty texts for a record without one.
+std::vector<std::string> stamp_fields(const Stamps& stamps, int session) {
+    const auto place = stamps.find(session);
+    if (place == stamps.end()) return std::vector<std::string>(stamp_columns().size());
+    const engine::RecordStamp& stamp = place->second;
+    return {stamp.participant, stamp.consent_time, stamp.consent_version, stamp.app_version};
+}
+
 }  // namespace
 
 const std::vector<ExportColumn>& export_columns() {
@@ -45,17 +70,30 @@ const std::vector<ExportColumn>& export_columns() {
     return columns;
 }
 
-std::string export_csv(const engine::PrefsStore& prefs) {
+const std::vector<std::string_view>& stamp_columns() {
+    static const std::vector<std::string_view> columns = {"participant", "consent_time", "consent_version",
+                                                          "app_version"};
+    return columns;
+}
+
+std::string export_csv(const engine::PrefsStore& prefs, ExportOptions options) {
     std::string out = "session";
     for (const auto& column : export_columns()) {
+        if (left_out(column, options)) continue;
         out += ',';
         append_csv_field(out, column.prefix);
     }
+    for (std::string_view name : stamp_columns()) {
+        out += ',';
+        out += name;
+    }
     out += "\r\n";
+    const Stamps stamps = stamps_of(prefs);
     const int count = record_count(prefs);
     for (int n = 1; n <= count; ++n) {
         out += std::to_string(n);
         for (const auto& column : export_columns()) {
+            if (left_out(column, options)) continue;
             out += ',';
             const std::string key = records::session_key(column.prefix, n);
             if (!column.integer)
@@ -63,18 +101,24 @@ std::string export_csv(const engine::PrefsStore& prefs) {
             else if (column.prefix != kExitTime || prefs.has_key(key))
                 out += std::to_string(prefs.get_int(key));
         }
+        for (const std::string& field : stamp_fields(stamps, n)) {
+            out += ',';
+            append_csv_field(out, field);
+        }
         out += "\r\n";
     }
     return out;
 }
 
-std::string export_json(const engine::PrefsStore& prefs) {
+std::string export_json(const engine::PrefsStore& prefs, ExportOptions options) {
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    const Stamps stamps = stamps_of(prefs);
     const int count = record_count(prefs);
     for (int n = 1; n <= count; ++n) {
         nlohmann::ordered_json row;
         row["session"] = n;
         for (const auto& column : export_columns()) {
+            if (left_out(column, options)) continue;
             const std::string key = records::session_key(column.prefix, n);
             auto& field = row[std::string(column.prefix)];
             if (!column.integer)
@@ -84,6 +128,8 @@ std::string export_json(const engine::PrefsStore& prefs) {
             else
                 field = nullptr;
         }
+        const auto fields = stamp_fields(stamps, n);
+        for (std::size_t i = 0; i < fields.size(); ++i) row[std::string(stamp_columns()[i])] = fields[i];
         rows.push_back(std::move(row));
     }
     // Texts that are not UTF-8 become U+FFFD rather than failing the whole export.

@@ -94,7 +94,7 @@ struct Export : ::testing::Test {
 void expect_round_trip(const Table& table) {
     ASSERT_EQ(table.size(), 6u);
     const auto& header = table[0];
-    ASSERT_EQ(header.size(), 1 + reports::export_columns().size());
+    ASSERT_EQ(header.size(), 1 + reports::export_columns().size() + reports::stamp_columns().size());
     EXPECT_EQ(header[0], "session");
     for (const char* name : {"PlayerName", "CardsFinished", "ShapesNotFinished", "360True", "TouchNumber360",
                              "EmotionsTouchNumber", "ExitTime", "DayTime", "GuideCount"})
@@ -133,7 +133,7 @@ TEST_F(Export, JsonHasNumbersAsNumbersAndNullForAnAbsentExitTime) {
     EXPECT_EQ(rows[4]["ShapesWrong"], -5);
     EXPECT_TRUE(rows[0]["ExitTime"].is_null());
     EXPECT_EQ(rows[1]["ExitTime"], 0);
-    EXPECT_EQ(rows[0].size(), 1 + reports::export_columns().size());
+    EXPECT_EQ(rows[0].size(), 1 + reports::export_columns().size() + reports::stamp_columns().size());
 }
 
 TEST_F(Export, NoRecordsGiveOnlyTheHeaderOrAnEmptyArray) {

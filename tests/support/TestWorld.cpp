@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "platform/services/UrlOpener.h"
+#include "records/Keys.h"
+#include "research/Research.h"
 #include "scenes/SceneCatalog.h"
 
 namespace testing_support {
@@ -16,6 +18,12 @@ TestWorld::TestWorld(std::uint64_t seed, bool with_game_scenes) : random_(seed) 
     engine_ = std::make_unique<engine::Engine>(engine::Services{
         .log = &log_, .prefs = prefs_.get(), .clock = &clock_, .random = &random_, .files = files_.get(),
         .settings = &settings_, .device = &device_});
+    events_ = std::make_unique<research::EventLog>(
+        [this] { return prefs_ ? prefs_->research_tables() : nullptr; },
+        [this] { return prefs_->get_int(records::key::Session); }, play_clock_, log_);
+    event_hooks_ = std::make_unique<research::EventLogHooks>(*events_, &play_clock_);
+    engine_->add_subsystem(event_hooks_.get());
+    research::install(events_.get());
     // Links go to a file in the data folder, never to a desktop.
     engine::set_headless_links(true);
     if (with_game_scenes) scenes::register_scenes(engine_->scenes());
@@ -24,6 +32,8 @@ TestWorld::TestWorld(std::uint64_t seed, bool with_game_scenes) : random_(seed) 
 TestWorld::~TestWorld() {
     const int errors = engine_->programming_errors();
     engine_.reset();
+    research::install(nullptr);
+    events_.reset();
     if (errors != expected_errors_) {
         std::string lines;
         for (const auto& line : log_.lines()) lines += "  " + line + "\n";
@@ -59,6 +69,7 @@ bool TestWorld::run_until_scene(std::string_view scene, double seconds) {
 }
 
 void TestWorld::reopen_store() {
+    events_->commit();
     prefs_.reset();
     prefs_ = engine::PrefsStore::open(dir_.file("prefs.sqlite3"), log_);
     // The engine keeps a pointer to its services: hand it the new store.

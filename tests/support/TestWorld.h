@@ -13,6 +13,9 @@
 #include "platform/services/Random.h"
 #include "platform/services/Settings.h"
 #include "platform/store/PrefsStore.h"
+#include "research/EventLog.h"
+#include "research/EventLogHooks.h"
+#include "research/PlayClock.h"
 #include "support/TempDir.h"
 
 namespace testing_support {
@@ -41,6 +44,10 @@ public:
     void reload_settings() { settings_ = engine::Settings::load(dir_.path(), log_); }
     /// The device the reports describe: fixed values, the same on every machine.
     engine::Device& device() { return device_; }
+    /// The event log of this world (installed as research::events()); its clock moves
+    /// with the frames, committed at the end of each frame.
+    research::EventLog& events() { return *events_; }
+    research::FramePlayClock& play_clock() { return play_clock_; }
 
     /// Registers a scene for this test (replacing a game scene of the same name).
     void add_scene(std::string name, engine::SceneRegistry::Builder build, int build_index = 100);
@@ -82,6 +89,9 @@ private:
     engine::Settings settings_;
     engine::Device device_{.type = "Desktop", .model = "Test Model", .name = "test-device", .unique_id = "0123456789abcdef",
                            .language = "Turkish", .app_version = "9.8.7"};
+    research::FramePlayClock play_clock_;
+    std::unique_ptr<research::EventLog> events_;
+    std::unique_ptr<research::EventLogHooks> event_hooks_;
     std::unique_ptr<engine::Engine> engine_;
     int expected_errors_ = 0;
 };

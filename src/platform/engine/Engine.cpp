@@ -276,6 +276,7 @@ void Engine::step(float seconds) {
     flush_destroyed();
     in_frame_ = false;
     if (quit_requested_ && !quit_done_) dispatch_quit();
+    for (Subsystem* s : std::vector<Subsystem*>(subsystems_)) s->end_frame(*this);
 }
 
 void Engine::quit() {

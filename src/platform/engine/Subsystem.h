@@ -22,6 +22,8 @@ public:
     virtual void object_leaving(GameObject&) {}
     /// A scene was built and awoken.
     virtual void scene_loaded(Scene&) {}
+    /// The frame is over: objects have left and a requested quit was told to everyone.
+    virtual void end_frame(Engine&) {}
 };
 
 }  // namespace engine

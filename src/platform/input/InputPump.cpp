@@ -17,7 +17,20 @@ namespace {
 constexpr float kStandardGravity = 9.80665f;
 constexpr float kKeyTilt = 0.5f;  // g per held arrow key
 constexpr float kKeyEase = 8.0f;  // per second: how fast key tilt follows the keys
+
+std::function<void(bool)>& lifecycle_listener() {
+    static std::function<void(bool)> listener;
+    return listener;
+}
+
+void tell_lifecycle(bool background) {
+    if (lifecycle_listener()) lifecycle_listener()(background);
+}
 }  // namespace
+
+void set_lifecycle_listener(std::function<void(bool background)> listener) {
+    lifecycle_listener() = std::move(listener);
+}
 
 
 struct InputPump::Impl {
@@ -63,7 +76,15 @@ struct InputPump::Impl {
             case SDL_QUIT:
                 engine.quit();
                 break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                tell_lifecycle(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                tell_lifecycle(false);
+                break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) tell_lifecycle(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) tell_lifecycle(false);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer) {
                     renderer->refresh_size();
                     in.set_screen_size(renderer->size());

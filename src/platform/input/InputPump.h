@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/engine/Subsystem.h"
@@ -12,6 +13,10 @@ class Renderer;
 }
 
 namespace input {
+
+/// Told when the application goes to the background or its window loses the focus (true)
+/// and when it comes back (false), as the events arrive. One listener for the process.
+void set_lifecycle_listener(std::function<void(bool background)> listener);
 
 /// Reads SDL's events at the start of each frame and feeds the engine: the mouse acts as
 /// finger 0 and touch fingers as 1, 2, … (window pixels); typed text and Backspace, Enter

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Log;
+class ResearchTables;
 
 /// The persistent preferences store: a map from text keys to 32-bit integers or texts,
 /// kept in one SQLite file (WAL, synchronous=FULL). Every set, delete and delete_all is
@@ -53,6 +54,11 @@ public:
 
     /// Number of writes that could not be committed since opening (each one was logged).
     virtual int failed_writes() const = 0;
+
+    /// The event log, record stamps and consents kept in the same file; null when the
+    /// store has no file (it works in memory) and so nothing of research can be kept.
+    /// delete_all empties them too.
+    virtual ResearchTables* research_tables() const { return nullptr; }
 };
 
 }  // namespace engine

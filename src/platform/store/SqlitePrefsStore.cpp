@@ -5,18 +5,17 @@
 #include <cassert>
 #include <limits>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <utility>
 
 #include "platform/services/Log.h"
+#include "platform/store/SqliteResearchTables.h"
+#include "platform/store/StoreSchema.h"
 
 namespace engine {
 namespace {
 
-// The whole schema; an existing file must hold exactly this table and nothing else.
-constexpr const char* kCreateTable =
-    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), "
-    "int_value INTEGER, text_value TEXT) WITHOUT ROWID";
 constexpr int kKindInt = 0;
 constexpr int kKindText = 1;
 
@@ -25,7 +24,6 @@ constexpr const char* kUpsert =
     "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, int_value = excluded.int_value, "
     "text_value = excluded.text_value";
 constexpr const char* kDeleteOne = "DELETE FROM prefs WHERE key = ?1";
-constexpr const char* kDeleteEvery = "DELETE FROM prefs";
 
 // Another process holding the file briefly should delay a write, not fail it.
 constexpr int kBusyTimeoutMs = 2000;
@@ -74,6 +72,25 @@ Failure failure_from(sqlite3* db, int code) {
             db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
 }
 
+const store_schema::SchemaObject* known_object(const std::string& name) {
+    for (const auto& object : store_schema::objects())
+        if (name == object.name) return &object;
+    return nullptr;
+}
+
+// A file of an older version holds the preferences table only; the research tables join it.
+int create_missing_objects(sqlite3* db, const std::set<std::string>& found) {
+    bool missing = false;
+    for (const auto& object : store_schema::objects()) missing = missing || !found.contains(object.name);
+    if (!missing) return SQLITE_OK;
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (const auto& object : store_schema::objects())
+        if (rc == SQLITE_OK && !found.contains(object.name)) rc = sqlite3_exec(db, object.sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
 // Runs quick_check and makes sure the schema is ours, creating it in an empty file, then
 // sets WAL and full sync. The checks only read, so a file that turns out not to be ours is
 // moved aside exactly as it was found. Returns nothing when the file is fit to use.
@@ -88,21 +105,19 @@ std::optional<Failure> prepare_file(sqlite3* db) {
     if (rc != SQLITE_OK) return failure_from(db, rc);
     if (check != "ok") return Failure{SqlitePrefsStore::OpenStatus::damaged, "integrity check failed: " + check};
 
-    int objects = 0;
+    std::set<std::string> found;
     bool ours = true;
     rc = for_each_row(db, "SELECT type, name, sql FROM sqlite_master", [&](sqlite3_stmt* row) {
-        ++objects;
-        ours = ours && text_column(row, 0) == "table" && text_column(row, 1) == "prefs" &&
-               text_column(row, 2) == kCreateTable;
+        const auto* known = known_object(text_column(row, 1));
+        ours = ours && known && text_column(row, 0) == known->type && text_column(row, 2) == known->sql;
+        found.insert(text_column(row, 1));
         return true;
     });
     if (rc != SQLITE_OK) return failure_from(db, rc);
-    if (objects != 0 && (objects != 1 || !ours)) {
-        return Failure{SqlitePrefsStore::OpenStatus::damaged, "it holds tables that are not a preferences store"};
-    }
+    if (!ours) return Failure{SqlitePrefsStore::OpenStatus::damaged, "it holds tables that are not a preferences store"};
 
     rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK && objects == 0) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = create_missing_objects(db, found);
     if (rc != SQLITE_OK) return failure_from(db, rc);
     return std::nullopt;
 }
@@ -128,6 +143,12 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::
     std::string problem;
     OpenStatus status = store->load_all(problem);
     if (status == OpenStatus::ok && !store->prepare_statements(problem)) status = OpenStatus::unavailable;
+    if (status == OpenStatus::ok) {
+        SqlitePrefsStore* keys = store.get();
+        store->research_ = SqliteResearchTables::open(
+            db, log, [keys](const std::vector<std::string>& gone) { keys->forget_keys(gone); }, problem);
+        if (!store->research_) status = OpenStatus::unavailable;
+    }
     if (status != OpenStatus::ok) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         return {nullptr, status, problem};
@@ -144,13 +165,12 @@ SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, Log& log) : db_(db), log_(log) {
 SqlitePrefsStore::~SqlitePrefsStore() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_one_);
-    sqlite3_finalize(delete_every_);
+    research_.reset();
     sqlite3_close(db_);
 }
 
 bool SqlitePrefsStore::prepare_statements(std::string& problem) {
-    for (auto [sql, statement] : {std::pair{kUpsert, &upsert_}, std::pair{kDeleteOne, &delete_one_},
-                                  std::pair{kDeleteEvery, &delete_every_}}) {
+    for (auto [sql, statement] : {std::pair{kUpsert, &upsert_}, std::pair{kDeleteOne, &delete_one_}}) {
         if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) != SQLITE_OK) {
             problem = sqlite3_errmsg(db_);
             return false;
@@ -244,12 +264,38 @@ void SqlitePrefsStore::delete_key(std::string_view key) {
 }
 
 void SqlitePrefsStore::delete_all() {
-    const bool saved = !db_ || step_and_reset(delete_every_);
+    const bool saved = !db_ || empty_every_table();
     values_.clear();
+    // The session numbers start again, so rows still waiting for these records are void.
+    if (research_) research_->note_everything_erased();
     if (saved) {
         notify("*");
     } else {
         report_failure("could not delete all keys", "they are gone for this run only");
+    }
+}
+
+bool SqlitePrefsStore::empty_every_table() {
+    bool saved = execute("BEGIN IMMEDIATE");
+    for (const char* table : store_schema::tables())
+        saved = saved && execute(("DELETE FROM " + std::string(table)).c_str());
+    saved = saved && execute("COMMIT");
+    if (!saved) {
+        const std::string message = last_error_;
+        if (!sqlite3_get_autocommit(db_)) execute("ROLLBACK");
+        last_error_ = message;
+    }
+    return saved;
+}
+
+ResearchTables* SqlitePrefsStore::research_tables() const { return research_.get(); }
+
+void SqlitePrefsStore::forget_keys(const std::vector<std::string>& keys) {
+    for (const auto& key : keys) {
+        const auto place = values_.find(key);
+        if (place == values_.end()) continue;
+        values_.erase(place);
+        notify(key);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/store/PrefsStore.h"
 
@@ -11,8 +12,12 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+class SqliteResearchTables;
+
 /// The preferences store on one SQLite connection. Each set, delete and delete_all is one
 /// committed statement (WAL, synchronous=FULL); reads come from a map loaded at open.
+/// The research tables of the same file share the connection, so that a withdrawal or
+/// delete_all changes keys and rows in one transaction.
 /// Not thread-safe: use it from one thread. Build it through PrefsStore::open.
 class SqlitePrefsStore final : public PrefsStore {
 public:
@@ -47,6 +52,8 @@ public:
     bool import(const Snapshot& values) override;
     void set_write_observer(std::function<void(std::string_view key)> observer) override;
     int failed_writes() const override { return failed_writes_; }
+    /// The research tables on the same connection; null for a store in memory.
+    ResearchTables* research_tables() const override;
 
     /// Test hook: forbids the file to grow beyond its present size, so any write that
     /// needs a new page fails the way a full disk does ("database or disk is full").
@@ -61,6 +68,8 @@ private:
     bool write_value(std::string_view key, const Value& value);
     bool step_and_reset(sqlite3_stmt* statement);
     bool execute(const char* sql);
+    bool empty_every_table();
+    void forget_keys(const std::vector<std::string>& keys);
     void report_failure(std::string_view what, std::string_view consequence);
     void notify(std::string_view key) const;
 
@@ -68,8 +77,8 @@ private:
     Log& log_;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_one_ = nullptr;
-    sqlite3_stmt* delete_every_ = nullptr;
     Snapshot values_;
+    std::unique_ptr<SqliteResearchTables> research_;
     std::string last_error_;  // SQLite's message for the last failed statement
     std::function<void(std::string_view)> observer_;
     int failed_writes_ = 0;

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// One event of a play, as kept in the `events` table.
+struct EventRow {
+    std::int64_t play = 0;         ///< number of the play, unique in the file
+    std::int32_t session = 0;      ///< session record the play belongs to
+    std::string game;              ///< "Cards", "Shapes", "360", "Emotions"; empty outside a play
+    std::string kind;              ///< "play_started", "shown", "right", … (see research/EventKind.h)
+    std::int64_t time_ms = 0;      ///< milliseconds since the play started (monotonic clock)
+    std::string item;              ///< question, panel, shape or colour; may be empty
+    std::optional<double> x, y;    ///< screen position of a touch, in pixels from the top left
+};
+
+/// What a session record carries beside its session keys: who the child is (a random,
+/// pseudonymous ID), the consent in force when the record was opened and the version of
+/// the application that opened it. Kept in the `record_stamps` table.
+struct RecordStamp {
+    std::int32_t session = 0;
+    std::string participant;
+    std::string consent_time;     ///< when the policy was accepted (UTC, ISO 8601); empty: none
+    std::string consent_version;  ///< version of the consent text accepted; empty: none
+    std::string app_version;
+};
+
+/// An acceptance of the policy, kept in the `consents` table.
+struct ConsentRow {
+    std::string accepted_at;   ///< UTC, ISO 8601 ("2026-03-05T14:22:09Z")
+    std::string text_version;
+};
+
+/// What a withdrawal erased, counted.
+struct ErasedCounts {
+    int records = 0;    ///< session records of the child
+    int keys = 0;       ///< session keys deleted
+    int events = 0;     ///< event rows deleted
+    int stamps = 0;     ///< record stamp rows deleted
+};
+
+/// The research tables that live in the preferences file beside the keys. Every write is
+/// committed before the call returns (WAL, synchronous=FULL). Single thread, like the store.
+class ResearchTables {
+public:
+    virtual ~ResearchTables() = default;
+
+    /// Writes all rows in one transaction. True once committed: then every row is on disk.
+    virtual bool append_events(std::span<const EventRow> rows) = 0;
+    /// The highest play number written so far (0 when none).
+    virtual std::int64_t last_play() const = 0;
+    /// Every event in the order written, handed one at a time (the row is reused).
+    virtual void for_each_event(const std::function<void(const EventRow&)>& visit) const = 0;
+    virtual std::int64_t event_count() const = 0;
+
+    /// Sets the stamp of a record, replacing an earlier one of the same session.
+    virtual bool put_stamp(const RecordStamp& stamp) = 0;
+    virtual std::optional<RecordStamp> stamp(std::int32_t session) const = 0;
+    virtual std::vector<RecordStamp> stamps() const = 0;
+
+    virtual bool add_consent(const ConsentRow& consent) = 0;
+    /// The policy acceptance recorded last, if any.
+    virtual std::optional<ConsentRow> latest_consent() const = 0;
+
+    /// Erases a child: the given session keys, the events and stamps of the sessions whose
+    /// stamp names `participant`, in one transaction. Nothing is erased when it fails.
+    virtual std::optional<ErasedCounts> erase_participant(const std::string& participant,
+                                                          const std::vector<std::string>& keys) = 0;
+
+    /// Raised each time every row was deleted (the store's delete_all): events queued
+    /// before belong to records that no longer exist.
+    virtual int erasures() const = 0;
+};
+
+}  // namespace engine

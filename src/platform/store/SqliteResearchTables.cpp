@@ -1,0 +1,216 @@
+#include "platform/store/SqliteResearchTables.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+#include "platform/services/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kInsertEvent =
+    "INSERT INTO events (play, session, game, kind, time_ms, item, x, y) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+constexpr const char* kStampColumns = "SELECT session, participant, consent_time, consent_version, app_version "
+                                      "FROM record_stamps ";
+
+/// A prepared statement that lives for one call.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
+    Statement(sqlite3* db, const std::string& sql) : Statement(db, sql.c_str()) {}
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, const std::string& text) {
+        sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& bind(int index, sqlite3_int64 number) {
+        sqlite3_bind_int64(statement_, index, number);
+        return *this;
+    }
+    /// SQLITE_ROW, SQLITE_DONE or an error code (a statement that did not prepare fails).
+    int step() { return statement_ ? sqlite3_step(statement_) : SQLITE_ERROR; }
+    bool run() { return step() == SQLITE_DONE; }
+    sqlite3_int64 integer(int column) const { return sqlite3_column_int64(statement_, column); }
+    std::string text(int column) const {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+        return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                     : std::string();
+    }
+    std::optional<double> real(int column) const {
+        if (sqlite3_column_type(statement_, column) == SQLITE_NULL) return std::nullopt;
+        return sqlite3_column_double(statement_, column);
+    }
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+sqlite3_int64 single_integer(sqlite3* db, const char* sql) {
+    Statement query(db, sql);
+    return query.step() == SQLITE_ROW ? query.integer(0) : 0;
+}
+
+void bind_optional(sqlite3_stmt* statement, int index, const std::optional<double>& value) {
+    if (value) sqlite3_bind_double(statement, index, *value);
+    else sqlite3_bind_null(statement, index);
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteResearchTables> SqliteResearchTables::open(sqlite3* db, Log& log, ForgetKeys forget_keys,
+                                                                 std::string& problem) {
+    std::unique_ptr<SqliteResearchTables> tables(new SqliteResearchTables(db, log, std::move(forget_keys)));
+    if (sqlite3_prepare_v3(db, kInsertEvent, -1, SQLITE_PREPARE_PERSISTENT, &tables->insert_event_, nullptr) !=
+        SQLITE_OK) {
+        problem = sqlite3_errmsg(db);
+        return nullptr;
+    }
+    return tables;
+}
+
+SqliteResearchTables::SqliteResearchTables(sqlite3* db, Log& log, ForgetKeys forget_keys)
+    : db_(db), log_(log), forget_keys_(std::move(forget_keys)) {}
+
+SqliteResearchTables::~SqliteResearchTables() { sqlite3_finalize(insert_event_); }
+
+bool SqliteResearchTables::execute(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SqliteResearchTables::in_transaction(const std::function<bool()>& work, const std::string& what) {
+    if (execute("BEGIN IMMEDIATE") && work() && execute("COMMIT")) return true;
+    const std::string message = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) execute("ROLLBACK");
+    // An empty `what`: the caller reports the failure itself (once, not every frame).
+    if (!what.empty()) log_.line("store: could not " + what + ": " + message + "; nothing of it was saved");
+    return false;
+}
+
+bool SqliteResearchTables::insert_event(const EventRow& row) {
+    sqlite3_stmt* s = insert_event_;
+    sqlite3_bind_int64(s, 1, row.play);
+    sqlite3_bind_int(s, 2, row.session);
+    sqlite3_bind_text(s, 3, row.game.data(), static_cast<int>(row.game.size()), SQLITE_STATIC);
+    sqlite3_bind_text(s, 4, row.kind.data(), static_cast<int>(row.kind.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(s, 5, row.time_ms);
+    sqlite3_bind_text(s, 6, row.item.data(), static_cast<int>(row.item.size()), SQLITE_STATIC);
+    bind_optional(s, 7, row.x);
+    bind_optional(s, 8, row.y);
+    const bool done = sqlite3_step(s) == SQLITE_DONE;
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return done;
+}
+
+bool SqliteResearchTables::append_events(std::span<const EventRow> rows) {
+    if (rows.empty()) return true;
+    return in_transaction(
+        [&] {
+            for (const EventRow& row : rows)
+                if (!insert_event(row)) return false;
+            return true;
+        },
+        {});
+}
+
+std::int64_t SqliteResearchTables::last_play() const { return single_integer(db_, "SELECT max(play) FROM events"); }
+
+std::int64_t SqliteResearchTables::event_count() const { return single_integer(db_, "SELECT count(*) FROM events"); }
+
+void SqliteResearchTables::for_each_event(const std::function<void(const EventRow&)>& visit) const {
+    Statement query(db_, "SELECT play, session, game, kind, time_ms, item, x, y FROM events ORDER BY id");
+    EventRow row;
+    while (query.step() == SQLITE_ROW) {
+        row.play = query.integer(0);
+        row.session = static_cast<std::int32_t>(query.integer(1));
+        row.game = query.text(2);
+        row.kind = query.text(3);
+        row.time_ms = query.integer(4);
+        row.item = query.text(5);
+        row.x = query.real(6);
+        row.y = query.real(7);
+        visit(row);
+    }
+}
+
+bool SqliteResearchTables::put_stamp(const RecordStamp& stamp) {
+    return in_transaction(
+        [&] {
+            return Statement(db_, "INSERT OR REPLACE INTO record_stamps VALUES (?1, ?2, ?3, ?4, ?5)")
+                .bind(1, sqlite3_int64{stamp.session})
+                .bind(2, stamp.participant)
+                .bind(3, stamp.consent_time)
+                .bind(4, stamp.consent_version)
+                .bind(5, stamp.app_version)
+                .run();
+        },
+        "stamp record " + std::to_string(stamp.session));
+}
+
+std::vector<RecordStamp> SqliteResearchTables::select_stamps(const char* where, const std::string& value) const {
+    Statement query(db_, std::string(kStampColumns) + where);
+    if (!value.empty()) query.bind(1, value);
+    std::vector<RecordStamp> found;
+    while (query.step() == SQLITE_ROW) {
+        found.push_back({static_cast<std::int32_t>(query.integer(0)), query.text(1), query.text(2), query.text(3),
+                         query.text(4)});
+    }
+    return found;
+}
+
+std::optional<RecordStamp> SqliteResearchTables::stamp(std::int32_t session) const {
+    auto found = select_stamps("WHERE session = ?1", std::to_string(session));
+    if (found.empty()) return std::nullopt;
+    return found.front();
+}
+
+std::vector<RecordStamp> SqliteResearchTables::stamps() const { return select_stamps("ORDER BY session", {}); }
+
+bool SqliteResearchTables::add_consent(const ConsentRow& consent) {
+    return in_transaction(
+        [&] {
+            return Statement(db_, "INSERT INTO consents (accepted_at, text_version) VALUES (?1, ?2)")
+                .bind(1, consent.accepted_at)
+                .bind(2, consent.text_version)
+                .run();
+        },
+        "record the consent");
+}
+
+std::optional<ConsentRow> SqliteResearchTables::latest_consent() const {
+    Statement query(db_, "SELECT accepted_at, text_version FROM consents ORDER BY id DESC LIMIT 1");
+    if (query.step() != SQLITE_ROW) return std::nullopt;
+    return ConsentRow{query.text(0), query.text(1)};
+}
+
+std::optional<ErasedCounts> SqliteResearchTables::erase_participant(const std::string& participant,
+                                                                    const std::vector<std::string>& keys) {
+    ErasedCounts counts;
+    constexpr const char* kSessionsOf = "(SELECT session FROM record_stamps WHERE participant = ?1)";
+    const bool erased = in_transaction(
+        [&] {
+            for (const auto& key : keys) {
+                if (!Statement(db_, "DELETE FROM prefs WHERE key = ?1").bind(1, key).run()) return false;
+                counts.keys += sqlite3_changes(db_);
+            }
+            if (!Statement(db_, std::string("DELETE FROM events WHERE session IN ") + kSessionsOf)
+                     .bind(1, participant)
+                     .run())
+                return false;
+            counts.events = sqlite3_changes(db_);
+            if (!Statement(db_, "DELETE FROM record_stamps WHERE participant = ?1").bind(1, participant).run())
+                return false;
+            counts.stamps = counts.records = sqlite3_changes(db_);
+            return true;
+        },
+        "erase a participant");
+    if (!erased) return std::nullopt;
+    forget_keys_(keys);
+    return counts;
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/store/ResearchTables.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class Log;
+
+/// The research tables on the preferences store's connection (borrowed; the store owns
+/// and closes it, after this object). The schema was checked and completed by the store.
+class SqliteResearchTables final : public ResearchTables {
+public:
+    /// Drops keys from the store's memory once a withdrawal deleted them from the file.
+    using ForgetKeys = std::function<void(const std::vector<std::string>&)>;
+
+    /// Null, with SQLite's message in `problem`, when the statements cannot be prepared.
+    static std::unique_ptr<SqliteResearchTables> open(sqlite3* db, Log& log, ForgetKeys forget_keys,
+                                                      std::string& problem);
+    ~SqliteResearchTables() override;
+    SqliteResearchTables(const SqliteResearchTables&) = delete;
+    SqliteResearchTables& operator=(const SqliteResearchTables&) = delete;
+
+    bool append_events(std::span<const EventRow> rows) override;
+    std::int64_t last_play() const override;
+    void for_each_event(const std::function<void(const EventRow&)>& visit) const override;
+    std::int64_t event_count() const override;
+    bool put_stamp(const RecordStamp& stamp) override;
+    std::optional<RecordStamp> stamp(std::int32_t session) const override;
+    std::vector<RecordStamp> stamps() const override;
+    bool add_consent(const ConsentRow& consent) override;
+    std::optional<ConsentRow> latest_consent() const override;
+    std::optional<ErasedCounts> erase_participant(const std::string& participant,
+                                                  const std::vector<std::string>& keys) override;
+    int erasures() const override { return erasures_; }
+
+    /// Told by the store after delete_all emptied every table.
+    void note_everything_erased() { ++erasures_; }
+
+private:
+    SqliteResearchTables(sqlite3* db, Log& log, ForgetKeys forget_keys);
+
+    bool execute(const char* sql);
+    bool insert_event(const EventRow& row);
+    bool in_transaction(const std::function<bool()>& work, const std::string& what);
+    std::vector<RecordStamp> select_stamps(const char* where, const std::string& value) const;
+
+    sqlite3* db_;
+    Log& log_;
+    ForgetKeys forget_keys_;
+    sqlite3_stmt* insert_event_ = nullptr;
+    int erasures_ = 0;
+};
+
+}  // namespace engine

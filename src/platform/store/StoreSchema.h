@@ -1,0 +1,21 @@
+#pragma once
+
+#include <span>
+
+namespace engine::store_schema {
+
+/// One object of the store file as SQLite keeps it in sqlite_master.
+struct SchemaObject {
+    const char* type;  ///< "table" or "index"
+    const char* name;
+    const char* sql;   ///< exactly as written by CREATE, so that it can be compared
+};
+
+/// Every object a store file may hold: the preferences table, then the research tables.
+/// A file holding anything else is not ours.
+std::span<const SchemaObject> objects();
+
+/// The tables that delete_all empties, the preferences table first.
+std::span<const char* const> tables();
+
+}  // namespace engine::store_schema

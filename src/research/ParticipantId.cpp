@@ -1,0 +1,38 @@
+#include "research/ParticipantId.h"
+
+#include <cstdint>
+#include <random>
+
+namespace research {
+
+namespace {
+
+// Crockford's base 32: no I, L, O or U, so an ID read aloud or copied by hand survives.
+constexpr std::string_view kDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+constexpr int kGroups = 3;
+constexpr int kGroupLength = 4;
+
+}  // namespace
+
+std::string new_participant_id() {
+    std::random_device entropy;
+    const std::uint64_t bits = (std::uint64_t{entropy()} << 32) ^ entropy();
+    std::string id = "P";
+    for (int i = 0; i < kGroups * kGroupLength; ++i) {
+        if (i % kGroupLength == 0) id += '-';
+        id += kDigits[(bits >> (5 * i)) & 31];
+    }
+    return id;
+}
+
+bool is_participant_id(std::string_view text) {
+    constexpr std::size_t kLength = 1 + kGroups * (kGroupLength + 1);
+    if (text.size() != kLength || text[0] != 'P') return false;
+    for (std::size_t i = 1; i < kLength; ++i) {
+        const bool dash = (i - 1) % (kGroupLength + 1) == 0;
+        if (dash ? text[i] != '-' : kDigits.find(text[i]) == std::string_view::npos) return false;
+    }
+    return true;
+}
+
+}  // namespace research

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace research {
+
+/// A new pseudonymous participant ID: "P-" and 12 characters of Crockford's base 32 in
+/// three groups ("P-7K2M-9XQ4-RT3A"), 60 random bits from the system's entropy source, so
+/// IDs of different devices of one study do not collide in practice. Carries nothing of
+/// the child.
+std::string new_participant_id();
+
+/// True when `text` has the form of such an ID.
+bool is_participant_id(std::string_view text);
+
+}  // namespace research

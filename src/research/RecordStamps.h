@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+namespace research {
+
+/// Stamps session record n, just opened for a newly registered child: a new participant
+/// ID, the consent in force (the last acceptance of the policy) and the application's
+/// version. Does nothing but log once when the store has no file.
+void stamp_new_child(std::int32_t session);
+
+/// Stamps record n, opened for the child of record n − 1: that record's participant ID
+/// (a new one, logged, when n − 1 has none, as records from before stamps), the consent
+/// in force and the application's version.
+void stamp_same_child(std::int32_t session);
+
+}  // namespace research

@@ -1,0 +1,45 @@
+#include "research/Research.h"
+
+
+#include "platform/engine/Engine.h"
+#include "platform/services/Clock.h"
+#include "platform/services/Log.h"
+#include "platform/store/PrefsStore.h"
+#include "platform/store/ResearchTables.h"
+#include "research/EventLog.h"
+#include "research/PlayClock.h"
+#include "research/UtcTime.h"
+
+namespace research {
+
+namespace {
+
+EventLog* installed = nullptr;
+
+EventLog& keeps_nothing() {
+    static SteadyPlayClock clock;
+    static engine::Log quiet = [] {
+        engine::Log log;
+        log.set_echo(engine::Log::Echo::Off);
+        return log;
+    }();
+    static EventLog log([] { return nullptr; }, [] { return 0; }, clock, quiet);
+    return log;
+}
+
+}  // namespace
+
+EventLog& events() { return installed ? *installed : keeps_nothing(); }
+
+void install(EventLog* log) { installed = log; }
+
+void record_consent() {
+    engine::ResearchTables* tables = engine::prefs().research_tables();
+    if (!tables) {
+        engine::log().line("research: the store works in memory, so the consent is not kept");
+        return;
+    }
+    tables->add_consent({utc_text(engine::clock().now()), std::string(kConsentTextVersion)});
+}
+
+}  // namespace research
