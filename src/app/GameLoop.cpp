@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -32,7 +33,8 @@ namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr float kLongestFrame = 0.1f;       // a stall never moves the game by more
-constexpr double kScreenshotAfter = 1.5;    // seconds a scene is shown before its picture
+// Seconds a scene is shown before its pictures: soon after it opens, and once it is under way.
+constexpr double kScreenshotTimes[] = {1.5, 6.0};
 
 bool display_available() {
     const char* x11 = std::getenv("DISPLAY");
@@ -40,7 +42,8 @@ bool display_available() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-/// With --screenshots: one picture of each scene once it has been shown for a while.
+/// With --screenshots: pictures of each scene once it has been shown for a while
+/// ("NN-Scene.png", then "NN-Scene-later.png" for a scene that lasts).
 class SceneShots {
 public:
     SceneShots(std::optional<std::filesystem::path> folder, render::RenderSystem& render)
@@ -52,15 +55,17 @@ public:
         if (scene != scene_) {
             scene_ = scene;
             shown_since_ = engine.time();
-            taken_ = false;
+            taken_ = 0;
         }
-        if (taken_ || engine.time() - shown_since_ < kScreenshotAfter) return;
+        if (taken_ >= std::size(kScreenshotTimes) || engine.time() - shown_since_ < kScreenshotTimes[taken_]) return;
         std::string name = engine.active_scene_name();
         std::replace(name.begin(), name.end(), ' ', '_');
+        if (taken_ == 0) ++count_;
         char number[16];
-        std::snprintf(number, sizeof number, "%02d", ++count_);
-        render_.request_screenshot(*folder_ / (std::string(number) + "-" + name + ".png"));
-        taken_ = true;
+        std::snprintf(number, sizeof number, "%02d", count_);
+        const std::string suffix = taken_ == 0 ? "" : "-later";
+        render_.request_screenshot(*folder_ / (std::string(number) + "-" + name + suffix + ".png"));
+        ++taken_;
     }
 
 private:
@@ -68,7 +73,7 @@ private:
     render::RenderSystem& render_;
     const engine::Scene* scene_ = nullptr;
     double shown_since_ = 0;
-    bool taken_ = false;
+    std::size_t taken_ = 0;
     int count_ = 0;
 };
 
@@ -144,6 +149,8 @@ int run_game(Runtime& runtime, const Options& options) {
     if (renderer) e.input().set_screen_size(renderer->size());
     render::RenderSystem render(renderer.get());
     render.background = ui::theme().background;
+    // Nobody sees a headless frame: only the frames saved as pictures are rasterized.
+    render.rasterize = !headless;
     render::WorldLayer world;
     ui::CanvasLayer canvases;
     render.add_layer(&world);

@@ -64,6 +64,7 @@ bool play_through_menus(PlayContext& context) {
             context.log.line("autoplay: no game left here that autoplay can play (" + context.scene() + ")");
             return played > 0;
         }
+        context.step("wait 1.6");  // a child looks at the menu before choosing
         context.log.line(std::string("autoplay: playing ") + game->scene);
         if (!context.step(std::string("click ") + button) ||
             !context.step(std::string("until-scene 5 ") + game->scene))

@@ -14,7 +14,7 @@ void RenderSystem::draw(engine::Engine& engine) {
     const engine::Vec2 screen = renderer_ ? renderer_->size() : engine.input().screen_size();
     list_.clear();
     for (DrawLayer* layer : layers_) layer->build(engine, screen, list_);
-    if (!renderer_ || !rasterize) return;
+    if (!renderer_ || (!rasterize && !screenshot_)) return;
     renderer_->render(list_, background, screenshot_ ? &*screenshot_ : nullptr);
     screenshot_.reset();
 }

@@ -28,7 +28,8 @@ public:
 
     /// Colour behind everything when no camera paints the sky.
     engine::Color background{0.55f, 0.80f, 0.95f, 1};
-    /// false: build the lists only, without the software rasterizer (benchmark).
+    /// false: build the lists only, without the software rasterizer, except for a frame
+    /// that is to be saved (headless runs, benchmarks).
     bool rasterize = true;
 
     const DrawList& last_list() const { return list_; }
