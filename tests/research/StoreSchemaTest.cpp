@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/services/Log.h"
+#include "platform/store/PrefsStore.h"
+#include "platform/store/ResearchTables.h"
+#include "platform/store/SqliteScript.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class StoreSchema : public ::testing::Test {
+protected:
+    StoreSchema() { log.set_echo(engine::Log::Echo::Off); }
+    std::filesystem::path file() const { return dir.file("prefs.db"); }
+    std::unique_ptr<engine::PrefsStore> open() { return engine::PrefsStore::open(file(), log); }
+    void run_sql(const std::string& sql) {
+        std::string error;
+        ASSERT_TRUE(engine::run_sql_script(file(), sql, error)) << error;
+    }
+    bool moved_aside() const {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos) return true;
+        return false;
+    }
+    // A store with keys, events, a stamp and a consent, closed again.
+    void write_full_store() {
+        auto store = open();
+        store->set_string("PlayerName1", "Deniz");
+        auto& tables = *store->research_tables();
+        engine::EventRow row;
+        row.play = 1;
+        row.session = 1;
+        row.game = "Cards";
+        row.kind = "touch";
+        row.x = 3;
+        ASSERT_TRUE(tables.append_events(std::span(&row, 1)));
+        ASSERT_TRUE(tables.put_stamp({1, "P-7K2M-9XQ4-RT3A", "2026-03-05T14:22:09Z", "1", "0.1.0"}));
+        ASSERT_TRUE(tables.add_consent({"2026-03-05T14:22:09Z", "1"}));
+    }
+
+    engine::TempDir dir{"oyunlab-schema"};
+    engine::Log log;
+};
+
+TEST_F(StoreSchema, AFileWithTheResearchTablesOpensCleanlyWithEverythingKept) {
+    write_full_store();
+    log.clear();
+    auto store = open();
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+    EXPECT_FALSE(moved_aside());
+    EXPECT_EQ(store->get_string("PlayerName1"), "Deniz");
+    auto& tables = *store->research_tables();
+    EXPECT_EQ(tables.event_count(), 1);
+    EXPECT_EQ(tables.stamp(1)->participant, "P-7K2M-9XQ4-RT3A");
+    EXPECT_EQ(tables.latest_consent()->text_version, "1");
+}
+
+TEST_F(StoreSchema, AnOlderFileWithOnlyThePreferencesTableGainsTheResearchTables) {
+    run_sql("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), "
+            "int_value INTEGER, text_value TEXT) WITHOUT ROWID;"
+            "INSERT INTO prefs VALUES ('Session', 0, 3, NULL);");
+    auto store = open();
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+    EXPECT_EQ(store->get_int("Session"), 3);
+    ASSERT_NE(store->research_tables(), nullptr);
+    EXPECT_TRUE(store->research_tables()->put_stamp({3, "P-7K2M-9XQ4-RT3A", "", "", "0.1.0"}));
+}
+
+struct ForeignCase {
+    const char* name;
+    const char* sql;
+};
+
+class StoreSchemaForeign : public StoreSchema, public ::testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(StoreSchemaForeign, OurTablesBesideForeignObjectsAreStillDamage) {
+    write_full_store();
+    run_sql(GetParam().sql);
+    log.clear();
+    auto store = open();
+    EXPECT_TRUE(moved_aside());
+    EXPECT_TRUE(log.contains("is damaged")) << (log.lines().empty() ? "" : log.lines()[0]);
+    EXPECT_TRUE(store->snapshot().empty());
+    EXPECT_EQ(store->research_tables()->event_count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreSchemaForeign,
+    ::testing::Values(ForeignCase{"ExtraTable", "CREATE TABLE scores (player TEXT, points INTEGER);"},
+                      ForeignCase{"ExtraIndex", "CREATE INDEX by_game ON events (game);"},
+                      ForeignCase{"ChangedEventsTable",
+                                  "DROP INDEX events_by_session; DROP TABLE events;"
+                                  "CREATE TABLE events (id INTEGER PRIMARY KEY, payload BLOB);"},
+                      ForeignCase{"View", "CREATE VIEW everything AS SELECT * FROM prefs;"}),
+    [](const ::testing::TestParamInfo<ForeignCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
