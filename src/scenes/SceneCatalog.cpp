@@ -11,7 +11,7 @@ void register_scenes(engine::SceneRegistry& registry) {
     registry.add("Entry", 0, build_Entry);
     registry.add("Entry 1", 1, build_Entry1);
     registry.add("Entry 2", 2, build_Entry2);
-    registry.add("Match", 3, build_placeholder);
+    registry.add("Match", 3, build_Match);
     registry.add("Cards 1", 4, build_Cards1);
     registry.add("360", 5, build_placeholder);
     registry.add("Emotions", 6, build_Emotions);

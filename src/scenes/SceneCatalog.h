@@ -26,6 +26,7 @@ void build_CardsShow(engine::Scene& scene);
 void build_CardsFacts(engine::Scene& scene);
 void build_CardsStars(engine::Scene& scene);
 void build_Emotions(engine::Scene& scene);
+void build_Match(engine::Scene& scene);
 void build_RouterShapes(engine::Scene& scene);
 void build_RouterCards(engine::Scene& scene);
 void build_Router360(engine::Scene& scene);

@@ -12,4 +12,7 @@ bool play_cards(PlayContext& context);
 /// The Emotions game: touches faces, mostly the right one (EmotionsPlayer.cpp).
 bool play_emotions(PlayContext& context);
 
+/// The Shapes game: tilts each shape into its own hole (ShapesPlayer.cpp).
+bool play_shapes(PlayContext& context);
+
 }  // namespace app::autoplay

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+using testing_support::run_oyunlab;
+
+namespace {
+
+/// Headless runs do not wait for the real clock, which the play times are taken from: a
+/// run's recorded seconds lie between 0 and the wall-clock length of the whole process.
+double wall_seconds_of(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// A data folder holding a registered child (record 1) who chose the girl guide.
+struct RegisteredChild {
+    engine::TempDir dir{"oyunlab-shapes"};
+    std::string data() const { return dir.path().string() + "/data"; }
+
+    RegisteredChild() {
+        const auto file = dir.file("child.json");
+        std::ofstream(file) << R"({"Session": 1, "Guide": 1, "Policy": 1, "FirstScene": 1, "PlayerName1": "Ali"})";
+        const auto imported = run_oyunlab({"prefs", "import", file.string(), "--data-dir", data()});
+        EXPECT_EQ(imported.exit_code, 0) << imported.errors;
+    }
+    nlohmann::json store() const {
+        const auto dumped = run_oyunlab({"prefs", "dump", "--data-dir", data()});
+        EXPECT_EQ(dumped.exit_code, 0) << dumped.errors;
+        return nlohmann::json::parse(dumped.output);
+    }
+};
+
+TEST(ShapesPlay, AutoplayTiltsTenShapesIntoTheirHolesAndTheRecordHoldsTheCompletedGame) {
+    RegisteredChild child;
+    testing_support::ProcessResult run;
+    const double wall = wall_seconds_of([&] {
+        run = run_oyunlab({"--headless", "--autoplay", "--scene", "Match", "--data-dir", child.data(), "--trace-writes"},
+                          180);
+    });
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+
+    // The game logs each right move's count; a tilted shape never lands in a wrong hole.
+    const auto tenth = run.output.find("\n10\n");
+    ASSERT_NE(tenth, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("\n11\n"), std::string::npos);
+    EXPECT_EQ(run.output.find("Yanlış!"), std::string::npos) << "the player steers around the other holes";
+    // The completion records come right after the tenth move.
+    const auto finished = run.output.find("trace-write: ShapesFinished1", tenth);
+    const auto flag = run.output.find("trace-write: ShapesBitti", tenth);
+    EXPECT_NE(finished, std::string::npos);
+    EXPECT_NE(flag, std::string::npos);
+
+    std::smatch after;
+    ASSERT_TRUE(std::regex_search(run.output, after,
+                                  std::regex(R"(RouterShapes came ([0-9.]+) s after the tenth move)")))
+        << run.output;
+    const double seconds = std::stod(after[1]);
+    EXPECT_GT(seconds, 4.8);
+    EXPECT_LT(seconds, 5.3);
+
+    const auto store = child.store();
+    EXPECT_EQ(store.value("ShapesTrue1", -1), 10);
+    EXPECT_EQ(store.value("ShapesFinished1", ""), "Tamamlandi");
+    EXPECT_FALSE(store.contains("ShapesNotFinished1"));
+    EXPECT_FALSE(store.contains("ShapesWrong1"));
+    EXPECT_EQ(store.value("ShapesBitti", ""), "done");
+    const int time = store.value("ShapesTime1", -1);
+    EXPECT_GE(time, 0);
+    EXPECT_LE(time, wall);
+    EXPECT_EQ(store.value("PlayTimeShapes", -1), time);
+}
+
+TEST(ShapesPlay, TheMenuButtonLeavesForTheRouterAtOnceMarkedAsLeftAndFinished) {
+    RegisteredChild child;
+    const auto script = child.dir.file("leave.txt");
+    std::ofstream(script) << "wait 5.5\ntilt 0.3 0\nwait 0.5\nclick RouterShapesButton\n"
+                             "until-scene 0.2 RouterShapes\nquit\n";
+    testing_support::ProcessResult run;
+    const double wall = wall_seconds_of([&] {
+        run = run_oyunlab({"--headless", "--scene", "Match", "--script", script.string(), "--data-dir", child.data()});
+    });
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    const auto store = child.store();
+    EXPECT_EQ(store.value("ShapesNotFinished1", ""), "TerkEtti");
+    const int time = store.value("ShapesTime1", -1);
+    EXPECT_GE(time, 0);
+    EXPECT_LE(time, wall);
+    EXPECT_EQ(store.value("PlayTimeShapes", -1), time);
+    EXPECT_EQ(store.value("ShapesBitti", ""), "done");
+    EXPECT_FALSE(store.contains("ShapesFinished1"));
+}
+
+}  // namespace
