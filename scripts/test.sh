@@ -1,7 +1,39 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. Exits non-zero when anything fails.
+#
+# In CI (CI=true), or on request, two more gates run first:
+#   OYUNLAB_SANITIZE=1  the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer
+#                       (build-asan/)
+#   OYUNLAB_FUZZ=1      each libFuzzer target for OYUNLAB_FUZZ_SECONDS (20) from its seed corpus
+#                       (build-fuzz/, clang)
+# The plain suite runs last, so its summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+ci="${CI:-false}"
+sanitize="${OYUNLAB_SANITIZE:-$([ "$ci" = true ] && echo 1 || echo 0)}"
+fuzz="${OYUNLAB_FUZZ:-$([ "$ci" = true ] && echo 1 || echo 0)}"
+jobs="$(nproc)"
+
+run_suite() {
+  (cd "$1" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest -j"$jobs" --output-on-failure --timeout 600)
+}
+
 bash scripts/build.sh -DOYUNLAB_TESTS=ON -DOYUNLAB_WERROR=ON
-cd "${OYUNLAB_BUILD_DIR:-build}"
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest -j"$(nproc)" --output-on-failure --timeout 600
+
+if [ "$fuzz" = 1 ]; then
+  echo "test: fuzzing each target for ${OYUNLAB_FUZZ_SECONDS:-20} s (build-fuzz)"
+  bash fuzz/run.sh "${OYUNLAB_FUZZ_SECONDS:-20}"
+fi
+
+if [ "$sanitize" = 1 ]; then
+  echo "test: the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan)"
+  # Benchmarks measure nothing useful under the sanitizers, so they are not built there.
+  OYUNLAB_BUILD_DIR=build-asan bash scripts/build.sh -DOYUNLAB_TESTS=ON -DOYUNLAB_WERROR=ON \
+    -DOYUNLAB_SANITIZERS=ON -DOYUNLAB_BENCHMARKS=OFF
+  ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}" \
+    UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
+    run_suite build-asan
+fi
+
+run_suite "${OYUNLAB_BUILD_DIR:-build}"

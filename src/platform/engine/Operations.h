@@ -34,10 +34,15 @@ public:
     static Operations of(std::string class_name, std::initializer_list<std::pair<const char*, void (T::*)()>> calls,
                          std::initializer_list<std::pair<const char*, Routine (T::*)()>> routines = {}) {
         Operations table(std::move(class_name));
-        for (auto [name, method] : calls)
-            table.calls_.emplace(name, [method](Component& c) { (static_cast<T&>(c).*method)(); });
-        for (auto [name, method] : routines)
-            table.routines_.emplace(name, [method](Component& c) { return (static_cast<T&>(c).*method)(); });
+        // Plain variables, not structured bindings: clang before 16 cannot capture those.
+        for (const auto& call : calls) {
+            auto method = call.second;
+            table.calls_.emplace(call.first, [method](Component& c) { (static_cast<T&>(c).*method)(); });
+        }
+        for (const auto& routine : routines) {
+            auto method = routine.second;
+            table.routines_.emplace(routine.first, [method](Component& c) { return (static_cast<T&>(c).*method)(); });
+        }
         return table;
     }
 

@@ -109,37 +109,43 @@ std::optional<std::vector<std::string>> file_value(const KnownSetting& known, co
 
 }  // namespace
 
-Settings Settings::load(const std::filesystem::path& data_folder, Log& log) {
+Settings Settings::parse(std::string_view text, const std::filesystem::path& file, Log& log) {
     Settings settings;
-    settings.file_ = data_folder / kFileName;
-    const std::string file_name = settings.file_.string();
+    settings.file_ = file;
+    const std::string file_name = file.string();
+    try {
+        toml::table table = toml::parse(text, file_name);
+        for (auto&& [key, node] : table) {
+            const std::string where = file_name + " line " + std::to_string(node.source().begin.line);
+            const KnownSetting* known = find_known(key.str());
+            if (!known) {
+                log.line("settings: " + where + ": unknown setting \"" + std::string(key.str()) + "\" is ignored");
+                continue;
+            }
+            if (auto values = file_value(*known, node, where, log)) settings.values_[std::string(known->name)] = *values;
+        }
+    } catch (const toml::parse_error& error) {
+        const auto line = error.source().begin.line;
+        // The parser's message may quote the offending text; never for the password's line.
+        const bool secret_line = line_of(std::string(text), line).find(kSecret) != std::string::npos;
+        log.line("settings: " + file_name + " line " + std::to_string(line) + ", column " +
+                 std::to_string(error.source().begin.column) + ": " +
+                 (secret_line ? std::string("the smtp_password line is malformed") : std::string(error.description())) +
+                 "; the file is not used, so only OYUNLAB_* environment settings apply");
+        settings.values_.clear();
+    }
+    return settings;
+}
 
-    std::ifstream in(settings.file_, std::ios::binary);
+Settings Settings::load(const std::filesystem::path& data_folder, Log& log) {
+    const std::filesystem::path file = data_folder / kFileName;
+    Settings settings;
+    settings.file_ = file;
+    std::ifstream in(file, std::ios::binary);
     if (in) {
         std::ostringstream content;
         content << in.rdbuf();
-        const std::string text = content.str();
-        try {
-            toml::table table = toml::parse(text, file_name);
-            for (auto&& [key, node] : table) {
-                const std::string where = file_name + " line " + std::to_string(node.source().begin.line);
-                const KnownSetting* known = find_known(key.str());
-                if (!known) {
-                    log.line("settings: " + where + ": unknown setting \"" + std::string(key.str()) + "\" is ignored");
-                    continue;
-                }
-                if (auto values = file_value(*known, node, where, log)) settings.values_[std::string(known->name)] = *values;
-            }
-        } catch (const toml::parse_error& error) {
-            const auto line = error.source().begin.line;
-            // The parser's message may quote the offending text; never for the password's line.
-            const bool secret_line = line_of(text, line).find(kSecret) != std::string::npos;
-            log.line("settings: " + file_name + " line " + std::to_string(line) + ", column " +
-                     std::to_string(error.source().begin.column) + ": " +
-                     (secret_line ? std::string("the smtp_password line is malformed") : std::string(error.description())) +
-                     "; the file is not used, so only OYUNLAB_* environment settings apply");
-            settings.values_.clear();
-        }
+        settings = parse(content.str(), file, log);
     }
 
     for (const auto& known : kKnown) {

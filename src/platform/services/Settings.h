@@ -32,6 +32,8 @@ public:
     /// environment. A malformed file is logged with its line and column, and the settings
     /// then come from the environment alone, so the game still starts.
     static Settings load(const std::filesystem::path& data_folder, Log& log);
+    /// The file part of load(): the settings in this text (no environment), read as `file`.
+    static Settings parse(std::string_view text, const std::filesystem::path& file, Log& log);
 
     /// The text of a setting, nullopt when absent (or set to the empty text).
     std::optional<std::string> get(std::string_view name) const;
