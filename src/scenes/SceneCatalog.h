@@ -26,6 +26,9 @@ void build_CardsShow(engine::Scene& scene);
 void build_CardsFacts(engine::Scene& scene);
 void build_CardsStars(engine::Scene& scene);
 void build_Emotions(engine::Scene& scene);
+void build_Throw360(engine::Scene& scene);
+/// The practice thrower, opened from the Throwing game's help panel.
+void build_Practice180(engine::Scene& scene);
 void build_Match(engine::Scene& scene);
 void build_RouterShapes(engine::Scene& scene);
 void build_RouterCards(engine::Scene& scene);

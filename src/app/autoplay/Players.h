@@ -12,6 +12,10 @@ bool play_cards(PlayContext& context);
 /// The Emotions game: touches faces, mostly the right one (EmotionsPlayer.cpp).
 bool play_emotions(PlayContext& context);
 
+/// The Throwing game: throws when the arrow points at the ball's colour, now and then
+/// at another (ThrowingPlayer.cpp).
+bool play_throwing(PlayContext& context);
+
 /// The Shapes game: tilts each shape into its own hole (ShapesPlayer.cpp).
 bool play_shapes(PlayContext& context);
 

@@ -1,0 +1,18 @@
+#include "games/throwing/TagChanger_Red.h"
+
+#include "games/throwing/throw360.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+
+namespace games::throwing {
+
+void TagChanger_Red::on_enable() {
+    engine::GameObject* thrower = engine::current().find_with_tag("Thrower");
+    gj = thrower ? thrower->get<throw360>() : nullptr;
+}
+
+void TagChanger_Red::update() {
+    if (gj && gj->shot) object().tag = "Red";
+}
+
+}  // namespace games::throwing
