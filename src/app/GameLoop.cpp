@@ -21,6 +21,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WorldLayer.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/ui/CanvasLayer.h"
 #include "platform/ui/EventSystem.h"
@@ -51,9 +52,8 @@ public:
 
     void after_frame(engine::Engine& engine) {
         if (!folder_) return;
-        const engine::Scene* scene = &engine.active_scene();
-        if (scene != scene_) {
-            scene_ = scene;
+        if (engine.scene_loads() != load_) {
+            load_ = engine.scene_loads();
             shown_since_ = engine.time();
             taken_ = 0;
         }
@@ -71,7 +71,7 @@ public:
 private:
     std::optional<std::filesystem::path> folder_;
     render::RenderSystem& render_;
-    const engine::Scene* scene_ = nullptr;
+    int load_ = -1;  // the scene load the pictures belong to
     double shown_since_ = 0;
     std::size_t taken_ = 0;
     int count_ = 0;
@@ -171,7 +171,13 @@ int run_game(Runtime& runtime, const Options& options) {
 
     SceneShots shots(options.screenshots, render);
     FramePacer pacer;
+    // A headless run goes faster than real time; its clock moves with the frames, so the
+    // seconds it records are the seconds a child would have played.
+    engine::FixedClock frame_clock(engine::SystemClock().now());
+    engine::Clock& system_clock = e.clock();
+    if (headless) e.replace_clock(frame_clock);
     auto frame = [&] {
+        if (headless) frame_clock.advance(kFrameSeconds);
         e.step(headless ? kFrameSeconds : pacer.next());
         shots.after_frame(e);
     };
@@ -191,6 +197,7 @@ int run_game(Runtime& runtime, const Options& options) {
         }
     }
     e.quit();
+    e.replace_clock(system_clock);
 
     e.remove_subsystem(&events);
     if (pump) e.remove_subsystem(pump.get());

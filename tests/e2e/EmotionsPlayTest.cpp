@@ -15,12 +15,6 @@ namespace {
 
 /// The real clock measures the play, and a headless run goes faster than real time, so a
 /// run's recorded seconds lie between 0 and the wall-clock length of the whole process.
-double wall_seconds_of(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 /// A data folder holding a registered child (record 1) who chose the given guide.
 struct RegisteredChild {
     engine::TempDir dir{"oyunlab-emotions"};
@@ -42,9 +36,7 @@ struct RegisteredChild {
 
 TEST(EmotionsPlay, AutoplayCompletesTheGameHeadlessAndTheRecordHoldsIt) {
     RegisteredChild child(2);
-    testing_support::ProcessResult run;
-    const double wall = wall_seconds_of(
-        [&] { run = run_oyunlab({"--headless", "--scene", "Emotions", "--autoplay", "--data-dir", child.data()}, 120); });
+    const auto run = run_oyunlab({"--headless", "--scene", "Emotions", "--autoplay", "--data-dir", child.data()}, 120);
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("autoplay: Emotions is over; RouterEmotions is shown"), std::string::npos) << run.output;
 
@@ -58,9 +50,11 @@ TEST(EmotionsPlay, AutoplayCompletesTheGameHeadlessAndTheRecordHoldsIt) {
     EXPECT_EQ(store.value("EmotionsBitti", ""), "done");
     // One touch per face touched, all counted before the tenth answer.
     EXPECT_EQ(store.value("EmotionsTouchNumber1", -1), 10 + wrong);
+    // A headless clock moves with the game's frames: ten panels after the guide video take
+    // a child-like while, not the fraction of a second the run takes.
     const int seconds = store.value("EmotionsTime1", -1);
-    EXPECT_GE(seconds, 0);
-    EXPECT_LE(seconds, wall);
+    EXPECT_GE(seconds, 10);
+    EXPECT_LE(seconds, 120);
     EXPECT_EQ(store.value("PlayTimeEmotions", -1), seconds);
 }
 
@@ -68,17 +62,13 @@ TEST(EmotionsPlay, TheMenuButtonDuringTheGuideVideoLeavesForTheRouterAndMarksThe
     RegisteredChild child(1);
     const auto script = child.dir.file("leave.txt");
     std::ofstream(script) << "wait 2.5\nclick RouterEmotionsButton\nuntil-scene 1 RouterEmotions\nquit\n";
-    testing_support::ProcessResult run;
-    const double wall = wall_seconds_of([&] {
-        run = run_oyunlab({"--headless", "--scene", "Emotions", "--script", script.string(), "--data-dir", child.data()});
-    });
+    const auto run =
+        run_oyunlab({"--headless", "--scene", "Emotions", "--script", script.string(), "--data-dir", child.data()});
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
 
     const auto store = child.store();
     EXPECT_EQ(store.value("EmotionsNotFinished1", ""), "TerkEtti");
-    const int seconds = store.value("EmotionsTime1", -1);
-    EXPECT_GE(seconds, 0);
-    EXPECT_LE(seconds, wall);
+    EXPECT_EQ(store.value("EmotionsTime1", -1), 2) << "2.5 s of play, truncated";
     EXPECT_EQ(store.value("EmotionsTouchNumber1", -1), 1) << "the touch on the menu button counts";
     EXPECT_EQ(store.value("EmotionsBitti", ""), "done");
     EXPECT_FALSE(store.contains("EmotionsTrue1"));

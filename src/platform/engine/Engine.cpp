@@ -69,6 +69,7 @@ void Engine::load_scene_now(std::string_view name) {
     }
     unload_active_scene();
     active_ = std::make_unique<Scene>(*this, entry->name, entry->build_index);
+    ++scene_loads_;
     active_->begin_build();
     entry->build(*active_);
     active_->end_build();

@@ -63,6 +63,9 @@ public:
     Files& files() const { return *services_.files; }
     Settings* settings_service() const { return services_.settings; }
     const Device* device_service() const { return services_.device; }
+    /// Points the engine at another clock (headless runs keep the clock in step with
+    /// game frames); it must outlive the engine's use of it.
+    void replace_clock(Clock& clock) { services_.clock = &clock; }
     /// Points the engine at another store (a test reopening its file as a new run would).
     void replace_prefs(PrefsStore& store) { services_.prefs = &store; }
 
@@ -75,6 +78,9 @@ public:
     void load_scene(std::string_view name);
     void load_scene(int build_index);
     bool load_pending() const { return !pending_load_.empty(); }
+    /// How many scene loads took effect since the engine started (tells two loads of
+    /// the same scene apart).
+    int scene_loads() const { return scene_loads_; }
     /// Name of the active scene ("" before the first load).
     const std::string& active_scene_name() const;
     Scene& active_scene() const;
@@ -159,6 +165,7 @@ private:
     float delta_time_ = 0;
     float unscaled_delta_ = 0;
     int frame_count_ = 0;
+    int scene_loads_ = 0;
     bool in_frame_ = false;
     bool in_fixed_step_ = false;
     bool quit_requested_ = false;
