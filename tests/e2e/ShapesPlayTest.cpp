@@ -14,14 +14,6 @@ using testing_support::run_oyunlab;
 
 namespace {
 
-/// Headless runs do not wait for the real clock, which the play times are taken from: a
-/// run's recorded seconds lie between 0 and the wall-clock length of the whole process.
-double wall_seconds_of(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 /// A data folder holding a registered child (record 1) who chose the girl guide.
 struct RegisteredChild {
     engine::TempDir dir{"oyunlab-shapes"};
@@ -42,11 +34,8 @@ struct RegisteredChild {
 
 TEST(ShapesPlay, AutoplayTiltsTenShapesIntoTheirHolesAndTheRecordHoldsTheCompletedGame) {
     RegisteredChild child;
-    testing_support::ProcessResult run;
-    const double wall = wall_seconds_of([&] {
-        run = run_oyunlab({"--headless", "--autoplay", "--scene", "Match", "--data-dir", child.data(), "--trace-writes"},
-                          180);
-    });
+    const auto run = run_oyunlab(
+        {"--headless", "--autoplay", "--scene", "Match", "--data-dir", child.data(), "--trace-writes"}, 180);
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
 
     // The game logs each right move's count; a tilted shape never lands in a wrong hole.
@@ -74,9 +63,10 @@ TEST(ShapesPlay, AutoplayTiltsTenShapesIntoTheirHolesAndTheRecordHoldsTheComplet
     EXPECT_FALSE(store.contains("ShapesNotFinished1"));
     EXPECT_FALSE(store.contains("ShapesWrong1"));
     EXPECT_EQ(store.value("ShapesBitti", ""), "done");
+    // A headless clock moves with the game's frames: ten steered shapes take a while.
     const int time = store.value("ShapesTime1", -1);
-    EXPECT_GE(time, 0);
-    EXPECT_LE(time, wall);
+    EXPECT_GE(time, 10);
+    EXPECT_LE(time, 180);
     EXPECT_EQ(store.value("PlayTimeShapes", -1), time);
 }
 
@@ -85,17 +75,13 @@ TEST(ShapesPlay, TheMenuButtonLeavesForTheRouterAtOnceMarkedAsLeftAndFinished) {
     const auto script = child.dir.file("leave.txt");
     std::ofstream(script) << "wait 5.5\ntilt 0.3 0\nwait 0.5\nclick RouterShapesButton\n"
                              "until-scene 0.2 RouterShapes\nquit\n";
-    testing_support::ProcessResult run;
-    const double wall = wall_seconds_of([&] {
-        run = run_oyunlab({"--headless", "--scene", "Match", "--script", script.string(), "--data-dir", child.data()});
-    });
+    const auto run =
+        run_oyunlab({"--headless", "--scene", "Match", "--script", script.string(), "--data-dir", child.data()});
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     const auto store = child.store();
     EXPECT_EQ(store.value("ShapesNotFinished1", ""), "TerkEtti");
-    const int time = store.value("ShapesTime1", -1);
-    EXPECT_GE(time, 0);
-    EXPECT_LE(time, wall);
-    EXPECT_EQ(store.value("PlayTimeShapes", -1), time);
+    EXPECT_EQ(store.value("ShapesTime1", -1), 6) << "6 s of play and a click, truncated";
+    EXPECT_EQ(store.value("PlayTimeShapes", -1), 6);
     EXPECT_EQ(store.value("ShapesBitti", ""), "done");
     EXPECT_FALSE(store.contains("ShapesFinished1"));
 }
