@@ -14,6 +14,7 @@
 #include "presentation/VideoManager.h"
 #include "records/Keys.h"
 #include "records/StoreData.h"
+#include "research/Research.h"
 
 namespace entry {
 
@@ -93,6 +94,8 @@ void canvasAnim::Policy() {
 void canvasAnim::PolicyAccepted() {
     invoke("InitialSpeech", kWelcomeDelay);
     engine::prefs().set_int(records::key::Policy, 1);
+    // When and to which text the adult agreed, kept with every record opened from now on.
+    research::record_consent();
     set_shown(policyPanel, false, "policyPanel");
 }
 
