@@ -1,0 +1,129 @@
+// Every registered scene, headless at 1280x800 in a world like the game loop's (renderer,
+// 3D and UI layers, event system, physics):
+//   Load/NAME        loading the scene and its first frame, without drawing pixels
+//   Frame/NAME       one frame: update and draw-list building (no rasterizer)
+//   FullFrame/NAME   one frame with the software rasterizer
+// Frames report the median CPU time of a frame (median_cpu_ms). The scene is loaded again
+// every 5 s of game time, so a scene that moves on by itself is still the one measured.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Runtime.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/WorldLayer.h"
+#include "platform/ui/CanvasLayer.h"
+#include "platform/ui/EventSystem.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+constexpr int kReloadFrames = 300;
+
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct HeadlessGame {
+    std::filesystem::path folder;
+    std::unique_ptr<app::Runtime> runtime;
+    std::unique_ptr<render::Renderer> renderer;
+    std::unique_ptr<render::RenderSystem> render;
+    render::WorldLayer world;
+    ui::CanvasLayer canvases;
+    ui::EventSystem events;
+    std::unique_ptr<engine::PhysicsWorld> physics;
+
+    explicit HeadlessGame(bool rasterize) {
+        folder = std::filesystem::temp_directory_path() / "oyunlab-bench-scenes";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        runtime = std::make_unique<app::Runtime>(folder, engine::Log::Echo::Off);
+        renderer = render::Renderer::create({.width = 1280, .height = 800, .headless = true}, runtime->log);
+        engine().input().set_screen_size(renderer->size());
+        render = std::make_unique<render::RenderSystem>(renderer.get());
+        render->rasterize = rasterize;
+        render->add_layer(&world);
+        render->add_layer(&canvases);
+        physics = std::make_unique<engine::PhysicsWorld>(engine());
+        engine().add_subsystem(render.get());
+        engine().add_subsystem(&events);
+    }
+    ~HeadlessGame() {
+        engine().remove_subsystem(&events);
+        engine().remove_subsystem(render.get());
+        physics.reset();
+        runtime.reset();
+        std::filesystem::remove_all(folder);
+    }
+    engine::Engine& engine() { return *runtime->engine; }
+};
+
+void load(benchmark::State& state, const std::string& scene) {
+    HeadlessGame game(false);
+    for (auto _ : state) {
+        game.engine().load_scene_now(scene);
+        game.engine().step(kFrame);
+    }
+}
+
+void frames(benchmark::State& state, const std::string& scene, bool rasterize) {
+    HeadlessGame game(rasterize);
+    game.engine().load_scene_now(scene);
+    for (int i = 0; i < 10; ++i) game.engine().step(kFrame);  // warm the caches
+    std::vector<double> cpu;
+    int since_load = 0;
+    for (auto _ : state) {
+        if (++since_load == kReloadFrames) {
+            state.PauseTiming();
+            game.engine().load_scene_now(scene);
+            game.engine().step(kFrame);
+            since_load = 0;
+            state.ResumeTiming();
+        }
+        const double begin = thread_cpu_ms();
+        game.engine().step(kFrame);
+        cpu.push_back(thread_cpu_ms() - begin);
+    }
+    std::nth_element(cpu.begin(), cpu.begin() + cpu.size() / 2, cpu.end());
+    state.counters["median_cpu_ms"] = cpu.empty() ? 0 : cpu[cpu.size() / 2];
+}
+
+std::vector<std::string> scene_names() {
+    HeadlessGame game(false);
+    std::vector<std::string> names;
+    for (const auto& entry : game.engine().scenes().entries()) names.push_back(entry.name);
+    return names;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const std::string& name : scene_names()) {
+        benchmark::RegisterBenchmark(("Load/" + name).c_str(), [name](benchmark::State& s) { load(s, name); })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2);
+        benchmark::RegisterBenchmark(("Frame/" + name).c_str(), [name](benchmark::State& s) { frames(s, name, false); })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5);
+        benchmark::RegisterBenchmark(("FullFrame/" + name).c_str(), [name](benchmark::State& s) { frames(s, name, true); })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

@@ -1,0 +1,124 @@
+// Start-up and memory, headless at 1280x800:
+//   StartToFirstFrame   services, store, settings, engine and every scene, the renderer,
+//                       "Entry" loaded and its first frame drawn (in process, fresh data folder)
+//   ProcessFirstFrame   the real executable from exec to exit after one frame of "Entry"
+//   VisitPeakRss        the real executable playing a whole visit (--autoplay): its peak
+//                       resident memory from getrusage
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Runtime.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/WorldLayer.h"
+#include "platform/ui/CanvasLayer.h"
+#include "platform/ui/EventSystem.h"
+
+namespace {
+
+std::filesystem::path fresh_folder(const std::string& name) {
+    const auto folder = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto folder = fresh_folder("oyunlab-bench-startup");
+        const auto begin = std::chrono::steady_clock::now();
+        {
+            app::Runtime runtime(folder, engine::Log::Echo::Off);
+            engine::Engine& e = *runtime.engine;
+            auto renderer = render::Renderer::create({.width = 1280, .height = 800, .headless = true}, runtime.log);
+            e.input().set_screen_size(renderer->size());
+            render::RenderSystem render(renderer.get());
+            render::WorldLayer world;
+            ui::CanvasLayer canvases;
+            render.add_layer(&world);
+            render.add_layer(&canvases);
+            ui::EventSystem events;
+            engine::PhysicsWorld physics(e);
+            e.add_subsystem(&render);
+            e.add_subsystem(&events);
+            e.load_scene_now("Entry");
+            e.step(1.0f / 60);
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+            e.remove_subsystem(&events);
+            e.remove_subsystem(&render);
+        }
+        std::filesystem::remove_all(folder);
+    }
+}
+
+std::string executable() { return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "oyunlab").string(); }
+
+/// Runs the executable to its end; returns its peak resident memory in kB.
+long run_child(const std::vector<std::string>& arguments) {
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::freopen("/dev/null", "w", stdout);
+        const std::string path = executable();
+        std::vector<char*> argv{const_cast<char*>(path.c_str())};
+        for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+}
+
+void BM_ProcessFirstFrame(benchmark::State& state) {
+    long rss = 0;
+    for (auto _ : state) {
+        const auto folder = fresh_folder("oyunlab-bench-process");
+        rss = run_child({"--headless", "--scene", "Entry", "--seconds", "0.016", "--data-dir", folder.string()});
+        if (rss < 0) state.SkipWithError("the executable failed");
+    }
+    state.counters["peak_rss_MB"] = static_cast<double>(rss) / 1024;
+}
+
+void BM_VisitPeakRss(benchmark::State& state) {
+    long rss = 0;
+    for (auto _ : state) {
+        const auto folder = fresh_folder("oyunlab-bench-visit");
+        // The demo's supervisor code, so that the visit reaches the data screen and its report.
+        std::FILE* settings = std::fopen((folder / "oyunlab.toml").c_str(), "w");
+        std::fputs("supervisor_codes = [\"Deneme\", \"deneme\"]\n", settings);
+        std::fclose(settings);
+        rss = run_child({"--headless", "--autoplay", "--data-dir", folder.string()});
+        if (rss < 0) state.SkipWithError("the visit failed");
+    }
+    state.counters["peak_rss_MB"] = static_cast<double>(rss) / 1024;
+}
+
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_ProcessFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_VisitPeakRss)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
