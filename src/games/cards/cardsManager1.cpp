@@ -16,6 +16,8 @@
 #include "presentation/Window_Confetti.h"
 #include "records/Keys.h"
 #include "records/PlayerData.h"
+#include "research/EventLog.h"
+#include "research/Research.h"
 
 namespace games::cards {
 
@@ -160,6 +162,8 @@ void cardsManager1::PlayAudio() {
     if (Question1* q = mode_question()) {
         play(q->Audio);
         show(q->panels, true);
+        // The choices are open from now on: reaction times run from this moment.
+        if (q->stacks) research::events().shown(q->stacks->name());
     }
 }
 

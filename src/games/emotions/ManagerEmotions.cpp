@@ -15,6 +15,8 @@
 #include "presentation/Window_Confetti.h"
 #include "records/EmotionData.h"
 #include "records/Keys.h"
+#include "research/EventLog.h"
+#include "research/Research.h"
 
 namespace games::emotions {
 
@@ -105,7 +107,11 @@ void ManagerEmotions::SetCurrentPanel() {
     }
     const int index = engine::random().range(0, static_cast<int>(stacks.size()));
     currentPanel = stacks[static_cast<std::size_t>(index)];
-    if (currentPanel->panel) currentPanel->panel->set_active(true);
+    if (currentPanel->panel) {
+        currentPanel->panel->set_active(true);
+        // Reaction times run from this moment to the answer.
+        research::events().shown(currentPanel->panel->name());
+    }
     const std::int32_t guide = engine::prefs().get_int(key::Guide);
     engine::Sound* prompt = guide == 1 ? currentPanel->AudioKız : guide == 2 ? currentPanel->AudioErkek : nullptr;
     if (prompt) prompt->play();
