@@ -1,7 +1,8 @@
 // Frame cost of the Shapes game ("Match") headless at 1280x800 with its physics: the
 // board, walls, three trigger holes and one shape steered round the board by a changing
 // tilt, the UI on top, drawn by the software rasterizer. "GuideShown" is the first four
-// seconds, with the guide's video playing in its frame.
+// seconds, with the guide's video playing in its frame. "ListsOnly" leaves out the
+// rasterizer: the game, its physics and the draw lists.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -84,8 +85,9 @@ struct MatchWorld {
     }
 };
 
-void run_frames(benchmark::State& state, double warm_seconds) {
+void run_frames(benchmark::State& state, double warm_seconds, bool rasterize = true) {
     MatchWorld match(warm_seconds);
+    match.system->rasterize = rasterize;
     for (auto _ : state) match.frame();
     state.counters["triangles"] = static_cast<double>(match.world.triangle_count());
     state.counters["bodies"] = static_cast<double>(match.physics->body_count());
@@ -93,8 +95,10 @@ void run_frames(benchmark::State& state, double warm_seconds) {
 
 void BM_MatchFramePlaying(benchmark::State& state) { run_frames(state, 4.5); }
 void BM_MatchFrameGuideShown(benchmark::State& state) { run_frames(state, 0.5); }
+void BM_MatchFrameListsOnly(benchmark::State& state) { run_frames(state, 4.5, false); }
 
 BENCHMARK(BM_MatchFramePlaying)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MatchFrameListsOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 // The guide video lasts four seconds: few enough iterations to stay inside it.
 BENCHMARK(BM_MatchFrameGuideShown)
     ->Unit(benchmark::kMillisecond)

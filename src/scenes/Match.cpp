@@ -197,7 +197,7 @@ void add_square_hole(engine::Scene& scene, const Wiring& wiring) {
     GameObject& hole = scene.create("karetrigger", kSquareHole);
     auto& volume = hole.add<engine::BoxCollider>();
     volume.is_trigger = true;
-    volume.size = {0.7f, 1.2f, 0.7f};
+    volume.size = {0.85f, 1.2f, 0.85f};
     volume.center = {0, 0.5f, 0};
     auto& judge = hole.add<games::shapes::karetrigger>();
     judge.spawn = &wiring.spawn;
@@ -210,9 +210,9 @@ void add_triangle_hole(engine::Scene& scene, const Wiring& wiring) {
     GameObject& hole = scene.create("ucgentrigger", kTriangleHole);
     auto& volume = hole.add<engine::CylinderCollider>();
     volume.is_trigger = true;
-    volume.radius = 0.32f;
+    volume.radius = 0.4f;
     volume.height = 1.2f;
-    volume.center = {0, 0.5f, -0.22f};  // the triangle's centre lies a third of the way up
+    volume.center = {0, 0.5f, -0.2f};  // the triangle's centre lies a third of the way up
     auto& judge = hole.add<games::shapes::ucgentrigger>();
     judge.zemin3 = &add_hole_look(scene, hole, "zemin3", Primitive::Prism, {90, 0, 0},
                                   {kHoleSize * 1.15f, kHoleSize * 1.05f, 0.02f});
@@ -225,7 +225,7 @@ void add_circle_hole(engine::Scene& scene, const Wiring& wiring) {
     GameObject& hole = scene.create("yuvarlaktrigger", kCircleHole);
     auto& volume = hole.add<engine::CylinderCollider>();
     volume.is_trigger = true;
-    volume.radius = 0.38f;
+    volume.radius = 0.46f;
     volume.height = 1.2f;
     volume.center = {0, 0.5f, 0};
     auto& judge = hole.add<games::shapes::yuvarlaktrigger>();
