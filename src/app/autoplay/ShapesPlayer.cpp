@@ -69,10 +69,10 @@ bool steer_into_hole(PlayContext& context, const Target& target) {
     return true;
 }
 
-int right_moves_logged(PlayContext& context) {
-    for (int n = kRightMovesToWin; n > 0; --n)
-        if (context.log.count(std::to_string(n)) > 0) return n;
-    return 0;
+/// The game logs the count after each right move; earlier games of the run may have
+/// logged the same number, so only lines beyond those count.
+bool tenth_move_logged(PlayContext& context, int tenth_lines_before) {
+    return context.log.count(std::to_string(kRightMovesToWin)) > tenth_lines_before;
 }
 
 }  // namespace
@@ -80,6 +80,7 @@ int right_moves_logged(PlayContext& context) {
 bool play_shapes(PlayContext& context) {
     const double give_up_at = context.engine.time() + kLongestGame;
     double tenth_at = -1;
+    const int tenth_lines_before = context.log.count(std::to_string(kRightMovesToWin));
     while (!left_the_game(context) && tenth_at < 0) {
         if (context.engine.time() > give_up_at) {
             context.log.line("autoplay: Shapes did not end in " + std::to_string(int(kLongestGame)) + " s");
@@ -99,7 +100,7 @@ bool play_shapes(PlayContext& context) {
                              std::to_string(at.x) + ", z " + std::to_string(at.z));
             return false;
         }
-        if (right_moves_logged(context) >= kRightMovesToWin) tenth_at = context.engine.time();
+        if (tenth_move_logged(context, tenth_lines_before)) tenth_at = context.engine.time();
     }
     context.wait_until([&] { return left_the_game(context); }, kRouterAfter);
     if (context.scene() != "RouterShapes") {
