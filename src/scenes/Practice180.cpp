@@ -73,8 +73,13 @@ void add_field(engine::Scene& scene) {
     view.field_of_view = 55;
     view.background = {0.62f, 0.85f, 0.98f, 1};
 
-    mesh(scene, "Grass", render::Primitive::Plane, {0.50f, 0.78f, 0.42f, 1}, {0, -0.2f, 4}, {60, 1, 60})
-        .get<render::MeshRenderer>()->draw_order = -2;
+    // Tiles rather than one plane: a huge triangle that crosses the near plane clips badly.
+    for (int i = -3; i <= 3; ++i)
+        for (int j = -2; j <= 4; ++j)
+            mesh(scene, "Grass", render::Primitive::Plane, {0.50f, 0.78f, 0.42f, 1},
+                 {static_cast<float>(i) * 10, -0.2f, static_cast<float>(j) * 10}, {10, 1, 10})
+                .get<render::MeshRenderer>()
+                ->draw_order = -2;
     auto& floor = mesh(scene, "Floor", render::Primitive::Box, {0.93f, 0.86f, 0.70f, 1}, {0, -0.1f, 4}, {8, 0.2f, 13});
     floor.add<engine::BoxCollider>();
     floor.get<render::MeshRenderer>()->draw_order = -1;
@@ -116,17 +121,15 @@ void add_arrows(engine::Scene& scene, arrow180& thrower) {
     thrower.arrowdown = &down;
     thrower.target = &scene.create("target", {0, 0, 4}, &down.transform());
 
-    // The upper arrow hangs above the zone like a pendulum and swings with the lower one.
-    const Color frame{0.72f, 0.52f, 0.36f, 1};
-    for (float x : {-1.9f, 1.9f})
-        mesh(scene, "FramePost", render::Primitive::Box, frame, {x, 1.95f, kZoneCentre.z + 1.2f}, {0.16f, 3.9f, 0.16f});
-    mesh(scene, "FrameBar", render::Primitive::Box, frame, {0, 3.9f, kZoneCentre.z + 1.2f}, {4, 0.16f, 0.16f});
-    engine::GameObject& up = scene.create("arrowup", {0, 3.9f, kZoneCentre.z + 1.05f});
-    mesh(scene, "ArrowUpPivot", render::Primitive::Sphere, {1.0f, 0.83f, 0.22f, 1}, {}, {0.22f, 0.22f, 0.22f},
+    // The upper arrow stands behind the zone like a metronome and swings with the lower one.
+    const Vec3 base{0, 0, kZoneCentre.z + 1.6f};
+    mesh(scene, "ArrowUpBase", render::Primitive::Box, {0.72f, 0.52f, 0.36f, 1}, base + Vec3{0, 0.2f, 0},
+         {0.9f, 0.4f, 0.5f});
+    engine::GameObject& up = scene.create("arrowup", base + Vec3{0, 0.45f, 0});
+    mesh(scene, "ArrowUpPivot", render::Primitive::Sphere, {1.0f, 0.83f, 0.22f, 1}, {}, {0.26f, 0.26f, 0.26f},
          &up.transform());
-    mesh(scene, "ArrowUpShaft", render::Primitive::Box, ink, {0, -0.75f, 0}, {0.12f, 1.3f, 0.06f}, &up.transform());
-    mesh(scene, "ArrowUpHead", render::Primitive::Prism, ink, {0, -1.6f, 0}, {0.5f, 0.45f, 0.06f}, &up.transform(),
-         {0, 0, 180});
+    mesh(scene, "ArrowUpShaft", render::Primitive::Box, ink, {0, 0.8f, 0}, {0.14f, 1.4f, 0.06f}, &up.transform());
+    mesh(scene, "ArrowUpHead", render::Primitive::Prism, ink, {0, 1.7f, 0}, {0.55f, 0.5f, 0.06f}, &up.transform());
     thrower.arrowup = &up;
 }
 
