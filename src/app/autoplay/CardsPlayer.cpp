@@ -37,7 +37,7 @@ bool play_cards(PlayContext& context) {
         context.step("wait " + std::to_string(0.3 + 0.1 * context.random.range(0, 6)));
         if (!context.step("click TrueOptionClicked")) return false;
     }
-    if (!context.wait_until([&] { return context.scene() == kRouter; }, kRouterWithin))
+    if (!context.wait_until([&] { return context.left_for_router(kRouter); }, kRouterWithin))
         return stuck(context, "\"RouterCards\" did not load after the thirteenth answer");
     context.log.line("autoplay: Cards 1 answered thirteen questions; \"RouterCards\" loaded");
     return true;

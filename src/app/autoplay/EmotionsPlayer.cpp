@@ -78,7 +78,7 @@ bool play_emotions(PlayContext& context) {
             context.wait_until([&] { return shown_faces(context).right != choice || left_the_game(context); }, 8);
         }
     }
-    if (context.scene() != "RouterEmotions") {
+    if (!context.left_for_router("RouterEmotions")) {
         context.log.line("autoplay: Emotions led to \"" + context.scene() + "\" instead of RouterEmotions");
         return false;
     }

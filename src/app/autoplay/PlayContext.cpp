@@ -22,4 +22,6 @@ bool PlayContext::wait_until(const std::function<bool()>& done, double seconds) 
 
 const std::string& PlayContext::scene() const { return engine.active_scene_name(); }
 
+bool PlayContext::left_for_router(std::string_view router) const { return scene() == router || scene() == "Entry 1"; }
+
 }  // namespace app::autoplay

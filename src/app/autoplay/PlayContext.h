@@ -28,6 +28,9 @@ struct PlayContext {
     bool wait_until(const std::function<bool()>& done, double seconds);
     /// The name of the active scene.
     const std::string& scene() const;
+    /// True once the game has left for its router scene. The router of the visit's last
+    /// game passes on to "Entry 1" in its first frame, which counts as well.
+    bool left_for_router(std::string_view router) const;
 };
 
 /// Plays the game of the active scene until the game loads another scene (its router

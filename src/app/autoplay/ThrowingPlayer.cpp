@@ -131,7 +131,7 @@ public:
             if (!ball) return stuck("offers nothing to throw");
             if (!throw_at_chosen_colour(*ball)) return false;
         }
-        if (context_.scene() != "Router360")
+        if (!context_.left_for_router("Router360"))
             return stuck("led to \"" + context_.scene() + "\" instead of Router360");
         context_.log.line("autoplay: 360 is over after " + std::to_string(throws_) + " throws; Router360 is shown");
         return true;
