@@ -241,9 +241,9 @@ void add_top_bar(engine::Scene& scene, GameObject& canvas, GameManager& gm) {
         .on_click(gm, "RouterShapesButton");
     ui::button(scene, canvas, "HomePanelOpen", ui::anchor_top_left({350, -22}, {120, 120}), "⌂", t.blue)
         .on_click(gm, "HomePanelOpen");
-    auto& hint = ui::panel(scene, canvas, "Hint", ui::anchor_top({0, -22}, {820, 120}), t.panel, t.radius);
-    hint.drop_shadow = true;
-    ui::text(scene, hint.object(), "HintText", ui::stretch({20, 0, 20, 0}), "Şekli kendi deliğine götür!", 54, t.text)
+    // A flat label rather than a card: the software renderer pays per blended pixel.
+    auto& hint = ui::panel(scene, canvas, "Hint", ui::anchor_top({0, -30}, {780, 104}), t.panel, t.radius);
+    ui::text(scene, hint.object(), "HintText", ui::stretch({20, 0, 20, 0}), "Şekli kendi deliğine götür!", 50, t.text)
         .bold = true;
     auto& badge = ui::panel(scene, canvas, "Progress", ui::anchor_top_right({-28, -22}, {300, 120}), t.orange, t.radius);
     badge.drop_shadow = true;
@@ -270,7 +270,7 @@ void build_ui(engine::Scene& scene, GameManager& gm) {
     GameObject& canvas = ui::canvas(scene);
     canvas.get<ui::Canvas>()->click_sound = &canvas.add<engine::Sound>("sounds/click.ogg");
     add_top_bar(scene, canvas, gm);
-    ui::joystick(scene, canvas, "Joystick", ui::anchor_bottom_right({-40, 40}, {300, 300}));
+    ui::joystick(scene, canvas, "Joystick", ui::anchor_bottom_right({-40, 40}, {260, 260}));
     const auto guide = kit::add_guide_video(scene, canvas, ui::anchor_center({0, -40}, {640, 640}));
     gm.videoManager = guide.manager;
     gm.videoFrame = guide.frame;
