@@ -19,6 +19,7 @@
 #include "reports/RecordChart.h"
 #include "reports/RecordList.h"
 #include "reports/TxtSendMail.h"
+#include "reports/WithdrawConfirmation.h"
 #include "reports/mailTo.h"
 #include "scenes/SceneCatalog.h"
 
@@ -45,6 +46,7 @@ struct Screen {
     reports::MailingGuard* guard = nullptr;
     reports::EraseConfirmation* erase = nullptr;
     reports::MailSender* link = nullptr;
+    reports::WithdrawConfirmation* withdraw = nullptr;
     GameObject* canvas = nullptr;
 };
 
@@ -76,6 +78,20 @@ void person_column(Scene& scene, GameObject& row, int k, reports::Manager& m) {
     information.wrap = true;
     information.vertical_align = ui::VAlign::Top;
     m.info.push_back(&information);
+}
+
+/// Under the number: the record's participant ID (short form) and its withdraw button,
+/// which only opens the confirmation.
+void participant_column(Scene& scene, GameObject& row, int k, reports::WithdrawConfirmation& w) {
+    const ui::Theme& t = ui::theme();
+    ui::Text& id = ui::text(scene, row, "Participant", at(8, 108, 108, 30), "", 21, kCaption);
+    id.bold = true;
+    w.participantLabels.push_back(&id);
+    ui::Button& button =
+        ui::button(scene, row, "WithdrawParticipant", at(14, 140, 96, 40), "Çıkar", ui::shaded(t.red, 0.95f));
+    if (auto* caption = button.object().get_in_children<ui::Text>()) caption->font_size = 24;
+    button.on_click([&w, session = k + 1] { w.WithdrawParticipant(session); });
+    w.withdrawButtons.push_back(&button);
 }
 
 struct GameLabels {
@@ -127,7 +143,8 @@ void chart_column(Scene& scene, GameObject& row, int k) {
 
 /// Row k: a slot in the list (shown by the list while in view) holding the record's
 /// panel (shown by the Manager once filled).
-GameObject& record_row(Scene& scene, GameObject& content, int k, reports::Manager& m) {
+GameObject& record_row(Scene& scene, GameObject& content, int k, reports::Manager& m,
+                       reports::WithdrawConfirmation& w) {
     const ui::Theme& t = ui::theme();
     GameObject& slot = ui::element(scene, content, "Row" + std::to_string(k + 1),
                                    {{0, 1}, {1, 1}, {0.5f, 1}, {0, -kRowHeight * static_cast<float>(k)}, {0, kRowHeight}});
@@ -135,6 +152,7 @@ GameObject& record_row(Scene& scene, GameObject& content, int k, reports::Manage
     card.drop_shadow = true;
     GameObject& row = card.object();
     person_column(scene, row, k, m);
+    participant_column(scene, row, k, w);
     const GameLabels cards = game_column(scene, row, 520, "Kartlar", t.blue);
     const GameLabels shapes = game_column(scene, row, 810, "Şekiller", ui::shaded(t.pink, 0.9f));
     chart_column(scene, row, k);
@@ -179,7 +197,7 @@ void record_list(Scene& scene, Screen& s, int records) {
     GameObject& content = ui::element(scene, viewport, "Rows",
                                       {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kRowHeight * static_cast<float>(records)}});
     s.list->content = content.get<ui::RectTransform>();
-    for (int k = 0; k < records; ++k) s.list->rows.push_back(&record_row(scene, content, k, *s.manager));
+    for (int k = 0; k < records; ++k) s.list->rows.push_back(&record_row(scene, content, k, *s.manager, *s.withdraw));
     if (records == 0)
         ui::text(scene, viewport, "NoRecords", ui::anchor_center({0, 60}, {1000, 120}), "Henüz kayıt yok.", 54, kCaption);
 }
@@ -230,6 +248,7 @@ void side_column(Scene& scene, Screen& s) {
     ui::Text& status = ui::text(scene, column, "EraseStatus", ui::anchor_top({0, -780}, {372, 100}), "", 24, t.text);
     status.wrap = true;
     s.erase->statusText = &status;
+    s.withdraw->statusText = &status;
 }
 
 // --- Modal panels ------------------------------------------------------------------------
@@ -262,6 +281,30 @@ void erase_panel(Scene& scene, Screen& s) {
         .on_click(*s.erase, "Erased");
 }
 
+void withdraw_panel(Scene& scene, Screen& s) {
+    const ui::Theme& t = ui::theme();
+    ui::Image& card = modal_card(scene, *s.canvas, "withdrawPanel", {1100, 620});
+    s.withdraw->withdrawPanel = &card.object().transform().parent()->object();
+    ui::Text& heading = ui::text(scene, card.object(), "Heading", ui::anchor_top({0, -36}, {1000, 80}),
+                                 "Bu çocuğun verileri silinsin mi?", 56, t.red);
+    heading.bold = true;
+    ui::Text& participant = ui::text(scene, card.object(), "Participant", ui::anchor_top({0, -126}, {1000, 60}), "",
+                                     44, t.text);
+    participant.bold = true;
+    s.withdraw->participantText = &participant;
+    ui::Text& question =
+        ui::text(scene, card.object(), "Question", ui::anchor_top({0, -196}, {960, 120}), "", 40, t.text);
+    question.wrap = true;
+    s.withdraw->questionText = &question;
+    s.withdraw->recordsText =
+        &ui::text(scene, card.object(), "Records", ui::anchor_top({0, -326}, {960, 50}), "", 32, kCaption);
+    ui::button(scene, card.object(), "WithdrawCancel", ui::anchor_bottom({-250, 50}, {420, 120}), "Vazgeç", t.green)
+        .on_click(*s.withdraw, "WithdrawCancel");
+    ui::button(scene, card.object(), "WithdrawConfirm", ui::anchor_bottom({250, 50}, {420, 120}), "Evet, verileri sil",
+               t.red)
+        .on_click(*s.withdraw, "WithdrawConfirm");
+}
+
 void busy_panel(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
     ui::Image& card = modal_card(scene, *s.canvas, "mailBusyPanel", {900, 300});
@@ -287,6 +330,8 @@ void build_DataScene(Scene& scene) {
     s.guard = &controls.add<reports::MailingGuard>();
     s.guard->mailer = &mailer;
     s.erase = &controls.add<reports::EraseConfirmation>();
+    s.withdraw = &controls.add<reports::WithdrawConfirmation>();
+    s.withdraw->manager = s.manager;
 
     s.canvas = &ui::canvas(scene);
     s.canvas->get<ui::Canvas>()->click_sound = &s.canvas->add<engine::Sound>("sounds/click.ogg");
@@ -295,6 +340,7 @@ void build_DataScene(Scene& scene) {
     title_band(scene, s, records < 0 ? 0 : records);
     side_column(scene, s);
     erase_panel(scene, s);
+    withdraw_panel(scene, s);
     busy_panel(scene, s);
 }
 

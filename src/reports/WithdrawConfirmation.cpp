@@ -1,0 +1,144 @@
+#include "reports/WithdrawConfirmation.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/services/Log.h"
+#include "platform/store/PrefsStore.h"
+#include "platform/store/ResearchTables.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "reports/Manager.h"
+#include "reports/RecordChart.h"
+#include "reports/ReportText.h"
+#include "research/Withdrawal.h"
+
+namespace reports {
+
+namespace {
+
+/// Shown for a record without a participant ID (older than the stamps, or withdrawn).
+constexpr const char* kNoParticipant = "—";
+
+template <class T>
+T* at(const std::vector<T*>& items, std::size_t k) {
+    return k < items.size() ? items[k] : nullptr;
+}
+
+void set_text(ui::Text* label, std::string text) {
+    if (label) label->text = std::move(text);
+}
+
+std::string participant_of(std::int32_t session) {
+    const engine::ResearchTables* tables = engine::prefs().research_tables();
+    if (!tables) return {};
+    const auto stamp = tables->stamp(session);
+    return stamp ? stamp->participant : std::string();
+}
+
+/// "1, 2 ve 3"
+std::string numbers_text(const std::vector<std::int32_t>& sessions) {
+    std::string text;
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        if (i > 0) text += i + 1 == sessions.size() ? " ve " : ", ";
+        text += std::to_string(sessions[i]);
+    }
+    return text;
+}
+
+}  // namespace
+
+const engine::Operations& WithdrawConfirmation::operations() const {
+    static const auto table = engine::Operations::of<WithdrawConfirmation>(
+        "WithdrawConfirmation", {{"WithdrawConfirm", &WithdrawConfirmation::WithdrawConfirm},
+                                 {"WithdrawCancel", &WithdrawConfirmation::WithdrawCancel}});
+    return table;
+}
+
+std::string WithdrawConfirmation::short_form(const std::string& participant) {
+    // "P-" and the first group of four: enough to tell the children of one device apart.
+    constexpr std::size_t kShortLength = 6;
+    return participant.substr(0, kShortLength);
+}
+
+void WithdrawConfirmation::start() {
+    show_panel(false);
+    show_participants();
+}
+
+void WithdrawConfirmation::show_participants() {
+    for (std::size_t k = 0; k < participantLabels.size(); ++k) {
+        const std::string participant = participant_of(static_cast<std::int32_t>(k + 1));
+        set_text(participantLabels[k], participant.empty() ? kNoParticipant : short_form(participant));
+        if (ui::Button* button = at(withdrawButtons, k)) button->object().set_active(!participant.empty());
+    }
+}
+
+std::vector<std::int32_t> WithdrawConfirmation::sessions_of(const std::string& participant) const {
+    std::vector<std::int32_t> sessions;
+    const engine::ResearchTables* tables = engine::prefs().research_tables();
+    if (!tables || participant.empty()) return sessions;
+    for (const auto& stamp : tables->stamps())
+        if (stamp.participant == participant) sessions.push_back(stamp.session);
+    return sessions;
+}
+
+void WithdrawConfirmation::WithdrawParticipant(std::int32_t session) {
+    const std::string participant = participant_of(session);
+    const auto sessions = sessions_of(participant);
+    if (sessions.empty()) {
+        engine::log().line("data screen: record " + std::to_string(session) +
+                           " carries no participant ID; there is nothing to withdraw");
+        return;
+    }
+    chosen_ = participant;
+    set_text(participantText, "Katılımcı: " + participant);
+    set_text(questionText, "Bu katılımcının " + std::to_string(sessions.size()) +
+                               " kaydı ve olayları silinecek. Emin misiniz?");
+    set_text(recordsText, (sessions.size() == 1 ? "Kayıt " : "Kayıtlar ") + numbers_text(sessions) +
+                              ". Bu işlem geri alınamaz.");
+    show_panel(true);
+}
+
+void WithdrawConfirmation::WithdrawConfirm() {
+    // Only a panel opened for a child erases: a confirm without one (a stray or repeated
+    // touch) does nothing.
+    if (chosen_.empty()) return;
+    const std::string participant = chosen_;
+    const auto sessions = sessions_of(participant);
+    chosen_.clear();
+    show_panel(false);
+    const auto counts = research::withdraw_participant(engine::prefs(), participant, engine::log());
+    if (!counts) {
+        set_text(statusText, "Silme yapılamadı; kayıtlar olduğu gibi duruyor.");
+        return;
+    }
+    if (manager) write_report_file(manager->a, manager->exitTime, manager->dayTime);
+    for (std::int32_t session : sessions) show_withdrawn(session);
+    set_text(statusText, participant + " kimlikli katılımcının " + std::to_string(counts->records) +
+                             " kaydı silindi.");
+}
+
+void WithdrawConfirmation::WithdrawCancel() {
+    chosen_.clear();
+    show_panel(false);
+}
+
+void WithdrawConfirmation::show_panel(bool shown) {
+    if (withdrawPanel) withdrawPanel->set_active(shown);
+}
+
+void WithdrawConfirmation::show_withdrawn(std::int32_t session) {
+    const auto k = static_cast<std::size_t>(session - 1);
+    set_text(at(participantLabels, k), kNoParticipant);
+    if (ui::Button* button = at(withdrawButtons, k)) button->object().set_active(false);
+    if (!manager) return;
+    for (auto* labels : {&manager->Name, &manager->sex, &manager->age, &manager->info, &manager->Time,
+                         &manager->True, &manager->Wrong, &manager->done, &manager->notDone, &manager->ShapesTime,
+                         &manager->ShapesTrue, &manager->ShapesWrong, &manager->ShapesDone,
+                         &manager->ShapesNotDone})
+        set_text(at(*labels, k), "");
+    if (engine::GameObject* row = at(manager->panels, k))
+        if (auto* chart = row->get_in_children<RecordChart>()) chart->fill();
+}
+
+}  // namespace reports

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+
+namespace engine {
+class GameObject;
+}
+namespace ui {
+class Button;
+class Text;
+}  // namespace ui
+
+namespace reports {
+
+class Manager;
+
+/// Withdrawal of one child from the data screen. Each record row shows its participant ID
+/// and a withdraw button; the button does not erase: it opens a panel naming the ID and
+/// how many records it has, and only that panel's confirm button erases the child's
+/// records, events and stamps (research::withdraw_participant). The report file is then
+/// rewritten and the child's rows are shown empty.
+class WithdrawConfirmation : public engine::Component {
+public:
+    Manager* manager = nullptr;                   ///< the rows' labels and the report pieces
+    engine::GameObject* withdrawPanel = nullptr;  ///< hidden until a withdraw button is pressed
+    ui::Text* participantText = nullptr;          ///< the panel's line naming the ID
+    ui::Text* questionText = nullptr;             ///< the panel's question with the record count
+    ui::Text* recordsText = nullptr;              ///< the panel's list of the record numbers, optional
+    ui::Text* statusText = nullptr;               ///< says what was erased
+    std::vector<ui::Text*> participantLabels;     ///< row k: record k + 1's ID, short form
+    std::vector<ui::Button*> withdrawButtons;     ///< row k: opens the panel for record k + 1
+
+    /// For the withdraw button of record `session`: opens the panel for the record's child.
+    /// Does nothing for a record without a participant ID.
+    void WithdrawParticipant(std::int32_t session);
+    /// For the panel's confirm button: erases the child chosen, rewrites the report file
+    /// and empties the child's rows.
+    void WithdrawConfirm();
+    /// For the panel's cancel button.
+    void WithdrawCancel();
+
+    /// The participant ID the open panel names; empty while it is closed.
+    const std::string& chosen() const { return chosen_; }
+    /// The short form shown on a row: "P-7K2M" of "P-7K2M-9XQ4-RT3A".
+    static std::string short_form(const std::string& participant);
+
+    const engine::Operations& operations() const override;
+
+protected:
+    void start() override;
+
+private:
+    void show_participants();
+    void show_panel(bool shown);
+    void show_withdrawn(std::int32_t session);
+    std::vector<std::int32_t> sessions_of(const std::string& participant) const;
+
+    std::string chosen_;
+};
+
+}  // namespace reports
