@@ -103,7 +103,7 @@ bool play_shapes(PlayContext& context) {
         if (tenth_move_logged(context, tenth_lines_before)) tenth_at = context.engine.time();
     }
     context.wait_until([&] { return left_the_game(context); }, kRouterAfter);
-    if (context.scene() != "RouterShapes") {
+    if (!context.left_for_router("RouterShapes")) {
         context.log.line("autoplay: Shapes led to \"" + context.scene() + "\" instead of RouterShapes");
         return false;
     }
