@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "support/ChildDataFolder.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
@@ -13,29 +14,8 @@ using testing_support::run_oyunlab;
 
 namespace {
 
-/// The real clock measures the play, and a headless run goes faster than real time, so a
-/// run's recorded seconds lie between 0 and the wall-clock length of the whole process.
-/// A data folder holding a registered child (record 1) who chose the given guide.
-struct RegisteredChild {
-    engine::TempDir dir{"oyunlab-emotions"};
-    std::string data() const { return dir.path().string() + "/data"; }
-
-    explicit RegisteredChild(int guide) {
-        const auto file = dir.file("child.json");
-        std::ofstream(file) << R"({"Session": 1, "Policy": 1, "FirstScene": 1, "PlayerName1": "Ayşe", "Guide": )"
-                            << guide << "}";
-        const auto imported = run_oyunlab({"prefs", "import", file.string(), "--data-dir", data()});
-        EXPECT_EQ(imported.exit_code, 0) << imported.errors;
-    }
-    nlohmann::json store() const {
-        const auto dumped = run_oyunlab({"prefs", "dump", "--data-dir", data()});
-        EXPECT_EQ(dumped.exit_code, 0) << dumped.errors;
-        return nlohmann::json::parse(dumped.output);
-    }
-};
-
 TEST(EmotionsPlay, AutoplayCompletesTheGameHeadlessAndTheRecordHoldsIt) {
-    RegisteredChild child(2);
+    testing_support::ChildDataFolder child("oyunlab-emotions", testing_support::registered_child(1, 2, "Ayşe"));
     const auto run = run_oyunlab({"--headless", "--scene", "Emotions", "--autoplay", "--data-dir", child.data()}, 120);
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("autoplay: Emotions is over; RouterEmotions is shown"), std::string::npos) << run.output;
@@ -59,8 +39,8 @@ TEST(EmotionsPlay, AutoplayCompletesTheGameHeadlessAndTheRecordHoldsIt) {
 }
 
 TEST(EmotionsPlay, TheMenuButtonDuringTheGuideVideoLeavesForTheRouterAndMarksTheGameLeft) {
-    RegisteredChild child(1);
-    const auto script = child.dir.file("leave.txt");
+    testing_support::ChildDataFolder child("oyunlab-emotions", testing_support::registered_child(1, 1, "Ayşe"));
+    const auto script = child.file("leave.txt");
     std::ofstream(script) << "wait 2.5\nclick RouterEmotionsButton\nuntil-scene 1 RouterEmotions\nquit\n";
     const auto run =
         run_oyunlab({"--headless", "--scene", "Emotions", "--script", script.string(), "--data-dir", child.data()});

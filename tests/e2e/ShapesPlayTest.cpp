@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "support/ChildDataFolder.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
@@ -14,26 +15,8 @@ using testing_support::run_oyunlab;
 
 namespace {
 
-/// A data folder holding a registered child (record 1) who chose the girl guide.
-struct RegisteredChild {
-    engine::TempDir dir{"oyunlab-shapes"};
-    std::string data() const { return dir.path().string() + "/data"; }
-
-    RegisteredChild() {
-        const auto file = dir.file("child.json");
-        std::ofstream(file) << R"({"Session": 1, "Guide": 1, "Policy": 1, "FirstScene": 1, "PlayerName1": "Ali"})";
-        const auto imported = run_oyunlab({"prefs", "import", file.string(), "--data-dir", data()});
-        EXPECT_EQ(imported.exit_code, 0) << imported.errors;
-    }
-    nlohmann::json store() const {
-        const auto dumped = run_oyunlab({"prefs", "dump", "--data-dir", data()});
-        EXPECT_EQ(dumped.exit_code, 0) << dumped.errors;
-        return nlohmann::json::parse(dumped.output);
-    }
-};
-
 TEST(ShapesPlay, AutoplayTiltsTenShapesIntoTheirHolesAndTheRecordHoldsTheCompletedGame) {
-    RegisteredChild child;
+    testing_support::ChildDataFolder child("oyunlab-shapes", testing_support::registered_child());
     const auto run = run_oyunlab(
         {"--headless", "--autoplay", "--scene", "Match", "--data-dir", child.data(), "--trace-writes"}, 180);
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
@@ -71,8 +54,8 @@ TEST(ShapesPlay, AutoplayTiltsTenShapesIntoTheirHolesAndTheRecordHoldsTheComplet
 }
 
 TEST(ShapesPlay, TheMenuButtonLeavesForTheRouterAtOnceMarkedAsLeftAndFinished) {
-    RegisteredChild child;
-    const auto script = child.dir.file("leave.txt");
+    testing_support::ChildDataFolder child("oyunlab-shapes", testing_support::registered_child());
+    const auto script = child.file("leave.txt");
     std::ofstream(script) << "wait 5.5\ntilt 0.3 0\nwait 0.5\nclick RouterShapesButton\n"
                              "until-scene 0.2 RouterShapes\nquit\n";
     const auto run =

@@ -4,30 +4,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/ChildDataFolder.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
 using testing_support::run_oyunlab;
 
 namespace {
-
-/// A data folder holding a registered child (record 1) who chose the girl guide.
-struct RegisteredChild {
-    engine::TempDir dir{"oyunlab-throwing"};
-    std::string data() const { return dir.path().string() + "/data"; }
-
-    RegisteredChild() {
-        const auto file = dir.file("child.json");
-        std::ofstream(file) << R"({"Session": 1, "Guide": 1, "Policy": 1, "FirstScene": 1, "PlayerName1": "Ali"})";
-        const auto imported = run_oyunlab({"prefs", "import", file.string(), "--data-dir", data()});
-        EXPECT_EQ(imported.exit_code, 0) << imported.errors;
-    }
-    nlohmann::json store() const {
-        const auto dumped = run_oyunlab({"prefs", "dump", "--data-dir", data()});
-        EXPECT_EQ(dumped.exit_code, 0) << dumped.errors;
-        return nlohmann::json::parse(dumped.output);
-    }
-};
 
 int count_of(const std::string& text, const std::string& part) {
     int n = 0;
@@ -36,7 +19,7 @@ int count_of(const std::string& text, const std::string& part) {
 }
 
 TEST(ThrowingPlay, AutoplayCompletesTheGameHeadlessWithThreeTurnsAndTheRecordHoldsIt) {
-    RegisteredChild child;
+    testing_support::ChildDataFolder child("oyunlab-throwing", testing_support::registered_child());
     const auto run = run_oyunlab({"--headless", "--autoplay", "--scene", "360", "--data-dir", child.data()}, 120);
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     const auto done = run.output.find("autoplay: 360 is over after ");
