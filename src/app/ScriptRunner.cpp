@@ -123,8 +123,13 @@ ScriptRunner::Result ScriptRunner::select(std::string_view rest) {
     engine::GameObject* object = find_shown(name);
     ui::Dropdown* list = object ? object->get<ui::Dropdown>() : nullptr;
     if (!list) return failure("select: no shown drop-down named \"" + std::string(name) + "\"");
-    if (!list->is_open())
+    if (!list->is_open()) {
         if (Result r = click(name); !r.ok) return r;
+        // The click ran frames; a scene load in them may have taken the drop-down away.
+        object = find_shown(name);
+        list = object ? object->get<ui::Dropdown>() : nullptr;
+        if (!list) return failure("select: \"" + std::string(name) + "\" left the screen when it was clicked");
+    }
     engine::GameObject* option = list->option_object(static_cast<int>(*index));
     if (!option) {
         list->hide();
