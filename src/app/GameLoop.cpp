@@ -35,7 +35,7 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr float kLongestFrame = 0.1f;       // a stall never moves the game by more
 // Seconds a scene is shown before its pictures: soon after it opens, and once it is under way.
-constexpr double kScreenshotTimes[] = {1.5, 6.0};
+constexpr double kScreenshotTimes[] = {1.5, 5.0};
 
 bool display_available() {
     const char* x11 = std::getenv("DISPLAY");

@@ -34,7 +34,7 @@ bool play_cards(PlayContext& context) {
             return stuck(context, "the choices of question " + std::to_string(answered + 1) + " did not appear");
         if (context.scene() != kGame) return stuck(context, "the game ended before its thirteenth answer");
         if (context.random.range(0, 4) == 0 && !context.step("click onClickWrong")) return false;
-        context.step("wait " + std::to_string(0.3 + 0.1 * context.random.range(0, 6)));
+        context.step("wait " + std::to_string(0.7 + 0.1 * context.random.range(0, 6)));  // a child listens first
         if (!context.step("click TrueOptionClicked")) return false;
     }
     if (!context.wait_until([&] { return context.left_for_router(kRouter); }, kRouterWithin))
