@@ -10,6 +10,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
+#include "research/EventLog.h"
+#include "research/Research.h"
 
 namespace games::shapes {
 
@@ -41,7 +43,10 @@ engine::GameObject* create_random_shape(const std::vector<const engine::ObjectTe
     }
     const auto index = static_cast<std::size_t>(engine::random().range(0, 3));
     if (!objects[index]) return nullptr;
-    return &engine::current().instantiate(*objects[index], spawn->position(), spawn->local_euler);
+    engine::GameObject& shape = engine::current().instantiate(*objects[index], spawn->position(), spawn->local_euler);
+    // Each shape is a trial: the event log times the move from its appearance.
+    research::events().shown(shape.tag);
+    return &shape;
 }
 
 void paint_floor(engine::GameObject* floor, engine::Color color) {

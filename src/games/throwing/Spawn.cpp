@@ -3,6 +3,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
 #include "platform/services/Random.h"
+#include "research/EventLog.h"
+#include "research/Research.h"
 
 namespace games::throwing {
 
@@ -26,7 +28,10 @@ engine::GameObject* spawn_from_first_three(const std::vector<const engine::Objec
             "throwing: a spawner needs a spawnLocation and three throwable templates in objects");
         return nullptr;
     }
-    return &engine::current().instantiate(*objects[static_cast<std::size_t>(index)], at->position(), world_euler(*at));
+    const engine::ObjectTemplate& throwable = *objects[static_cast<std::size_t>(index)];
+    // Each throwable is a trial: the event log times the hit from its appearance.
+    research::events().shown(throwable.name);
+    return &engine::current().instantiate(throwable, at->position(), world_euler(*at));
 }
 
 }  // namespace games::throwing
