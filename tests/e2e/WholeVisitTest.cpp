@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -97,6 +98,34 @@ TEST(WholeVisit, AutoplayPlaysTwoVisitsThenTheReportHoldsBothRecordsAsTheStoreDo
     // The quit after the data screen stamps the newest record, opened from "Entry 1".
     EXPECT_TRUE(store.contains("ExitTime2"));
     EXPECT_FALSE(store.contains("ExitTime1"));
+
+    // Every game's play wrote its events in order: started first, completed once (a game
+    // may still bring its next shape or ball after it), times never going back, answers
+    // after the question or shape they answer.
+    const auto exported = run_oyunlab({"export", "--events", "--format", "json", "--data-dir", data.string()});
+    ASSERT_EQ(exported.exit_code, 0) << exported.errors;
+    std::map<int, std::vector<nlohmann::json>> plays;
+    for (const auto& event : nlohmann::json::parse(exported.output))
+        if (event["play"].get<int>() > 0) plays[event["play"].get<int>()].push_back(event);
+    std::set<std::string> games;
+    for (const auto& [play, events] : plays) {
+        const std::string game = events.front()["game"];
+        games.insert(game);
+        EXPECT_EQ(events.front()["kind"], "play_started") << game;
+        EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const auto& e) { return e["kind"] == "completed"; }),
+                  1)
+            << game;
+        bool shown = false;
+        for (std::size_t i = 1; i < events.size(); ++i) {
+            EXPECT_GE(events[i]["time_ms"].get<long>(), events[i - 1]["time_ms"].get<long>()) << game << " event " << i;
+            shown = shown || events[i]["kind"] == "shown";
+            if (events[i]["kind"] == "right") {
+                EXPECT_TRUE(shown) << game << ": an answer before anything was shown";
+            }
+        }
+    }
+    EXPECT_EQ(plays.size(), 8u) << "four games, two visits";
+    EXPECT_EQ(games, (std::set<std::string>{"Cards", "Emotions", "Shapes", "Throwing"}));
 
     std::set<std::string> scenes;
     for (const auto& entry : std::filesystem::directory_iterator(shots)) {
