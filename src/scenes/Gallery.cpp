@@ -8,6 +8,10 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TestPattern.h"
+#include "platform/video/Video.h"
+#include "presentation/VideoManager.h"
+#include "presentation/Window_Confetti.h"
+#include "scenes/kit/Celebration.h"
 #include "platform/ui/Builders.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -39,6 +43,8 @@ public:
     engine::Transform* spinner = nullptr;
     engine::Transform* roller = nullptr;
     render::TestPattern pattern{192, 108};
+    presentation::VideoManager* guide = nullptr;
+    presentation::Window_Confetti* confetti = nullptr;
 
     void oynaTiklandi() { say("Oyna düğmesine dokundun!"); }
     void KartlarTiklandi() { say("Kartlar: haydi eşleştirelim!"); }
@@ -57,6 +63,12 @@ public:
     }
 
 protected:
+    void start() override {
+        // The showcase plays the girl guide's clip and keeps the confetti falling.
+        if (guide) guide->start_routine("PlayVideo");
+        if (confetti) confetti->Yeah = true;
+    }
+
     void update() override {
         const float dt = engine::delta_time();
         pattern.advance(dt);
@@ -153,6 +165,11 @@ void build_ui(engine::Scene& scene, Gallery& gallery) {
     bar.drop_shadow = true;
     gallery.status = &ui::text(scene, bar.object(), "Durum", ui::stretch({20, 0, 20, 0}), "Merhaba! Bir düğmeye dokun.", 44);
     gallery.joystick = &ui::joystick(scene, canvas, "Joystick", ui::anchor_bottom_left({40, 20}, {180, 180}));
+
+    const kit::GuideVideo video = kit::add_guide_video(scene, canvas, ui::anchor_bottom_right({-30, 20}, {230, 230}));
+    video.manager->videoPlayer->loop = true;
+    gallery.guide = video.manager;
+    gallery.confetti = &kit::add_confetti(scene, canvas);
 }
 
 }  // namespace
