@@ -133,7 +133,7 @@ public:
         }
         if (!context_.left_for_router("Router360"))
             return stuck("led to \"" + context_.scene() + "\" instead of Router360");
-        context_.log.line("autoplay: 360 is over after " + std::to_string(throws_) + " throws; Router360 is shown");
+        context_.log.line("autoplay: 360 is over after " + std::to_string(throws_) + " throws; " + context_.scene() + " is shown");
         return true;
     }
 
