@@ -30,7 +30,9 @@ std::filesystem::path bench_folder(const char* name) {
     return folder;
 }
 
-std::string key_name(long i) { return "TouchNumber" + std::to_string(i); }
+std::string key_name(long i) {
+    return "TouchNumber" + std::to_string(i);
+}
 
 void BM_Store(benchmark::State& state) {
     const long keys = state.range(0);
@@ -59,7 +61,8 @@ void BM_RawSync(benchmark::State& state) {
     long n = 0;
     for (auto _ : state) {
         record[20] = static_cast<char>(n++);
-        if (pwrite(fd, record, sizeof record, 0) != static_cast<ssize_t>(sizeof record) || fdatasync(fd) != 0) {
+        if (pwrite(fd, record, sizeof record, 0) != static_cast<ssize_t>(sizeof record) ||
+            fdatasync(fd) != 0) {
             state.SkipWithError("write or fdatasync failed");
             break;
         }
@@ -89,7 +92,9 @@ void BM_XmlPeer(benchmark::State& state) {
         ++n;
         const std::string xml = to_xml(values);
         const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-        const bool written = fd >= 0 && write(fd, xml.data(), xml.size()) == static_cast<ssize_t>(xml.size()) && fsync(fd) == 0;
+        const bool written = fd >= 0 &&
+                             write(fd, xml.data(), xml.size()) == static_cast<ssize_t>(xml.size()) &&
+                             fsync(fd) == 0;
         if (fd >= 0) ::close(fd);
         if (!written) {
             state.SkipWithError("write or fsync failed");

@@ -52,28 +52,32 @@ void build_busy_scene(engine::Scene& scene) {
     camera.add<render::Camera>();
     auto& board = scene.create("Board", {0, -0.15f, 0});
     board.transform().local_scale = {8, 0.3f, 6};
-    board.add<render::MeshRenderer>(render::Primitive::Box, engine::Color{0.5f, 0.8f, 0.4f, 1}).draw_order = -1;
-    const render::Primitive kinds[] = {render::Primitive::Box, render::Primitive::Sphere, render::Primitive::Cylinder,
-                                       render::Primitive::Prism};
+    board.add<render::MeshRenderer>(render::Primitive::Box, engine::Color{0.5f, 0.8f, 0.4f, 1}).draw_order =
+        -1;
+    const render::Primitive kinds[] = {render::Primitive::Box, render::Primitive::Sphere,
+                                       render::Primitive::Cylinder, render::Primitive::Prism};
     for (int i = 0; i < 19; ++i) {
-        auto& shape = scene.create("Shape " + std::to_string(i), {-3.0f + (i % 5) * 1.5f, 0.5f, -2.0f + (i / 5) * 1.4f});
+        auto& shape = scene.create("Shape " + std::to_string(i),
+                                   {-3.0f + (i % 5) * 1.5f, 0.5f, -2.0f + (i / 5) * 1.4f});
         shape.transform().local_scale = {0.8f, 0.8f, 0.8f};
         shape.add<render::MeshRenderer>(kinds[i % 4], engine::Color{1, 0.3f + 0.03f * i, 0.2f, 1});
     }
 
     auto& canvas = ui::canvas(scene);
-    ui::panel(scene, canvas, "Title", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-40, 120}}, ui::theme().purple, 36);
-    ui::text(scene, canvas, "TitleText", ui::anchor_top({0, -40}, {1600, 80}), "Oyun Laboratuvarı — ğüşıöç İĞŞ", 60);
+    ui::panel(scene, canvas, "Title", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-40, 120}}, ui::theme().purple,
+              36);
+    ui::text(scene, canvas, "TitleText", ui::anchor_top({0, -40}, {1600, 80}),
+             "Oyun Laboratuvarı — ğüşıöç İĞŞ", 60);
     for (int i = 0; i < 6; ++i)
-        ui::button(scene, canvas, "Button " + std::to_string(i), ui::anchor_left({40, 300 - i * 130.0f}, {400, 110}),
-                   "Düğme " + std::to_string(i));
+        ui::button(scene, canvas, "Button " + std::to_string(i),
+                   ui::anchor_left({40, 300 - i * 130.0f}, {400, 110}), "Düğme " + std::to_string(i));
     auto& confetti = ui::element(scene, canvas, "Confetti", ui::stretch());
     engine::Random& random = scene.engine().random();
     for (int i = 0; i < 300; ++i) {
-        auto& piece = ui::panel(scene, confetti, "Piece", ui::anchor_center({random.range(-900.0f, 900.0f),
-                                                                             random.range(-600.0f, 600.0f)},
-                                                                            {24, 14}),
-                                {random.range(0.3f, 1.0f), random.range(0.3f, 1.0f), random.range(0.3f, 1.0f), 1});
+        auto& piece = ui::panel(
+            scene, confetti, "Piece",
+            ui::anchor_center({random.range(-900.0f, 900.0f), random.range(-600.0f, 600.0f)}, {24, 14}),
+            {random.range(0.3f, 1.0f), random.range(0.3f, 1.0f), random.range(0.3f, 1.0f), 1});
         piece.raycast_target = false;
         auto& fall = piece.object().add<Falling>();
         fall.rect = piece.object().get<ui::RectTransform>();
@@ -102,8 +106,8 @@ struct BusyWorld {
         std::filesystem::create_directories(folder);
         prefs = engine::PrefsStore::open(folder / "prefs.sqlite3", log);
         files = std::make_unique<engine::Files>(folder, log);
-        engine = std::make_unique<engine::Engine>(
-            engine::Services{.log = &log, .prefs = prefs.get(), .clock = &clock, .random = &random, .files = files.get()});
+        engine = std::make_unique<engine::Engine>(engine::Services{
+            .log = &log, .prefs = prefs.get(), .clock = &clock, .random = &random, .files = files.get()});
         renderer = render::Renderer::create({.width = 1280, .height = 800, .headless = true}, log);
         system = std::make_unique<render::RenderSystem>(renderer.get());
         system->rasterize = rasterize;
@@ -131,11 +135,21 @@ void run_frames(benchmark::State& state, bool rasterize) {
     state.counters["draw_commands"] = static_cast<double>(busy.system->last_list().commands.size());
 }
 
-void BM_FrameUpdateAndDrawLists(benchmark::State& state) { run_frames(state, false); }
-void BM_FrameWithSoftwareRasterizer(benchmark::State& state) { run_frames(state, true); }
+void BM_FrameUpdateAndDrawLists(benchmark::State& state) {
+    run_frames(state, false);
+}
+void BM_FrameWithSoftwareRasterizer(benchmark::State& state) {
+    run_frames(state, true);
+}
 
-BENCHMARK(BM_FrameUpdateAndDrawLists)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FrameWithSoftwareRasterizer)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameUpdateAndDrawLists)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameWithSoftwareRasterizer)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

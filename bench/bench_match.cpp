@@ -5,11 +5,11 @@
 // rasterizer: the game, its physics and the draw lists.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -54,8 +54,8 @@ struct MatchWorld {
         prefs->set_int("Session", 1);
         prefs->set_int("Guide", 1);
         files = std::make_unique<engine::Files>(folder, log);
-        engine = std::make_unique<engine::Engine>(
-            engine::Services{.log = &log, .prefs = prefs.get(), .clock = &clock, .random = &random, .files = files.get()});
+        engine = std::make_unique<engine::Engine>(engine::Services{
+            .log = &log, .prefs = prefs.get(), .clock = &clock, .random = &random, .files = files.get()});
         physics = std::make_unique<engine::PhysicsWorld>(*engine);
         renderer = render::Renderer::create({.width = 1280, .height = 800, .headless = true}, log);
         engine->input().set_screen_size(renderer->size());
@@ -93,9 +93,15 @@ void run_frames(benchmark::State& state, double warm_seconds, bool rasterize = t
     state.counters["bodies"] = static_cast<double>(match.physics->body_count());
 }
 
-void BM_MatchFramePlaying(benchmark::State& state) { run_frames(state, 4.5); }
-void BM_MatchFrameGuideShown(benchmark::State& state) { run_frames(state, 0.5); }
-void BM_MatchFrameListsOnly(benchmark::State& state) { run_frames(state, 4.5, false); }
+void BM_MatchFramePlaying(benchmark::State& state) {
+    run_frames(state, 4.5);
+}
+void BM_MatchFrameGuideShown(benchmark::State& state) {
+    run_frames(state, 0.5);
+}
+void BM_MatchFrameListsOnly(benchmark::State& state) {
+    run_frames(state, 4.5, false);
+}
 
 BENCHMARK(BM_MatchFramePlaying)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MatchFrameListsOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -4,11 +4,11 @@
 // tween-moved kinematic throwable flying through them).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
@@ -28,8 +28,8 @@ constexpr float kDt = engine::Engine::kFixedStep;
 
 /// An engine with its services in a temp folder, and its physics.
 struct BenchWorld {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("oyunlab-bench-physics-" + std::to_string(::getpid()));
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("oyunlab-bench-physics-" + std::to_string(::getpid()));
     engine::Log log;
     std::unique_ptr<engine::PrefsStore> prefs;
     engine::FixedClock clock;
@@ -111,7 +111,8 @@ void BM_ShapesBoardStep(benchmark::State& state) {
         state.PauseTiming();
         auto world_owner = std::make_unique<BenchWorld>();
         BenchWorld& world = *world_owner;
-        world.engine->scenes().add("Board", 1, [&](engine::Scene& scene) { build_board(scene, shapes, &enters); });
+        world.engine->scenes().add("Board", 1,
+                                   [&](engine::Scene& scene) { build_board(scene, shapes, &enters); });
         world.engine->load_scene_now("Board");
         state.ResumeTiming();
         for (int i = 0; i < kSteps; ++i) world.engine->step(kDt);
@@ -119,8 +120,8 @@ void BM_ShapesBoardStep(benchmark::State& state) {
         world_owner.reset();
         state.ResumeTiming();
     }
-    state.counters["per_step"] =
-        benchmark::Counter(double(kSteps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_step"] = benchmark::Counter(
+        double(kSteps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["enters"] = double(enters) / state.iterations();
 }
 BENCHMARK(BM_ShapesBoardStep)->Arg(1)->Arg(3)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -135,8 +136,8 @@ struct Fly : engine::Component {
 
 void build_range(engine::Scene& scene, int* enters) {
     for (int i = 0; i < 30; ++i) {
-        auto& target = scene.create("Target" + std::to_string(i), {-3.0f + (i % 6) * 1.2f, -1.0f + (i / 6) * 0.6f,
-                                                                    6.0f + (i % 3)});
+        auto& target = scene.create("Target" + std::to_string(i),
+                                    {-3.0f + (i % 6) * 1.2f, -1.0f + (i / 6) * 0.6f, 6.0f + (i % 3)});
         target.add<engine::BoxCollider>().size = {1, 0.5f, 0.3f};
         target.add<EnterCounter>().enters = enters;
     }
@@ -160,8 +161,8 @@ void BM_ThrowingRangeStep(benchmark::State& state) {
         world_owner.reset();
         state.ResumeTiming();
     }
-    state.counters["per_step"] =
-        benchmark::Counter(double(kSteps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_step"] = benchmark::Counter(
+        double(kSteps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["enters"] = double(enters) / state.iterations();
 }
 BENCHMARK(BM_ThrowingRangeStep)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -182,8 +183,8 @@ void BM_BoardFrameWithoutPhysics(benchmark::State& state) {
         world_owner.reset();
         state.ResumeTiming();
     }
-    state.counters["per_step"] =
-        benchmark::Counter(double(kSteps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_step"] = benchmark::Counter(
+        double(kSteps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BoardFrameWithoutPhysics)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,11 @@
 // Report file and exports for many session records, on a real store in a temp folder.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "platform/services/Device.h"
 #include "platform/services/Files.h"
@@ -22,11 +22,16 @@ struct Records {
     engine::Log log;
     std::unique_ptr<engine::PrefsStore> store;
     std::unique_ptr<engine::Files> files;
-    engine::Device device{.type = "Desktop", .model = "PC", .name = "bench", .unique_id = "id", .language = "Turkish",
+    engine::Device device{.type = "Desktop",
+                          .model = "PC",
+                          .name = "bench",
+                          .unique_id = "id",
+                          .language = "Turkish",
                           .app_version = "0.1.0"};
 
     explicit Records(int records) {
-        folder = std::filesystem::temp_directory_path() / ("oyunlab-bench-reports-" + std::to_string(getpid()));
+        folder =
+            std::filesystem::temp_directory_path() / ("oyunlab-bench-reports-" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         log.set_echo(engine::Log::Echo::Off);
@@ -42,9 +47,10 @@ struct Records {
             keys["PlayerInfo" + s] = "sınıf \"" + std::to_string(n % 30) + "\"";
             keys["PlayerSex" + s] = std::string(n % 2 ? "Kız" : "Erkek");
             keys["PlayerAge" + s] = std::to_string(3 + n % 11);
-            for (const char* prefix : {"True", "Wrong", "Time", "TouchNumber", "ShapesTrue", "ShapesWrong", "ShapesTime",
-                                       "360True", "360Wrong", "360Time", "TouchNumber360", "EmotionsTrue",
-                                       "EmotionsWrong", "EmotionsTime", "EmotionsTouchNumber"})
+            for (const char* prefix :
+                 {"True", "Wrong", "Time", "TouchNumber", "ShapesTrue", "ShapesWrong", "ShapesTime",
+                  "360True", "360Wrong", "360Time", "TouchNumber360", "EmotionsTrue", "EmotionsWrong",
+                  "EmotionsTime", "EmotionsTouchNumber"})
                 keys[prefix + s] = static_cast<int>(random() % 300);
             for (const char* prefix : {"CardsFinished", "ShapesFinished", "360Finished", "EmotionsFinished"})
                 keys[prefix + s] = std::string("Tamamlandi");
@@ -74,8 +80,8 @@ void BM_MailBody(benchmark::State& state) {
     Records records(static_cast<int>(state.range(0)));
     std::string exitTime, dayTime;
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            reports::mail_body(*records.store, records.device, static_cast<int>(state.range(0)), exitTime, dayTime));
+        benchmark::DoNotOptimize(reports::mail_body(*records.store, records.device,
+                                                    static_cast<int>(state.range(0)), exitTime, dayTime));
 }
 BENCHMARK(BM_MailBody)->Arg(10000)->Unit(benchmark::kMillisecond);
 

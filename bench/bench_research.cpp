@@ -111,7 +111,8 @@ public:
             if (i % 3 == 0) row.x = 640.5, row.y = 200;
         }
         store_->research_tables()->append_events(rows);
-        for (int s = 1; s <= 20; ++s) store_->research_tables()->put_stamp({s, "P-7K2M-9XQ4-RT3A", "", "", "0.1.0"});
+        for (int s = 1; s <= 20; ++s)
+            store_->research_tables()->put_stamp({s, "P-7K2M-9XQ4-RT3A", "", "", "0.1.0"});
     }
     const engine::ResearchTables& tables() const { return *store_->research_tables(); }
 

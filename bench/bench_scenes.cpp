@@ -116,10 +116,12 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Load/" + name).c_str(), [name](benchmark::State& s) { load(s, name); })
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.2);
-        benchmark::RegisterBenchmark(("Frame/" + name).c_str(), [name](benchmark::State& s) { frames(s, name, false); })
+        benchmark::RegisterBenchmark(("Frame/" + name).c_str(),
+                                     [name](benchmark::State& s) { frames(s, name, false); })
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.5);
-        benchmark::RegisterBenchmark(("FullFrame/" + name).c_str(), [name](benchmark::State& s) { frames(s, name, true); })
+        benchmark::RegisterBenchmark(("FullFrame/" + name).c_str(),
+                                     [name](benchmark::State& s) { frames(s, name, true); })
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.5);
     }

@@ -42,7 +42,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         {
             app::Runtime runtime(folder, engine::Log::Echo::Off);
             engine::Engine& e = *runtime.engine;
-            auto renderer = render::Renderer::create({.width = 1280, .height = 800, .headless = true}, runtime.log);
+            auto renderer =
+                render::Renderer::create({.width = 1280, .height = 800, .headless = true}, runtime.log);
             e.input().set_screen_size(renderer->size());
             render::RenderSystem render(renderer.get());
             render::WorldLayer world;
@@ -55,7 +56,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
             e.add_subsystem(&events);
             e.load_scene_now("Entry");
             e.step(1.0f / 60);
-            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+            state.SetIterationTime(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
             e.remove_subsystem(&events);
             e.remove_subsystem(&render);
         }
@@ -63,7 +65,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
 }
 
-std::string executable() { return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "oyunlab").string(); }
+std::string executable() {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "oyunlab").string();
+}
 
 struct ChildRun {
     int exit_code = -1;
@@ -94,7 +98,8 @@ void BM_ProcessFirstFrame(benchmark::State& state) {
     long rss = 0;
     for (auto _ : state) {
         const auto folder = fresh_folder("oyunlab-bench-process");
-        const ChildRun run = run_child({"--headless", "--scene", "Entry", "--seconds", "0.016", "--data-dir", folder.string()});
+        const ChildRun run = run_child(
+            {"--headless", "--scene", "Entry", "--seconds", "0.016", "--data-dir", folder.string()});
         if (run.exit_code != 0) state.SkipWithError("the executable failed");
         rss = run.peak_rss_kb;
     }

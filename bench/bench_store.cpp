@@ -56,7 +56,9 @@ private:
 };
 
 // A different value each time: SQLite skips the disk for a row rewritten unchanged.
-std::string text_for(int i) { return "Öğrenci " + std::to_string(i); }
+std::string text_for(int i) {
+    return "Öğrenci " + std::to_string(i);
+}
 
 engine::Log quiet_log() {
     engine::Log log;
@@ -103,17 +105,19 @@ void run_raw_upserts(benchmark::State& state, Bind bind) {
     BenchDir dir;
     sqlite3* db = nullptr;
     sqlite3_open_v2(dir.file("raw.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
-                 "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), "
-                 "int_value INTEGER, text_value TEXT) WITHOUT ROWID",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db,
+        "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), "
+        "int_value INTEGER, text_value TEXT) WITHOUT ROWID",
+        nullptr, nullptr, nullptr);
     sqlite3_stmt* upsert = nullptr;
-    sqlite3_prepare_v3(db,
-                       "INSERT INTO prefs (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4) "
-                       "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, int_value = excluded.int_value, "
-                       "text_value = excluded.text_value",
-                       -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+    sqlite3_prepare_v3(
+        db,
+        "INSERT INTO prefs (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4) "
+        "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, int_value = excluded.int_value, "
+        "text_value = excluded.text_value",
+        -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
     const auto keys = make_keys(kKeyCount, "PlayTime");
     Latencies latencies;
     int i = 0;

@@ -1,6 +1,7 @@
 // The script reader: any script runs step by step on a small headless scene (a button, an
 // input field, a drop-down) without a crash; every step either succeeds or says why, and
 // waiting never outlasts its frame budget.
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "app/ScriptRunner.h"
 #include "platform/engine/Engine.h"
@@ -68,8 +68,9 @@ Shared& shared() {
 
 void build_form(engine::Scene& scene) {
     auto& canvas = ui::canvas(scene);
-    ui::button(scene, canvas, "Go", ui::anchor_center({-500, 0}, {300, 150}), "Git")
-        .on_click([] { engine::current().load_scene("Next"); });
+    ui::button(scene, canvas, "Go", ui::anchor_center({-500, 0}, {300, 150}), "Git").on_click([] {
+        engine::current().load_scene("Next");
+    });
     ui::input_field(scene, canvas, "inputField", ui::anchor_center({300, 300}, {500, 100}));
     ui::dropdown(scene, canvas, "dAge", ui::anchor_center({300, 100}, {300, 100}), {"-", "3", "4", "5"});
 }

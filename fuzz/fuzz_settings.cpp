@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(!value || !value->empty(), "a present setting is not empty");
     }
     const std::string dump = settings.dump();
-    if (settings.get("smtp_password")) require(dump.find("smtp_password = ***\n") != std::string::npos, "dump hides the password");
+    if (settings.get("smtp_password"))
+        require(dump.find("smtp_password = ***\n") != std::string::npos, "dump hides the password");
     if (check_secret) {
         require(dump.find(kSecret) == std::string::npos, "the password is not in the dump");
         for (const std::string& line : log.lines())

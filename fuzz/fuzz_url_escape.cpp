@@ -21,8 +21,8 @@ void require(bool holds, const char* what) {
 }
 
 bool unreserved(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 int upper_hex(char c) {
@@ -67,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reports::MailSender sender;
     sender.AllAppended = std::string(text);
     const std::string link = sender.link("rapor@example.org");
-    for (unsigned char c : link) require(c > 0x20 && c < 0x7F, "the mail link is printable ASCII without spaces");
+    for (unsigned char c : link)
+        require(c > 0x20 && c < 0x7F, "the mail link is printable ASCII without spaces");
     return 0;
 }

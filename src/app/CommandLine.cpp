@@ -12,7 +12,8 @@ bool parse_size(const std::string& text, int& width, int& height) {
     auto w = std::from_chars(text.data(), text.data() + x, width);
     auto h = std::from_chars(text.data() + x + 1, text.data() + text.size(), height);
     return w.ec == std::errc{} && h.ec == std::errc{} && w.ptr == text.data() + x &&
-           h.ptr == text.data() + text.size() && width >= 160 && height >= 120 && width <= 8192 && height <= 8192;
+           h.ptr == text.data() + text.size() && width >= 160 && height >= 120 && width <= 8192 &&
+           height <= 8192;
 }
 
 }  // namespace
@@ -44,7 +45,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
         } else if (argument == "--seconds") {
             if (auto v = value("--seconds")) {
                 auto result = std::from_chars(v->data(), v->data() + v->size(), options.seconds);
-                if (result.ec != std::errc{} || options.seconds < 0) options.error = "--seconds needs a number";
+                if (result.ec != std::errc{} || options.seconds < 0)
+                    options.error = "--seconds needs a number";
             }
         } else if (argument == "--size") {
             if (auto v = value("--size"); v && !parse_size(*v, options.width, options.height))
@@ -99,9 +101,12 @@ std::string usage() {
            "               [--trace-writes] [--seconds S] [--size WxH] [--scene NAME]\n"
            "       oyunlab prefs dump [--data-dir DIR]          print the whole store as JSON\n"
            "       oyunlab prefs import FILE [--data-dir DIR]   load keys from a JSON file\n"
-           "       oyunlab export --format csv|json [--events] [--pseudonymous] [--out FILE] [--data-dir DIR]\n"
-           "                                                    every session record (or, with --events, every\n"
-           "                                                    event of the plays) as CSV or JSON; --pseudonymous\n"
+           "       oyunlab export --format csv|json [--events] [--pseudonymous] [--out FILE] [--data-dir "
+           "DIR]\n"
+           "                                                    every session record (or, with --events, "
+           "every\n"
+           "                                                    event of the plays) as CSV or JSON; "
+           "--pseudonymous\n"
            "                                                    leaves out names and free text\n"
            "       oyunlab withdraw --participant ID [--data-dir DIR]\n"
            "                                                    erase one child's records and events\n";

@@ -12,22 +12,22 @@ struct Options {
     enum class Command { Game, PrefsDump, PrefsImport, Export, Withdraw, Help };
     Command command = Command::Game;
 
-    std::optional<std::filesystem::path> data_dir;  ///< --data-dir DIR
-    bool headless = false;                          ///< --headless: no window, dummy drivers
-    std::optional<std::filesystem::path> script;    ///< --script FILE
-    bool autoplay = false;                          ///< --autoplay
+    std::optional<std::filesystem::path> data_dir;     ///< --data-dir DIR
+    bool headless = false;                             ///< --headless: no window, dummy drivers
+    std::optional<std::filesystem::path> script;       ///< --script FILE
+    bool autoplay = false;                             ///< --autoplay
     std::optional<std::filesystem::path> screenshots;  ///< --screenshots DIR
-    std::string scene;                              ///< --scene NAME: start on this scene instead
-    bool trace_writes = false;                      ///< --trace-writes: log each committed key
-    double seconds = 0;                             ///< --seconds S: stop after S s of game time (0: no limit)
-    int width = 1280;                               ///< --size WxH
+    std::string scene;                                 ///< --scene NAME: start on this scene instead
+    bool trace_writes = false;                         ///< --trace-writes: log each committed key
+    double seconds = 0;  ///< --seconds S: stop after S s of game time (0: no limit)
+    int width = 1280;    ///< --size WxH
     int height = 800;
-    std::filesystem::path import_file;              ///< prefs import FILE
-    std::string export_format;                      ///< export --format csv|json
+    std::filesystem::path import_file;                ///< prefs import FILE
+    std::string export_format;                        ///< export --format csv|json
     std::optional<std::filesystem::path> export_out;  ///< export --out FILE (else standard output)
-    bool export_events = false;                     ///< export --events: the event log, not the records
-    bool pseudonymous = false;                      ///< export --pseudonymous: no names, no free text
-    std::string participant;                        ///< withdraw --participant ID
+    bool export_events = false;                       ///< export --events: the event log, not the records
+    bool pseudonymous = false;                        ///< export --pseudonymous: no names, no free text
+    std::string participant;                          ///< withdraw --participant ID
 
     std::string error;  ///< non-empty when the command line is wrong
 };

@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -14,7 +14,6 @@
 #include "app/ScriptRunner.h"
 #include "app/autoplay/PlayContext.h"
 #include "app/autoplay/Visit.h"
-#include "platform/services/Settings.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/input/InputPump.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -23,6 +22,7 @@
 #include "platform/render/WorldLayer.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Log.h"
+#include "platform/services/Settings.h"
 #include "platform/ui/CanvasLayer.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Theme.h"
@@ -33,7 +33,7 @@ namespace app {
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-constexpr float kLongestFrame = 0.1f;       // a stall never moves the game by more
+constexpr float kLongestFrame = 0.1f;  // a stall never moves the game by more
 // Seconds a scene is shown before its pictures: soon after it opens, and once it is under way.
 constexpr double kScreenshotTimes[] = {1.5, 5.0};
 
@@ -57,7 +57,8 @@ public:
             shown_since_ = engine.time();
             taken_ = 0;
         }
-        if (taken_ >= std::size(kScreenshotTimes) || engine.time() - shown_since_ < kScreenshotTimes[taken_]) return;
+        if (taken_ >= std::size(kScreenshotTimes) || engine.time() - shown_since_ < kScreenshotTimes[taken_])
+            return;
         std::string name = engine.active_scene_name();
         std::replace(name.begin(), name.end(), ' ', '_');
         if (taken_ == 0) ++count_;
@@ -95,8 +96,10 @@ int run_autoplay(engine::Engine& e, ScriptRunner& runner, const Options& options
     }
     autoplay::VisitPlan plan;
     const auto codes = engine::settings().list("supervisor_codes");
-    if (!codes.empty()) plan.supervisor_code = codes.front();
-    else log.line("autoplay: no supervisor code is configured, so the visit ends before the data screen");
+    if (!codes.empty())
+        plan.supervisor_code = codes.front();
+    else
+        log.line("autoplay: no supervisor code is configured, so the visit ends before the data screen");
     return autoplay::run_visit(context, plan);
 }
 

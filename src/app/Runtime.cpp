@@ -7,7 +7,9 @@
 
 namespace app {
 
-std::filesystem::path prefs_file(const std::filesystem::path& data_folder) { return data_folder / "prefs.sqlite3"; }
+std::filesystem::path prefs_file(const std::filesystem::path& data_folder) {
+    return data_folder / "prefs.sqlite3";
+}
 
 Runtime::Runtime(const std::filesystem::path& folder, engine::Log::Echo echo) : data_folder(folder) {
     log.set_echo(echo);
@@ -15,9 +17,12 @@ Runtime::Runtime(const std::filesystem::path& folder, engine::Log::Echo echo) : 
     log.set_file(data_folder / "oyunlab.log");
     prefs = engine::PrefsStore::open(prefs_file(data_folder), log);
     settings = engine::Settings::load(data_folder, log);
-    engine = std::make_unique<engine::Engine>(
-        engine::Services{.log = &log, .prefs = prefs.get(), .clock = &clock, .random = &random, .files = files.get(),
-                         .settings = &settings});
+    engine = std::make_unique<engine::Engine>(engine::Services{.log = &log,
+                                                               .prefs = prefs.get(),
+                                                               .clock = &clock,
+                                                               .random = &random,
+                                                               .files = files.get(),
+                                                               .settings = &settings});
     scenes::register_scenes(engine->scenes());
 }
 
@@ -33,15 +38,17 @@ Runtime::~Runtime() {
 }
 
 void Runtime::start_event_log(bool simulated_frames) {
-    research::PlayClock& clock = simulated_frames ? static_cast<research::PlayClock&>(frame_clock) : steady_clock;
+    research::PlayClock& clock =
+        simulated_frames ? static_cast<research::PlayClock&>(frame_clock) : steady_clock;
     events = std::make_unique<research::EventLog>([this] { return prefs->research_tables(); },
-                                                  [this] { return prefs->get_int(records::key::Session); }, clock, log);
-    event_hooks = std::make_unique<research::EventLogHooks>(*events, simulated_frames ? &frame_clock : nullptr);
+                                                  [this] { return prefs->get_int(records::key::Session); },
+                                                  clock, log);
+    event_hooks =
+        std::make_unique<research::EventLogHooks>(*events, simulated_frames ? &frame_clock : nullptr);
     engine->add_subsystem(event_hooks.get());
     research::install(events.get());
-    input::set_lifecycle_listener([log = events.get()](bool background) {
-        background ? log->paused() : log->resumed();
-    });
+    input::set_lifecycle_listener(
+        [log = events.get()](bool background) { background ? log->paused() : log->resumed(); });
 }
 
 }  // namespace app

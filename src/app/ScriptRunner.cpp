@@ -48,15 +48,19 @@ std::pair<std::string_view, std::string_view> last_word(std::string_view s) {
 std::optional<double> number(std::string_view s) {
     double value = 0;
     auto result = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (result.ec != std::errc{} || result.ptr != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+    if (result.ec != std::errc{} || result.ptr != s.data() + s.size() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
-ScriptRunner::Result failure(std::string message) { return {false, false, std::move(message)}; }
+ScriptRunner::Result failure(std::string message) {
+    return {false, false, std::move(message)};
+}
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(engine::Engine& engine, std::function<void()> step_frame, render::RenderSystem* render)
+ScriptRunner::ScriptRunner(engine::Engine& engine, std::function<void()> step_frame,
+                           render::RenderSystem* render)
     : engine_(engine), step_frame_(std::move(step_frame)), render_(render) {}
 
 engine::GameObject* ScriptRunner::find_shown(std::string_view name) const {
@@ -93,7 +97,8 @@ ScriptRunner::Result ScriptRunner::click(std::string_view name) {
         const ui::EventSystem* events = ui::EventSystem::current();
         if (events && events->target_at(*point, engine_.input().screen_size()) != wanted) {
             const engine::GameObject* top = events->topmost_at(*point, engine_.input().screen_size());
-            return failure("click: \"" + std::string(name) + "\" is covered by \"" + (top ? top->name() : "?") + "\"");
+            return failure("click: \"" + std::string(name) + "\" is covered by \"" +
+                           (top ? top->name() : "?") + "\"");
         }
     }
     tap(*point);
@@ -128,13 +133,14 @@ ScriptRunner::Result ScriptRunner::select(std::string_view rest) {
         // The click ran frames; a scene load in them may have taken the drop-down away.
         object = find_shown(name);
         list = object ? object->get<ui::Dropdown>() : nullptr;
-        if (!list) return failure("select: \"" + std::string(name) + "\" left the screen when it was clicked");
+        if (!list)
+            return failure("select: \"" + std::string(name) + "\" left the screen when it was clicked");
     }
     engine::GameObject* option = list->option_object(static_cast<int>(*index));
     if (!option) {
         list->hide();
-        return failure("select: \"" + std::string(name) + "\" has no option " + std::string(index_text) + " (it has " +
-                       std::to_string(list->options.size()) + ")");
+        return failure("select: \"" + std::string(name) + "\" has no option " + std::string(index_text) +
+                       " (it has " + std::to_string(list->options.size()) + ")");
     }
     const auto point = screen_point(*option);
     if (!point) return failure("select: option " + std::string(index_text) + " is not on screen");
@@ -146,7 +152,8 @@ ScriptRunner::Result ScriptRunner::wait(double seconds) {
     const double until = engine_.time() + seconds;
     // Bounded by real frames too, so a paused game (time scale 0) cannot hang the script.
     const long limit = static_cast<long>(seconds / kFrame * 20) + 120;
-    for (long i = 0; engine_.time() < until - 1e-9 && i < limit && !engine_.quit_requested(); ++i) step_frame_();
+    for (long i = 0; engine_.time() < until - 1e-9 && i < limit && !engine_.quit_requested(); ++i)
+        step_frame_();
     return {};
 }
 
@@ -162,8 +169,9 @@ ScriptRunner::Result ScriptRunner::until_scene(std::string_view rest) {
         step_frame_();
     }
     if (engine_.active_scene_name() == name) return {};
-    return failure("until-scene: \"" + std::string(name) + "\" was not active within " + std::string(seconds_text) +
-                   " s (the active scene is \"" + engine_.active_scene_name() + "\")");
+    return failure("until-scene: \"" + std::string(name) + "\" was not active within " +
+                   std::string(seconds_text) + " s (the active scene is \"" + engine_.active_scene_name() +
+                   "\")");
 }
 
 ScriptRunner::Result ScriptRunner::tilt(std::string_view rest) {

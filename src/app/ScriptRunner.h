@@ -36,12 +36,13 @@ class ScriptRunner {
 public:
     struct Result {
         bool ok = true;
-        bool quit = false;   ///< the step quit the game
-        std::string error;   ///< what could not be done
+        bool quit = false;  ///< the step quit the game
+        std::string error;  ///< what could not be done
     };
 
     /// step_frame runs (and draws) one frame; render may be null (no screenshots).
-    ScriptRunner(engine::Engine& engine, std::function<void()> step_frame, render::RenderSystem* render = nullptr);
+    ScriptRunner(engine::Engine& engine, std::function<void()> step_frame,
+                 render::RenderSystem* render = nullptr);
 
     /// Runs one step; returns after the frames it needs.
     Result run_line(std::string_view line);

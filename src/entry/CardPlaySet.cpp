@@ -6,6 +6,8 @@
 
 namespace entry {
 
-void CardPlaySet::start() { engine::prefs().set_int(records::key::CardPlay, 1); }
+void CardPlaySet::start() {
+    engine::prefs().set_int(records::key::CardPlay, 1);
+}
 
 }  // namespace entry

@@ -14,7 +14,8 @@ const engine::Operations& Info::operations() const {
 
 void Info::start() {
     if (!panel || !button || !close) {
-        engine::current().report_programming_error("Info: the scene did not wire `panel`, `button` and `close`");
+        engine::current().report_programming_error(
+            "Info: the scene did not wire `panel`, `button` and `close`");
         return;
     }
     button->on_click(*this, "OnClick");

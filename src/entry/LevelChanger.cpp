@@ -58,18 +58,40 @@ void LevelChanger::ClickEmotions() {
     open_record();
     FadeToEmotions();
 }
-void LevelChanger::OynaClicked() { FadeToEntryOne(); }
+void LevelChanger::OynaClicked() {
+    FadeToEntryOne();
+}
 
-void LevelChanger::FadeToMatch() { set_trigger("FadeOutMatch"); }
-void LevelChanger::FadeToLevel() { set_trigger("FadeOut"); }
-void LevelChanger::FadeTo360() { set_trigger("FadeOut360"); }
-void LevelChanger::FadeToEmotions() { set_trigger("FadeOutEmotions"); }
-void LevelChanger::FadeToEntryOne() { set_trigger("FadeOutEntryOne"); }
+void LevelChanger::FadeToMatch() {
+    set_trigger("FadeOutMatch");
+}
+void LevelChanger::FadeToLevel() {
+    set_trigger("FadeOut");
+}
+void LevelChanger::FadeTo360() {
+    set_trigger("FadeOut360");
+}
+void LevelChanger::FadeToEmotions() {
+    set_trigger("FadeOutEmotions");
+}
+void LevelChanger::FadeToEntryOne() {
+    set_trigger("FadeOutEntryOne");
+}
 
-void LevelChanger::OnFadeCompleteMatch() { engine::current().load_scene("Match"); }
-void LevelChanger::OnFadeComplete() { engine::current().load_scene("Cards 1"); }
-void LevelChanger::OnFadeComplete360() { engine::current().load_scene("360"); }
-void LevelChanger::OnFadeCompleteEmotions() { engine::current().load_scene("Emotions"); }
-void LevelChanger::OnFadeCompleteToEntryOne() { engine::current().load_scene("Entry 2"); }
+void LevelChanger::OnFadeCompleteMatch() {
+    engine::current().load_scene("Match");
+}
+void LevelChanger::OnFadeComplete() {
+    engine::current().load_scene("Cards 1");
+}
+void LevelChanger::OnFadeComplete360() {
+    engine::current().load_scene("360");
+}
+void LevelChanger::OnFadeCompleteEmotions() {
+    engine::current().load_scene("Emotions");
+}
+void LevelChanger::OnFadeCompleteToEntryOne() {
+    engine::current().load_scene("Entry 2");
+}
 
 }  // namespace entry

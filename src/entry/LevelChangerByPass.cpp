@@ -30,14 +30,30 @@ void LevelChangerByPass::set_trigger(const char* trigger) {
     animator->set_trigger(trigger);
 }
 
-void LevelChangerByPass::FadeToMatch() { set_trigger("FadeOutMatch"); }
-void LevelChangerByPass::FadeToLevel() { set_trigger("FadeOut"); }
-void LevelChangerByPass::FadeTo360() { set_trigger("FadeOut360"); }
-void LevelChangerByPass::FadeToEmotions() { set_trigger("FadeOutEmotions"); }
+void LevelChangerByPass::FadeToMatch() {
+    set_trigger("FadeOutMatch");
+}
+void LevelChangerByPass::FadeToLevel() {
+    set_trigger("FadeOut");
+}
+void LevelChangerByPass::FadeTo360() {
+    set_trigger("FadeOut360");
+}
+void LevelChangerByPass::FadeToEmotions() {
+    set_trigger("FadeOutEmotions");
+}
 
-void LevelChangerByPass::OnFadeCompleteMatch() { engine::current().load_scene("Match"); }
-void LevelChangerByPass::OnFadeComplete() { engine::current().load_scene("Cards 1"); }
-void LevelChangerByPass::OnFadeComplete360() { engine::current().load_scene("360"); }
-void LevelChangerByPass::OnFadeCompleteEmotions() { engine::current().load_scene("Emotions"); }
+void LevelChangerByPass::OnFadeCompleteMatch() {
+    engine::current().load_scene("Match");
+}
+void LevelChangerByPass::OnFadeComplete() {
+    engine::current().load_scene("Cards 1");
+}
+void LevelChangerByPass::OnFadeComplete360() {
+    engine::current().load_scene("360");
+}
+void LevelChangerByPass::OnFadeCompleteEmotions() {
+    engine::current().load_scene("Emotions");
+}
 
 }  // namespace entry

@@ -14,16 +14,23 @@ const engine::Operations& VideoManager::operations() const {
     return table;
 }
 
-engine::Routine VideoManager::PlayVideo() { return show_guide(videoPlayer, audioSource); }
+engine::Routine VideoManager::PlayVideo() {
+    return show_guide(videoPlayer, audioSource);
+}
 
-engine::Routine VideoManager::PlayVideoBoy() { return show_guide(videoPlayerBoy, audioSourceBoy); }
+engine::Routine VideoManager::PlayVideoBoy() {
+    return show_guide(videoPlayerBoy, audioSourceBoy);
+}
 
-void VideoManager::PlayGirlVideo() { start_routine("PlayVideo"); }
+void VideoManager::PlayGirlVideo() {
+    start_routine("PlayVideo");
+}
 
 bool VideoManager::wired(const engine::Video* video, const engine::Sound* voice) const {
     if (video && voice && rawImage && videoFrame) return true;
-    engine::current().report_programming_error("VideoManager on \"" + object().name() +
-                                               "\": the scene did not wire its video, voice, raw image and frame");
+    engine::current().report_programming_error(
+        "VideoManager on \"" + object().name() +
+        "\": the scene did not wire its video, voice, raw image and frame");
     return false;
 }
 

@@ -67,14 +67,17 @@ void Window_Confetti::update() {
 
 void Window_Confetti::SpawnConfetti() {
     if (!pfConfetti || colorArray.empty()) {
-        engine::current().report_programming_error("Window_Confetti: the scene must give `pfConfetti` and colours");
+        engine::current().report_programming_error(
+            "Window_Confetti: the scene must give `pfConfetti` and colours");
         return;
     }
     const engine::Vec2 size = object().get<ui::RectTransform>()->size();
     auto& random = engine::random();
     const engine::Vec2 position{random.range(-size.x / 2, size.x / 2), size.y / 2};
-    const engine::Color color = colorArray[static_cast<std::size_t>(random.range(0, static_cast<int>(colorArray.size())))];
-    confettiList.push_back(std::make_unique<Confetti>(*pfConfetti, transform(), position, color, -size.y / 2));
+    const engine::Color color =
+        colorArray[static_cast<std::size_t>(random.range(0, static_cast<int>(colorArray.size())))];
+    confettiList.push_back(
+        std::make_unique<Confetti>(*pfConfetti, transform(), position, color, -size.y / 2));
 }
 
 }  // namespace presentation

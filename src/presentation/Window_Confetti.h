@@ -27,8 +27,8 @@ public:
         engine::Transform* transform = nullptr;
         ui::RectTransform* rectTransform = nullptr;
         engine::Vec2 anchoredPosition;
-        engine::Vec3 euler;     ///< degrees; only z changes
-        float eulerSpeed = 0;   ///< degrees per second, signed
+        engine::Vec3 euler;       ///< degrees; only z changes
+        float eulerSpeed = 0;     ///< degrees per second, signed
         engine::Vec2 moveAmount;  ///< units per second; x 0, y negative
         float minimumY = 0;
 

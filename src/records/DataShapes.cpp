@@ -23,7 +23,9 @@ void DataShapes::awake() {
     play_ = begin_play(research::game_name::Shapes);
 }
 
-void DataShapes::on_destroy() { end_play(play_); }
+void DataShapes::on_destroy() {
+    end_play(play_);
+}
 
 void DataShapes::TrueMoveCount() {
     log_right();

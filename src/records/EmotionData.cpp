@@ -24,7 +24,9 @@ void EmotionData::awake() {
     play_ = begin_play(research::game_name::Emotions);
 }
 
-void EmotionData::on_destroy() { end_play(play_); }
+void EmotionData::on_destroy() {
+    end_play(play_);
+}
 
 void EmotionData::TrueClickCount() {
     log_right();

@@ -9,13 +9,13 @@ namespace records {
 using namespace recorder_writes;
 
 const engine::Operations& Manager360::operations() const {
-    static const auto table = engine::Operations::of<Manager360>(
-        "Manager360", {{"TrueMoveCount", &Manager360::TrueMoveCount},
-                       {"WrongMoveCount", &Manager360::WrongMoveCount},
-                       {"Finished360", &Manager360::Finished360},
-                       {"NotFinished360", &Manager360::NotFinished360},
-                       {"SaveTime360", &Manager360::SaveTime360},
-                       {"TouchCount", &Manager360::TouchCount}});
+    static const auto table =
+        engine::Operations::of<Manager360>("Manager360", {{"TrueMoveCount", &Manager360::TrueMoveCount},
+                                                          {"WrongMoveCount", &Manager360::WrongMoveCount},
+                                                          {"Finished360", &Manager360::Finished360},
+                                                          {"NotFinished360", &Manager360::NotFinished360},
+                                                          {"SaveTime360", &Manager360::SaveTime360},
+                                                          {"TouchCount", &Manager360::TouchCount}});
     return table;
 }
 
@@ -24,7 +24,9 @@ void Manager360::awake() {
     play_ = begin_play(research::game_name::Throwing);
 }
 
-void Manager360::on_destroy() { end_play(play_); }
+void Manager360::on_destroy() {
+    end_play(play_);
+}
 
 void Manager360::TrueMoveCount() {
     log_right();

@@ -9,13 +9,13 @@ namespace records {
 using namespace recorder_writes;
 
 const engine::Operations& PlayerData::operations() const {
-    static const auto table = engine::Operations::of<PlayerData>(
-        "PlayerData", {{"TrueClickCount", &PlayerData::TrueClickCount},
-                       {"WrongClickCount", &PlayerData::WrongClickCount},
-                       {"CardsFinished", &PlayerData::CardsFinished},
-                       {"CardsNotFinished", &PlayerData::CardsNotFinished},
-                       {"SaveTime", &PlayerData::SaveTime},
-                       {"TouchCount", &PlayerData::TouchCount}});
+    static const auto table =
+        engine::Operations::of<PlayerData>("PlayerData", {{"TrueClickCount", &PlayerData::TrueClickCount},
+                                                          {"WrongClickCount", &PlayerData::WrongClickCount},
+                                                          {"CardsFinished", &PlayerData::CardsFinished},
+                                                          {"CardsNotFinished", &PlayerData::CardsNotFinished},
+                                                          {"SaveTime", &PlayerData::SaveTime},
+                                                          {"TouchCount", &PlayerData::TouchCount}});
     return table;
 }
 
@@ -24,7 +24,9 @@ void PlayerData::awake() {
     play_ = begin_play(research::game_name::Cards);
 }
 
-void PlayerData::on_destroy() { end_play(play_); }
+void PlayerData::on_destroy() {
+    end_play(play_);
+}
 
 void PlayerData::TrueClickCount() {
     log_right();

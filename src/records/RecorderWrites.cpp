@@ -11,7 +11,9 @@
 
 namespace records::recorder_writes {
 
-std::int32_t current_session() { return engine::prefs().get_int(key::Session); }
+std::int32_t current_session() {
+    return engine::prefs().get_int(key::Session);
+}
 
 void write_integer(std::string_view prefix, std::int32_t session, std::int32_t value) {
     engine::prefs().set_int(session_key(prefix, session), value);
@@ -34,16 +36,28 @@ void play_wrong_sound(engine::Sound* wrong, std::string_view recorder) {
     wrong->play();
 }
 
-std::int64_t begin_play(std::string_view game) { return research::events().play_started(game); }
+std::int64_t begin_play(std::string_view game) {
+    return research::events().play_started(game);
+}
 
-void end_play(std::int64_t play) { research::events().play_closed(play); }
+void end_play(std::int64_t play) {
+    research::events().play_closed(play);
+}
 
-void log_right() { research::events().right(); }
+void log_right() {
+    research::events().right();
+}
 
-void log_wrong() { research::events().wrong(); }
+void log_wrong() {
+    research::events().wrong();
+}
 
-void log_completed() { research::events().completed(); }
+void log_completed() {
+    research::events().completed();
+}
 
-void log_left() { research::events().left(); }
+void log_left() {
+    research::events().left();
+}
 
 }  // namespace records::recorder_writes

@@ -14,9 +14,8 @@ StoreData* StoreData::obje = nullptr;
 
 const engine::Operations& StoreData::operations() const {
     static const auto table = engine::Operations::of<StoreData>(
-        "StoreData",
-        {{"SessionCountPlus", &StoreData::SessionCountPlus},
-         {"SamePlayerSessionCountPlus", &StoreData::SamePlayerSessionCountPlus}});
+        "StoreData", {{"SessionCountPlus", &StoreData::SessionCountPlus},
+                      {"SamePlayerSessionCountPlus", &StoreData::SamePlayerSessionCountPlus}});
     return table;
 }
 
@@ -32,7 +31,9 @@ void StoreData::awake() {
     if (e.prefs().get_int(key::FirstScene) == 1 && e.active_scene_name() == "Entry") e.load_scene("Entry 1");
 }
 
-void StoreData::start() { date1 = engine::clock().now(); }
+void StoreData::start() {
+    date1 = engine::clock().now();
+}
 
 std::int32_t StoreData::open_record() {
     auto& store = engine::prefs();
@@ -46,7 +47,9 @@ std::int32_t StoreData::open_record() {
     return n;
 }
 
-void StoreData::SessionCountPlus() { research::stamp_new_child(open_record()); }
+void StoreData::SessionCountPlus() {
+    research::stamp_new_child(open_record());
+}
 
 void StoreData::SamePlayerSessionCountPlus() {
     const std::int32_t n = open_record();

@@ -40,7 +40,8 @@ void MailSender::SendEmail() {
 }
 
 const engine::Operations& MailSender::operations() const {
-    static const auto table = engine::Operations::of<MailSender>("MailSender", {{"SendEmail", &MailSender::SendEmail}});
+    static const auto table =
+        engine::Operations::of<MailSender>("MailSender", {{"SendEmail", &MailSender::SendEmail}});
     return table;
 }
 

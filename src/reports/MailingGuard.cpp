@@ -10,7 +10,8 @@ namespace reports {
 
 void MailingGuard::ClickedMain() {
     if (!mailer) {
-        engine::current().report_programming_error("MailingGuard: no mailer wired; the mail button does nothing");
+        engine::current().report_programming_error(
+            "MailingGuard: no mailer wired; the mail button does nothing");
         return;
     }
     if (under_way() || mailer->busy()) {

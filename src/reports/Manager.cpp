@@ -19,7 +19,8 @@ void set_text(ui::Text* label, std::string text) {
 }
 
 std::string count_text(int session, std::string_view prefix, std::string_view suffix) {
-    return std::to_string(engine::prefs().get_int(records::session_key(prefix, session))) + std::string(suffix);
+    return std::to_string(engine::prefs().get_int(records::session_key(prefix, session))) +
+           std::string(suffix);
 }
 
 std::string text_of(int session, std::string_view prefix) {
@@ -43,7 +44,9 @@ T* at(const std::vector<T*>& items, int k) {
 
 }  // namespace
 
-void Manager::awake() { a = engine::prefs().get_int(records::key::Session); }
+void Manager::awake() {
+    a = engine::prefs().get_int(records::key::Session);
+}
 
 void Manager::start() {
     for (int i = 1; i <= a; ++i) FillBoxes(i);
@@ -52,7 +55,8 @@ void Manager::start() {
 
 bool Manager::has_row(int k) const {
     if (k >= 0 && k < static_cast<int>(panels.size()) && panels[k]) return true;
-    engine::current().report_programming_error("Manager: no row panel for session record " + std::to_string(k + 1) +
+    engine::current().report_programming_error("Manager: no row panel for session record " +
+                                               std::to_string(k + 1) +
                                                "; the scene must provide a row for every record");
     return false;
 }
@@ -75,7 +79,9 @@ void Manager::FillBoxes(int a) {
     show_marks(a, "CardsFinished", "CardsNotFinished", at(done, k), at(notDone, k));
 }
 
-void Manager::CreateText() { write_report_file(a, exitTime, dayTime); }
+void Manager::CreateText() {
+    write_report_file(a, exitTime, dayTime);
+}
 
 void Manager::GoHome() {
     const int first_scene = engine::prefs().get_int(records::key::FirstScene);
@@ -83,7 +89,9 @@ void Manager::GoHome() {
     if (first_scene == 1) engine::current().load_scene("Entry 1");
 }
 
-void Manager::ResAllPrefs() { engine::prefs().delete_all(); }
+void Manager::ResAllPrefs() {
+    engine::prefs().delete_all();
+}
 
 void Manager::Anket() {
     auto address = engine::settings().require("survey_url", engine::log(), "the survey form is not opened");
@@ -93,7 +101,8 @@ void Manager::Anket() {
 
 const engine::Operations& Manager::operations() const {
     static const auto table = engine::Operations::of<Manager>(
-        "Manager", {{"GoHome", &Manager::GoHome}, {"ResAllPrefs", &Manager::ResAllPrefs}, {"Anket", &Manager::Anket}});
+        "Manager",
+        {{"GoHome", &Manager::GoHome}, {"ResAllPrefs", &Manager::ResAllPrefs}, {"Anket", &Manager::Anket}});
     return table;
 }
 

@@ -34,9 +34,9 @@ public:
     std::vector<ui::Text*> sex;
     std::vector<ui::Text*> age;
     std::vector<ui::Text*> info;
-    int a = 0;              ///< number of session records: "Session", read at creation
-    std::string exitTime;   ///< exit-time piece of the report block written last
-    std::string dayTime;    ///< day-time piece of the report block written last
+    int a = 0;             ///< number of session records: "Session", read at creation
+    std::string exitTime;  ///< exit-time piece of the report block written last
+    std::string dayTime;   ///< day-time piece of the report block written last
 
     /// Loads "Entry" when "FirstScene" is 0, "Entry 1" when it is 1; otherwise stays.
     void GoHome();

@@ -27,16 +27,16 @@ public:
         int goal;
     };
     static constexpr std::array<GameKeys, kGames> kKeys{{{"True", "Wrong", 13},
-                                                          {"ShapesTrue", "ShapesWrong", 10},
-                                                          {"360True", "360Wrong", 15},
-                                                          {"EmotionsTrue", "EmotionsWrong", 10}}};
+                                                         {"ShapesTrue", "ShapesWrong", 10},
+                                                         {"360True", "360Wrong", 15},
+                                                         {"EmotionsTrue", "EmotionsWrong", 10}}};
 
     struct Bar {
         ui::RectTransform* bar = nullptr;  ///< anchored at its left end; its width shows the count
         ui::Text* number = nullptr;
     };
-    int session = 0;          ///< the record shown
-    float full_width = 200;   ///< layout units of a bar at its game's scale
+    int session = 0;         ///< the record shown
+    float full_width = 200;  ///< layout units of a bar at its game's scale
     std::array<Bar, kGames> right{};
     std::array<Bar, kGames> wrong{};
 

@@ -27,7 +27,9 @@ void append_csv_field(std::string& out, std::string_view field) {
     out += '"';
 }
 
-int record_count(const engine::PrefsStore& prefs) { return prefs.get_int(records::key::Session); }
+int record_count(const engine::PrefsStore& prefs) {
+    return prefs.get_int(records::key::Session);
+}
 
 bool left_out(const ExportColumn& column, ExportOptions options) {
     return options.pseudonymous &&
@@ -55,16 +57,36 @@ std::vector<std::string> stamp_fields(const Stamps& stamps, int session) {
 
 const std::vector<ExportColumn>& export_columns() {
     static const std::vector<ExportColumn> columns = {
-        {"SessionNumber", true},       {"GuideCount", true},         {"PlayerName", false},
-        {"PlayerInfo", false},         {"PlayerSex", false},         {"PlayerAge", false},
-        {"True", true},                {"Wrong", true},              {"Time", true},
-        {"TouchNumber", true},         {"CardsFinished", false},     {"CardsNotFinished", false},
-        {"ShapesTrue", true},          {"ShapesWrong", true},        {"ShapesTime", true},
-        {"ShapesFinished", false},     {"ShapesNotFinished", false}, {"360True", true},
-        {"360Wrong", true},            {"360Time", true},            {"TouchNumber360", true},
-        {"360Finished", false},        {"360NotFinished", false},    {"EmotionsTrue", true},
-        {"EmotionsWrong", true},       {"EmotionsTime", true},       {"EmotionsTouchNumber", true},
-        {"EmotionsFinished", false},   {"EmotionsNotFinished", false}, {kExitTime, true},
+        {"SessionNumber", true},
+        {"GuideCount", true},
+        {"PlayerName", false},
+        {"PlayerInfo", false},
+        {"PlayerSex", false},
+        {"PlayerAge", false},
+        {"True", true},
+        {"Wrong", true},
+        {"Time", true},
+        {"TouchNumber", true},
+        {"CardsFinished", false},
+        {"CardsNotFinished", false},
+        {"ShapesTrue", true},
+        {"ShapesWrong", true},
+        {"ShapesTime", true},
+        {"ShapesFinished", false},
+        {"ShapesNotFinished", false},
+        {"360True", true},
+        {"360Wrong", true},
+        {"360Time", true},
+        {"TouchNumber360", true},
+        {"360Finished", false},
+        {"360NotFinished", false},
+        {"EmotionsTrue", true},
+        {"EmotionsWrong", true},
+        {"EmotionsTime", true},
+        {"EmotionsTouchNumber", true},
+        {"EmotionsFinished", false},
+        {"EmotionsNotFinished", false},
+        {kExitTime, true},
         {records::key::DayTime, false},
     };
     return columns;

@@ -13,14 +13,18 @@
 
 namespace reports {
 
-void RecordList::start() { lay_out(); }
+void RecordList::start() {
+    lay_out();
+}
 
 float RecordList::viewport_height() const {
     const auto* rect = object().get<ui::RectTransform>();
     return rect ? rect->size().y : 0;
 }
 
-int RecordList::rows_per_page() const { return std::max(1, static_cast<int>(viewport_height() / row_height)); }
+int RecordList::rows_per_page() const {
+    return std::max(1, static_cast<int>(viewport_height() / row_height));
+}
 
 // The last page starts at a row's top, so the list never opens on a gap above a row.
 float RecordList::max_offset() const {
@@ -28,7 +32,9 @@ float RecordList::max_offset() const {
 }
 
 // A small tolerance keeps a row that touches the bottom edge by rounding visible.
-int RecordList::first_visible() const { return static_cast<int>(std::ceil(offset_ / row_height - 0.001f)); }
+int RecordList::first_visible() const {
+    return static_cast<int>(std::ceil(offset_ / row_height - 0.001f));
+}
 
 int RecordList::last_visible() const {
     const int last = static_cast<int>(std::floor((offset_ + viewport_height()) / row_height + 0.001f)) - 1;
@@ -40,14 +46,20 @@ void RecordList::scroll_to(float offset) {
     lay_out();
 }
 
-void RecordList::ScrollUp() { scroll_to(offset_ - static_cast<float>(rows_per_page()) * row_height); }
+void RecordList::ScrollUp() {
+    scroll_to(offset_ - static_cast<float>(rows_per_page()) * row_height);
+}
 
-void RecordList::ScrollDown() { scroll_to(offset_ + static_cast<float>(rows_per_page()) * row_height); }
+void RecordList::ScrollDown() {
+    scroll_to(offset_ + static_cast<float>(rows_per_page()) * row_height);
+}
 
 void RecordList::show_row(int k) {
     const float top = static_cast<float>(k) * row_height;
-    if (top < offset_) scroll_to(top);
-    else if (top + row_height > offset_ + viewport_height()) scroll_to(top + row_height - viewport_height());
+    if (top < offset_)
+        scroll_to(top);
+    else if (top + row_height > offset_ + viewport_height())
+        scroll_to(top + row_height - viewport_height());
 }
 
 void RecordList::lay_out() {
@@ -60,8 +72,8 @@ void RecordList::lay_out() {
     if (down_button) down_button->interactable = offset_ < max_offset();
     if (!position_label) return;
     position_label->text = rows.empty() ? std::string()
-                                        : "Kayıt " + std::to_string(first + 1) + "–" + std::to_string(last + 1) +
-                                              " / " + std::to_string(rows.size());
+                                        : "Kayıt " + std::to_string(first + 1) + "–" +
+                                              std::to_string(last + 1) + " / " + std::to_string(rows.size());
 }
 
 float RecordList::pixels_per_unit() const {

@@ -16,17 +16,17 @@ class Text;
 namespace reports {
 
 /// A vertical list of equally tall rows inside a viewport (the object it sits on). A
-/// finger dragged over the list scrolls it and settles on a row when lifted; ScrollUp and ScrollDown move it by a page for
-/// the big arrow buttons. Rows not wholly inside the viewport are hidden, since the
-/// toolkit does not clip, so a row is either shown whole or not at all.
+/// finger dragged over the list scrolls it and settles on a row when lifted; ScrollUp and ScrollDown move it
+/// by a page for the big arrow buttons. Rows not wholly inside the viewport are hidden, since the toolkit
+/// does not clip, so a row is either shown whole or not at all.
 class RecordList : public ui::Selectable {
 public:
-    ui::RectTransform* content = nullptr;     ///< holds the rows; its top is pinned to the viewport's top
-    std::vector<engine::GameObject*> rows;    ///< row k at k * row_height below the top
-    float row_height = 180;                   ///< layout units, gap included
-    ui::Text* position_label = nullptr;       ///< "Kayıt 1–4 / 40", optional
-    ui::Button* up_button = nullptr;          ///< optional; not interactable at the top
-    ui::Button* down_button = nullptr;        ///< optional; not interactable at the end
+    ui::RectTransform* content = nullptr;   ///< holds the rows; its top is pinned to the viewport's top
+    std::vector<engine::GameObject*> rows;  ///< row k at k * row_height below the top
+    float row_height = 180;                 ///< layout units, gap included
+    ui::Text* position_label = nullptr;     ///< "Kayıt 1–4 / 40", optional
+    ui::Button* up_button = nullptr;        ///< optional; not interactable at the top
+    ui::Button* down_button = nullptr;      ///< optional; not interactable at the end
 
     /// Scrolls back by a page (towards record 1).
     void ScrollUp();

@@ -39,8 +39,9 @@ std::optional<engine::MailAccount> account_from_settings(const engine::Settings&
 }
 
 std::string mail_body_text(const engine::Device& device) {
-    return "Player Data\nDevice ID : " + device.unique_id + "\nTime : " +
-           engine::default_date_time_text(engine::clock().now()) + "\nLanguage : " + device.language;
+    return "Player Data\nDevice ID : " + device.unique_id +
+           "\nTime : " + engine::default_date_time_text(engine::clock().now()) +
+           "\nLanguage : " + device.language;
 }
 
 }  // namespace
@@ -65,7 +66,9 @@ bool ReportMailing::mail_report() {
     const std::string body = mail_body_text(device);
 
     if (!files.exists(kReportFile)) {
-        log.line("mail: there is no report file Data.txt to copy (the data screen writes it); the report is not mailed");
+        log.line(
+            "mail: there is no report file Data.txt to copy (the data screen writes it); the report is not "
+            "mailed");
         return false;
     }
     if (!files.copy(kReportFile, kMailingCopy)) {
@@ -79,8 +82,12 @@ bool ReportMailing::mail_report() {
     auto account = account_from_settings(settings, log, *mailbox);
     if (!account) return false;
 
-    const engine::MailMessage message{.from = *mailbox, .to = *mailbox, .subject = device.name, .body = body,
-                                      .attachment = *files.resolve(kMailingCopy), .attachment_name = "DataCopied.txt"};
+    const engine::MailMessage message{.from = *mailbox,
+                                      .to = *mailbox,
+                                      .subject = device.name,
+                                      .body = body,
+                                      .attachment = *files.resolve(kMailingCopy),
+                                      .attachment_name = "DataCopied.txt"};
     const engine::MailStatus status = engine::send_mail(*account, message);
     if (!status.sent) {
         log.line("mail: the report was not sent: " + status.error +

@@ -20,7 +20,9 @@ public:
         : out_(out), prefs_(prefs), n_(n), file_(style == BlockStyle::ReportFile) {}
 
     void text(std::string_view prefix) { out_ += prefs_.get_string(records::session_key(prefix, n_)); }
-    void number(std::string_view prefix) { out_ += std::to_string(prefs_.get_int(records::session_key(prefix, n_))); }
+    void number(std::string_view prefix) {
+        out_ += std::to_string(prefs_.get_int(records::session_key(prefix, n_)));
+    }
     /// A count with its unit in the report file, the bare number in the mail body.
     void measure(std::string_view prefix, std::string_view unit) {
         number(prefix);
@@ -141,11 +143,12 @@ void write_report_file(engine::Files& files, const engine::PrefsStore& prefs, co
 }
 
 void write_report_file(int a, std::string& exitTime, std::string& dayTime) {
-    write_report_file(engine::files(), engine::prefs(), engine::device(), engine::log(), a, exitTime, dayTime);
+    write_report_file(engine::files(), engine::prefs(), engine::device(), engine::log(), a, exitTime,
+                      dayTime);
 }
 
-std::string mail_body(const engine::PrefsStore& prefs, const engine::Device& device, int a, std::string& exitTime,
-                      std::string& dayTime) {
+std::string mail_body(const engine::PrefsStore& prefs, const engine::Device& device, int a,
+                      std::string& exitTime, std::string& dayTime) {
     std::string body;
     for (int n = 1; n <= a; ++n) {
         QuitStamp stamp = append_block(body, prefs, n, BlockStyle::MailBody, device);

@@ -44,7 +44,7 @@ void write_report_file(int a, std::string& exitTime, std::string& dayTime);
 
 /// The body of the report mail link: the blocks of records 1..a in mail style, empty when
 /// a < 1.
-std::string mail_body(const engine::PrefsStore& prefs, const engine::Device& device, int a, std::string& exitTime,
-                      std::string& dayTime);
+std::string mail_body(const engine::PrefsStore& prefs, const engine::Device& device, int a,
+                      std::string& exitTime, std::string& dayTime);
 
 }  // namespace reports

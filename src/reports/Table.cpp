@@ -26,27 +26,32 @@ void set_label(engine::Transform& row, std::string_view child, std::string text)
 
 }  // namespace
 
-std::vector<Table::DataEntry> Table::fixed_rows() { return {{231, 0}, {211, 4}, {18, 5}, {150, 11}}; }
+std::vector<Table::DataEntry> Table::fixed_rows() {
+    return {{231, 0}, {211, 4}, {18, 5}, {150, 11}};
+}
 
 void Table::awake() {
     entryContainer = child_named(transform(), "InfoContainer");
     entryTemplate = entryContainer ? child_named(*entryContainer, "InfoTemplate") : nullptr;
     if (!entryContainer || !entryTemplate || !entryCopy.build) {
         engine::current().report_programming_error(
-            "Table: needs a child \"InfoContainer\" holding \"InfoTemplate\" and the template's copy builder");
+            "Table: needs a child \"InfoContainer\" holding \"InfoTemplate\" and the template's copy "
+            "builder");
         return;
     }
     entryTemplate->object().set_active(false);
     dataEntryList = fixed_rows();
     dataEntryTransformList.clear();
-    for (const DataEntry& entry : dataEntryList) CreateDataEntryTransform(entry, *entryContainer, dataEntryTransformList);
+    for (const DataEntry& entry : dataEntryList)
+        CreateDataEntryTransform(entry, *entryContainer, dataEntryTransformList);
 }
 
 void Table::CreateDataEntryTransform(const DataEntry& dataEntry, engine::Transform& container,
                                      std::vector<engine::Transform*>& transformList) {
     const int r = static_cast<int>(transformList.size());
     engine::GameObject& row = engine::current().instantiate(entryCopy, container);
-    if (auto* rect = row.get<ui::RectTransform>()) rect->anchored_position = {0, -kRowSpacing * static_cast<float>(r)};
+    if (auto* rect = row.get<ui::RectTransform>())
+        rect->anchored_position = {0, -kRowSpacing * static_cast<float>(r)};
     row.set_active(true);
     set_label(row.transform(), "NumberText", std::to_string(r + 1) + ".");
     set_label(row.transform(), "TimeText", std::to_string(dataEntry.sure));
@@ -56,7 +61,9 @@ void Table::CreateDataEntryTransform(const DataEntry& dataEntry, engine::Transfo
     transformList.push_back(&row.transform());
 }
 
-void Table::ReturnHome() { engine::current().load_scene("Entry"); }
+void Table::ReturnHome() {
+    engine::current().load_scene("Entry");
+}
 
 const engine::Operations& Table::operations() const {
     static const auto table = engine::Operations::of<Table>("Table", {{"ReturnHome", &Table::ReturnHome}});

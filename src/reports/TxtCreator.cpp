@@ -7,12 +7,17 @@
 
 namespace reports {
 
-void TxtCreator::start() { a = engine::prefs().get_int(records::key::Session); }
+void TxtCreator::start() {
+    a = engine::prefs().get_int(records::key::Session);
+}
 
-void TxtCreator::CreateText() { write_report_file(a, exitTime, dayTime); }
+void TxtCreator::CreateText() {
+    write_report_file(a, exitTime, dayTime);
+}
 
 const engine::Operations& TxtCreator::operations() const {
-    static const auto table = engine::Operations::of<TxtCreator>("TxtCreator", {{"CreateText", &TxtCreator::CreateText}});
+    static const auto table =
+        engine::Operations::of<TxtCreator>("TxtCreator", {{"CreateText", &TxtCreator::CreateText}});
     return table;
 }
 

@@ -10,9 +10,9 @@ namespace reports {
 /// writes when it opens.
 class TxtCreator : public engine::Component {
 public:
-    int a = 0;              ///< blocks to write: "Session", read when the scene starts
-    std::string exitTime;   ///< exit-time piece of the block written last
-    std::string dayTime;    ///< day-time piece of the block written last
+    int a = 0;             ///< blocks to write: "Session", read when the scene starts
+    std::string exitTime;  ///< exit-time piece of the block written last
+    std::string dayTime;   ///< day-time piece of the block written last
 
     /// Rewrites "/Data.txt" from records 1..a; for a button.
     void CreateText();

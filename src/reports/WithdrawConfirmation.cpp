@@ -114,8 +114,8 @@ void WithdrawConfirmation::WithdrawConfirm() {
     }
     if (manager) write_report_file(manager->a, manager->exitTime, manager->dayTime);
     for (std::int32_t session : sessions) show_withdrawn(session);
-    set_text(statusText, participant + " kimlikli katılımcının " + std::to_string(counts->records) +
-                             " kaydı silindi.");
+    set_text(statusText,
+             participant + " kimlikli katılımcının " + std::to_string(counts->records) + " kaydı silindi.");
 }
 
 void WithdrawConfirmation::WithdrawCancel() {
@@ -132,10 +132,10 @@ void WithdrawConfirmation::show_withdrawn(std::int32_t session) {
     set_text(at(participantLabels, k), kNoParticipant);
     if (ui::Button* button = at(withdrawButtons, k)) button->object().set_active(false);
     if (!manager) return;
-    for (auto* labels : {&manager->Name, &manager->sex, &manager->age, &manager->info, &manager->Time,
-                         &manager->True, &manager->Wrong, &manager->done, &manager->notDone, &manager->ShapesTime,
-                         &manager->ShapesTrue, &manager->ShapesWrong, &manager->ShapesDone,
-                         &manager->ShapesNotDone})
+    for (auto* labels :
+         {&manager->Name, &manager->sex, &manager->age, &manager->info, &manager->Time, &manager->True,
+          &manager->Wrong, &manager->done, &manager->notDone, &manager->ShapesTime, &manager->ShapesTrue,
+          &manager->ShapesWrong, &manager->ShapesDone, &manager->ShapesNotDone})
         set_text(at(*labels, k), "");
     if (engine::GameObject* row = at(manager->panels, k))
         if (auto* chart = row->get_in_children<RecordChart>()) chart->fill();

@@ -55,11 +55,21 @@ void append_json_text(std::string& out, std::string_view text) {
     out += '"';
     for (char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char escaped[8];
@@ -74,8 +84,10 @@ void append_json_text(std::string& out, std::string_view text) {
 }
 
 void append_json_real(std::string& out, const std::optional<double>& value) {
-    if (value) append_real(out, *value);
-    else out += "null";
+    if (value)
+        append_real(out, *value);
+    else
+        out += "null";
 }
 
 }  // namespace

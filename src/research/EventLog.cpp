@@ -23,7 +23,9 @@ EventLog::EventLog(TablesSource tables, SessionSource session, PlayClock& clock,
     queue_.reserve(256);
 }
 
-EventLog::~EventLog() { commit(); }
+EventLog::~EventLog() {
+    commit();
+}
 
 int EventLog::erasures_now() const {
     const engine::ResearchTables* tables = tables_();
@@ -66,11 +68,17 @@ void EventLog::shown(std::string_view item) {
     add(event_kind::Shown, item);
 }
 
-void EventLog::set_item(std::string_view item) { item_ = item; }
+void EventLog::set_item(std::string_view item) {
+    item_ = item;
+}
 
-void EventLog::right(std::string_view item) { add(event_kind::Right, item.empty() ? item_ : item); }
+void EventLog::right(std::string_view item) {
+    add(event_kind::Right, item.empty() ? item_ : item);
+}
 
-void EventLog::wrong(std::string_view item) { add(event_kind::Wrong, item.empty() ? item_ : item); }
+void EventLog::wrong(std::string_view item) {
+    add(event_kind::Wrong, item.empty() ? item_ : item);
+}
 
 void EventLog::touch(float x, float y) {
     add(event_kind::Touch, {});
@@ -78,9 +86,13 @@ void EventLog::touch(float x, float y) {
     queue_.back().row.y = y;
 }
 
-void EventLog::completed() { add(event_kind::Completed, {}); }
+void EventLog::completed() {
+    add(event_kind::Completed, {});
+}
 
-void EventLog::left() { add(event_kind::Left, {}); }
+void EventLog::left() {
+    add(event_kind::Left, {});
+}
 
 void EventLog::paused() {
     if (paused_) return;

@@ -13,6 +13,8 @@ void EventLogHooks::poll_input(engine::Engine& engine) {
         if (touch.phase == engine::TouchPhase::Began) log_.touch(touch.position.x, touch.position.y);
 }
 
-void EventLogHooks::end_frame(engine::Engine&) { log_.commit(); }
+void EventLogHooks::end_frame(engine::Engine&) {
+    log_.commit();
+}
 
 }  // namespace research

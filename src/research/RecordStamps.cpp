@@ -16,7 +16,8 @@ namespace {
 engine::ResearchTables* tables_or_log() {
     engine::ResearchTables* tables = engine::prefs().research_tables();
     static bool reported = false;
-    if (!tables && !reported) engine::log().line("research: the store works in memory, so records get no stamps");
+    if (!tables && !reported)
+        engine::log().line("research: the store works in memory, so records get no stamps");
     reported = reported || !tables;
     return tables;
 }

@@ -1,6 +1,5 @@
 #include "research/Research.h"
 
-
 #include "platform/engine/Engine.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Log.h"
@@ -29,9 +28,13 @@ EventLog& keeps_nothing() {
 
 }  // namespace
 
-EventLog& events() { return installed ? *installed : keeps_nothing(); }
+EventLog& events() {
+    return installed ? *installed : keeps_nothing();
+}
 
-void install(EventLog* log) { installed = log; }
+void install(EventLog* log) {
+    installed = log;
+}
 
 void record_consent() {
     engine::ResearchTables* tables = engine::prefs().research_tables();

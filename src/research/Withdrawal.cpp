@@ -18,14 +18,15 @@ constexpr std::string_view kThrowingTouches = "TouchNumber360";
 // From record 3601 on, the Cards touch key of record n is also the Throwing touch key of
 // an earlier record (TouchNumber3601 is TouchNumber360 + 1). A key that is also a key of
 // a record that stays belongs to that record too, and is kept.
-bool shared_with_kept_record(std::string_view prefix, std::int32_t session, const std::set<std::int32_t>& erased,
-                             std::int32_t newest) {
+bool shared_with_kept_record(std::string_view prefix, std::int32_t session,
+                             const std::set<std::int32_t>& erased, std::int32_t newest) {
     if (prefix != kCardsTouches && prefix != kThrowingTouches) return false;
     if (newest < records::kFirstAmbiguousTouchSession) return false;
     const std::string key = records::session_key(prefix, session);
     for (std::int32_t other = 1; other <= newest; ++other) {
         if (erased.contains(other)) continue;
-        if (records::session_key(kThrowingTouches, other) == key || records::session_key(kCardsTouches, other) == key)
+        if (records::session_key(kThrowingTouches, other) == key ||
+            records::session_key(kCardsTouches, other) == key)
             return true;
     }
     return false;
@@ -44,8 +45,8 @@ std::vector<std::string> session_keys_of(const std::set<std::int32_t>& sessions,
 
 }  // namespace
 
-std::optional<engine::ErasedCounts> withdraw_participant(engine::PrefsStore& store, const std::string& participant,
-                                                         engine::Log& log) {
+std::optional<engine::ErasedCounts> withdraw_participant(engine::PrefsStore& store,
+                                                         const std::string& participant, engine::Log& log) {
     engine::ResearchTables* tables = store.research_tables();
     if (!tables) {
         log.line("withdraw: the store could not be opened from its file; nothing was erased");
@@ -58,15 +59,15 @@ std::optional<engine::ErasedCounts> withdraw_participant(engine::PrefsStore& sto
         log.line("withdraw: no record carries the participant ID " + participant + "; nothing was erased");
         return std::nullopt;
     }
-    const auto counts =
-        tables->erase_participant(participant, session_keys_of(sessions, store.get_int(records::key::Session)));
+    const auto counts = tables->erase_participant(
+        participant, session_keys_of(sessions, store.get_int(records::key::Session)));
     if (!counts) {
         log.line("withdraw: the erasing of " + participant + " failed; nothing was erased");
         return std::nullopt;
     }
     log.line("withdraw: erased participant " + participant + ": " + std::to_string(counts->records) +
-             " records, " + std::to_string(counts->keys) + " session keys, " + std::to_string(counts->events) +
-             " events");
+             " records, " + std::to_string(counts->keys) + " session keys, " +
+             std::to_string(counts->events) + " events");
     return counts;
 }
 

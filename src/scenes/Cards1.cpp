@@ -30,7 +30,8 @@ using games::cards::Question1;
 /// The choices of a question: a touch area over each card, the right one bound to the
 /// controller, the others shaking their card.
 void add_choices(engine::Scene& scene, engine::GameObject& panel, const games::cards::CardTableRow& row,
-                 const std::array<engine::GameObject*, 4>& cards, cardsManager1& manager, records::PlayerData& pd) {
+                 const std::array<engine::GameObject*, 4>& cards, cardsManager1& manager,
+                 records::PlayerData& pd) {
     for (int i = 0; i < 4; ++i) {
         const bool right = i == row.right;
         engine::GameObject& choice =
@@ -60,7 +61,8 @@ std::vector<Question1> build_set(engine::Scene& scene, engine::GameObject& canva
         question.card2 = cards[1];
         question.card3 = cards[2];
         question.card4 = cards[3];
-        question.Audio = &scene.create("Audio " + row.voice).add<engine::Sound>("voices/cards/" + row.voice + ".ogg");
+        question.Audio =
+            &scene.create("Audio " + row.voice).add<engine::Sound>("voices/cards/" + row.voice + ".ogg");
         engine::GameObject& panel = ui::element(scene, canvas, "Panel " + row.voice, ui::stretch());
         cards::question_banner(scene, panel, row.text);
         add_choices(scene, panel, row, cards, manager, pd);
@@ -75,28 +77,34 @@ void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, cardsManager1
     const ui::Theme& t = ui::theme();
     ui::button(scene, canvas, "HomePanelOpen", ui::anchor_top_left({30, -30}, {150, 130}), "⌂", t.purple)
         .on_click(manager, "HomePanelOpen");
-    ui::button(scene, canvas, "RouterCardsButton", ui::anchor_top_right({-30, -30}, {230, 130}), "Menü", t.orange)
+    ui::button(scene, canvas, "RouterCardsButton", ui::anchor_top_right({-30, -30}, {230, 130}), "Menü",
+               t.orange)
         .on_click(manager, "RouterCardsButton");
 
-    ui::Image& progress = ui::panel(scene, canvas, "Progress", ui::anchor_top({-170, -30}, {720, 130}), t.panel, 65);
+    ui::Image& progress =
+        ui::panel(scene, canvas, "Progress", ui::anchor_top({-170, -30}, {720, 130}), t.panel, 65);
     progress.drop_shadow = true;
-    ui::text(scene, progress.object(), "QuestionLabel", ui::anchor_left({40, 0}, {140, 80}), "Soru", 46, t.text);
-    manager.countText = &ui::text(scene, progress.object(), "countText", ui::anchor_left({170, 0}, {80, 90}), "1", 64,
-                                  t.purple);
+    ui::text(scene, progress.object(), "QuestionLabel", ui::anchor_left({40, 0}, {140, 80}), "Soru", 46,
+             t.text);
+    manager.countText = &ui::text(scene, progress.object(), "countText", ui::anchor_left({170, 0}, {80, 90}),
+                                  "1", 64, t.purple);
     manager.countText->bold = true;
     ui::text(scene, progress.object(), "OfAll", ui::anchor_left({245, 0}, {90, 80}), "/ 13", 46, t.text);
-    manager.countSlider = &ui::slider(scene, progress.object(), "countSlider", ui::anchor_right({-40, 0}, {330, 60}), 0,
-                                      cardsManager1::kAnswersToFinish, 1);
+    manager.countSlider =
+        &ui::slider(scene, progress.object(), "countSlider", ui::anchor_right({-40, 0}, {330, 60}), 0,
+                    cardsManager1::kAnswersToFinish, 1);
     manager.countSlider->whole_numbers = true;
     manager.countSlider->interactable = false;
 
-    ui::Image& stats = ui::panel(scene, canvas, "Stats", ui::anchor_top_right({-290, -30}, {330, 130}), t.panel, 40);
+    ui::Image& stats =
+        ui::panel(scene, canvas, "Stats", ui::anchor_top_right({-290, -30}, {330, 130}), t.panel, 40);
     stats.drop_shadow = true;
-    manager.timeText = &ui::text(scene, stats.object(), "timeText", ui::anchor_top({0, -12}, {300, 56}), "Süre:0", 42,
-                                 t.text);
-    ui::text(scene, stats.object(), "TouchLabel", ui::anchor_bottom_left({20, 12}, {190, 50}), "Dokunma:", 34, t.text);
-    manager.touchText = &ui::text(scene, stats.object(), "touchText", ui::anchor_bottom_right({-20, 12}, {100, 50}),
-                                  "0", 38, t.blue);
+    manager.timeText = &ui::text(scene, stats.object(), "timeText", ui::anchor_top({0, -12}, {300, 56}),
+                                 "Süre:0", 42, t.text);
+    ui::text(scene, stats.object(), "TouchLabel", ui::anchor_bottom_left({20, 12}, {190, 50}), "Dokunma:", 34,
+             t.text);
+    manager.touchText = &ui::text(scene, stats.object(), "touchText",
+                                  ui::anchor_bottom_right({-20, 12}, {100, 50}), "0", 38, t.blue);
     manager.touchText->bold = true;
 }
 
@@ -105,29 +113,33 @@ void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, cardsManager1
 void add_home_panel(engine::Scene& scene, engine::GameObject& canvas, cardsManager1& manager) {
     const ui::Theme& t = ui::theme();
     engine::GameObject& home = ui::panel(scene, canvas, "homePanel", ui::stretch(), t.shade).object();
-    ui::Image& card = ui::panel(scene, home, "HomeCard", ui::anchor_center({}, {1100, 820}), t.panel, t.radius);
+    ui::Image& card =
+        ui::panel(scene, home, "HomeCard", ui::anchor_center({}, {1100, 820}), t.panel, t.radius);
     card.drop_shadow = true;
-    ui::text(scene, card.object(), "Title", ui::anchor_top({0, -40}, {1000, 100}), "Ne yapmak istersin?", 64, t.purple)
+    ui::text(scene, card.object(), "Title", ui::anchor_top({0, -40}, {1000, 100}), "Ne yapmak istersin?", 64,
+             t.purple)
         .bold = true;
     auto& restart = card.object().add<games::cards::makeTrue>();
     restart.Cm = &manager;
     auto& screens = card.object().add<games::cards::CardScreens>();
     const float left = -260, right = 260;
-    ui::button(scene, card.object(), "HomePanelClose", ui::anchor_center({left, 170}, {470, 120}), "Devam Et", t.green)
+    ui::button(scene, card.object(), "HomePanelClose", ui::anchor_center({left, 170}, {470, 120}), "Devam Et",
+               t.green)
         .on_click(manager, "HomePanelClose");
-    ui::button(scene, card.object(), "TrueOptionClicked", ui::anchor_center({right, 170}, {470, 120}), "Baştan Başla",
-               t.blue)
+    ui::button(scene, card.object(), "TrueOptionClicked", ui::anchor_center({right, 170}, {470, 120}),
+               "Baştan Başla", t.blue)
         .on_click(restart, "TrueOptionClicked");
-    ui::button(scene, card.object(), "OpenCardShow", ui::anchor_center({left, 20}, {470, 120}), "Kart Gösterisi",
-               t.pink)
+    ui::button(scene, card.object(), "OpenCardShow", ui::anchor_center({left, 20}, {470, 120}),
+               "Kart Gösterisi", t.pink)
         .on_click(screens, "OpenCardShow");
-    ui::button(scene, card.object(), "OpenFactCards", ui::anchor_center({right, 20}, {470, 120}), "Bilgi Kartları",
-               t.orange)
+    ui::button(scene, card.object(), "OpenFactCards", ui::anchor_center({right, 20}, {470, 120}),
+               "Bilgi Kartları", t.orange)
         .on_click(screens, "OpenFactCards");
-    ui::button(scene, card.object(), "OpenStarBoard", ui::anchor_center({left, -130}, {470, 120}), "Yıldız Panosu",
-               t.yellow)
+    ui::button(scene, card.object(), "OpenStarBoard", ui::anchor_center({left, -130}, {470, 120}),
+               "Yıldız Panosu", t.yellow)
         .on_click(screens, "OpenStarBoard");
-    ui::button(scene, card.object(), "GoHome", ui::anchor_center({right, -130}, {470, 120}), "Ana Sayfa", t.purple)
+    ui::button(scene, card.object(), "GoHome", ui::anchor_center({right, -130}, {470, 120}), "Ana Sayfa",
+               t.purple)
         .on_click(manager, "GoHome");
     ui::button(scene, card.object(), "ExitApp", ui::anchor_center({0, -290}, {470, 110}), "Çıkış", t.red)
         .on_click(manager, "ExitApp");

@@ -20,8 +20,8 @@ using CardShow = games::cards::cards;
 struct ShowPhase {
     std::array<std::string, 4> pictures;
     const char* question;
-    int right;               ///< the card that ends the phase, or -1 (the last phase)
-    const char* operation;   ///< what the right card calls
+    int right;              ///< the card that ends the phase, or -1 (the last phase)
+    const char* operation;  ///< what the right card calls
 };
 
 const ShowPhase kPhases[3] = {
@@ -32,22 +32,26 @@ const ShowPhase kPhases[3] = {
 
 engine::GameObject& add_panel(engine::Scene& scene, engine::GameObject& canvas, CardShow& show, int phase) {
     const ShowPhase& p = kPhases[phase];
-    engine::GameObject& panel = ui::element(scene, canvas, "panel" + std::to_string(phase + 1), ui::stretch());
+    engine::GameObject& panel =
+        ui::element(scene, canvas, "panel" + std::to_string(phase + 1), ui::stretch());
     scenes::cards::question_banner(scene, panel, p.question);
     if (p.right >= 0) {
         for (int i = 0; i < 4; ++i) {
             const bool right = i == p.right;
             engine::GameObject& choice =
                 ui::panel(scene, panel, right ? p.operation : "WrongClick",
-                          ui::anchor_center(scenes::cards::card_slot(i), scenes::cards::kCardSize), {1, 1, 1, 0})
+                          ui::anchor_center(scenes::cards::card_slot(i), scenes::cards::kCardSize),
+                          {1, 1, 1, 0})
                     .object();
             ui::button_on(choice).on_click(show, right ? p.operation : "WrongClick");
         }
     } else {
         const ui::Theme& t = ui::theme();
-        ui::button(scene, panel, "GoEntry", ui::anchor_bottom_left({40, 40}, {330, 130}), "Ana Sayfa", t.purple)
+        ui::button(scene, panel, "GoEntry", ui::anchor_bottom_left({40, 40}, {330, 130}), "Ana Sayfa",
+                   t.purple)
             .on_click(show, "GoEntry");
-        ui::button(scene, panel, "Reload", ui::anchor_bottom_right({-40, 40}, {330, 130}), "Kart Oyunu", t.orange)
+        ui::button(scene, panel, "Reload", ui::anchor_bottom_right({-40, 40}, {330, 130}), "Kart Oyunu",
+                   t.orange)
             .on_click(show, "Reload");
     }
     panel.set_active(false);
@@ -64,13 +68,16 @@ void build_CardsShow(engine::Scene& scene) {
     std::array<engine::GameObject*, 3> groups{};
     for (int phase = 0; phase < 3; ++phase)
         groups[phase] = &scenes::cards::card_stack(scene, canvas, "grup" + std::to_string(phase + 1),
-                                           kPhases[phase].pictures, spun[phase]);
+                                                   kPhases[phase].pictures, spun[phase]);
     show.grup1 = groups[0];
     show.grup2 = groups[1];
     show.grup3 = groups[2];
-    show.altObje1_1 = spun[0][0], show.altObje1_2 = spun[0][1], show.altObje1_3 = spun[0][2], show.altObje1_4 = spun[0][3];
-    show.altObje2_1 = spun[1][0], show.altObje2_2 = spun[1][1], show.altObje2_3 = spun[1][2], show.altObje2_4 = spun[1][3];
-    show.altObje3_1 = spun[2][0], show.altObje3_2 = spun[2][1], show.altObje3_3 = spun[2][2], show.altObje3_4 = spun[2][3];
+    show.altObje1_1 = spun[0][0], show.altObje1_2 = spun[0][1], show.altObje1_3 = spun[0][2],
+    show.altObje1_4 = spun[0][3];
+    show.altObje2_1 = spun[1][0], show.altObje2_2 = spun[1][1], show.altObje2_3 = spun[1][2],
+    show.altObje2_4 = spun[1][3];
+    show.altObje3_1 = spun[2][0], show.altObje3_2 = spun[2][1], show.altObje3_3 = spun[2][2],
+    show.altObje3_4 = spun[2][3];
     show.vapur = &scene.create("vapur").add<engine::Sound>("voices/cards/show_1.ogg");
     show.mo = &scene.create("mo").add<engine::Sound>("voices/cards/show_2.ogg");
     show.flut = &scene.create("flut").add<engine::Sound>("voices/cards/show_3.ogg");

@@ -51,7 +51,9 @@ struct Screen {
 };
 
 /// A rectangle pinned to the parent's top left: x, y from that corner (y down), size.
-ui::Rect at(float x, float y, float w, float h) { return ui::anchor_top_left({x, -y}, {w, h}); }
+ui::Rect at(float x, float y, float w, float h) {
+    return ui::anchor_top_left({x, -y}, {w, h});
+}
 
 ui::Text& label(Scene& scene, GameObject& parent, std::string name, const ui::Rect& rect, std::string content,
                 float size = kLabelSize, Color color = ui::theme().text, bool bold = false) {
@@ -66,8 +68,8 @@ ui::Text& label(Scene& scene, GameObject& parent, std::string name, const ui::Re
 void person_column(Scene& scene, GameObject& row, int k, reports::Manager& m) {
     const ui::Theme& t = ui::theme();
     ui::Image& badge = ui::panel(scene, row, "Number", at(20, 20, 84, 84), t.purple, 42);
-    ui::Text& number = ui::text(scene, badge.object(), "NumberText", ui::stretch(), std::to_string(k + 1), 38,
-                                t.on_colour);
+    ui::Text& number =
+        ui::text(scene, badge.object(), "NumberText", ui::stretch(), std::to_string(k + 1), 38, t.on_colour);
     number.bold = true;
     m.Name.push_back(&label(scene, row, "Name", at(124, 14, 370, 56), "", 40, t.text, true));
     label(scene, row, "SexCaption", at(124, 74, 110, 40), "Cinsiyet:", 26, kCaption);
@@ -110,9 +112,10 @@ GameLabels game_column(Scene& scene, GameObject& row, float x, const char* title
     labels.right = &label(scene, row, std::string(title) + "True", at(x, 84, 280, 36), "");
     labels.wrong = &label(scene, row, std::string(title) + "Wrong", at(x, 118, 280, 36), "");
     // At most one mark is ever shown per game, so both labels share a place.
-    labels.done = &label(scene, row, std::string(title) + "Done", at(x, 150, 280, 36), "", 28, ui::shaded(t.green, 0.8f), true);
-    labels.not_done =
-        &label(scene, row, std::string(title) + "NotDone", at(x, 150, 280, 36), "", 28, ui::shaded(t.orange, 0.9f), true);
+    labels.done = &label(scene, row, std::string(title) + "Done", at(x, 150, 280, 36), "", 28,
+                         ui::shaded(t.green, 0.8f), true);
+    labels.not_done = &label(scene, row, std::string(title) + "NotDone", at(x, 150, 280, 36), "", 28,
+                             ui::shaded(t.orange, 0.9f), true);
     return labels;
 }
 
@@ -128,10 +131,12 @@ void chart_column(Scene& scene, GameObject& row, int k) {
         label(scene, column, std::string("Game") + words[g], at(0, top + 4, 100, 36), words[g], 23, t.text);
         for (int side = 0; side < 2; ++side) {
             const Color color = side == 0 ? t.green : t.red;
-            ui::Image& bar = ui::panel(scene, column, side == 0 ? "RightBar" : "WrongBar",
-                                       {{0, 1}, {0, 1}, {0, 0.5f}, {104, -(top + 11 + 22.0f * side)}, {0, 17}}, color, 4);
-            ui::Text& count = ui::text(scene, bar.object(), "Count", {{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {6, 0}, {50, 22}},
-                                       "0", 20, side == 0 ? ui::shaded(t.green, 0.7f) : ui::shaded(t.red, 0.8f));
+            ui::Image& bar =
+                ui::panel(scene, column, side == 0 ? "RightBar" : "WrongBar",
+                          {{0, 1}, {0, 1}, {0, 0.5f}, {104, -(top + 11 + 22.0f * side)}, {0, 17}}, color, 4);
+            ui::Text& count =
+                ui::text(scene, bar.object(), "Count", {{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {6, 0}, {50, 22}},
+                         "0", 20, side == 0 ? ui::shaded(t.green, 0.7f) : ui::shaded(t.red, 0.8f));
             count.align = ui::HAlign::Left;
             count.bold = true;
             auto& slot = side == 0 ? chart.right[g] : chart.wrong[g];
@@ -146,9 +151,11 @@ void chart_column(Scene& scene, GameObject& row, int k) {
 GameObject& record_row(Scene& scene, GameObject& content, int k, reports::Manager& m,
                        reports::WithdrawConfirmation& w) {
     const ui::Theme& t = ui::theme();
-    GameObject& slot = ui::element(scene, content, "Row" + std::to_string(k + 1),
-                                   {{0, 1}, {1, 1}, {0.5f, 1}, {0, -kRowHeight * static_cast<float>(k)}, {0, kRowHeight}});
-    ui::Image& card = ui::panel(scene, slot, "panel" + std::to_string(k + 1), ui::stretch({8, 0, 8, kRowGap}), t.panel, 24);
+    GameObject& slot =
+        ui::element(scene, content, "Row" + std::to_string(k + 1),
+                    {{0, 1}, {1, 1}, {0.5f, 1}, {0, -kRowHeight * static_cast<float>(k)}, {0, kRowHeight}});
+    ui::Image& card =
+        ui::panel(scene, slot, "panel" + std::to_string(k + 1), ui::stretch({8, 0, 8, kRowGap}), t.panel, 24);
     card.drop_shadow = true;
     GameObject& row = card.object();
     person_column(scene, row, k, m);
@@ -178,7 +185,8 @@ void list_header(Scene& scene, GameObject& card) {
     GameObject& header = ui::element(scene, card, "Header", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {-16, 60}});
     label(scene, header, "NoHeading", at(28, 10, 90, 40), "No", 28, kCaption, true);
     label(scene, header, "ChildHeading", at(132, 10, 370, 40), "Çocuk", 28, kCaption, true);
-    label(scene, header, "ResultsHeading", at(528, 10, 560, 40), "Kartlar ve Şekiller oyunları", 28, kCaption, true);
+    label(scene, header, "ResultsHeading", at(528, 10, 560, 40), "Kartlar ve Şekiller oyunları", 28, kCaption,
+          true);
     ui::panel(scene, header, "RightKey", at(1108, 22, 22, 18), t.green, 4);
     label(scene, header, "RightKeyText", at(1136, 10, 100, 40), "Doğru", 26, kCaption, true);
     ui::panel(scene, header, "WrongKey", at(1240, 22, 22, 18), t.red, 4);
@@ -187,32 +195,35 @@ void list_header(Scene& scene, GameObject& card) {
 
 void record_list(Scene& scene, Screen& s, int records) {
     const ui::Theme& t = ui::theme();
-    ui::Image& card = ui::panel(scene, *s.canvas, "RecordsCard", {{0, 0}, {0, 1}, {0, 0.5f}, {24, -70}, {1476, -188}},
-                                kListBack, t.radius);
+    ui::Image& card = ui::panel(scene, *s.canvas, "RecordsCard",
+                                {{0, 0}, {0, 1}, {0, 0.5f}, {24, -70}, {1476, -188}}, kListBack, t.radius);
     card.drop_shadow = true;
     list_header(scene, card.object());
     GameObject& viewport = ui::element(scene, card.object(), "RecordList", ui::stretch({8, 76, 8, 8}));
     s.list = &viewport.add<reports::RecordList>();
     s.list->row_height = kRowHeight;
-    GameObject& content = ui::element(scene, viewport, "Rows",
-                                      {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kRowHeight * static_cast<float>(records)}});
+    GameObject& content =
+        ui::element(scene, viewport, "Rows",
+                    {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kRowHeight * static_cast<float>(records)}});
     s.list->content = content.get<ui::RectTransform>();
-    for (int k = 0; k < records; ++k) s.list->rows.push_back(&record_row(scene, content, k, *s.manager, *s.withdraw));
+    for (int k = 0; k < records; ++k)
+        s.list->rows.push_back(&record_row(scene, content, k, *s.manager, *s.withdraw));
     if (records == 0)
-        ui::text(scene, viewport, "NoRecords", ui::anchor_center({0, 60}, {1000, 120}), "Henüz kayıt yok.", 54, kCaption);
+        ui::text(scene, viewport, "NoRecords", ui::anchor_center({0, 60}, {1000, 120}), "Henüz kayıt yok.",
+                 54, kCaption);
 }
 
 // --- Title and buttons -------------------------------------------------------------------
 
 void title_band(Scene& scene, Screen& s, int records) {
     const ui::Theme& t = ui::theme();
-    ui::Image& band = ui::panel(scene, *s.canvas, "TitleBand", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-48, 116}}, t.purple,
-                                t.radius);
+    ui::Image& band = ui::panel(scene, *s.canvas, "TitleBand",
+                                {{0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-48, 116}}, t.purple, t.radius);
     band.drop_shadow = true;
     ui::button(scene, band.object(), "GoHome", ui::anchor_left({14, 0}, {290, 88}), "⌂ Ana Sayfa", t.orange)
         .on_click(*s.manager, "GoHome");
-    ui::Text& title = ui::text(scene, band.object(), "Title", ui::anchor_center({0, 0}, {900, 90}), "Veri Ekranı", 60,
-                               t.on_colour);
+    ui::Text& title = ui::text(scene, band.object(), "Title", ui::anchor_center({0, 0}, {900, 90}),
+                               "Veri Ekranı", 60, t.on_colour);
     title.bold = true;
     title.shadow = true;
     ui::Text& count = ui::text(scene, band.object(), "RecordCount", ui::anchor_right({-30, 0}, {420, 80}),
@@ -221,8 +232,8 @@ void title_band(Scene& scene, Screen& s, int records) {
     count.bold = true;
 }
 
-ui::Button& side_button(Scene& scene, GameObject& column, std::string name, float top, std::string text, Color color,
-                        float height = 104) {
+ui::Button& side_button(Scene& scene, GameObject& column, std::string name, float top, std::string text,
+                        Color color, float height = 104) {
     ui::Button& button = ui::button(scene, column, std::move(name), ui::anchor_top({0, -top}, {372, height}),
                                     std::move(text), color);
     if (auto* caption = button.object().get_in_children<ui::Text>()) caption->font_size = 38;
@@ -231,9 +242,12 @@ ui::Button& side_button(Scene& scene, GameObject& column, std::string name, floa
 
 void side_column(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
-    GameObject& column = ui::element(scene, *s.canvas, "Actions", {{1, 0}, {1, 1}, {1, 0.5f}, {-24, -70}, {380, -188}});
-    s.list->up_button = &side_button(scene, column, "ScrollUp", 0, "▲ Yukarı", t.blue, 96).on_click(*s.list, "ScrollUp");
-    ui::Text& position = ui::text(scene, column, "ListPosition", ui::anchor_top({0, -100}, {372, 50}), "", 28, t.text);
+    GameObject& column =
+        ui::element(scene, *s.canvas, "Actions", {{1, 0}, {1, 1}, {1, 0.5f}, {-24, -70}, {380, -188}});
+    s.list->up_button =
+        &side_button(scene, column, "ScrollUp", 0, "▲ Yukarı", t.blue, 96).on_click(*s.list, "ScrollUp");
+    ui::Text& position =
+        ui::text(scene, column, "ListPosition", ui::anchor_top({0, -100}, {372, 50}), "", 28, t.text);
     position.bold = true;
     s.list->position_label = &position;
     s.list->down_button =
@@ -242,10 +256,13 @@ void side_column(Scene& scene, Screen& s) {
     ui::Button& mail = side_button(scene, column, "ClickedMain", 300, "Raporu Gönder", t.green);
     mail.on_click(*s.guard, "ClickedMain");
     s.guard->mailButton = &mail;
-    side_button(scene, column, "SendEmail", 420, "E-postayla Paylaş", t.purple).on_click(*s.link, "SendEmail");
+    side_button(scene, column, "SendEmail", 420, "E-postayla Paylaş", t.purple)
+        .on_click(*s.link, "SendEmail");
     side_button(scene, column, "Anket", 540, "Anket Formu", t.orange).on_click(*s.manager, "Anket");
-    side_button(scene, column, "OpenErasePanel", 660, "Kayıtları Sil", t.red).on_click(*s.erase, "OpenErasePanel");
-    ui::Text& status = ui::text(scene, column, "EraseStatus", ui::anchor_top({0, -780}, {372, 100}), "", 24, t.text);
+    side_button(scene, column, "OpenErasePanel", 660, "Kayıtları Sil", t.red)
+        .on_click(*s.erase, "OpenErasePanel");
+    ui::Text& status =
+        ui::text(scene, column, "EraseStatus", ui::anchor_top({0, -780}, {372, 100}), "", 24, t.text);
     status.wrap = true;
     s.erase->statusText = &status;
     s.withdraw->statusText = &status;
@@ -256,7 +273,8 @@ void side_column(Scene& scene, Screen& s) {
 ui::Image& modal_card(Scene& scene, GameObject& canvas, std::string name, Vec2 size) {
     const ui::Theme& t = ui::theme();
     ui::Image& shade = ui::panel(scene, canvas, std::move(name), ui::stretch(), t.shade);
-    ui::Image& card = ui::panel(scene, shade.object(), "Card", ui::anchor_center({}, size), t.panel, t.radius);
+    ui::Image& card =
+        ui::panel(scene, shade.object(), "Card", ui::anchor_center({}, size), t.panel, t.radius);
     card.drop_shadow = true;
     shade.object().set_active(false);
     return card;
@@ -265,18 +283,22 @@ ui::Image& modal_card(Scene& scene, GameObject& canvas, std::string name, Vec2 s
 void erase_panel(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
     ui::Image& card = modal_card(scene, *s.canvas, "erasePanel", {1100, 560});
-    s.erase->erasePanel = card.object().transform().parent() ? &card.object().transform().parent()->object() : nullptr;
+    s.erase->erasePanel =
+        card.object().transform().parent() ? &card.object().transform().parent()->object() : nullptr;
     ui::Text& heading = ui::text(scene, card.object(), "Heading", ui::anchor_top({0, -40}, {1000, 90}),
                                  "Tüm kayıtlar silinsin mi?", 60, t.red);
     heading.bold = true;
-    ui::Text& warning = ui::text(scene, card.object(), "Warning", ui::anchor_top({0, -150}, {960, 200}),
-                                 "Bu cihazdaki bütün çocukların oturum kayıtları ve oyun ayarları kalıcı olarak "
-                                 "silinir. Bu işlem geri alınamaz.",
-                                 40, t.text);
+    ui::Text& warning =
+        ui::text(scene, card.object(), "Warning", ui::anchor_top({0, -150}, {960, 200}),
+                 "Bu cihazdaki bütün çocukların oturum kayıtları ve oyun ayarları kalıcı olarak "
+                 "silinir. Bu işlem geri alınamaz.",
+                 40, t.text);
     warning.wrap = true;
-    ui::button(scene, card.object(), "CloseErasePanel", ui::anchor_bottom({-250, 50}, {420, 120}), "Vazgeç", t.green)
+    ui::button(scene, card.object(), "CloseErasePanel", ui::anchor_bottom({-250, 50}, {420, 120}), "Vazgeç",
+               t.green)
         .on_click(*s.erase, "CloseErasePanel");
-    ui::button(scene, card.object(), "ResAllPrefs", ui::anchor_bottom({250, 50}, {420, 120}), "Evet, hepsini sil", t.red)
+    ui::button(scene, card.object(), "ResAllPrefs", ui::anchor_bottom({250, 50}, {420, 120}),
+               "Evet, hepsini sil", t.red)
         .on_click(*s.manager, "ResAllPrefs")
         .on_click(*s.erase, "Erased");
 }
@@ -288,8 +310,8 @@ void withdraw_panel(Scene& scene, Screen& s) {
     ui::Text& heading = ui::text(scene, card.object(), "Heading", ui::anchor_top({0, -36}, {1000, 80}),
                                  "Bu çocuğun verileri silinsin mi?", 56, t.red);
     heading.bold = true;
-    ui::Text& participant = ui::text(scene, card.object(), "Participant", ui::anchor_top({0, -126}, {1000, 60}), "",
-                                     44, t.text);
+    ui::Text& participant =
+        ui::text(scene, card.object(), "Participant", ui::anchor_top({0, -126}, {1000, 60}), "", 44, t.text);
     participant.bold = true;
     s.withdraw->participantText = &participant;
     ui::Text& question =
@@ -298,10 +320,11 @@ void withdraw_panel(Scene& scene, Screen& s) {
     s.withdraw->questionText = &question;
     s.withdraw->recordsText =
         &ui::text(scene, card.object(), "Records", ui::anchor_top({0, -326}, {960, 50}), "", 32, kCaption);
-    ui::button(scene, card.object(), "WithdrawCancel", ui::anchor_bottom({-250, 50}, {420, 120}), "Vazgeç", t.green)
+    ui::button(scene, card.object(), "WithdrawCancel", ui::anchor_bottom({-250, 50}, {420, 120}), "Vazgeç",
+               t.green)
         .on_click(*s.withdraw, "WithdrawCancel");
-    ui::button(scene, card.object(), "WithdrawConfirm", ui::anchor_bottom({250, 50}, {420, 120}), "Evet, verileri sil",
-               t.red)
+    ui::button(scene, card.object(), "WithdrawConfirm", ui::anchor_bottom({250, 50}, {420, 120}),
+               "Evet, verileri sil", t.red)
         .on_click(*s.withdraw, "WithdrawConfirm");
 }
 

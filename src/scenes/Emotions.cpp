@@ -32,8 +32,8 @@ constexpr float kFaceGap = 48;
 /// "mutlu" → "Mutlu", for the instruction line (Turkish letters are two bytes in UTF-8;
 /// the asked words start with a plain letter or one of these).
 std::string capitalised(const std::string& word) {
-    static const std::pair<const char*, const char*> turkish[] = {{"ü", "Ü"}, {"ş", "Ş"}, {"ö", "Ö"},
-                                                                 {"ç", "Ç"}, {"ğ", "Ğ"}, {"ı", "I"}, {"i", "İ"}};
+    static const std::pair<const char*, const char*> turkish[] = {
+        {"ü", "Ü"}, {"ş", "Ş"}, {"ö", "Ö"}, {"ç", "Ç"}, {"ğ", "Ğ"}, {"ı", "I"}, {"i", "İ"}};
     for (auto [lower, upper] : turkish)
         if (word.rfind(lower, 0) == 0) return upper + word.substr(std::char_traits<char>::length(lower));
     std::string out = word;
@@ -43,40 +43,47 @@ std::string capitalised(const std::string& word) {
 
 void add_clouds(engine::Scene& scene, engine::GameObject& canvas) {
     const engine::Color cloud{1, 1, 1, 0.45f};
-    ui::panel(scene, canvas, "Cloud", ui::anchor_top_left({-60, -210}, {360, 120}), cloud, 60).raycast_target = false;
-    ui::panel(scene, canvas, "Cloud", ui::anchor_top_right({40, -320}, {420, 130}), cloud, 65).raycast_target = false;
-    ui::panel(scene, canvas, "Cloud", ui::anchor_bottom_left({140, -40}, {520, 140}), cloud, 70).raycast_target = false;
+    ui::panel(scene, canvas, "Cloud", ui::anchor_top_left({-60, -210}, {360, 120}), cloud, 60)
+        .raycast_target = false;
+    ui::panel(scene, canvas, "Cloud", ui::anchor_top_right({40, -320}, {420, 130}), cloud, 65)
+        .raycast_target = false;
+    ui::panel(scene, canvas, "Cloud", ui::anchor_bottom_left({140, -40}, {520, 140}), cloud, 70)
+        .raycast_target = false;
 }
 
 /// Menu button, help button, question number with its progress bar, touch count.
 void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, ManagerEmotions& manager) {
     const auto& t = ui::theme();
-    ui::button(scene, canvas, "RouterEmotionsButton", ui::anchor_top_left({28, -22}, {300, kTopBarHeight}), "☰ Menü",
-               t.purple)
+    ui::button(scene, canvas, "RouterEmotionsButton", ui::anchor_top_left({28, -22}, {300, kTopBarHeight}),
+               "☰ Menü", t.purple)
         .on_click(manager, "RouterEmotionsButton");
-    ui::button(scene, canvas, "HomePanelOpen", ui::anchor_top_left({350, -22}, {kTopBarHeight, kTopBarHeight}), "?",
-               t.blue)
+    ui::button(scene, canvas, "HomePanelOpen",
+               ui::anchor_top_left({350, -22}, {kTopBarHeight, kTopBarHeight}), "?", t.blue)
         .on_click(manager, "HomePanelOpen");
 
-    auto& progress = ui::panel(scene, canvas, "Progress", ui::anchor_top({0, -22}, {760, kTopBarHeight}), t.panel,
-                               t.radius);
+    auto& progress = ui::panel(scene, canvas, "Progress", ui::anchor_top({0, -22}, {760, kTopBarHeight}),
+                               t.panel, t.radius);
     progress.drop_shadow = true;
-    ui::text(scene, progress.object(), "QuestionLabel", ui::anchor_left({30, 0}, {140, 80}), "Soru", t.body_size);
-    auto& badge = ui::panel(scene, progress.object(), "CountBadge", ui::anchor_left({170, 0}, {96, 96}), t.orange, 48);
+    ui::text(scene, progress.object(), "QuestionLabel", ui::anchor_left({30, 0}, {140, 80}), "Soru",
+             t.body_size);
+    auto& badge =
+        ui::panel(scene, progress.object(), "CountBadge", ui::anchor_left({170, 0}, {96, 96}), t.orange, 48);
     manager.countText = &ui::text(scene, badge.object(), "countText", ui::stretch(), "1", 56, t.on_colour);
     manager.countText->bold = true;
-    auto& slider = ui::slider(scene, progress.object(), "countSlider", ui::anchor_right({-36, 0}, {440, 56}), 0,
-                              ManagerEmotions::kAnswersToWin + 1, 1);
+    auto& slider = ui::slider(scene, progress.object(), "countSlider", ui::anchor_right({-36, 0}, {440, 56}),
+                              0, ManagerEmotions::kAnswersToWin + 1, 1);
     slider.whole_numbers = true;
     slider.interactable = false;  // it only shows progress
     slider.fill_color = t.green;
     manager.countSlider = &slider;
 
-    auto& touches = ui::panel(scene, canvas, "Touches", ui::anchor_top_right({-28, -22}, {340, kTopBarHeight}),
-                              t.panel, t.radius);
+    auto& touches = ui::panel(scene, canvas, "Touches",
+                              ui::anchor_top_right({-28, -22}, {340, kTopBarHeight}), t.panel, t.radius);
     touches.drop_shadow = true;
-    ui::text(scene, touches.object(), "TouchLabel", ui::anchor_left({24, 0}, {170, 70}), "Dokunma", 36, t.placeholder);
-    manager.touchText = &ui::text(scene, touches.object(), "touchText", ui::anchor_right({-24, 0}, {120, 80}), "0", 52);
+    ui::text(scene, touches.object(), "TouchLabel", ui::anchor_left({24, 0}, {170, 70}), "Dokunma", 36,
+             t.placeholder);
+    manager.touchText =
+        &ui::text(scene, touches.object(), "touchText", ui::anchor_right({-24, 0}, {120, 80}), "0", 52);
     manager.touchText->bold = true;
     manager.touchText->align = ui::HAlign::Right;
 }
@@ -86,7 +93,8 @@ void add_face(engine::Scene& scene, engine::GameObject& row, const games::emotio
     const auto& t = ui::theme();
     auto& card = ui::panel(scene, row, face.asked ? "TrueClicked" : "onClickWrong", where, t.field, t.radius);
     card.drop_shadow = true;
-    ui::image(scene, card.object(), "Face", ui::stretch({18, 18, 18, 18}), "emotions/faces/" + face.picture + ".png")
+    ui::image(scene, card.object(), "Face", ui::stretch({18, 18, 18, 18}),
+              "emotions/faces/" + face.picture + ".png")
         .raycast_target = false;
     ui::Button& button = ui::button_on(card.object());
     engine::GameObject& object = card.object();
@@ -105,8 +113,8 @@ void add_face(engine::Scene& scene, engine::GameObject& row, const games::emotio
 
 /// One question page: the question, the instruction and the faces in a row.
 games::emotions::EmotionStack add_panel(engine::Scene& scene, engine::GameObject& canvas,
-                                        const PanelDescription& description, int number, ManagerEmotions& manager,
-                                        records::EmotionData& ed) {
+                                        const PanelDescription& description, int number,
+                                        ManagerEmotions& manager, records::EmotionData& ed) {
     const auto& t = ui::theme();
     auto& page = ui::panel(scene, canvas, "panel" + std::to_string(number),
                            ui::stretch({60, kTopBarHeight + 50, 60, 40}), t.panel, t.radius * 1.5f);
@@ -135,19 +143,22 @@ games::emotions::EmotionStack add_panel(engine::Scene& scene, engine::GameObject
 }
 
 /// A short help card for the adult or an older child; the game goes on behind it.
-engine::GameObject& add_help_panel(engine::Scene& scene, engine::GameObject& canvas, ManagerEmotions& manager) {
+engine::GameObject& add_help_panel(engine::Scene& scene, engine::GameObject& canvas,
+                                   ManagerEmotions& manager) {
     const auto& t = ui::theme();
     auto& shade = ui::panel(scene, canvas, "homePanel", ui::stretch(), t.shade);
-    auto& card = ui::panel(scene, shade.object(), "HelpCard", ui::anchor_center({}, {1100, 560}), t.panel, t.radius);
+    auto& card =
+        ui::panel(scene, shade.object(), "HelpCard", ui::anchor_center({}, {1100, 560}), t.panel, t.radius);
     card.drop_shadow = true;
-    auto& title = ui::text(scene, card.object(), "HelpTitle", ui::anchor_top({0, -40}, {1000, 100}), "Nasıl oynanır?",
-                           t.title_size, t.purple);
+    auto& title = ui::text(scene, card.object(), "HelpTitle", ui::anchor_top({0, -40}, {1000, 100}),
+                           "Nasıl oynanır?", t.title_size, t.purple);
     title.bold = true;
     auto& body = ui::text(scene, card.object(), "HelpText", ui::anchor_center({0, 20}, {960, 200}),
                           "Sesi dinle. Söylenen duyguyu gösteren yüze dokun. On doğru cevapta oyun biter!",
                           t.body_size);
     body.wrap = true;
-    ui::button(scene, card.object(), "HomePanelClose", ui::anchor_bottom({0, 40}, {360, 120}), "Tamam", t.green)
+    ui::button(scene, card.object(), "HomePanelClose", ui::anchor_bottom({0, 40}, {360, 120}), "Tamam",
+               t.green)
         .on_click(manager, "HomePanelClose");
     shade.object().set_active(false);
     return shade.object();

@@ -8,10 +8,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TestPattern.h"
-#include "platform/video/Video.h"
-#include "presentation/VideoManager.h"
-#include "presentation/Window_Confetti.h"
-#include "scenes/kit/Celebration.h"
 #include "platform/ui/Builders.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -22,6 +18,10 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/video/Video.h"
+#include "presentation/VideoManager.h"
+#include "presentation/Window_Confetti.h"
+#include "scenes/kit/Celebration.h"
 
 namespace scenes {
 
@@ -49,16 +49,18 @@ public:
     void oynaTiklandi() { say("Oyna düğmesine dokundun!"); }
     void KartlarTiklandi() { say("Kartlar: haydi eşleştirelim!"); }
     void DuygularTiklandi() { say("Duygular: bugün nasılsın?"); }
-    void OnEnd() { say(inputField->text().empty() ? "Adını yazar mısın?" : "Merhaba " + inputField->text() + "!"); }
+    void OnEnd() {
+        say(inputField->text().empty() ? "Adını yazar mısın?" : "Merhaba " + inputField->text() + "!");
+    }
     void SexChanged() { say("Seçilen: " + dSex->options[dSex->value()]); }
 
     const engine::Operations& operations() const override {
-        static const auto table = engine::Operations::of<Gallery>(
-            "Gallery", {{"oynaTiklandi", &Gallery::oynaTiklandi},
-                        {"KartlarTiklandi", &Gallery::KartlarTiklandi},
-                        {"DuygularTiklandi", &Gallery::DuygularTiklandi},
-                        {"OnEnd", &Gallery::OnEnd},
-                        {"SexChanged", &Gallery::SexChanged}});
+        static const auto table =
+            engine::Operations::of<Gallery>("Gallery", {{"oynaTiklandi", &Gallery::oynaTiklandi},
+                                                        {"KartlarTiklandi", &Gallery::KartlarTiklandi},
+                                                        {"DuygularTiklandi", &Gallery::DuygularTiklandi},
+                                                        {"OnEnd", &Gallery::OnEnd},
+                                                        {"SexChanged", &Gallery::SexChanged}});
         return table;
     }
 
@@ -76,7 +78,8 @@ protected:
         if (spinner) spinner->local_euler.y += speed * dt;
         if (roller) {
             roller->local_euler.y -= speed * dt * 0.7f;
-            if (joystick) roller->local_position += Vec3{joystick->horizontal(), 0, joystick->vertical()} * (2 * dt);
+            if (joystick)
+                roller->local_position += Vec3{joystick->horizontal(), 0, joystick->vertical()} * (2 * dt);
         }
     }
 
@@ -86,8 +89,8 @@ private:
     }
 };
 
-engine::GameObject& shape(engine::Scene& scene, std::string name, render::Primitive primitive, Color color, Vec3 at,
-                          Vec3 size, Vec3 euler = {}) {
+engine::GameObject& shape(engine::Scene& scene, std::string name, render::Primitive primitive, Color color,
+                          Vec3 at, Vec3 size, Vec3 euler = {}) {
     engine::GameObject& object = scene.create(std::move(name), at);
     object.transform().local_scale = size;
     object.transform().local_euler = euler;
@@ -104,14 +107,21 @@ void build_world(engine::Scene& scene, Gallery& gallery) {
     view.background = {0.62f, 0.85f, 0.98f, 1};
 
     const ui::Theme& t = ui::theme();
-    auto& board = shape(scene, "Board", render::Primitive::Box, {0.55f, 0.82f, 0.45f, 1}, {0, -0.15f, 0}, {7, 0.3f, 5});
+    auto& board =
+        shape(scene, "Board", render::Primitive::Box, {0.55f, 0.82f, 0.45f, 1}, {0, -0.15f, 0}, {7, 0.3f, 5});
     board.get<render::MeshRenderer>()->draw_order = -1;
     shape(scene, "RedBox", render::Primitive::Box, t.red, {-2.2f, 0.5f, -1.0f}, {1, 1, 1}, {0, 20, 0});
-    gallery.spinner = &shape(scene, "BlueBox", render::Primitive::Box, t.blue, {2.2f, 0.6f, 0.9f}, {1.2f, 1.2f, 1.2f}).transform();
-    gallery.roller = &shape(scene, "YellowBall", render::Primitive::Sphere, t.yellow, {0, 0.6f, -1.3f}, {1.2f, 1.2f, 1.2f}).transform();
+    gallery.spinner =
+        &shape(scene, "BlueBox", render::Primitive::Box, t.blue, {2.2f, 0.6f, 0.9f}, {1.2f, 1.2f, 1.2f})
+             .transform();
+    gallery.roller =
+        &shape(scene, "YellowBall", render::Primitive::Sphere, t.yellow, {0, 0.6f, -1.3f}, {1.2f, 1.2f, 1.2f})
+             .transform();
     shape(scene, "PinkBall", render::Primitive::Sphere, t.pink, {-0.9f, 0.4f, 1.3f}, {0.8f, 0.8f, 0.8f});
-    shape(scene, "PurpleCylinder", render::Primitive::Cylinder, t.purple, {1.0f, 0.7f, -1.6f}, {0.9f, 1.4f, 0.9f});
-    shape(scene, "OrangePrism", render::Primitive::Prism, t.orange, {-2.3f, 0.5f, 1.4f}, {1.2f, 1, 1}, {0, -25, 0});
+    shape(scene, "PurpleCylinder", render::Primitive::Cylinder, t.purple, {1.0f, 0.7f, -1.6f},
+          {0.9f, 1.4f, 0.9f});
+    shape(scene, "OrangePrism", render::Primitive::Prism, t.orange, {-2.3f, 0.5f, 1.4f}, {1.2f, 1, 1},
+          {0, -25, 0});
 }
 
 void build_ui(engine::Scene& scene, Gallery& gallery) {
@@ -120,34 +130,42 @@ void build_ui(engine::Scene& scene, Gallery& gallery) {
     canvas.get<ui::Canvas>()->click_sound = &canvas.add<engine::Sound>("sounds/click.ogg");
 
     // Title band across the top.
-    ui::Image& band = ui::panel(scene, canvas, "TitleBand", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -24}, {-48, 130}}, t.purple,
-                                t.radius);
+    ui::Image& band = ui::panel(scene, canvas, "TitleBand", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -24}, {-48, 130}},
+                                t.purple, t.radius);
     band.drop_shadow = true;
-    ui::Text& title = ui::text(scene, band.object(), "Title", ui::stretch({30, 0, 30, 0}),
-                               "Oyun Laboratuvarı — Şekiller, Kartlar, Fırlatma, Duygular: ğüşıöç İĞŞ", 58, t.on_colour);
+    ui::Text& title =
+        ui::text(scene, band.object(), "Title", ui::stretch({30, 0, 30, 0}),
+                 "Oyun Laboratuvarı — Şekiller, Kartlar, Fırlatma, Duygular: ğüşıöç İĞŞ", 58, t.on_colour);
     title.bold = true;
     title.shadow = true;
 
     // Left card: buttons.
-    ui::Image& left = ui::panel(scene, canvas, "ButtonsPanel", ui::anchor_left({40, -30}, {500, 680}), t.panel, t.radius);
+    ui::Image& left =
+        ui::panel(scene, canvas, "ButtonsPanel", ui::anchor_left({40, -30}, {500, 680}), t.panel, t.radius);
     left.drop_shadow = true;
-    ui::Text& heading = ui::text(scene, left.object(), "ButtonsTitle", ui::anchor_top({0, -24}, {440, 70}), "Düğmeler", 50);
+    ui::Text& heading =
+        ui::text(scene, left.object(), "ButtonsTitle", ui::anchor_top({0, -24}, {440, 70}), "Düğmeler", 50);
     heading.bold = true;
     ui::button(scene, left.object(), "oynaTiklandi", ui::anchor_top({0, -120}, {420, 120}), "Oyna", t.orange)
         .on_click(gallery, "oynaTiklandi");
-    ui::button(scene, left.object(), "KartlarTiklandi", ui::anchor_top({0, -260}, {420, 120}), "Kartlar", t.blue)
+    ui::button(scene, left.object(), "KartlarTiklandi", ui::anchor_top({0, -260}, {420, 120}), "Kartlar",
+               t.blue)
         .on_click(gallery, "KartlarTiklandi");
-    ui::button(scene, left.object(), "DuygularTiklandi", ui::anchor_top({0, -400}, {420, 120}), "Duygular", t.pink)
+    ui::button(scene, left.object(), "DuygularTiklandi", ui::anchor_top({0, -400}, {420, 120}), "Duygular",
+               t.pink)
         .on_click(gallery, "DuygularTiklandi");
-    ui::button(scene, left.object(), "Kapali", ui::anchor_top({0, -540}, {420, 120}), "Kapalı", t.green).interactable = false;
+    ui::button(scene, left.object(), "Kapali", ui::anchor_top({0, -540}, {420, 120}), "Kapalı", t.green)
+        .interactable = false;
 
     // Right card: fields.
-    ui::Image& right = ui::panel(scene, canvas, "FormPanel", ui::anchor_right({-40, -30}, {540, 680}), t.panel, t.radius);
+    ui::Image& right =
+        ui::panel(scene, canvas, "FormPanel", ui::anchor_right({-40, -30}, {540, 680}), t.panel, t.radius);
     right.drop_shadow = true;
-    ui::Text& form = ui::text(scene, right.object(), "FormTitle", ui::anchor_top({0, -24}, {480, 70}), "Kayıt", 50);
+    ui::Text& form =
+        ui::text(scene, right.object(), "FormTitle", ui::anchor_top({0, -24}, {480, 70}), "Kayıt", 50);
     form.bold = true;
-    gallery.inputField = &ui::input_field(scene, right.object(), "inputField", ui::anchor_top({0, -110}, {460, 100}),
-                                          "Adın ne?");
+    gallery.inputField = &ui::input_field(scene, right.object(), "inputField",
+                                          ui::anchor_top({0, -110}, {460, 100}), "Adın ne?");
     gallery.inputField->on_end_edit(gallery, "OnEnd");
     gallery.dSex = &ui::dropdown(scene, right.object(), "dSex", ui::anchor_top({-120, -230}, {220, 100}),
                                  {"-", "Kız", "Erkek"});
@@ -155,18 +173,22 @@ void build_ui(engine::Scene& scene, Gallery& gallery) {
     ui::dropdown(scene, right.object(), "dAge", ui::anchor_top({120, -230}, {220, 100}),
                  {"-", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"});
     ui::text(scene, right.object(), "SpeedLabel", ui::anchor_top({0, -350}, {460, 50}), "Hız", 38);
-    gallery.slider = &ui::slider(scene, right.object(), "Slider", ui::anchor_top({0, -400}, {440, 70}), 0, 1, 0.3f);
-    ui::RawImage& screen = ui::raw_image(scene, right.object(), "VideoFrame", ui::anchor_top({0, -480}, {320, 180}));
+    gallery.slider =
+        &ui::slider(scene, right.object(), "Slider", ui::anchor_top({0, -400}, {440, 70}), 0, 1, 0.3f);
+    ui::RawImage& screen =
+        ui::raw_image(scene, right.object(), "VideoFrame", ui::anchor_top({0, -480}, {320, 180}));
     screen.set_texture(&gallery.pattern);
 
     // Bottom: status line and joystick.
-    ui::Image& bar = ui::panel(scene, canvas, "StatusBar", ui::anchor_bottom({0, 30}, {760, 100}), {1, 1, 1, 0.9f},
-                               t.radius);
+    ui::Image& bar = ui::panel(scene, canvas, "StatusBar", ui::anchor_bottom({0, 30}, {760, 100}),
+                               {1, 1, 1, 0.9f}, t.radius);
     bar.drop_shadow = true;
-    gallery.status = &ui::text(scene, bar.object(), "Durum", ui::stretch({20, 0, 20, 0}), "Merhaba! Bir düğmeye dokun.", 44);
+    gallery.status = &ui::text(scene, bar.object(), "Durum", ui::stretch({20, 0, 20, 0}),
+                               "Merhaba! Bir düğmeye dokun.", 44);
     gallery.joystick = &ui::joystick(scene, canvas, "Joystick", ui::anchor_bottom_left({40, 20}, {180, 180}));
 
-    const kit::GuideVideo video = kit::add_guide_video(scene, canvas, ui::anchor_bottom_right({-30, 20}, {230, 230}));
+    const kit::GuideVideo video =
+        kit::add_guide_video(scene, canvas, ui::anchor_bottom_right({-30, 20}, {230, 230}));
     video.manager->videoPlayer->loop = true;
     gallery.guide = video.manager;
     gallery.confetti = &kit::add_confetti(scene, canvas);

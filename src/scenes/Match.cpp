@@ -74,7 +74,8 @@ public:
 
 protected:
     void update() override {
-        if (gm && label) label->text = "★ " + std::to_string(std::min(gm->positive, GameManager::kMovesToWin)) + " / 10";
+        if (gm && label)
+            label->text = "★ " + std::to_string(std::min(gm->positive, GameManager::kMovesToWin)) + " / 10";
     }
 };
 
@@ -158,12 +159,12 @@ void add_board(engine::Scene& scene) {
     const float long_side = kBoardWidth + 2 * kWallThickness;
     solid_box(scene, "WallFar", {0, y, half_d + kWallThickness / 2}, {long_side, kWallHeight, kWallThickness},
               kWallColor, 0);
-    solid_box(scene, "WallNear", {0, y, -half_d - kWallThickness / 2}, {long_side, kWallHeight, kWallThickness},
-              kWallColor, 0);
-    solid_box(scene, "WallLeft", {-half_w - kWallThickness / 2, y, 0}, {kWallThickness, kWallHeight, kBoardDepth},
-              kWallColor, 0);
-    solid_box(scene, "WallRight", {half_w + kWallThickness / 2, y, 0}, {kWallThickness, kWallHeight, kBoardDepth},
-              kWallColor, 0);
+    solid_box(scene, "WallNear", {0, y, -half_d - kWallThickness / 2},
+              {long_side, kWallHeight, kWallThickness}, kWallColor, 0);
+    solid_box(scene, "WallLeft", {-half_w - kWallThickness / 2, y, 0},
+              {kWallThickness, kWallHeight, kBoardDepth}, kWallColor, 0);
+    solid_box(scene, "WallRight", {half_w + kWallThickness / 2, y, 0},
+              {kWallThickness, kWallHeight, kBoardDepth}, kWallColor, 0);
 }
 
 engine::Transform& add_spawn(engine::Scene& scene) {
@@ -229,7 +230,8 @@ void add_circle_hole(engine::Scene& scene, const Wiring& wiring) {
     volume.height = 1.2f;
     volume.center = {0, 0.5f, 0};
     auto& judge = hole.add<games::shapes::yuvarlaktrigger>();
-    judge.zemin2 = &add_hole_look(scene, hole, "zemin2", Primitive::Cylinder, {}, {kHoleSize, 0.02f, kHoleSize});
+    judge.zemin2 =
+        &add_hole_look(scene, hole, "zemin2", Primitive::Cylinder, {}, {kHoleSize, 0.02f, kHoleSize});
     judge.objects = shape_templates();
     judge.spawn = &wiring.spawn;
     judge.gm = &wiring.gm;
@@ -237,15 +239,18 @@ void add_circle_hole(engine::Scene& scene, const Wiring& wiring) {
 
 void add_top_bar(engine::Scene& scene, GameObject& canvas, GameManager& gm) {
     const auto& t = ui::theme();
-    ui::button(scene, canvas, "RouterShapesButton", ui::anchor_top_left({28, -22}, {300, 120}), "☰ Menü", t.purple)
+    ui::button(scene, canvas, "RouterShapesButton", ui::anchor_top_left({28, -22}, {300, 120}), "☰ Menü",
+               t.purple)
         .on_click(gm, "RouterShapesButton");
     ui::button(scene, canvas, "HomePanelOpen", ui::anchor_top_left({350, -22}, {120, 120}), "⌂", t.blue)
         .on_click(gm, "HomePanelOpen");
     // A flat label rather than a card: the software renderer pays per blended pixel.
     auto& hint = ui::panel(scene, canvas, "Hint", ui::anchor_top({0, -30}, {780, 104}), t.panel, t.radius);
-    ui::text(scene, hint.object(), "HintText", ui::stretch({20, 0, 20, 0}), "Şekli kendi deliğine götür!", 50, t.text)
+    ui::text(scene, hint.object(), "HintText", ui::stretch({20, 0, 20, 0}), "Şekli kendi deliğine götür!", 50,
+             t.text)
         .bold = true;
-    auto& badge = ui::panel(scene, canvas, "Progress", ui::anchor_top_right({-28, -22}, {300, 120}), t.orange, t.radius);
+    auto& badge = ui::panel(scene, canvas, "Progress", ui::anchor_top_right({-28, -22}, {300, 120}), t.orange,
+                            t.radius);
     badge.drop_shadow = true;
     auto& count = ui::text(scene, badge.object(), "ProgressText", ui::stretch(), "★ 0 / 10", 56, t.on_colour);
     count.bold = true;
@@ -261,7 +266,8 @@ GameObject& add_home_panel(engine::Scene& scene, GameObject& canvas, GameManager
     kit::card_heading(scene, card, "Ana sayfaya dönmek ister misin?");
     ui::button(scene, card.object(), "GoHome", ui::anchor_bottom({-220, 60}, {360, 130}), "Evet", t.green)
         .on_click(gm, "GoHome");
-    ui::button(scene, card.object(), "HomePanelClose", ui::anchor_bottom({220, 60}, {360, 130}), "Hayır", t.red)
+    ui::button(scene, card.object(), "HomePanelClose", ui::anchor_bottom({220, 60}, {360, 130}), "Hayır",
+               t.red)
         .on_click(gm, "HomePanelClose");
     return kit::modal_panel(card);
 }

@@ -30,8 +30,8 @@ constexpr float kBallMass = 5;  // the 300 N push then carries a ball about 3 m 
 const Vec3 kZoneCentre{0, 0.5f, 3.2f};
 const Vec3 kZoneSize{2.4f, 1, 2};
 
-engine::GameObject& mesh(engine::Scene& scene, std::string name, render::Primitive primitive, Color color, Vec3 at,
-                         Vec3 size, engine::Transform* parent = nullptr, Vec3 euler = {}) {
+engine::GameObject& mesh(engine::Scene& scene, std::string name, render::Primitive primitive, Color color,
+                         Vec3 at, Vec3 size, engine::Transform* parent = nullptr, Vec3 euler = {}) {
     engine::GameObject& object = scene.create(std::move(name), at, parent);
     object.transform().local_scale = size;
     object.transform().local_euler = euler;
@@ -80,7 +80,8 @@ void add_field(engine::Scene& scene) {
                  {static_cast<float>(i) * 10, -0.2f, static_cast<float>(j) * 10}, {10, 1, 10})
                 .get<render::MeshRenderer>()
                 ->draw_order = -2;
-    auto& floor = mesh(scene, "Floor", render::Primitive::Box, {0.93f, 0.86f, 0.70f, 1}, {0, -0.1f, 4}, {8, 0.2f, 13});
+    auto& floor =
+        mesh(scene, "Floor", render::Primitive::Box, {0.93f, 0.86f, 0.70f, 1}, {0, -0.1f, 4}, {8, 0.2f, 13});
     floor.add<engine::BoxCollider>();
     floor.get<render::MeshRenderer>()->draw_order = -1;
     const Color wall{0.72f, 0.52f, 0.36f, 1};
@@ -108,16 +109,17 @@ void add_zone(engine::Scene& scene, arrow180& thrower, ui::Text& score) {
          {kZoneSize.x * 0.55f, 0.02f, kZoneSize.z * 0.55f}, &zone.transform());
     for (float x : {-1.25f, 1.25f})
         for (float z : {-1.05f, 1.05f})
-            mesh(scene, "ZonePost", render::Primitive::Cylinder, {1, 1, 1, 1}, {x, -0.15f, z}, {0.12f, 0.7f, 0.12f},
-                 &zone.transform());
+            mesh(scene, "ZonePost", render::Primitive::Cylinder, {1, 1, 1, 1}, {x, -0.15f, z},
+                 {0.12f, 0.7f, 0.12f}, &zone.transform());
 }
 
 void add_arrows(engine::Scene& scene, arrow180& thrower) {
     const Color ink{0.16f, 0.20f, 0.36f, 1};
     engine::GameObject& down = scene.create("arrowdown", {0, 0.03f, 0});
-    mesh(scene, "ArrowDownShaft", render::Primitive::Box, ink, {0, 0, 1.1f}, {0.16f, 0.03f, 1.3f}, &down.transform());
-    mesh(scene, "ArrowDownHead", render::Primitive::Prism, ink, {0, 0, 1.95f}, {0.6f, 0.5f, 0.03f}, &down.transform(),
-         {90, 0, 0});
+    mesh(scene, "ArrowDownShaft", render::Primitive::Box, ink, {0, 0, 1.1f}, {0.16f, 0.03f, 1.3f},
+         &down.transform());
+    mesh(scene, "ArrowDownHead", render::Primitive::Prism, ink, {0, 0, 1.95f}, {0.6f, 0.5f, 0.03f},
+         &down.transform(), {90, 0, 0});
     thrower.arrowdown = &down;
     thrower.target = &scene.create("target", {0, 0, 4}, &down.transform());
 
@@ -128,36 +130,42 @@ void add_arrows(engine::Scene& scene, arrow180& thrower) {
     engine::GameObject& up = scene.create("arrowup", base + Vec3{0, 0.45f, 0});
     mesh(scene, "ArrowUpPivot", render::Primitive::Sphere, {1.0f, 0.83f, 0.22f, 1}, {}, {0.26f, 0.26f, 0.26f},
          &up.transform());
-    mesh(scene, "ArrowUpShaft", render::Primitive::Box, ink, {0, 0.8f, 0}, {0.14f, 1.4f, 0.06f}, &up.transform());
-    mesh(scene, "ArrowUpHead", render::Primitive::Prism, ink, {0, 1.7f, 0}, {0.55f, 0.5f, 0.06f}, &up.transform());
+    mesh(scene, "ArrowUpShaft", render::Primitive::Box, ink, {0, 0.8f, 0}, {0.14f, 1.4f, 0.06f},
+         &up.transform());
+    mesh(scene, "ArrowUpHead", render::Primitive::Prism, ink, {0, 1.7f, 0}, {0.55f, 0.5f, 0.06f},
+         &up.transform());
     thrower.arrowup = &up;
 }
 
-void add_ui(engine::Scene& scene, arrow180& thrower, games::throwing::Practice180Link& link, ui::Text*& score) {
+void add_ui(engine::Scene& scene, arrow180& thrower, games::throwing::Practice180Link& link,
+            ui::Text*& score) {
     const auto& t = ui::theme();
     engine::GameObject& canvas = ui::canvas(scene);
     canvas.get<ui::Canvas>()->click_sound = &canvas.add<engine::Sound>("sounds/click.ogg");
-    ui::button(scene, canvas, "LeavePractice", ui::anchor_top_left({28, -22}, {380, 120}), "◀ Oyuna dön", t.purple)
+    ui::button(scene, canvas, "LeavePractice", ui::anchor_top_left({28, -22}, {380, 120}), "◀ Oyuna dön",
+               t.purple)
         .on_click(link, "LeavePractice");
     auto& title = ui::panel(scene, canvas, "Title", ui::anchor_top({0, -22}, {560, 120}), t.panel, t.radius);
     title.drop_shadow = true;
     ui::text(scene, title.object(), "TitleText", ui::stretch(), "Alıştırma", 64, t.purple).bold = true;
-    auto& board = ui::panel(scene, canvas, "Score", ui::anchor_top_right({-28, -22}, {380, 120}), t.panel, t.radius);
+    auto& board =
+        ui::panel(scene, canvas, "Score", ui::anchor_top_right({-28, -22}, {380, 120}), t.panel, t.radius);
     board.drop_shadow = true;
     score = &ui::text(scene, board.object(), "countText", ui::stretch(), "Puan:0", 60, t.purple);
     score->bold = true;
 
-    auto& hint = ui::panel(scene, canvas, "Hint", ui::anchor_bottom_left({28, 34}, {560, 150}), {1, 1, 1, 0.85f},
-                           t.radius);
+    auto& hint = ui::panel(scene, canvas, "Hint", ui::anchor_bottom_left({28, 34}, {560, 150}),
+                           {1, 1, 1, 0.85f}, t.radius);
     hint.drop_shadow = true;
-    ui::text(scene, hint.object(), "HintText", ui::stretch({24, 10, 24, 10}), "Oklar sarı alanı gösterince fırlat!", 40)
+    ui::text(scene, hint.object(), "HintText", ui::stretch({24, 10, 24, 10}),
+             "Oklar sarı alanı gösterince fırlat!", 40)
         .wrap = true;
-    ui::Button& restart = ui::button(scene, canvas, "RestartButtonClick", ui::anchor_bottom_right({-28, 34}, {420, 150}),
-                                     "↻ Yeniden", t.green);
+    ui::Button& restart = ui::button(scene, canvas, "RestartButtonClick",
+                                     ui::anchor_bottom_right({-28, 34}, {420, 150}), "↻ Yeniden", t.green);
     restart.on_click(thrower, "RestartButtonClick");
     thrower.restartButton = &restart;
-    ui::Button& throw_button =
-        ui::button(scene, canvas, "ButtonOnClick", ui::anchor_bottom({0, 34}, {560, 170}), "Fırlat!", t.orange);
+    ui::Button& throw_button = ui::button(scene, canvas, "ButtonOnClick",
+                                          ui::anchor_bottom({0, 34}, {560, 170}), "Fırlat!", t.orange);
     throw_button.on_click(thrower, "ButtonOnClick");
     thrower.Throw = &throw_button;
 }

@@ -28,6 +28,8 @@ void register_scenes(engine::SceneRegistry& registry) {
     registry.add("Gallery", 99, build_Gallery);
 }
 
-void build_placeholder(engine::Scene& scene) { scene.create(scene.name() + " (not built yet)"); }
+void build_placeholder(engine::Scene& scene) {
+    scene.create(scene.name() + " (not built yet)");
+}
 
 }  // namespace scenes

@@ -11,8 +11,10 @@ namespace scenes {
 engine::Animator& add_fade_animator(engine::GameObject& object, FadeView view) {
     auto& animator = object.add<engine::Animator>();
     const std::pair<const char*, const char*> fades[] = {
-        {"FadeOutMatch", "OnFadeCompleteMatch"},    {"FadeOut", "OnFadeComplete"},
-        {"FadeOut360", "OnFadeComplete360"},        {"FadeOutEmotions", "OnFadeCompleteEmotions"},
+        {"FadeOutMatch", "OnFadeCompleteMatch"},
+        {"FadeOut", "OnFadeComplete"},
+        {"FadeOut360", "OnFadeComplete360"},
+        {"FadeOutEmotions", "OnFadeCompleteEmotions"},
         {"FadeOutEntryOne", "OnFadeCompleteToEntryOne"},
     };
     for (auto [trigger, completion] : fades) animator.add_clip({trigger, kFadeSeconds, view, completion});

@@ -40,14 +40,14 @@ using games::throwing::throw360;
 
 // The child stands at the centre; everything the view needs turns with the camera holder.
 // Throws start on the holder's vertical axis, so a turn never moves the waiting throwable.
-constexpr float kHubHeight = 3.6f;      // of the spinner and the throw line
-constexpr float kFrontFace = 7.5f;      // distance of the nearest board's face
-constexpr float kAimDistance = 15;      // of the aim circle, behind the boards
-constexpr float kAimRadius = 3.0f;      // so throws cross the boards' faces 1.5 from the hub
-constexpr float kBandInner = 0.7f;      // board band, from the hub, at the nearest face
+constexpr float kHubHeight = 3.6f;  // of the spinner and the throw line
+constexpr float kFrontFace = 7.5f;  // distance of the nearest board's face
+constexpr float kAimDistance = 15;  // of the aim circle, behind the boards
+constexpr float kAimRadius = 3.0f;  // so throws cross the boards' faces 1.5 from the hub
+constexpr float kBandInner = 0.7f;  // board band, from the hub, at the nearest face
 constexpr float kBandOuter = 1.6f;
-constexpr float kBoardDepth = 0.6f;     // thicker than a throw's travel in one physics step
-constexpr float kLayerGap = 1.2f;       // board faces of one spinner lie this far apart
+constexpr float kBoardDepth = 0.6f;  // thicker than a throw's travel in one physics step
+constexpr float kLayerGap = 1.2f;    // board faces of one spinner lie this far apart
 constexpr float kBallScale = 0.3f;
 
 const Color kBlue{0.16f, 0.45f, 0.95f, 1};
@@ -56,10 +56,12 @@ const Color kRed{0.92f, 0.22f, 0.22f, 1};
 
 enum class Colour { Blue, Green, Red };
 
-Color color_of(Colour c) { return c == Colour::Blue ? kBlue : c == Colour::Green ? kGreen : kRed; }
+Color color_of(Colour c) {
+    return c == Colour::Blue ? kBlue : c == Colour::Green ? kGreen : kRed;
+}
 
-engine::GameObject& mesh(engine::Scene& scene, std::string name, render::Primitive primitive, Color color, Vec3 at,
-                         Vec3 size, engine::Transform* parent = nullptr, Vec3 euler = {}) {
+engine::GameObject& mesh(engine::Scene& scene, std::string name, render::Primitive primitive, Color color,
+                         Vec3 at, Vec3 size, engine::Transform* parent = nullptr, Vec3 euler = {}) {
     engine::GameObject& object = scene.create(std::move(name), at, parent);
     object.transform().local_scale = size;
     object.transform().local_euler = euler;
@@ -81,18 +83,18 @@ engine::GameObject& build_throwable(engine::Scene& scene, const char* name, Colo
     return ball;
 }
 
-const engine::ObjectTemplate kBlueBall{
-    "BlueBall", [](engine::Scene& s) -> engine::GameObject& {
-        return build_throwable<games::throwing::TagChanger_Blue>(s, "BlueBall", kBlue);
-    }};
-const engine::ObjectTemplate kGreenBall{
-    "GreenBall", [](engine::Scene& s) -> engine::GameObject& {
-        return build_throwable<games::throwing::TagChanger_Green>(s, "GreenBall", kGreen);
-    }};
-const engine::ObjectTemplate kRedBall{
-    "RedBall", [](engine::Scene& s) -> engine::GameObject& {
-        return build_throwable<games::throwing::TagChanger_Red>(s, "RedBall", kRed);
-    }};
+const engine::ObjectTemplate kBlueBall{"BlueBall", [](engine::Scene& s) -> engine::GameObject& {
+                                           return build_throwable<games::throwing::TagChanger_Blue>(
+                                               s, "BlueBall", kBlue);
+                                       }};
+const engine::ObjectTemplate kGreenBall{"GreenBall", [](engine::Scene& s) -> engine::GameObject& {
+                                            return build_throwable<games::throwing::TagChanger_Green>(
+                                                s, "GreenBall", kGreen);
+                                        }};
+const engine::ObjectTemplate kRedBall{"RedBall", [](engine::Scene& s) -> engine::GameObject& {
+                                          return build_throwable<games::throwing::TagChanger_Red>(
+                                              s, "RedBall", kRed);
+                                      }};
 const engine::ObjectTemplate kBoomBlue{"boomBlue", [](engine::Scene& s) -> engine::GameObject& {
                                            return games::throwing::ThrowBurst::build(s, "boomBlue", kBlue);
                                        }};
@@ -135,7 +137,8 @@ const char* praise_of(Colour colour) {
     return "voices/praise_cok_guzel.ogg";
 }
 
-void add_board(engine::Scene& scene, engine::GameObject& spinner, const Board& board, int index, throw360& game) {
+void add_board(engine::Scene& scene, engine::GameObject& spinner, const Board& board, int index,
+               throw360& game) {
     // Seen from the throw line every layer looks the same size, so the three boards close
     // the ring whatever their depth.
     const float face = kFrontFace + kLayerGap * static_cast<float>(board.layer);
@@ -146,9 +149,9 @@ void add_board(engine::Scene& scene, engine::GameObject& spinner, const Board& b
     const float a = -board.angle * engine::kDegToRad;  // clockwise on screen is negative about z
     const Vec3 at{-std::sin(a) * middle, std::cos(a) * middle, face - kFrontFace + kBoardDepth / 2};
     const std::string name = "Target" + std::to_string(index);
-    engine::GameObject& object = mesh(scene, name, render::Primitive::Box, color_of(board.colour), at,
-                                      {length, outer - inner, kBoardDepth}, &spinner.transform(),
-                                      {0, 0, -board.angle});
+    engine::GameObject& object =
+        mesh(scene, name, render::Primitive::Box, color_of(board.colour), at,
+             {length, outer - inner, kBoardDepth}, &spinner.transform(), {0, 0, -board.angle});
     object.add<engine::BoxCollider>();
     TargetHit& hit = add_hit(object, board.colour);
     hit.t360 = &game;
@@ -159,8 +162,8 @@ void add_board(engine::Scene& scene, engine::GameObject& spinner, const Board& b
     hit.boomRed = &kBoomRed;
     hit.nice = &object.add<engine::Sound>(praise_of(board.colour));
     // A white stripe along the board's inner edge makes the three parts read as one ring.
-    mesh(scene, name + "Rim", render::Primitive::Box, {1, 1, 1, 1}, {0, -0.5f + 0.06f, -0.52f}, {0.92f, 0.1f, 0.05f},
-         &object.transform());
+    mesh(scene, name + "Rim", render::Primitive::Box, {1, 1, 1, 1}, {0, -0.5f + 0.06f, -0.52f},
+         {0.92f, 0.1f, 0.05f}, &object.transform());
 }
 
 void add_spinners(engine::Scene& scene, throw360& game) {
@@ -171,10 +174,11 @@ void add_spinners(engine::Scene& scene, throw360& game) {
         engine::GameObject& root = scene.create("Spinner" + std::to_string(index / 3), hub);
         root.transform().local_euler = {0, spinner.yaw, 0};
         for (const Board& board : spinner.boards) add_board(scene, root, board, index++, game);
-        mesh(scene, "Hub", render::Primitive::Cylinder, {1.0f, 0.83f, 0.22f, 1}, {0, 0, -0.08f}, {0.55f, 0.05f, 0.55f},
-             &root.transform(), {90, 0, 0});
+        mesh(scene, "Hub", render::Primitive::Cylinder, {1.0f, 0.83f, 0.22f, 1}, {0, 0, -0.08f},
+             {0.55f, 0.05f, 0.55f}, &root.transform(), {90, 0, 0});
         mesh(scene, "Post", render::Primitive::Cylinder, {0.55f, 0.38f, 0.24f, 1},
-             {0, -kHubHeight / 2, 2 * kLayerGap + kBoardDepth + 0.2f}, {0.35f, kHubHeight, 0.35f}, &root.transform());
+             {0, -kHubHeight / 2, 2 * kLayerGap + kBoardDepth + 0.2f}, {0.35f, kHubHeight, 0.35f},
+             &root.transform());
     }
 }
 
@@ -192,7 +196,8 @@ void add_scenery(engine::Scene& scene) {
         }
     // Trees between the spinners, so a turn shows the ground moving too.
     for (int i = 0; i < 6; ++i) {
-        const float yaw = (60.0f + 120.0f * static_cast<float>(i % 3)) * engine::kDegToRad + (i < 3 ? 0 : 0.25f);
+        const float yaw =
+            (60.0f + 120.0f * static_cast<float>(i % 3)) * engine::kDegToRad + (i < 3 ? 0 : 0.25f);
         const float r = i < 3 ? 17.0f : 24.0f;
         const Vec3 at{std::sin(yaw) * r, 0, std::cos(yaw) * r};
         mesh(scene, "TreeTrunk", render::Primitive::Cylinder, {0.52f, 0.35f, 0.22f, 1}, at + Vec3{0, 1.2f, 0},
@@ -207,7 +212,8 @@ void add_view(engine::Scene& scene, throw360& game) {
     engine::GameObject& holder = scene.create("CamHolder");
     game.CamHolder = &holder;
 
-    engine::GameObject& camera = scene.create("Main Camera", {0, kHubHeight + 0.25f, -2}, &holder.transform());
+    engine::GameObject& camera =
+        scene.create("Main Camera", {0, kHubHeight + 0.25f, -2}, &holder.transform());
     camera.tag = "MainCamera";
     camera.transform().local_euler = {1.5f, 0, 0};
     auto& view = camera.add<render::Camera>();
@@ -219,11 +225,14 @@ void add_view(engine::Scene& scene, throw360& game) {
     game.spawnLocation = &spawn.transform();
     game.spawnLocationn = &spawn;
 
-    engine::GameObject& arrow = scene.create("turningArrow", {0, kHubHeight, kFrontFace - 0.12f}, &holder.transform());
+    engine::GameObject& arrow =
+        scene.create("turningArrow", {0, kHubHeight, kFrontFace - 0.12f}, &holder.transform());
     game.turningArrow = &arrow;
     const Color ink{0.16f, 0.20f, 0.36f, 1};
-    mesh(scene, "ArrowShaft", render::Primitive::Box, ink, {0, 0.65f, 0}, {0.2f, 1.0f, 0.04f}, &arrow.transform());
-    mesh(scene, "ArrowHead", render::Primitive::Prism, ink, {0, 1.32f, 0}, {0.6f, 0.45f, 0.04f}, &arrow.transform());
+    mesh(scene, "ArrowShaft", render::Primitive::Box, ink, {0, 0.65f, 0}, {0.2f, 1.0f, 0.04f},
+         &arrow.transform());
+    mesh(scene, "ArrowHead", render::Primitive::Prism, ink, {0, 1.32f, 0}, {0.6f, 0.45f, 0.04f},
+         &arrow.transform());
     engine::GameObject& aim =
         scene.create("target", {0, kAimRadius, kAimDistance - (kFrontFace - 0.12f)}, &arrow.transform());
     game.target = &aim.transform();
@@ -231,7 +240,8 @@ void add_view(engine::Scene& scene, throw360& game) {
 
 void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, throw360& game) {
     const auto& t = ui::theme();
-    ui::button(scene, canvas, "Router360Button", ui::anchor_top_left({28, -22}, {300, 120}), "☰ Menü", t.purple)
+    ui::button(scene, canvas, "Router360Button", ui::anchor_top_left({28, -22}, {300, 120}), "☰ Menü",
+               t.purple)
         .on_click(game, "Router360Button");
     ui::button(scene, canvas, "HomePanelOpen", ui::anchor_top_left({350, -22}, {120, 120}), "?", t.blue)
         .on_click(game, "HomePanelOpen");
@@ -250,25 +260,27 @@ void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, throw360& gam
     slider.interactable = false;  // it only shows progress
     slider.fill_color = t.green;
     game.countSlider = &slider;
-    game.sliderText = &ui::text(scene, progress.object(), "sliderText", ui::anchor_right({-110, 0}, {90, 80}), "0", 56);
+    game.sliderText =
+        &ui::text(scene, progress.object(), "sliderText", ui::anchor_right({-110, 0}, {90, 80}), "0", 56);
     game.sliderText->bold = true;
     game.sliderText->align = ui::HAlign::Right;
-    ui::text(scene, progress.object(), "SliderGoal", ui::anchor_right({-24, 0}, {90, 80}), "/15", 44, t.placeholder)
+    ui::text(scene, progress.object(), "SliderGoal", ui::anchor_right({-24, 0}, {90, 80}), "/15", 44,
+             t.placeholder)
         .align = ui::HAlign::Left;
 }
 
 void add_controls(engine::Scene& scene, engine::GameObject& canvas, throw360& game) {
     const auto& t = ui::theme();
-    auto& hint = ui::panel(scene, canvas, "Hint", ui::anchor_bottom_left({28, 34}, {560, 150}), {1, 1, 1, 0.85f},
-                           t.radius);
+    auto& hint = ui::panel(scene, canvas, "Hint", ui::anchor_bottom_left({28, 34}, {560, 150}),
+                           {1, 1, 1, 0.85f}, t.radius);
     hint.drop_shadow = true;
     auto& line = ui::text(scene, hint.object(), "HintText", ui::stretch({24, 10, 24, 10}),
                           "Ok topun rengini gösterince fırlat!", 40);
     line.wrap = true;
 
     auto& whoosh = scene.create("whoosh").add<engine::Sound>("sounds/whoosh.ogg");
-    ui::Button& button =
-        ui::button(scene, canvas, "ButtonOnClick", ui::anchor_bottom({0, 34}, {560, 170}), "Fırlat!", t.orange);
+    ui::Button& button = ui::button(scene, canvas, "ButtonOnClick", ui::anchor_bottom({0, 34}, {560, 170}),
+                                    "Fırlat!", t.orange);
     // Heard only when there is something to throw; runs before the throw takes the tag away.
     button.on_click([&whoosh] {
         if (engine::current().find_with_tag("Object")) whoosh.play();
@@ -280,10 +292,11 @@ void add_controls(engine::Scene& scene, engine::GameObject& canvas, throw360& ga
 engine::GameObject& add_help_panel(engine::Scene& scene, engine::GameObject& canvas, throw360& game) {
     const auto& t = ui::theme();
     auto& shade = ui::panel(scene, canvas, "homePanel", ui::stretch(), t.shade);
-    auto& card = ui::panel(scene, shade.object(), "HelpCard", ui::anchor_center({}, {1160, 620}), t.panel, t.radius);
+    auto& card =
+        ui::panel(scene, shade.object(), "HelpCard", ui::anchor_center({}, {1160, 620}), t.panel, t.radius);
     card.drop_shadow = true;
-    auto& title = ui::text(scene, card.object(), "HelpTitle", ui::anchor_top({0, -40}, {1000, 100}), "Nasıl oynanır?",
-                           t.title_size, t.purple);
+    auto& title = ui::text(scene, card.object(), "HelpTitle", ui::anchor_top({0, -40}, {1000, 100}),
+                           "Nasıl oynanır?", t.title_size, t.purple);
     title.bold = true;
     auto& body = ui::text(scene, card.object(), "HelpText", ui::anchor_center({0, 40}, {1040, 240}),
                           "Ok dönüyor. Topun rengindeki hedefi gösterdiğinde Fırlat düğmesine bas. "
@@ -292,9 +305,11 @@ engine::GameObject& add_help_panel(engine::Scene& scene, engine::GameObject& can
     body.wrap = true;
     auto& link = scene.create("Practice180Link").add<games::throwing::Practice180Link>();
     link.t360 = &game;
-    ui::button(scene, card.object(), "OpenPractice", ui::anchor_bottom({-220, 40}, {400, 120}), "Alıştırma", t.blue)
+    ui::button(scene, card.object(), "OpenPractice", ui::anchor_bottom({-220, 40}, {400, 120}), "Alıştırma",
+               t.blue)
         .on_click(link, "OpenPractice");
-    ui::button(scene, card.object(), "HomePanelClose", ui::anchor_bottom({220, 40}, {400, 120}), "Tamam", t.green)
+    ui::button(scene, card.object(), "HomePanelClose", ui::anchor_bottom({220, 40}, {400, 120}), "Tamam",
+               t.green)
         .on_click(game, "HomePanelClose");
     shade.object().set_active(false);
     return shade.object();

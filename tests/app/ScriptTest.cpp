@@ -28,8 +28,9 @@ struct Outcome {
 Outcome run_script(const engine::TempDir& dir, const std::string& script) {
     const auto file = dir.file("steps.txt");
     std::ofstream(file) << script;
-    const std::string command = std::string(OYUNLAB_TEST_EXECUTABLE) + " --headless --scene Gallery --data-dir '" +
-                                dir.path().string() + "' --script '" + file.string() + "' 2>&1";
+    const std::string command = std::string(OYUNLAB_TEST_EXECUTABLE) +
+                                " --headless --scene Gallery --data-dir '" + dir.path().string() +
+                                "' --script '" + file.string() + "' 2>&1";
     Outcome run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -42,9 +43,11 @@ Outcome run_script(const engine::TempDir& dir, const std::string& script) {
 
 TEST(ScriptRun, FailsOnAMissingObjectWithItsLineNumber) {
     engine::TempDir dir;
-    const Outcome run = run_script(dir, "# the gallery\n\nexpect-scene Gallery\nclick NoSuchButton\nclick oynaTiklandi\n");
+    const Outcome run =
+        run_script(dir, "# the gallery\n\nexpect-scene Gallery\nclick NoSuchButton\nclick oynaTiklandi\n");
     EXPECT_NE(run.exit_code, 0) << run.output;
-    EXPECT_NE(run.output.find("steps.txt:4: click: no shown object named \"NoSuchButton\""), std::string::npos)
+    EXPECT_NE(run.output.find("steps.txt:4: click: no shown object named \"NoSuchButton\""),
+              std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("script 5:"), std::string::npos) << "nothing runs after the failing step";
 }
@@ -52,8 +55,10 @@ TEST(ScriptRun, FailsOnAMissingObjectWithItsLineNumber) {
 TEST(ScriptRun, ClicksTypesSelectsAndSavesAScreenshot) {
     engine::TempDir dir;
     const auto shot = dir.file("gallery.png");
-    const Outcome run = run_script(dir, "click oynaTiklandi\ntype inputField Zeynep\nselect dSex 1\nwait 0.5\n"
-                                    "expect-scene Gallery\nshot " + shot.string() + "\nquit\nclick NoSuchButton\n");
+    const Outcome run = run_script(dir,
+                                   "click oynaTiklandi\ntype inputField Zeynep\nselect dSex 1\nwait 0.5\n"
+                                   "expect-scene Gallery\nshot " +
+                                       shot.string() + "\nquit\nclick NoSuchButton\n");
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_TRUE(std::filesystem::exists(shot)) << run.output;
     EXPECT_GT(std::filesystem::file_size(shot), 10000u) << "a real picture, not an empty one";
@@ -76,10 +81,12 @@ struct ScriptWorld {
     ScriptWorld() {
         ui.world.add_scene("Start", [this](engine::Scene& scene) {
             auto& canvas = ui::canvas(scene);
-            ui::button(scene, canvas, "Go", ui::anchor_center({-500, 0}, {300, 150}), "Git")
-                .on_click([] { engine::current().load_scene("Entry 2"); });
+            ui::button(scene, canvas, "Go", ui::anchor_center({-500, 0}, {300, 150}), "Git").on_click([] {
+                engine::current().load_scene("Entry 2");
+            });
             field = &ui::input_field(scene, canvas, "inputField", ui::anchor_center({300, 300}, {500, 100}));
-            list = &ui::dropdown(scene, canvas, "dAge", ui::anchor_center({300, 100}, {300, 100}), {"-", "3", "4"});
+            list = &ui::dropdown(scene, canvas, "dAge", ui::anchor_center({300, 100}, {300, 100}),
+                                 {"-", "3", "4"});
         });
         ui.world.add_scene("Entry 2", [](engine::Scene& scene) { scene.create("Menu"); });
         ui.world.load("Start");
@@ -115,8 +122,8 @@ TEST(ScriptRunner, TypeAndSelectGoThroughTheControls) {
 
 TEST(ScriptRunner, CoveredOrWaitingStepsFailClearly) {
     ScriptWorld s;
-    ui::panel(s.ui.world.engine().active_scene(), ui::default_canvas(s.ui.world.engine().active_scene()), "policyPanel",
-              ui::stretch());
+    ui::panel(s.ui.world.engine().active_scene(), ui::default_canvas(s.ui.world.engine().active_scene()),
+              "policyPanel", ui::stretch());
     const auto covered = s.runner.run_line("click Go");
     EXPECT_FALSE(covered.ok);
     EXPECT_NE(covered.error.find("covered by \"policyPanel\""), std::string::npos) << covered.error;

@@ -19,13 +19,15 @@ struct PrefsCommands : ::testing::Test {
 };
 
 TEST_F(PrefsCommands, ImportThenDumpGivesTheKeysBackAsJson) {
-    const auto file = write("in.json", R"({"Session": 2, "PlayerName1": "Ayşe, \"Ali\"\nVeli", "360True2": -3})");
+    const auto file =
+        write("in.json", R"({"Session": 2, "PlayerName1": "Ayşe, \"Ali\"\nVeli", "360True2": -3})");
     auto imported = run_oyunlab({"prefs", "import", file, "--data-dir", data() + "/d"});
     ASSERT_EQ(imported.exit_code, 0) << imported.errors;
     auto dumped = run_oyunlab({"prefs", "dump", "--data-dir", data() + "/d"});
     ASSERT_EQ(dumped.exit_code, 0) << dumped.errors;
-    EXPECT_EQ(dumped.output,
-              "{\n  \"360True2\": -3,\n  \"PlayerName1\": \"Ayşe, \\\"Ali\\\"\\nVeli\",\n  \"Session\": 2\n}\n");
+    EXPECT_EQ(
+        dumped.output,
+        "{\n  \"360True2\": -3,\n  \"PlayerName1\": \"Ayşe, \\\"Ali\\\"\\nVeli\",\n  \"Session\": 2\n}\n");
 }
 
 struct BadImport {

@@ -49,7 +49,9 @@ TEST(CardsPlay, AutoplayCompletesTheCardsGameOfARegisteredChild) {
     EXPECT_EQ(dumped_int(dump, "TouchNumber3"), 13 + dumped_int(dump, "Wrong3")) << dump;
     EXPECT_EQ(dumped_int(dump, "TouchCount"), dumped_int(dump, "TouchNumber3"));
     EXPECT_EQ(dumped_text(dump, "PlayerName3"), "Deniz");
-    EXPECT_NE(played.output.find("\"RouterCards\" loaded"), std::string::npos) << "the menu scene did not load\n" << played.output;
+    EXPECT_NE(played.output.find("\"RouterCards\" loaded"), std::string::npos)
+        << "the menu scene did not load\n"
+        << played.output;
 }
 
 }  // namespace

@@ -22,13 +22,13 @@ struct DataSceneRun : ::testing::Test {
     std::string data() const { return dir.path().string(); }
 
     void SetUp() override {
-        std::ofstream(dir.file("records.json"))
-            << R"({"Session": 2, "FirstScene": 1, "Policy": 1, "Guide": 1,
+        std::ofstream(dir.file("records.json")) << R"({"Session": 2, "FirstScene": 1, "Policy": 1, "Guide": 1,
                    "SessionNumber1": 1, "PlayerName1": "Ayşe", "PlayerSex1": "Kız", "PlayerAge1": "7",
                    "CardsFinished1": "Tamamlandi", "Time1": 95, "True1": 13, "Wrong1": 2, "GuideCount1": 1,
                    "SessionNumber2": 2, "PlayerName2": "Can", "PlayerSex2": "Erkek", "PlayerAge2": "5",
                    "ShapesNotFinished2": "TerkEtti", "ShapesTrue2": 4, "GuideCount2": 1})";
-        auto imported = run_oyunlab({"prefs", "import", dir.file("records.json").string(), "--data-dir", data()});
+        auto imported =
+            run_oyunlab({"prefs", "import", dir.file("records.json").string(), "--data-dir", data()});
         ASSERT_EQ(imported.exit_code, 0) << imported.errors;
         std::ofstream(dir.file("oyunlab.toml")) << "supervisor_codes = [\"Deneme\", \"deneme\"]\n"
                                                    "report_mailbox = \"rapor@oyunlab.test\"\n"
@@ -50,16 +50,19 @@ struct DataSceneRun : ::testing::Test {
         EXPECT_EQ(out.find("success"), std::string::npos) << out;
         EXPECT_EQ(out.find("gizli-parola"), std::string::npos) << "never the password";
         const std::string report = read("Data.txt");
-        EXPECT_EQ(report.rfind("1,Ayşe,Kız,7 Yaş,,\nKartlar,Tamamlandi,,95 Saniye Sürdü,13 Doğru Tıklama,", 0), 0)
+        EXPECT_EQ(
+            report.rfind("1,Ayşe,Kız,7 Yaş,,\nKartlar,Tamamlandi,,95 Saniye Sürdü,13 Doğru Tıklama,", 0), 0)
             << report;
         EXPECT_NE(report.find(",1\n\n2,Can,Erkek,5 Yaş,,\n"), std::string::npos) << report;
         EXPECT_EQ(report.substr(report.size() - 2), "\n\n");
-        EXPECT_TRUE(std::filesystem::exists(dir.file("DataCopied.txt"))) << "a failed mailing leaves its copy";
+        EXPECT_TRUE(std::filesystem::exists(dir.file("DataCopied.txt")))
+            << "a failed mailing leaves its copy";
     }
 };
 
 TEST_F(DataSceneRun, SupervisorCodeOnTheChildsMenuOpensTheDataScreenAndTheMailFailsCleanly) {
-    auto run = run_oyunlab({"--headless", "--data-dir", data(), "--script", kScripts + "data_scene_by_code.script"});
+    auto run =
+        run_oyunlab({"--headless", "--data-dir", data(), "--script", kScripts + "data_scene_by_code.script"});
     EXPECT_NE((run.output + run.errors).find("until-scene 5 DataScene"), std::string::npos) << run.output;
     expect_clean_failed_mailing(run);
 }

@@ -58,7 +58,8 @@ KilledRun run_and_kill(const std::vector<std::string>& arguments, std::chrono::m
     const auto deadline = std::chrono::steady_clock::now() + kill_after;
     bool open = true;
     while (open && std::chrono::steady_clock::now() < deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd fd{out[0], POLLIN, 0};
         if (poll(&fd, 1, static_cast<int>(std::max<long>(1, left.count()))) <= 0) continue;
         char buffer[4096];
@@ -85,7 +86,8 @@ KilledRun run_and_kill(const std::vector<std::string>& arguments, std::chrono::m
 /// Keys the game deletes on purpose: their last trace may be the deletion.
 bool deleted_by_the_game(std::string_view key) {
     namespace k = records::key;
-    for (std::string_view deleted : {k::ShapesBitti, k::CardBitti, k::Bitti360, k::EmotionsBitti, k::Email, k::Password})
+    for (std::string_view deleted :
+         {k::ShapesBitti, k::CardBitti, k::Bitti360, k::EmotionsBitti, k::Email, k::Password})
         if (key == deleted) return true;
     return false;
 }
@@ -97,8 +99,10 @@ std::set<std::string> acknowledged_keys(const std::vector<std::string>& lines) {
         const auto at = line.find(kTrace);
         if (at == std::string::npos) continue;
         const std::string key = line.substr(at + kTrace.size());
-        if (key == "*") keys.clear();
-        else if (!deleted_by_the_game(key)) keys.insert(key);
+        if (key == "*")
+            keys.clear();
+        else if (!deleted_by_the_game(key))
+            keys.insert(key);
     }
     return keys;
 }
@@ -122,10 +126,12 @@ TEST(Durability, EveryAcknowledgedWriteSurvivesAKillAtARandomMoment) {
     for (int run_number = 1; run_number <= 5; ++run_number) {
         engine::TempDir dir("oyunlab-durability");
         const std::chrono::milliseconds after(kill_ms(random));
-        SCOPED_TRACE("run " + std::to_string(run_number) + ", killed after " + std::to_string(after.count()) + " ms");
+        SCOPED_TRACE("run " + std::to_string(run_number) + ", killed after " + std::to_string(after.count()) +
+                     " ms");
         // A small screen draws fast, so registration and the first game write within the window.
-        const KilledRun run = run_and_kill(
-            {"--headless", "--autoplay", "--trace-writes", "--size", "320x200", "--data-dir", dir.path().string()}, after);
+        const KilledRun run = run_and_kill({"--headless", "--autoplay", "--trace-writes", "--size", "320x200",
+                                            "--data-dir", dir.path().string()},
+                                           after);
         if (!run.exited_before_kill) ++killed_mid_run;
 
         engine::Log log;

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "support/ChildDataFolder.h"
@@ -15,10 +15,13 @@ using testing_support::run_oyunlab;
 namespace {
 
 TEST(EmotionsPlay, AutoplayCompletesTheGameHeadlessAndTheRecordHoldsIt) {
-    testing_support::ChildDataFolder child("oyunlab-emotions", testing_support::registered_child(1, 2, "Ayşe"));
-    const auto run = run_oyunlab({"--headless", "--scene", "Emotions", "--autoplay", "--data-dir", child.data()}, 120);
+    testing_support::ChildDataFolder child("oyunlab-emotions",
+                                           testing_support::registered_child(1, 2, "Ayşe"));
+    const auto run =
+        run_oyunlab({"--headless", "--scene", "Emotions", "--autoplay", "--data-dir", child.data()}, 120);
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
-    EXPECT_NE(run.output.find("autoplay: Emotions is over; RouterEmotions is shown"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("autoplay: Emotions is over; RouterEmotions is shown"), std::string::npos)
+        << run.output;
 
     const auto store = child.store();
     EXPECT_EQ(store.value("EmotionsTrue1", -1), 10);
@@ -39,11 +42,12 @@ TEST(EmotionsPlay, AutoplayCompletesTheGameHeadlessAndTheRecordHoldsIt) {
 }
 
 TEST(EmotionsPlay, TheMenuButtonDuringTheGuideVideoLeavesForTheRouterAndMarksTheGameLeft) {
-    testing_support::ChildDataFolder child("oyunlab-emotions", testing_support::registered_child(1, 1, "Ayşe"));
+    testing_support::ChildDataFolder child("oyunlab-emotions",
+                                           testing_support::registered_child(1, 1, "Ayşe"));
     const auto script = child.file("leave.txt");
     std::ofstream(script) << "wait 2.5\nclick RouterEmotionsButton\nuntil-scene 1 RouterEmotions\nquit\n";
-    const auto run =
-        run_oyunlab({"--headless", "--scene", "Emotions", "--script", script.string(), "--data-dir", child.data()});
+    const auto run = run_oyunlab(
+        {"--headless", "--scene", "Emotions", "--script", script.string(), "--data-dir", child.data()});
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
 
     const auto store = child.store();

@@ -58,8 +58,8 @@ TEST(ShapesPlay, TheMenuButtonLeavesForTheRouterAtOnceMarkedAsLeftAndFinished) {
     const auto script = child.file("leave.txt");
     std::ofstream(script) << "wait 5.5\ntilt 0.3 0\nwait 0.5\nclick RouterShapesButton\n"
                              "until-scene 0.2 RouterShapes\nquit\n";
-    const auto run =
-        run_oyunlab({"--headless", "--scene", "Match", "--script", script.string(), "--data-dir", child.data()});
+    const auto run = run_oyunlab(
+        {"--headless", "--scene", "Match", "--script", script.string(), "--data-dir", child.data()});
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     const auto store = child.store();
     EXPECT_EQ(store.value("ShapesNotFinished1", ""), "TerkEtti");

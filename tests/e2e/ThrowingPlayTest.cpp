@@ -20,14 +20,16 @@ int count_of(const std::string& text, const std::string& part) {
 
 TEST(ThrowingPlay, AutoplayCompletesTheGameHeadlessWithThreeTurnsAndTheRecordHoldsIt) {
     testing_support::ChildDataFolder child("oyunlab-throwing", testing_support::registered_child());
-    const auto run = run_oyunlab({"--headless", "--autoplay", "--scene", "360", "--data-dir", child.data()}, 120);
+    const auto run =
+        run_oyunlab({"--headless", "--autoplay", "--scene", "360", "--data-dir", child.data()}, 120);
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     const auto done = run.output.find("autoplay: 360 is over after ");
     ASSERT_NE(done, std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Router360 is shown", done), std::string::npos);
     EXPECT_EQ(count_of(run.output, "autoplay: 360 view turned to "), 3) << run.output;
     EXPECT_NE(run.output.find("view turned to 360 degrees"), std::string::npos);
-    const int throws = std::stoi(run.output.substr(done + std::string("autoplay: 360 is over after ").size()));
+    const int throws =
+        std::stoi(run.output.substr(done + std::string("autoplay: 360 is over after ").size()));
 
     const auto store = child.store();
     EXPECT_EQ(store.value("360True1", -1), 15);

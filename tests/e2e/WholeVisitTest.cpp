@@ -27,12 +27,13 @@ std::string expected_block_start(const nlohmann::json& store, int n) {
     const std::string N = std::to_string(n);
     auto integer = [&](const std::string& prefix) { return std::to_string(store.value(prefix + N, 0)); };
     auto text = [&](const std::string& prefix) { return store.value(prefix + N, std::string()); };
-    return integer("SessionNumber") + "," + text("PlayerName") + "," + text("PlayerSex") + "," + text("PlayerAge") +
-           " Yaş," + text("PlayerInfo") + ",\nKartlar," + text("CardsFinished") + "," + text("CardsNotFinished") +
-           "," + integer("Time") + " Saniye Sürdü," + integer("True") + " Doğru Tıklama," + integer("Wrong") +
-           " Yanlış Tıklama," + integer("TouchNumber") + ",\nŞekiller," + text("ShapesFinished") + "," +
-           text("ShapesNotFinished") + "," + integer("ShapesTime") + " Saniye Sürdü," + integer("ShapesTrue") +
-           " Doğru Hareket," + integer("ShapesWrong") + " Yanlış Hareket,\n360," + text("360Finished") + "," +
+    return integer("SessionNumber") + "," + text("PlayerName") + "," + text("PlayerSex") + "," +
+           text("PlayerAge") + " Yaş," + text("PlayerInfo") + ",\nKartlar," + text("CardsFinished") + "," +
+           text("CardsNotFinished") + "," + integer("Time") + " Saniye Sürdü," + integer("True") +
+           " Doğru Tıklama," + integer("Wrong") + " Yanlış Tıklama," + integer("TouchNumber") +
+           ",\nŞekiller," + text("ShapesFinished") + "," + text("ShapesNotFinished") + "," +
+           integer("ShapesTime") + " Saniye Sürdü," + integer("ShapesTrue") + " Doğru Hareket," +
+           integer("ShapesWrong") + " Yanlış Hareket,\n360," + text("360Finished") + "," +
            text("360NotFinished") + "," + integer("360Time") + " Saniye Sürdü," + integer("360True") +
            " Doğru Hareket," + integer("360Wrong") + " Yanlış Hareket," + integer("TouchNumber360") +
            "\nEmotions," + text("EmotionsFinished") + "," + text("EmotionsNotFinished") + "," +
@@ -42,7 +43,9 @@ std::string expected_block_start(const nlohmann::json& store, int n) {
 
 /// The end of the device line: exit time, day time and guide, from the store as it was
 /// when the report was written (the quit stamp comes after the data screen).
-std::string expected_block_end(int guide) { return ",Still,Still," + std::to_string(guide) + "\n\n"; }
+std::string expected_block_end(int guide) {
+    return ",Still,Still," + std::to_string(guide) + "\n\n";
+}
 
 /// A picture counts as not blank when it shows many colours over its area.
 bool shows_something(const std::filesystem::path& file) {
@@ -64,9 +67,8 @@ TEST(WholeVisit, AutoplayPlaysTwoVisitsThenTheReportHoldsBothRecordsAsTheStoreDo
     std::filesystem::create_directories(data);
     std::ofstream(data / "oyunlab.toml") << "supervisor_codes = [\"Deneme\", \"deneme\"]\n";
 
-    const auto run = run_oyunlab({"--headless", "--autoplay", "--data-dir", data.string(), "--screenshots",
-                                  shots.string()},
-                                 300);
+    const auto run = run_oyunlab(
+        {"--headless", "--autoplay", "--data-dir", data.string(), "--screenshots", shots.string()}, 300);
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("autoplay: a second visit of the same child"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("autoplay: the report file is"), std::string::npos) << run.output;
@@ -76,14 +78,16 @@ TEST(WholeVisit, AutoplayPlaysTwoVisitsThenTheReportHoldsBothRecordsAsTheStoreDo
     const auto store = nlohmann::json::parse(dumped.output);
     ASSERT_EQ(store.value("Session", 0), 2);
     for (const char* game : {"CardsFinished", "ShapesFinished", "360Finished", "EmotionsFinished"})
-        for (int n : {1, 2}) EXPECT_EQ(store.value(game + std::to_string(n), std::string()), "Tamamlandi") << game << n;
+        for (int n : {1, 2})
+            EXPECT_EQ(store.value(game + std::to_string(n), std::string()), "Tamamlandi") << game << n;
 
     const std::string report = read_file(data / "Data.txt");
     std::size_t at = 0;
     for (int n : {1, 2}) {
         const std::string start = expected_block_start(store, n);
-        ASSERT_EQ(report.compare(at, start.size(), start), 0)
-            << "block " << n << " should start\n" << start << "\nbut the report is\n" << report;
+        ASSERT_EQ(report.compare(at, start.size(), start), 0) << "block " << n << " should start\n"
+                                                              << start << "\nbut the report is\n"
+                                                              << report;
         at += start.size();
         const std::size_t device_end = report.find(",Still,Still,", at);
         ASSERT_NE(device_end, std::string::npos) << report;
@@ -102,7 +106,8 @@ TEST(WholeVisit, AutoplayPlaysTwoVisitsThenTheReportHoldsBothRecordsAsTheStoreDo
     // Every game's play wrote its events in order: started first, completed once (a game
     // may still bring its next shape or ball after it), times never going back, answers
     // after the question or shape they answer.
-    const auto exported = run_oyunlab({"export", "--events", "--format", "json", "--data-dir", data.string()});
+    const auto exported =
+        run_oyunlab({"export", "--events", "--format", "json", "--data-dir", data.string()});
     ASSERT_EQ(exported.exit_code, 0) << exported.errors;
     std::map<int, std::vector<nlohmann::json>> plays;
     for (const auto& event : nlohmann::json::parse(exported.output))
@@ -112,12 +117,14 @@ TEST(WholeVisit, AutoplayPlaysTwoVisitsThenTheReportHoldsBothRecordsAsTheStoreDo
         const std::string game = events.front()["game"];
         games.insert(game);
         EXPECT_EQ(events.front()["kind"], "play_started") << game;
-        EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const auto& e) { return e["kind"] == "completed"; }),
+        EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                                [](const auto& e) { return e["kind"] == "completed"; }),
                   1)
             << game;
         bool shown = false;
         for (std::size_t i = 1; i < events.size(); ++i) {
-            EXPECT_GE(events[i]["time_ms"].get<long>(), events[i - 1]["time_ms"].get<long>()) << game << " event " << i;
+            EXPECT_GE(events[i]["time_ms"].get<long>(), events[i - 1]["time_ms"].get<long>())
+                << game << " event " << i;
             shown = shown || events[i]["kind"] == "shown";
             if (events[i]["kind"] == "right") {
                 EXPECT_TRUE(shown) << game << ": an answer before anything was shown";
@@ -132,8 +139,8 @@ TEST(WholeVisit, AutoplayPlaysTwoVisitsThenTheReportHoldsBothRecordsAsTheStoreDo
         EXPECT_TRUE(shows_something(entry.path())) << entry.path().filename() << " is blank";
         scenes.insert(entry.path().filename().string());
     }
-    for (const char* scene : {"Entry.png", "Entry_2.png", "Emotions.png", "Cards_1.png", "Match.png", "360.png",
-                              "RouterEmotions.png", "Entry_1.png", "DataScene.png"}) {
+    for (const char* scene : {"Entry.png", "Entry_2.png", "Emotions.png", "Cards_1.png", "Match.png",
+                              "360.png", "RouterEmotions.png", "Entry_1.png", "DataScene.png"}) {
         const bool found = std::any_of(scenes.begin(), scenes.end(), [&](const std::string& name) {
             return name.size() > 3 && name.compare(3, std::string::npos, scene) == 0;
         });

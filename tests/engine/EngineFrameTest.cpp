@@ -34,7 +34,8 @@ struct EngineFrame : ::testing::Test {
         world.add_scene("One", [this](engine::Scene& scene) {
             a = &scene.create("A").add<JournalComponent>(journal, "a");
         });
-        world.add_scene("Two", [this](engine::Scene& scene) { scene.create("B").add<JournalComponent>(journal, "b"); });
+        world.add_scene(
+            "Two", [this](engine::Scene& scene) { scene.create("B").add<JournalComponent>(journal, "b"); });
     }
     std::vector<std::string> take() { return std::exchange(journal, {}); }
 };
@@ -54,8 +55,8 @@ TEST_F(EngineFrame, HooksRunInTheDocumentedOrderWithinOneFrame) {
     take();
 
     world.step(1, 0.02f);
-    EXPECT_EQ(take(), (std::vector<std::string>{"input", "a.fixed_update", "simulate", "a.update", "a.Ping", "tween",
-                                                "draw"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"input", "a.fixed_update", "simulate", "a.update", "a.Ping",
+                                                "tween", "draw"}));
     world.engine().remove_subsystem(&subsystem);
 }
 

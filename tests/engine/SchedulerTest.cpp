@@ -15,7 +15,9 @@ struct Scheduling : ::testing::Test {
     JournalComponent* a = nullptr;
 
     void SetUp() override {
-        world.add_scene("One", [this](engine::Scene& scene) { a = &scene.create("A").add<JournalComponent>(journal, "a"); });
+        world.add_scene("One", [this](engine::Scene& scene) {
+            a = &scene.create("A").add<JournalComponent>(journal, "a");
+        });
         world.load("One");
         world.step();
         journal.clear();
@@ -53,7 +55,8 @@ TEST_P(DelayedCalls, RunInGameTime) {
 
 INSTANTIATE_TEST_SUITE_P(Delays, DelayedCalls,
                          ::testing::Values(DelayCase{0, 1, 1}, DelayCase{1, 1, 60}, DelayCase{0.5, 1, 30},
-                                           DelayCase{1, 0.5f, 120}, DelayCase{1.05, 1, 63}, DelayCase{1, 2, 30}));
+                                           DelayCase{1, 0.5f, 120}, DelayCase{1.05, 1, 63},
+                                           DelayCase{1, 2, 30}));
 
 TEST_F(Scheduling, RoutinesRunTheirFirstStepAtOnceAndWaitInGameTime) {
     a->start_routine("Steps");

@@ -60,8 +60,9 @@ TEST_P(GameButtons, OnEntryTwoOpenNoRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, GameButtons,
-                         ::testing::Values(GameButton{"MatchClick", "Match"}, GameButton{"arrowClick", "Cards 1"},
-                                           GameButton{"Click360", "360"}, GameButton{"ClickEmotions", "Emotions"}));
+                         ::testing::Values(GameButton{"MatchClick", "Match"},
+                                           GameButton{"arrowClick", "Cards 1"}, GameButton{"Click360", "360"},
+                                           GameButton{"ClickEmotions", "Emotions"}));
 
 TEST_F(SceneChangers, TwoPressesDuringOneFadeOpenTwoRecords) {
     registered_child_on_entry_one();

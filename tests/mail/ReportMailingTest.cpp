@@ -44,9 +44,9 @@ struct Mailing : ::testing::Test {
     std::map<std::string, std::string> settings;  // key → TOML value
 
     void SetUp() override {
-        for (const char* name : {"OYUNLAB_REPORT_MAILBOX", "OYUNLAB_SMTP_HOST", "OYUNLAB_SMTP_PASSWORD",
-                                 "OYUNLAB_SMTP_PORT", "OYUNLAB_SMTP_CA_FILE", "OYUNLAB_SMTP_USER",
-                                 "OYUNLAB_SMTP_TIMEOUT_SECONDS"})
+        for (const char* name :
+             {"OYUNLAB_REPORT_MAILBOX", "OYUNLAB_SMTP_HOST", "OYUNLAB_SMTP_PASSWORD", "OYUNLAB_SMTP_PORT",
+              "OYUNLAB_SMTP_CA_FILE", "OYUNLAB_SMTP_USER", "OYUNLAB_SMTP_TIMEOUT_SECONDS"})
             unsetenv(name);
         settings = {{"report_mailbox", std::string("\"") + kMailbox + "\""},
                     {"smtp_host", "\"127.0.0.1\""},
@@ -56,9 +56,9 @@ struct Mailing : ::testing::Test {
     }
 
     std::unique_ptr<SmtpServer> start_server(SmtpServer::Mode mode = SmtpServer::Mode::StartTls) {
-        auto server = std::make_unique<SmtpServer>(server_folder.path(), mode,
-                                                   mode == SmtpServer::Mode::StartTls ? &certificates : nullptr,
-                                                   kMailbox, kPassword, 30);
+        auto server = std::make_unique<SmtpServer>(
+            server_folder.path(), mode, mode == SmtpServer::Mode::StartTls ? &certificates : nullptr,
+            kMailbox, kPassword, 30);
         settings["smtp_port"] = std::to_string(server->port());
         return server;
     }
@@ -108,7 +108,8 @@ void mails_the_report(Mailing& t) {
     EXPECT_EQ(mail.from, kMailbox);
     EXPECT_EQ(mail.to, kMailbox);
     EXPECT_EQ(mail.subject, "Ayşe'nin tableti");
-    EXPECT_EQ(mail.body, "Player Data\r\nDevice ID : 0123456789abcdef\r\nTime : " + time_text + "\r\nLanguage : Turkish");
+    EXPECT_EQ(mail.body, "Player Data\r\nDevice ID : 0123456789abcdef\r\nTime : " + time_text +
+                             "\r\nLanguage : Turkish");
     EXPECT_EQ(mail.attachment_name, "DataCopied.txt");
     EXPECT_EQ(mail.attachment, awkward_report());
     EXPECT_EQ(server->auth_attempts().size(), 1u);
@@ -123,8 +124,12 @@ void mails_the_report(Mailing& t) {
     EXPECT_TRUE(t.world.files().exists("/Data.txt"));
 }
 
-TEST_F(Mailing, TxtSendMailSendsTheReportOverStartTls) { mails_the_report<reports::TxtSendMail>(*this); }
-TEST_F(Mailing, MonoGmailBehavesTheSame) { mails_the_report<reports::mono_gmail>(*this); }
+TEST_F(Mailing, TxtSendMailSendsTheReportOverStartTls) {
+    mails_the_report<reports::TxtSendMail>(*this);
+}
+TEST_F(Mailing, MonoGmailBehavesTheSame) {
+    mails_the_report<reports::mono_gmail>(*this);
+}
 
 TEST_F(Mailing, AnEmptyReportIsSentAsAnEmptyAttachmentAndASecondMailingReplacesTheCopy) {
     auto server = start_server();
@@ -168,8 +173,8 @@ const FailureCase kFailures[] = {
          return std::unique_ptr<SmtpServer>();
      },
      "Couldn't connect", true},
-    {"server without STARTTLS",
-     [](Mailing& t) { return t.start_server(SmtpServer::Mode::Plain); }, "STARTTLS not supported", true},
+    {"server without STARTTLS", [](Mailing& t) { return t.start_server(SmtpServer::Mode::Plain); },
+     "STARTTLS not supported", true},
     {"certificate from an unknown authority",
      [](Mailing& t) {
          auto server = t.start_server();
@@ -211,7 +216,8 @@ TEST_P(MailingFailure, LeavesTheCopyLogsNoSuccessAndSchedulesNoDeletion) {
 
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_EQ(world.log().count("success"), 0);
-    EXPECT_TRUE(world.log().contains(GetParam().log_fragment)) << "log lacks \"" << GetParam().log_fragment << "\"";
+    EXPECT_TRUE(world.log().contains(GetParam().log_fragment))
+        << "log lacks \"" << GetParam().log_fragment << "\"";
     EXPECT_EQ(copy_exists(), GetParam().copy_made);
     EXPECT_FALSE(mailer.is_invoking("DelCopied"));
     EXPECT_FALSE(mailer.busy());
@@ -222,13 +228,15 @@ TEST_P(MailingFailure, LeavesTheCopyLogsNoSuccessAndSchedulesNoDeletion) {
     if (server) {
         EXPECT_TRUE(server->mails().empty());
         // Without TLS the password is never offered to the server.
-        for (const auto& attempt : server->auth_attempts()) EXPECT_NE(attempt.find("tls=True"), std::string::npos) << attempt;
+        for (const auto& attempt : server->auth_attempts())
+            EXPECT_NE(attempt.find("tls=True"), std::string::npos) << attempt;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MailingFailure, ::testing::ValuesIn(kFailures), [](const auto& info) {
     std::string name;
-    for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    for (const char* c = info.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     return name;
 });
 

@@ -16,18 +16,29 @@ namespace {
 struct SmtpClient : ::testing::Test {
     engine::TempDir dir{"oyunlab-smtp-client"};
     TestCertificates certificates = TestCertificates::make(dir.path());
-    engine::MailAccount account{.host = "127.0.0.1", .port = 0, .user = "box@oyunlab.test", .password = "pw-1",
-                                .ca_file = certificates.ca, .connect_timeout_seconds = 2, .total_timeout_seconds = 5};
-    engine::MailMessage message{.from = "box@oyunlab.test", .to = "box@oyunlab.test", .subject = "s", .body = "b",
-                                .attachment = dir.file("a.txt"), .attachment_name = "DataCopied.txt"};
+    engine::MailAccount account{.host = "127.0.0.1",
+                                .port = 0,
+                                .user = "box@oyunlab.test",
+                                .password = "pw-1",
+                                .ca_file = certificates.ca,
+                                .connect_timeout_seconds = 2,
+                                .total_timeout_seconds = 5};
+    engine::MailMessage message{.from = "box@oyunlab.test",
+                                .to = "box@oyunlab.test",
+                                .subject = "s",
+                                .body = "b",
+                                .attachment = dir.file("a.txt"),
+                                .attachment_name = "DataCopied.txt"};
 
     void SetUp() override { std::ofstream(message.attachment) << "bytes\n"; }
 };
 
 TEST_F(SmtpClient, ALongTurkishSubjectArrivesWhole) {
-    SmtpServer server(dir.file("server"), SmtpServer::Mode::StartTls, &certificates, account.user, account.password);
+    SmtpServer server(dir.file("server"), SmtpServer::Mode::StartTls, &certificates, account.user,
+                      account.password);
     account.port = server.port();
-    message.subject = "Öğretmen Ayşe Çağlar'ın sınıfındaki İkinci tablet: şğüıöç ŞĞÜİÖÇ " + std::string(40, 'x');
+    message.subject =
+        "Öğretmen Ayşe Çağlar'ın sınıfındaki İkinci tablet: şğüıöç ŞĞÜİÖÇ " + std::string(40, 'x');
     message.body = "line one\nline two\r\nline three";
     const auto status = engine::send_mail(account, message);
     ASSERT_TRUE(status.sent) << status.error;
@@ -37,7 +48,8 @@ TEST_F(SmtpClient, ALongTurkishSubjectArrivesWhole) {
     EXPECT_EQ(mails[0].body, "line one\r\nline two\r\nline three");
     EXPECT_EQ(mails[0].attachment, "bytes\n");
     // Header lines stay within the transport's limits.
-    for (std::size_t start = 0, end; (end = mails[0].raw.find("\r\n", start)) != std::string::npos; start = end + 2)
+    for (std::size_t start = 0, end; (end = mails[0].raw.find("\r\n", start)) != std::string::npos;
+         start = end + 2)
         EXPECT_LE(end - start, 998u);
 }
 
@@ -64,8 +76,10 @@ TEST_F(SmtpClient, RefusesBadInputBeforeConnecting) {
     const Case cases[] = {
         {"no host", [](auto& a, auto&) { a.host.clear(); }, "no SMTP server host"},
         {"line break in recipient", [](auto&, auto& m) { m.to = "a@b\r\nRCPT TO:<x@y>"; }, "line break"},
-        {"missing attachment", [](auto&, auto& m) { m.attachment = "/nonexistent/DataCopied.txt"; }, "cannot read the attachment"},
-        {"missing authority file", [](auto& a, auto&) { a.ca_file = "/nonexistent/ca.pem"; }, "certificate authority file"},
+        {"missing attachment", [](auto&, auto& m) { m.attachment = "/nonexistent/DataCopied.txt"; },
+         "cannot read the attachment"},
+        {"missing authority file", [](auto& a, auto&) { a.ca_file = "/nonexistent/ca.pem"; },
+         "certificate authority file"},
     };
     for (const auto& c : cases) {
         auto a = account;

@@ -46,12 +46,22 @@ TEST_P(ColliderShapes, RestOnTheFloorAtTheHeightTheirSizeGives) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ColliderShapes,
     ::testing::Values(
-        RestCase{"Box", [](engine::GameObject& o) { o.add<engine::BoxCollider>().size = {1, 1, 1}; }, {1, 1, 1}, 1.0f},
+        RestCase{"Box",
+                 [](engine::GameObject& o) {
+                     o.add<engine::BoxCollider>().size = {1, 1, 1};
+                 },
+                 {1, 1, 1},
+                 1.0f},
         RestCase{"ScaledBox", [](engine::GameObject& o) { o.add<engine::BoxCollider>(); }, {2, 2, 2}, 1.5f},
         RestCase{"BoxWithCentre",
-                 [](engine::GameObject& o) { o.add<engine::BoxCollider>().center = {0, 0.5f, 0}; }, {1, 1, 1},
+                 [](engine::GameObject& o) {
+                     o.add<engine::BoxCollider>().center = {0, 0.5f, 0};
+                 },
+                 {1, 1, 1},
                  0.5f},
-        RestCase{"Sphere", [](engine::GameObject& o) { o.add<engine::SphereCollider>().radius = 0.3f; }, {1, 1, 1},
+        RestCase{"Sphere",
+                 [](engine::GameObject& o) { o.add<engine::SphereCollider>().radius = 0.3f; },
+                 {1, 1, 1},
                  0.8f},
         RestCase{"Capsule",
                  [](engine::GameObject& o) {
@@ -59,14 +69,16 @@ INSTANTIATE_TEST_SUITE_P(
                      c.radius = 0.25f;
                      c.height = 1.5f;
                  },
-                 {1, 1, 1}, 1.25f},
+                 {1, 1, 1},
+                 1.25f},
         RestCase{"Cylinder",
                  [](engine::GameObject& o) {
                      auto& c = o.add<engine::CylinderCollider>();
                      c.radius = 0.5f;
                      c.height = 0.4f;
                  },
-                 {1, 1, 1}, 0.7f}),
+                 {1, 1, 1},
+                 0.7f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -32,7 +32,9 @@ struct Contacts : ::testing::Test {
     }
     void steps(int n) { world.step(n, kDt); }
     template <class T>
-    T& get(const char* name) { return world.get<T>(name); }
+    T& get(const char* name) {
+        return world.get<T>(name);
+    }
     PhysicsRecorder& recorder(const char* name) { return get<PhysicsRecorder>(name); }
 
     engine::GameObject& ball(engine::Scene& scene, const char* name, Vec3 at, bool gravity) {
@@ -42,7 +44,8 @@ struct Contacts : ::testing::Test {
         o.add<PhysicsRecorder>(journal);
         return o;
     }
-    engine::GameObject& box(engine::Scene& scene, const char* name, Vec3 at, Vec3 size, bool trigger = false) {
+    engine::GameObject& box(engine::Scene& scene, const char* name, Vec3 at, Vec3 size,
+                            bool trigger = false) {
         auto& o = scene.create(name, at);
         auto& c = o.add<engine::BoxCollider>();
         c.size = size;
@@ -242,7 +245,8 @@ TEST_F(Contacts, AShapeMadeFromATemplateInARunningSceneJoinsAtTheNextStep) {
     build = [this](engine::Scene& scene) { box(scene, "Floor", {0, 0, 0}, {10, 1, 10}); };
     world.load("Play");
     steps(2);
-    const engine::ObjectTemplate shape{.name = "Kare", .build = [this](engine::Scene& scene) -> engine::GameObject& {
+    const engine::ObjectTemplate shape{.name = "Kare",
+                                       .build = [this](engine::Scene& scene) -> engine::GameObject& {
                                            auto& o = box(scene, "Kare", {}, {0.5f, 0.5f, 0.5f});
                                            o.tag = "Kare";
                                            o.add<engine::Rigidbody>();
@@ -279,7 +283,9 @@ TEST_F(Contacts, TriggerEnterComesAfterTheFixedUpdateOfItsStepAndBeforeUpdate) {
     world.load("Play");
     steps(1);
     get<engine::Rigidbody>("Shape").set_velocity({5, 0, 0});
-    auto entered = [&] { return std::find(journal.begin(), journal.end(), "Hole.trigger_enter(Shape)") != journal.end(); };
+    auto entered = [&] {
+        return std::find(journal.begin(), journal.end(), "Hole.trigger_enter(Shape)") != journal.end();
+    };
     for (int frame = 0; frame < 40 && !entered(); ++frame) {
         journal.clear();
         steps(1);  // one fixed step per frame

@@ -46,19 +46,19 @@ engine::Component& add_plain(engine::GameObject& object, engine::Sound*) {
 }
 
 const Member kMembers[] = {
-    {"PlayerData", add_with_sound<records::PlayerData>, "TrueClickCount", "True", "WrongClickCount", "Wrong", true,
-     "SaveTime", "PlayTime", "Time", "TouchCount", "TouchCount", "TouchNumber", "CardsFinished", "CardsFinished",
-     "CardsNotFinished", "CardsNotFinished"},
-    {"DataShapes", add_plain<records::DataShapes>, "TrueMoveCount", "ShapesTrue", "WrongClickCount", "ShapesWrong",
-     false, "SaveTimeShapes", "PlayTimeShapes", "ShapesTime", nullptr, nullptr, nullptr, "ShapesFinished",
-     "ShapesFinished", "ShapesNotFinished", "ShapesNotFinished"},
-    {"Manager360", add_plain<records::Manager360>, "TrueMoveCount", "360True", "WrongMoveCount", "360Wrong", false,
-     "SaveTime360", "PlayTime360", "360Time", "TouchCount", "TouchCount360", "TouchNumber360", "Finished360",
-     "360Finished", "NotFinished360", "360NotFinished"},
+    {"PlayerData", add_with_sound<records::PlayerData>, "TrueClickCount", "True", "WrongClickCount", "Wrong",
+     true, "SaveTime", "PlayTime", "Time", "TouchCount", "TouchCount", "TouchNumber", "CardsFinished",
+     "CardsFinished", "CardsNotFinished", "CardsNotFinished"},
+    {"DataShapes", add_plain<records::DataShapes>, "TrueMoveCount", "ShapesTrue", "WrongClickCount",
+     "ShapesWrong", false, "SaveTimeShapes", "PlayTimeShapes", "ShapesTime", nullptr, nullptr, nullptr,
+     "ShapesFinished", "ShapesFinished", "ShapesNotFinished", "ShapesNotFinished"},
+    {"Manager360", add_plain<records::Manager360>, "TrueMoveCount", "360True", "WrongMoveCount", "360Wrong",
+     false, "SaveTime360", "PlayTime360", "360Time", "TouchCount", "TouchCount360", "TouchNumber360",
+     "Finished360", "360Finished", "NotFinished360", "360NotFinished"},
     {"EmotionData", add_with_sound<records::EmotionData>, "TrueClickCount", "EmotionsTrue", "WrongClickCount",
      "EmotionsWrong", true, "SaveTimeEmotions", "PlayTimeEmotions", "EmotionsTime", "TouchCountEmotions",
-     "TouchCountEmotions", "EmotionsTouchNumber", "EmotionsFinished", "EmotionsFinished", "EmotionsNotFinished",
-     "EmotionsNotFinished"},
+     "TouchCountEmotions", "EmotionsTouchNumber", "EmotionsFinished", "EmotionsFinished",
+     "EmotionsNotFinished", "EmotionsNotFinished"},
 };
 
 class RecorderFamily : public ::testing::TestWithParam<Member> {

@@ -17,7 +17,8 @@ TEST_P(SessionKeys, ArePrefixThenDecimalNumberWithNothingBetween) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SessionKeys,
-                         ::testing::Values(KeyCase{"PlayerName", 3, "PlayerName3"}, KeyCase{"360True", 12, "360True12"},
+                         ::testing::Values(KeyCase{"PlayerName", 3, "PlayerName3"},
+                                           KeyCase{"360True", 12, "360True12"},
                                            KeyCase{"TouchNumber360", 1, "TouchNumber3601"},
                                            KeyCase{"TouchNumber", 3601, "TouchNumber3601"},
                                            KeyCase{"True", 0, "True0"}, KeyCase{"Wrong", 100, "Wrong100"}));

@@ -18,7 +18,8 @@
 namespace {
 
 bool near(engine::Color a, engine::Color b, float tolerance = 0.12f) {
-    return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance && std::abs(a.b - b.b) < tolerance;
+    return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance &&
+           std::abs(a.b - b.b) < tolerance;
 }
 
 /// A world drawn headless by the real renderer, 640x400.
@@ -86,7 +87,8 @@ TEST(HeadlessDraw, MeshInFrontIsDrawnAndOneBehindIsNot) {
         camera.object().tag = "MainCamera";
         camera.background = {0, 0, 0, 1};
         scene.create("Front", {0, 0, 5}).add<render::MeshRenderer>(render::Primitive::Box, blue).lit = false;
-        behind = &scene.create("Behind", {0, 0, -5}).add<render::MeshRenderer>(render::Primitive::Sphere, blue);
+        behind =
+            &scene.create("Behind", {0, 0, -5}).add<render::MeshRenderer>(render::Primitive::Sphere, blue);
     });
     d.world.load("Meshes");
     const render::Picture shot = d.shoot();
@@ -102,7 +104,8 @@ TEST(HeadlessDraw, MeshInFrontIsDrawnAndOneBehindIsNot) {
 TEST(Camera, ProjectsAndReportsAspect) {
     testing_support::TestWorld world(1, false);
     render::Camera* camera = nullptr;
-    world.add_scene("View", [&](engine::Scene& scene) { camera = &scene.create("Cam").add<render::Camera>(); });
+    world.add_scene("View",
+                    [&](engine::Scene& scene) { camera = &scene.create("Cam").add<render::Camera>(); });
     world.load("View");
     world.engine().input().set_screen_size({1024, 768});
     EXPECT_NEAR(camera->aspect(), 4.0f / 3.0f, 1e-5);

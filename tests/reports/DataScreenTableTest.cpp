@@ -15,7 +15,8 @@ namespace {
 
 /// The row the template shows: the labels a Table fills and the shaded background.
 engine::GameObject& row(engine::Scene& scene, engine::GameObject& parent, std::string name) {
-    engine::GameObject& entry = ui::element(scene, parent, std::move(name), ui::anchor_top({0, 0}, {800, 60}));
+    engine::GameObject& entry =
+        ui::element(scene, parent, std::move(name), ui::anchor_top({0, 0}, {800, 60}));
     ui::panel(scene, entry, "background", ui::stretch());
     for (const char* label : {"NumberText", "NameText", "TimeText", "WrongClickText"})
         ui::text(scene, entry, label, ui::anchor_left({0, 0}, {200, 60}), "şablon");
@@ -28,7 +29,9 @@ engine::Transform* child(engine::Transform& parent, const std::string& name) {
     return nullptr;
 }
 
-std::string label(engine::Transform& entry, const char* name) { return child(entry, name)->object().get<ui::Text>()->text; }
+std::string label(engine::Transform& entry, const char* name) {
+    return child(entry, name)->object().get<ui::Text>()->text;
+}
 
 TEST(DataScreenTable, BuildsTheFourFixedRowsNumberedAndShadedAlternately) {
     TestWorld world;
@@ -56,7 +59,8 @@ TEST(DataScreenTable, BuildsTheFourFixedRowsNumberedAndShadedAlternately) {
         SCOPED_TRACE("row " + std::to_string(r + 1));
         EXPECT_EQ(entry.parent(), table.entryContainer);
         EXPECT_TRUE(entry.object().active_self());
-        EXPECT_FLOAT_EQ(entry.object().get<ui::RectTransform>()->anchored_position.y, -63.0f * static_cast<float>(r));
+        EXPECT_FLOAT_EQ(entry.object().get<ui::RectTransform>()->anchored_position.y,
+                        -63.0f * static_cast<float>(r));
         EXPECT_EQ(label(entry, "NumberText"), std::to_string(r + 1) + ".");
         EXPECT_EQ(label(entry, "TimeText"), std::to_string(seconds[r]));
         EXPECT_EQ(label(entry, "WrongClickText"), std::to_string(wrong[r]));

@@ -77,10 +77,12 @@ TEST_P(DataScreenRows, EveryRecordHasAFilledRowAndTheListScrollsToTheLast) {
         EXPECT_EQ(list.rows[k]->active_self(), k < c.shown_at_start) << "row " << k + 1;
     }
     // The big arrow button pages on until the last record is in view, and back again.
-    for (int presses = 0; presses < c.records && list.offset() < list.max_offset(); ++presses) press("ScrollDown");
+    for (int presses = 0; presses < c.records && list.offset() < list.max_offset(); ++presses)
+        press("ScrollDown");
     if (c.records > 0) {
         EXPECT_TRUE(list.rows.back()->active_self());
-        EXPECT_EQ(list.position_label->text.substr(list.position_label->text.find('/')), "/ " + std::to_string(c.records));
+        EXPECT_EQ(list.position_label->text.substr(list.position_label->text.find('/')),
+                  "/ " + std::to_string(c.records));
     }
     EXPECT_FALSE(world.get<ui::Button>("ScrollDown").interactable) << "nothing further down";
     while (list.offset() > 0) press("ScrollUp");
@@ -91,7 +93,8 @@ TEST_P(DataScreenRows, EveryRecordHasAFilledRowAndTheListScrollsToTheLast) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, DataScreenRows,
-                         ::testing::Values(RowCount{"None", 0, 0}, RowCount{"Three", 3, 3}, RowCount{"Forty", 40, 4}),
+                         ::testing::Values(RowCount{"None", 0, 0}, RowCount{"Three", 3, 3},
+                                           RowCount{"Forty", 40, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataScreen, AFingerDraggedUpScrollsTheListAndSettlesOnARow) {
@@ -116,9 +119,9 @@ TEST_F(DataScreen, AFingerDraggedUpScrollsTheListAndSettlesOnARow) {
 // keeps the scene's text ("sahne" here, the empty text on the real screen).
 struct MarkCase {
     const char* name;
-    const char* finished;      // nullptr: key absent
+    const char* finished;  // nullptr: key absent
     const char* not_finished;
-    const char* done_label;    // expected; "sahne" is the scene's own text
+    const char* done_label;  // expected; "sahne" is the scene's own text
     const char* not_done_label;
 };
 
@@ -161,10 +164,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataScreen, ARowShowsTheRecordsTextsCountsAndChart) {
-    ASSERT_TRUE(world.prefs().import({{"Session", 1}, {"PlayerName1", std::string("Ayşe, Nur")},
-                                      {"PlayerSex1", std::string("Kız")}, {"PlayerAge1", std::string("7")},
-                                      {"PlayerInfo1", std::string("2-A")}, {"Time1", 95}, {"True1", 13}, {"Wrong1", -2},
-                                      {"ShapesTime1", 40}, {"ShapesTrue1", 4}, {"ShapesWrong1", 26}, {"360True1", 3}}));
+    ASSERT_TRUE(world.prefs().import({{"Session", 1},
+                                      {"PlayerName1", std::string("Ayşe, Nur")},
+                                      {"PlayerSex1", std::string("Kız")},
+                                      {"PlayerAge1", std::string("7")},
+                                      {"PlayerInfo1", std::string("2-A")},
+                                      {"Time1", 95},
+                                      {"True1", 13},
+                                      {"Wrong1", -2},
+                                      {"ShapesTime1", 40},
+                                      {"ShapesTrue1", 4},
+                                      {"ShapesWrong1", 26},
+                                      {"360True1", 3}}));
     reports::Manager& m = open();
     EXPECT_EQ(m.Name[0]->text, "Ayşe, Nur");
     EXPECT_EQ(m.sex[0]->text, "Kız");
@@ -197,7 +208,8 @@ struct HomeCase {
 class DataScreenHome : public DataScreen, public ::testing::WithParamInterface<HomeCase> {};
 
 TEST_P(DataScreenHome, GoesHomeByFirstScene) {
-    for (const char* entry : {"Entry", "Entry 1"}) world.add_scene(entry, [](engine::Scene& scene) { scene.create("x"); });
+    for (const char* entry : {"Entry", "Entry 1"})
+        world.add_scene(entry, [](engine::Scene& scene) { scene.create("x"); });
     ASSERT_TRUE(world.prefs().import({{"FirstScene", GetParam().first_scene}}));
     open();
     press("GoHome");
@@ -206,8 +218,8 @@ TEST_P(DataScreenHome, GoesHomeByFirstScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstScene, DataScreenHome,
-                         ::testing::Values(HomeCase{0, "Entry"}, HomeCase{1, "Entry 1"}, HomeCase{2, "DataScene"},
-                                           HomeCase{-1, "DataScene"}));
+                         ::testing::Values(HomeCase{0, "Entry"}, HomeCase{1, "Entry 1"},
+                                           HomeCase{2, "DataScene"}, HomeCase{-1, "DataScene"}));
 
 TEST_F(DataScreen, ErasesEveryKeyOnlyThroughTheConfirmation) {
     records(3);
@@ -244,10 +256,12 @@ TEST_F(DataScreen, SurveyOpensTheConfiguredAddressOrSaysWhatIsMissing) {
     EXPECT_TRUE(world.log().contains("survey_url"));
     EXPECT_TRUE(world.log().contains("the survey form is not opened"));
 
-    std::ofstream(world.data_folder() / "oyunlab.toml") << "survey_url = \"https://anket.oyunlab.test/form?dil=tr\"\n";
+    std::ofstream(world.data_folder() / "oyunlab.toml")
+        << "survey_url = \"https://anket.oyunlab.test/form?dil=tr\"\n";
     world.reload_settings();
     press("Anket");
-    EXPECT_EQ(world.files().read_text(engine::kOpenedLinksFile).value_or(""), "https://anket.oyunlab.test/form?dil=tr\n");
+    EXPECT_EQ(world.files().read_text(engine::kOpenedLinksFile).value_or(""),
+              "https://anket.oyunlab.test/form?dil=tr\n");
 }
 
 TEST_F(DataScreen, RewritesTheReportFileEachTimeItOpens) {
@@ -265,7 +279,9 @@ TEST_F(DataScreen, RewritesTheReportFileEachTimeItOpens) {
     EXPECT_NE(report_file().find("2,Çocuk 2,"), std::string::npos);
     EXPECT_EQ(first.exitTime, "Still");
 
-    ASSERT_TRUE(world.prefs().import({{"Session", 3}, {"PlayerName3", std::string("Yeni")}, {"ExitTime3", 12},
+    ASSERT_TRUE(world.prefs().import({{"Session", 3},
+                                      {"PlayerName3", std::string("Yeni")},
+                                      {"ExitTime3", 12},
                                       {"DayTime3", std::string("01.02.2027 09:00:00")}}));
     reports::Manager& second = open();
     EXPECT_EQ(report_file(), expected(3));
@@ -281,7 +297,8 @@ TEST_F(DataScreen, TheMailButtonWaitsForADrawnFrameAndDropsPressesWhileBusy) {
     press("ClickedMain");
     EXPECT_FALSE(button.interactable);
     EXPECT_TRUE(guard.busyPanel->active_self());
-    EXPECT_FALSE(world.files().exists(reports::kMailingCopy)) << "the send waits for the busy panel to be drawn";
+    EXPECT_FALSE(world.files().exists(reports::kMailingCopy))
+        << "the send waits for the busy panel to be drawn";
     press("ClickedMain");  // a press that queued up meanwhile
     world.step();
     EXPECT_TRUE(world.files().exists(reports::kMailingCopy)) << "the mailing ran";

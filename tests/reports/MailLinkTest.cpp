@@ -49,13 +49,24 @@ struct MailLink : ::testing::Test {
 };
 
 TEST_F(MailLink, TwoRecordsGiveTwoEscapedBlocksWithBareNumbersAndTheAppVersion) {
-    ASSERT_TRUE(world.prefs().import({{"Session", 2}, {"SessionNumber1", 1}, {"PlayerName1", std::string("Ali Veli")},
-                                      {"PlayerSex1", std::string("Erkek")}, {"PlayerAge1", std::string("5")},
-                                      {"PlayerInfo1", std::string("x+y")}, {"Time1", 95}, {"True1", 13}, {"Wrong1", 2},
-                                      {"ShapesTime1", 12}, {"360Wrong1", 4}, {"EmotionsTrue1", 10},
-                                      {"CardsFinished1", std::string("Tamamlandi")}, {"ExitTime1", 0},
-                                      {"DayTime1", std::string("01.02.2027 09:00:00")}, {"GuideCount1", 1},
-                                      {"SessionNumber2", 2}, {"PlayerName2", std::string("Ayşe")}}));
+    ASSERT_TRUE(world.prefs().import({{"Session", 2},
+                                      {"SessionNumber1", 1},
+                                      {"PlayerName1", std::string("Ali Veli")},
+                                      {"PlayerSex1", std::string("Erkek")},
+                                      {"PlayerAge1", std::string("5")},
+                                      {"PlayerInfo1", std::string("x+y")},
+                                      {"Time1", 95},
+                                      {"True1", 13},
+                                      {"Wrong1", 2},
+                                      {"ShapesTime1", 12},
+                                      {"360Wrong1", 4},
+                                      {"EmotionsTrue1", 10},
+                                      {"CardsFinished1", std::string("Tamamlandi")},
+                                      {"ExitTime1", 0},
+                                      {"DayTime1", std::string("01.02.2027 09:00:00")},
+                                      {"GuideCount1", 1},
+                                      {"SessionNumber2", 2},
+                                      {"PlayerName2", std::string("Ayşe")}}));
     auto& sender = start_scene();
     sender.SendEmail();
 
@@ -78,7 +89,8 @@ TEST_F(MailLink, TwoRecordsGiveTwoEscapedBlocksWithBareNumbersAndTheAppVersion) 
     const std::string link = opened_links();
     ASSERT_EQ(link.rfind(kPrefix, 0), 0u) << link;
     ASSERT_EQ(link.back(), '\n');
-    const std::string escaped = link.substr(std::string(kPrefix).size(), link.size() - std::string(kPrefix).size() - 1);
+    const std::string escaped =
+        link.substr(std::string(kPrefix).size(), link.size() - std::string(kPrefix).size() - 1);
     EXPECT_EQ(escaped.find_first_of(" +\n,"), std::string::npos) << "unescaped characters in " << escaped;
     EXPECT_NE(escaped.find("Ali%20Veli"), std::string::npos);
     EXPECT_NE(escaped.find("x%2By"), std::string::npos);
@@ -119,7 +131,8 @@ TEST(MyEscapeURL, SpacesBecomePercentTwentyAndEverythingElseIsPercentEncoded) {
         {"&?=#%", "%26%3F%3D%23%25"},
         {"", ""},
     };
-    for (const auto& [text, escaped] : cases) EXPECT_EQ(reports::MailSender::MyEscapeURL(text), escaped) << text;
+    for (const auto& [text, escaped] : cases)
+        EXPECT_EQ(reports::MailSender::MyEscapeURL(text), escaped) << text;
 }
 
 TEST(OpenUrl, OnlyWebAndMailLinksAreOpened) {
@@ -133,7 +146,10 @@ TEST(OpenUrl, OnlyWebAndMailLinksAreOpened) {
     EXPECT_FALSE(engine::open_url("no scheme"));
     EXPECT_EQ(world.files().read_text(engine::kOpenedLinksFile),
               "https://example.org/anket\nHTTP://example.org\nmailto:a@b.c\n");
-    EXPECT_EQ(world.log().count("links: refused to open \"file:///etc/passwd\": only http, https and mailto links are opened"), 1);
+    EXPECT_EQ(
+        world.log().count(
+            "links: refused to open \"file:///etc/passwd\": only http, https and mailto links are opened"),
+        1);
 }
 
 }  // namespace

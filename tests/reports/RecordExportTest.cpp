@@ -52,7 +52,8 @@ Table parse_csv(const std::string& text) {
     return rows;
 }
 
-const std::vector<std::string> kNames = {"Ayşe, Nur", "Can \"Kaptan\" Öz", "İki\nSatır", "Çağrı\r\nĞüler", "plain"};
+const std::vector<std::string> kNames = {"Ayşe, Nur", "Can \"Kaptan\" Öz", "İki\nSatır", "Çağrı\r\nĞüler",
+                                         "plain"};
 
 engine::PrefsStore::Snapshot awkward_records() {
     engine::PrefsStore::Snapshot keys{{"Session", 5}};
@@ -152,11 +153,13 @@ TEST_F(Export, TheCommandWritesTheFileThroughTheRealExecutable) {
     std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     expect_round_trip(parse_csv(csv));
 
-    auto json = testing_support::run_oyunlab({"export", "--format", "json", "--data-dir", dir.path().string()});
+    auto json =
+        testing_support::run_oyunlab({"export", "--format", "json", "--data-dir", dir.path().string()});
     ASSERT_EQ(json.exit_code, 0) << json.errors;
     EXPECT_EQ(nlohmann::json::parse(json.output).size(), 5u);
 
-    auto wrong = testing_support::run_oyunlab({"export", "--format", "xml", "--data-dir", dir.path().string()});
+    auto wrong =
+        testing_support::run_oyunlab({"export", "--format", "xml", "--data-dir", dir.path().string()});
     EXPECT_EQ(wrong.exit_code, 2);
     EXPECT_NE(wrong.errors.find("--format csv or --format json"), std::string::npos) << wrong.errors;
 }

@@ -31,32 +31,67 @@ const std::vector<ReportCase> kCases = {
     {"no session key at all", {}, ""},
     {"session zero", {{"Session", 0}, {"PlayerName1", std::string("Ali")}}, ""},
     {"a record with no game played and no quit stamp",
-     {{"Session", 1}, {"SessionNumber1", 1}, {"GuideCount1", 1}, {"PlayerName1", std::string("Ali")},
-      {"PlayerSex1", std::string("Erkek")}, {"PlayerAge1", std::string("5")}, {"PlayerInfo1", std::string("sınıf A")}},
+     {{"Session", 1},
+      {"SessionNumber1", 1},
+      {"GuideCount1", 1},
+      {"PlayerName1", std::string("Ali")},
+      {"PlayerSex1", std::string("Erkek")},
+      {"PlayerAge1", std::string("5")},
+      {"PlayerInfo1", std::string("sınıf A")}},
      "1,Ali,Erkek,5 Yaş,sınıf A,\n" + kUnplayedGames + "Desktop,Test Model,test-device,Still,Still,1\n\n"},
     {"a record with no key at all reads zeros, empty texts and Still",
      {{"Session", 1}},
      "0,,, Yaş,,\n" + kUnplayedGames + "Desktop,Test Model,test-device,Still,Still,0\n\n"},
     {"a name with a comma and a line break goes in unchanged",
-     {{"Session", 1}, {"SessionNumber1", 1}, {"PlayerName1", std::string("Ayşe, Nur\nYılmaz")},
-      {"PlayerSex1", std::string("Kız")}, {"PlayerAge1", std::string("7")}, {"PlayerInfo1", std::string("a,b")},
-      {"ExitTime1", 0}, {"DayTime1", std::string("23.12.2026 14:05:09")}},
-     "1,Ayşe, Nur\nYılmaz,Kız,7 Yaş,a,b,\n" + kUnplayedGames + "Desktop,Test Model,test-device,0,23.12.2026 14:05:09,0\n\n"},
+     {{"Session", 1},
+      {"SessionNumber1", 1},
+      {"PlayerName1", std::string("Ayşe, Nur\nYılmaz")},
+      {"PlayerSex1", std::string("Kız")},
+      {"PlayerAge1", std::string("7")},
+      {"PlayerInfo1", std::string("a,b")},
+      {"ExitTime1", 0},
+      {"DayTime1", std::string("23.12.2026 14:05:09")}},
+     "1,Ayşe, Nur\nYılmaz,Kız,7 Yaş,a,b,\n" + kUnplayedGames +
+         "Desktop,Test Model,test-device,0,23.12.2026 14:05:09,0\n\n"},
     {"exit time 0 without a day time shows 0 and Still",
      {{"Session", 1}, {"SessionNumber1", 1}, {"ExitTime1", 0}},
      "1,,, Yaş,,\n" + kUnplayedGames + "Desktop,Test Model,test-device,0,Still,0\n\n"},
     {"two full records, negative numbers and both marks",
      {{"Session", 2},
-      {"SessionNumber1", 1}, {"GuideCount1", 2}, {"PlayerName1", std::string("Can")}, {"PlayerSex1", std::string("Erkek")},
-      {"PlayerAge1", std::string("13")}, {"PlayerInfo1", std::string("")},
-      {"CardsFinished1", std::string("Tamamlandi")}, {"Time1", 95}, {"True1", 13}, {"Wrong1", -2}, {"TouchNumber1", 40},
-      {"ShapesNotFinished1", std::string("TerkEtti")}, {"ShapesTime1", 12}, {"ShapesTrue1", 3}, {"ShapesWrong1", 1},
-      {"360Finished1", std::string("Tamamlandi")}, {"360NotFinished1", std::string("TerkEtti")}, {"360Time1", 61},
-      {"360True1", 15}, {"360Wrong1", 4}, {"TouchNumber3601", 22},
-      {"EmotionsFinished1", std::string("Tamamlandi")}, {"EmotionsTime1", 44}, {"EmotionsTrue1", 10},
-      {"EmotionsWrong1", 0}, {"EmotionsTouchNumber1", 12}, {"ExitTime1", 3600}, {"DayTime1", std::string("01.02.2027 09:00:00")},
-      {"SessionNumber2", 2}, {"GuideCount2", 2}, {"PlayerName2", std::string("Can")}, {"PlayerSex2", std::string("-")},
-      {"PlayerAge2", std::string("-")}, {"Time2", -2147483647 - 1}},
+      {"SessionNumber1", 1},
+      {"GuideCount1", 2},
+      {"PlayerName1", std::string("Can")},
+      {"PlayerSex1", std::string("Erkek")},
+      {"PlayerAge1", std::string("13")},
+      {"PlayerInfo1", std::string("")},
+      {"CardsFinished1", std::string("Tamamlandi")},
+      {"Time1", 95},
+      {"True1", 13},
+      {"Wrong1", -2},
+      {"TouchNumber1", 40},
+      {"ShapesNotFinished1", std::string("TerkEtti")},
+      {"ShapesTime1", 12},
+      {"ShapesTrue1", 3},
+      {"ShapesWrong1", 1},
+      {"360Finished1", std::string("Tamamlandi")},
+      {"360NotFinished1", std::string("TerkEtti")},
+      {"360Time1", 61},
+      {"360True1", 15},
+      {"360Wrong1", 4},
+      {"TouchNumber3601", 22},
+      {"EmotionsFinished1", std::string("Tamamlandi")},
+      {"EmotionsTime1", 44},
+      {"EmotionsTrue1", 10},
+      {"EmotionsWrong1", 0},
+      {"EmotionsTouchNumber1", 12},
+      {"ExitTime1", 3600},
+      {"DayTime1", std::string("01.02.2027 09:00:00")},
+      {"SessionNumber2", 2},
+      {"GuideCount2", 2},
+      {"PlayerName2", std::string("Can")},
+      {"PlayerSex2", std::string("-")},
+      {"PlayerAge2", std::string("-")},
+      {"Time2", -2147483647 - 1}},
      "1,Can,Erkek,13 Yaş,,\n"
      "Kartlar,Tamamlandi,,95 Saniye Sürdü,13 Doğru Tıklama,-2 Yanlış Tıklama,40,\n"
      "Şekiller,,TerkEtti,12 Saniye Sürdü,3 Doğru Hareket,1 Yanlış Hareket,\n"
@@ -80,7 +115,8 @@ struct ReportFile : ::testing::TestWithParam<ReportCase> {
     }
     /// A scene holding a TxtCreator, started the way the game starts scenes.
     reports::TxtCreator& start_writer_scene() {
-        world.add_scene("ReportWriter", [](engine::Scene& scene) { scene.create("Writer").add<reports::TxtCreator>(); });
+        world.add_scene("ReportWriter",
+                        [](engine::Scene& scene) { scene.create("Writer").add<reports::TxtCreator>(); });
         world.load("ReportWriter");
         world.step();
         return world.get<reports::TxtCreator>("Writer");
@@ -118,13 +154,15 @@ TEST_P(ReportFile, TheDataScreenCallAndTxtCreatorGiveIdenticalBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReportFile, ::testing::ValuesIn(kCases), [](const auto& info) {
     std::string name;
-    for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    for (const char* c = info.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     return name;
 });
 
 TEST(ReportFileFields, TheStampFieldsHoldTheLastBlocksPieces) {
     TestWorld world;
-    ASSERT_TRUE(world.prefs().import({{"Session", 2}, {"ExitTime1", 5}, {"DayTime1", std::string("x")}, {"ExitTime2", 0}}));
+    ASSERT_TRUE(world.prefs().import(
+        {{"Session", 2}, {"ExitTime1", 5}, {"DayTime1", std::string("x")}, {"ExitTime2", 0}}));
     std::string exitTime, dayTime;
     reports::write_report_file(2, exitTime, dayTime);
     EXPECT_EQ(exitTime, "0");

@@ -32,7 +32,8 @@ class WithdrawOnTheDataScreen : public ::testing::Test {
 protected:
     WithdrawOnTheDataScreen() {
         world.engine().add_subsystem(&touches);
-        world.add_scene("Lab", [](engine::Scene& scene) { scene.create("Counter").add<records::StoreData>(); });
+        world.add_scene("Lab",
+                        [](engine::Scene& scene) { scene.create("Counter").add<records::StoreData>(); });
         world.load("Lab");
         world.step();
         register_child("Ayşe");
@@ -86,7 +87,8 @@ protected:
         engine::PrefsStore::Snapshot keys;
         for (int n = first; n <= last; ++n)
             for (const auto& column : reports::export_columns())
-                if (auto found = all.find(session_key(column.prefix, n)); found != all.end()) keys.insert(*found);
+                if (auto found = all.find(session_key(column.prefix, n)); found != all.end())
+                    keys.insert(*found);
         return keys;
     }
     /// A finger down and up at a point of the screen, in pixels.
@@ -192,7 +194,8 @@ TEST_F(WithdrawOnTheDataScreen, ConfirmErasesExactlyTheChosenChildAndTheReportSh
     EXPECT_EQ(manager().Name[1]->text, "Ayşe");
     EXPECT_EQ(manager().True[1]->text, "12 Doğru Tıklama");
     EXPECT_TRUE(withdraw().withdrawButtons[1]->object().active_self());
-    EXPECT_NE(withdraw().statusText->text.find(mert + " kimlikli katılımcının 2 kaydı silindi"), std::string::npos);
+    EXPECT_NE(withdraw().statusText->text.find(mert + " kimlikli katılımcının 2 kaydı silindi"),
+              std::string::npos);
 
     // Opening the screen again shows the same: no ID and no button for the erased records.
     world.load("DataScene");
@@ -209,8 +212,8 @@ TEST_F(WithdrawOnTheDataScreen, OnlyATouchOnConfirmErasesStrayTouchesDoNot) {
     ASSERT_TRUE(panel().active_self()) << "a touch on the row's button opens the confirmation";
     EXPECT_EQ(withdraw().chosen(), participant(1));
 
-    tap(row_button);  // the same touch again lands on the shade
-    tap({5, 5});      // a corner of the screen
+    tap(row_button);                                    // the same touch again lands on the shade
+    tap({5, 5});                                        // a corner of the screen
     tap(centre_of(withdraw().questionText->object()));  // the card's question
     EXPECT_EQ(world.prefs().snapshot(), before);
     EXPECT_EQ(events_of(1, 4), 8);

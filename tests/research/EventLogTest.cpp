@@ -18,7 +18,8 @@ using research_testing::all_events;
 class EventLogTest : public ::testing::Test {
 protected:
     EventLogTest() {
-        world.add_scene("Lab", [](engine::Scene& scene) { scene.create("Recorder").add<records::DataShapes>(); });
+        world.add_scene("Lab",
+                        [](engine::Scene& scene) { scene.create("Recorder").add<records::DataShapes>(); });
         world.add_scene("Menu", [](engine::Scene& scene) { scene.create("Nothing"); });
     }
 
@@ -47,7 +48,8 @@ TEST_F(EventLogTest, APlayIsLoggedInOrderWithIncreasingTimesAndReactionTimesFoll
     const auto rows = all_events(tables());
     std::vector<std::string> kinds;
     for (const auto& row : rows) kinds.push_back(row.kind);
-    EXPECT_EQ(kinds, (std::vector<std::string>{"play_started", "shown", "right", "shown", "wrong", "right", "completed"}));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"play_started", "shown", "right", "shown", "wrong", "right",
+                                               "completed"}));
     ASSERT_EQ(rows.size(), 7u);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].game, "Shapes");

@@ -26,7 +26,7 @@ using testing_support::TestWorld;
 
 /// How to play one game: the question on screen and its right and wrong choices.
 struct GameDriver {
-    const char* game;   // the event log's name of the game
+    const char* game;  // the event log's name of the game
     const char* scene;
     const char* router;  // the scene loaded once the game is won
     int answers_to_win;
@@ -67,9 +67,11 @@ void cards_answer(TestWorld& world, bool right) {
     FAIL() << "the question has no " << (right ? "right" : "wrong") << " choice";
 }
 
-const GameDriver kEmotions{"Emotions", "Emotions", "RouterEmotions",
-                           games::emotions::ManagerEmotions::kAnswersToWin, emotions_panel, emotions_answer};
-const GameDriver kCards{"Cards", "Cards 1", "RouterCards", games::cards::cardsManager1::kAnswersToFinish,
+const GameDriver kEmotions{"Emotions",       "Emotions",
+                           "RouterEmotions", games::emotions::ManagerEmotions::kAnswersToWin,
+                           emotions_panel,   emotions_answer};
+const GameDriver kCards{"Cards",        "Cards 1",
+                        "RouterCards",  games::cards::cardsManager1::kAnswersToFinish,
                         cards_question, cards_answer};
 
 // --- The scripted play ------------------------------------------------------------------

@@ -31,7 +31,8 @@ constexpr const char* kInfoB = "ikiz kardeşi var";
 class ResearchRecords : public ::testing::Test {
 protected:
     ResearchRecords() {
-        world.add_scene("Lab", [](engine::Scene& scene) { scene.create("Counter").add<records::StoreData>(); });
+        world.add_scene("Lab",
+                        [](engine::Scene& scene) { scene.create("Counter").add<records::StoreData>(); });
         world.load("Lab");
         world.step();
     }
@@ -103,7 +104,8 @@ TEST(ParticipantId, IdsHaveTheirFormAndDoNotRepeat) {
         seen.insert(id);
     }
     EXPECT_EQ(seen.size(), 2000u);
-    for (const char* bad : {"", "P-7K2M-9XQ4-RT3", "P-7K2M-9XQ4-RT3I", "Q-7K2M-9XQ4-RT3A", "P-7K2M9XQ4-RT3AA"})
+    for (const char* bad :
+         {"", "P-7K2M-9XQ4-RT3", "P-7K2M-9XQ4-RT3I", "Q-7K2M-9XQ4-RT3A", "P-7K2M9XQ4-RT3AA"})
         EXPECT_FALSE(research::is_participant_id(bad)) << bad;
 }
 
@@ -116,8 +118,9 @@ TEST_F(ResearchRecords, ThePseudonymousExportsHoldNoNameOrInformationText) {
         const std::string json = reports::export_json(world.prefs(), options);
         const std::string* outputs[] = {&csv, &json, &events_csv};
         for (const std::string* text : outputs) {
-            const bool identifying = text->find("Ayşe") != std::string::npos || text->find("Mert") != std::string::npos ||
-                                     text->find(kInfoA) != std::string::npos || text->find(kInfoB) != std::string::npos;
+            const bool identifying =
+                text->find("Ayşe") != std::string::npos || text->find("Mert") != std::string::npos ||
+                text->find(kInfoA) != std::string::npos || text->find(kInfoB) != std::string::npos;
             if (pseudonymous || text == &events_csv) {
                 EXPECT_FALSE(identifying) << *text;
             } else {
@@ -171,8 +174,10 @@ TEST_F(ResearchRecords, WithdrawalErasesExactlyOneChildsData) {
     ASSERT_TRUE(counts);
     EXPECT_EQ(counts->records, 3);
     EXPECT_EQ(counts->events, 3 * 2);
-    EXPECT_EQ(counts->keys, 3 * 8) << "SessionNumber, GuideCount, four registration keys, True, CardsFinished";
-    EXPECT_TRUE(world.log().contains("withdraw: erased participant " + ayse + ": 3 records, 24 session keys, 6 events"));
+    EXPECT_EQ(counts->keys, 3 * 8)
+        << "SessionNumber, GuideCount, four registration keys, True, CardsFinished";
+    EXPECT_TRUE(world.log().contains("withdraw: erased participant " + ayse +
+                                     ": 3 records, 24 session keys, 6 events"));
     EXPECT_FALSE(world.log().contains("Ayşe"));
     world.reopen_store();
     for (int n = 1; n <= 3; ++n) {
@@ -216,7 +221,7 @@ TEST_F(ResearchRecords, EventExportRoundTripsThroughACsvReaderAndJsonHasNumbers)
 
     ASSERT_EQ(table.size(), rows.size() + 1);
     EXPECT_EQ(table[0], (std::vector<std::string>{"event", "participant", "session", "play", "game", "kind",
-                                                   "time_ms", "item", "x", "y"}));
+                                                  "time_ms", "item", "x", "y"}));
     const std::string id = tables().stamp(1)->participant;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& field = table[i + 1];
@@ -251,17 +256,23 @@ TEST_F(ResearchRecords, TheCommandsExportEventsAndWithdrawThroughTheRealExecutab
     const std::string folder = world.data_folder().string();
     world.events().commit();
 
-    const auto exported = testing_support::run_oyunlab({"export", "--events", "--format", "csv", "--data-dir", folder});
+    const auto exported =
+        testing_support::run_oyunlab({"export", "--events", "--format", "csv", "--data-dir", folder});
     ASSERT_EQ(exported.exit_code, 0) << exported.errors;
     EXPECT_EQ(parse_csv(exported.output).size(), 1 + 12u);
-    const auto unknown = testing_support::run_oyunlab({"withdraw", "--participant", "P-0000-0000-0000", "--data-dir", folder});
+    const auto unknown =
+        testing_support::run_oyunlab({"withdraw", "--participant", "P-0000-0000-0000", "--data-dir", folder});
     EXPECT_EQ(unknown.exit_code, 1);
-    EXPECT_NE(unknown.errors.find("no record carries the participant ID"), std::string::npos) << unknown.errors;
+    EXPECT_NE(unknown.errors.find("no record carries the participant ID"), std::string::npos)
+        << unknown.errors;
 
-    const auto withdrawn = testing_support::run_oyunlab({"withdraw", "--participant", ayse, "--data-dir", folder});
+    const auto withdrawn =
+        testing_support::run_oyunlab({"withdraw", "--participant", ayse, "--data-dir", folder});
     ASSERT_EQ(withdrawn.exit_code, 0) << withdrawn.errors;
-    EXPECT_NE(withdrawn.errors.find("3 records, 24 session keys, 6 events"), std::string::npos) << withdrawn.errors;
-    const auto after = testing_support::run_oyunlab({"export", "--events", "--format", "json", "--data-dir", folder});
+    EXPECT_NE(withdrawn.errors.find("3 records, 24 session keys, 6 events"), std::string::npos)
+        << withdrawn.errors;
+    const auto after =
+        testing_support::run_oyunlab({"export", "--events", "--format", "json", "--data-dir", folder});
     ASSERT_EQ(after.exit_code, 0) << after.errors;
     EXPECT_EQ(nlohmann::json::parse(after.output).size(), 6u);
     const auto wrong = testing_support::run_oyunlab({"withdraw", "--data-dir", folder});

@@ -59,9 +59,10 @@ TEST_F(StoreSchema, AFileWithTheResearchTablesOpensCleanlyWithEverythingKept) {
 }
 
 TEST_F(StoreSchema, AnOlderFileWithOnlyThePreferencesTableGainsTheResearchTables) {
-    run_sql("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), "
-            "int_value INTEGER, text_value TEXT) WITHOUT ROWID;"
-            "INSERT INTO prefs VALUES ('Session', 0, 3, NULL);");
+    run_sql(
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), "
+        "int_value INTEGER, text_value TEXT) WITHOUT ROWID;"
+        "INSERT INTO prefs VALUES ('Session', 0, 3, NULL);");
     auto store = open();
     EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
     EXPECT_EQ(store->get_int("Session"), 3);

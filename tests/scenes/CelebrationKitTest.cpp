@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/RectTransform.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/RectTransform.h"
 #include "presentation/Window_Confetti.h"
 #include "scenes/kit/Celebration.h"
 #include "support/TestWorld.h"

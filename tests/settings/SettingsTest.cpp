@@ -24,10 +24,10 @@ struct SettingsFile : ::testing::Test {
 
     void SetUp() override {
         log.set_echo(engine::Log::Echo::Off);
-        for (const char* name : {"OYUNLAB_SUPERVISOR_CODES", "OYUNLAB_INFO_PAGE_URL", "OYUNLAB_SURVEY_URL",
-                                 "OYUNLAB_REPORT_MAILBOX", "OYUNLAB_SMTP_HOST", "OYUNLAB_SMTP_PASSWORD",
-                                 "OYUNLAB_SMTP_USER", "OYUNLAB_SMTP_PORT", "OYUNLAB_SMTP_CA_FILE",
-                                 "OYUNLAB_SMTP_TIMEOUT_SECONDS"})
+        for (const char* name :
+             {"OYUNLAB_SUPERVISOR_CODES", "OYUNLAB_INFO_PAGE_URL", "OYUNLAB_SURVEY_URL",
+              "OYUNLAB_REPORT_MAILBOX", "OYUNLAB_SMTP_HOST", "OYUNLAB_SMTP_PASSWORD", "OYUNLAB_SMTP_USER",
+              "OYUNLAB_SMTP_PORT", "OYUNLAB_SMTP_CA_FILE", "OYUNLAB_SMTP_TIMEOUT_SECONDS"})
             unsetenv(name);
     }
     engine::Settings load(const std::string& text) {
@@ -47,7 +47,8 @@ TEST_F(SettingsFile, AMissingFileLeavesEverySettingAbsentAndTheUseNamesSettingAn
 
     EXPECT_EQ(settings.require("survey_url", log, "the survey form is not opened"), std::nullopt);
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0], "settings: survey_url is not set; add it to " + dir.file("oyunlab.toml").string() +
+    EXPECT_EQ(log.lines()[0], "settings: survey_url is not set; add it to " +
+                                  dir.file("oyunlab.toml").string() +
                                   " or set OYUNLAB_SURVEY_URL; the survey form is not opened");
 }
 
@@ -59,7 +60,8 @@ TEST_F(SettingsFile, ReadsEveryKindOfValue) {
         "report_mailbox = \"rapor@example.org\"\n"
         "smtp_host = \"smtp.example.org\"\n"
         "smtp_port = 2525\n"
-        "smtp_password = \"" + std::string(kPassword) + "\"\n");
+        "smtp_password = \"" +
+        std::string(kPassword) + "\"\n");
     EXPECT_EQ(settings.list("supervisor_codes"), (std::vector<std::string>{"1234", "5678"}));
     EXPECT_EQ(settings.get("survey_url"), "https://example.org/anket?id=3");
     EXPECT_EQ(settings.get("smtp_host"), "smtp.example.org");
@@ -70,7 +72,8 @@ TEST_F(SettingsFile, ReadsEveryKindOfValue) {
 }
 
 TEST_F(SettingsFile, ASingleCodeIsAOneElementList) {
-    EXPECT_EQ(load("supervisor_codes = \"2468\"\n").list("supervisor_codes"), std::vector<std::string>{"2468"});
+    EXPECT_EQ(load("supervisor_codes = \"2468\"\n").list("supervisor_codes"),
+              std::vector<std::string>{"2468"});
 }
 
 TEST_F(SettingsFile, AMalformedFileIsReportedWithItsLineAndNotUsed) {
@@ -89,7 +92,8 @@ TEST_F(SettingsFile, AMalformedPasswordLineNeverShowsThePassword) {
 }
 
 TEST_F(SettingsFile, WrongTypesAndUnknownKeysAreIgnoredWithTheirLine) {
-    const auto settings = load("smtp_port = \"abc\"\nsupervisor_codes = [true]\nsmtp_hots = \"typo\"\nsmtp_host = \"h\"\n");
+    const auto settings =
+        load("smtp_port = \"abc\"\nsupervisor_codes = [true]\nsmtp_hots = \"typo\"\nsmtp_host = \"h\"\n");
     EXPECT_EQ(settings.port(), 587);
     EXPECT_TRUE(settings.list("supervisor_codes").empty());
     EXPECT_EQ(settings.get("smtp_host"), "h");
@@ -133,7 +137,8 @@ TEST(SettingsExample, TheShippedExampleFileReadsWithoutComplaint) {
                                dir.file("oyunlab.toml"));
     engine::Log log;
     log.set_echo(engine::Log::Echo::Off);
-    for (const char* name : {"OYUNLAB_SMTP_PASSWORD", "OYUNLAB_SMTP_HOST", "OYUNLAB_SUPERVISOR_CODES"}) unsetenv(name);
+    for (const char* name : {"OYUNLAB_SMTP_PASSWORD", "OYUNLAB_SMTP_HOST", "OYUNLAB_SUPERVISOR_CODES"})
+        unsetenv(name);
     const auto settings = engine::Settings::load(dir.path(), log);
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     EXPECT_TRUE(settings.list("supervisor_codes").empty()) << "no code works until the study sets one";

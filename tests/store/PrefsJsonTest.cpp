@@ -20,11 +20,14 @@ TEST(PrefsJsonTest, DumpIsSortedIndentedAndKeepsUtf8) {
 }
 
 TEST(PrefsJsonTest, DumpAndReadGiveBackTheSameValues) {
-    const PrefsStore::Snapshot values{
-        {"PlayerName1", "Şükrü Güleç"},  {"PlayerInfo1", "sınıf 2, öğretmen \"Ayşe\"\nikinci satır"},
-        {"a,b", "virgül, var"},           {"Empty", ""},
-        {"Min", INT32_MIN},              {"Max", INT32_MAX},
-        {"İğüşöçĞÜŞÖÇı", "tab\there\\"}, {"Zero", 0}};
+    const PrefsStore::Snapshot values{{"PlayerName1", "Şükrü Güleç"},
+                                      {"PlayerInfo1", "sınıf 2, öğretmen \"Ayşe\"\nikinci satır"},
+                                      {"a,b", "virgül, var"},
+                                      {"Empty", ""},
+                                      {"Min", INT32_MIN},
+                                      {"Max", INT32_MAX},
+                                      {"İğüşöçĞÜŞÖÇı", "tab\there\\"},
+                                      {"Zero", 0}};
     std::string error;
     const auto back = prefs_from_json(prefs_to_json(values), error);
     ASSERT_TRUE(back) << error;
@@ -77,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"Array", R"([1, 2])", "top level must be an object"},
                       BadInput{"Number", "7", "top level must be an object"},
                       BadInput{"Float", R"({"Session": 1, "Time1": 2.5})", "key \"Time1\""},
-                      BadInput{"WholeFloat", R"({"Time1": 3.0})", "key \"Time1\": expected a string or a 32-bit"},
+                      BadInput{"WholeFloat", R"({"Time1": 3.0})",
+                               "key \"Time1\": expected a string or a 32-bit"},
                       BadInput{"Bool", R"({"Policy": true})", "key \"Policy\""},
                       BadInput{"Null", R"({"Guide": null})", "key \"Guide\""},
                       BadInput{"NestedArray", R"({"List": [1]})", "key \"List\""},

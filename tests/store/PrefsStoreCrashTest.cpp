@@ -18,8 +18,12 @@ namespace {
 
 constexpr int kMaxKeys = 1'000'000;
 
-std::string key_for(int index) { return "k" + std::to_string(index); }
-std::string text_for(int index) { return "değer " + std::to_string(index); }
+std::string key_for(int index) {
+    return "k" + std::to_string(index);
+}
+std::string text_for(int index) {
+    return "değer " + std::to_string(index);
+}
 
 // Runs in the forked child: writes until killed and acknowledges each finished set.
 [[noreturn]] void write_until_killed(const std::filesystem::path& file, int acknowledgements) {

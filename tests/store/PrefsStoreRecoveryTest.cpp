@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"GarbageBytes",
                    [](const std::filesystem::path& file, Log&) {
                        std::string garbage;
-                       for (int i = 0; i < 3000; ++i) garbage.push_back(static_cast<char>((i * 37 + 11) % 256));
+                       for (int i = 0; i < 3000; ++i)
+                           garbage.push_back(static_cast<char>((i * 37 + 11) % 256));
                        write_bytes(file, garbage);
                    }},
         DamageCase{"TruncatedRealStore",
@@ -109,18 +110,22 @@ INSTANTIATE_TEST_SUITE_P(
                        std::string bytes = read_bytes(file);
                        ASSERT_GT(bytes.size(), 3 * kPageSize);
                        // Page 2 is the root of the keys table.
-                       for (std::size_t i = kPageSize; i < 2 * kPageSize; ++i) bytes[i] = static_cast<char>(0xA5);
+                       for (std::size_t i = kPageSize; i < 2 * kPageSize; ++i)
+                           bytes[i] = static_cast<char>(0xA5);
                        write_bytes(file, bytes);
                    }},
         DamageCase{"ForeignSchema",
                    [](const std::filesystem::path& file, Log&) {
-                       run_sql(file, "CREATE TABLE scores (player TEXT, points INTEGER);"
-                                     "INSERT INTO scores VALUES ('Ali', 10);");
+                       run_sql(file,
+                               "CREATE TABLE scores (player TEXT, points INTEGER);"
+                               "INSERT INTO scores VALUES ('Ali', 10);");
                    }},
-        DamageCase{"ForeignTableNamedPrefs",
-                   [](const std::filesystem::path& file, Log&) {
-                       run_sql(file, "CREATE TABLE prefs (name TEXT, value BLOB); INSERT INTO prefs VALUES ('a', x'00');");
-                   }},
+        DamageCase{
+            "ForeignTableNamedPrefs",
+            [](const std::filesystem::path& file, Log&) {
+                run_sql(file,
+                        "CREATE TABLE prefs (name TEXT, value BLOB); INSERT INTO prefs VALUES ('a', x'00');");
+            }},
         DamageCase{"RowWithIntegerOutside32Bits",
                    [](const std::filesystem::path& file, Log& log) {
                        write_real_store(file, log);

@@ -106,9 +106,12 @@ TEST_F(PrefsStoreTest, DeleteAllEmptiesTheFileAndTheStoreStaysUsable) {
 TEST_F(PrefsStoreTest, KeysAndValuesAreStoredByteForByte) {
     const std::string tricky = "'; DROP TABLE prefs; --";
     const std::string with_nul("a\0b", 3);
-    const PrefsStore::Snapshot expected{
-        {"PlayerName3", "Çağrı Öztürk"}, {tricky, tricky}, {with_nul, with_nul},
-        {"", "empty key"},              {"Guide", 2},     {"quote\"key", "line\nbreak, comma"}};
+    const PrefsStore::Snapshot expected{{"PlayerName3", "Çağrı Öztürk"},
+                                        {tricky, tricky},
+                                        {with_nul, with_nul},
+                                        {"", "empty key"},
+                                        {"Guide", 2},
+                                        {"quote\"key", "line\nbreak, comma"}};
     {
         auto store = open_store();
         for (const auto& [key, value] : expected) {
@@ -168,7 +171,8 @@ TEST_F(PrefsStoreTest, ImportWritesAllGivenKeysAndKeepsOthers) {
         ASSERT_TRUE(store->import({{"Guide", 1}, {"PlayerName2", "Ayşe"}}));
     }
     auto reopened = open_store();
-    EXPECT_EQ(reopened->snapshot(), (PrefsStore::Snapshot{{"Guide", 1}, {"PlayerName2", "Ayşe"}, {"Session", 2}}));
+    EXPECT_EQ(reopened->snapshot(),
+              (PrefsStore::Snapshot{{"Guide", 1}, {"PlayerName2", "Ayşe"}, {"Session", 2}}));
 }
 
 TEST_F(PrefsStoreTest, FailedImportChangesNothingInMemoryOrOnDisk) {
@@ -184,7 +188,8 @@ TEST_F(PrefsStoreTest, FailedImportChangesNothingInMemoryOrOnDisk) {
         EXPECT_FALSE(imported);
         EXPECT_EQ(store->snapshot(), before);
         EXPECT_EQ(store->failed_writes(), 1);
-        EXPECT_TRUE(log.contains("store: could not import 3 keys: database or disk is full; nothing was changed"));
+        EXPECT_TRUE(
+            log.contains("store: could not import 3 keys: database or disk is full; nothing was changed"));
         store->set_int("Session", 8);  // the store is still usable afterwards
         EXPECT_EQ(store->failed_writes(), 1);
     }

@@ -22,7 +22,10 @@ nlohmann::json ChildDataFolder::store() const {
 }
 
 nlohmann::json registered_child(int session, int guide, const std::string& name) {
-    return {{"Session", session}, {"Guide", guide}, {"Policy", 1}, {"FirstScene", 1},
+    return {{"Session", session},
+            {"Guide", guide},
+            {"Policy", 1},
+            {"FirstScene", 1},
             {"PlayerName" + std::to_string(session), name}};
 }
 

@@ -13,7 +13,8 @@ namespace testing_support {
 /// "<label>.<hook>", and offers a few named operations and routines for tests.
 class JournalComponent : public engine::Component {
 public:
-    JournalComponent(std::vector<std::string>& journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+    JournalComponent(std::vector<std::string>& journal, std::string label)
+        : journal_(journal), label_(std::move(label)) {}
 
     void note(const std::string& what) { journal_.push_back(label_ + "." + what); }
 

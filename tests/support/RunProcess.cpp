@@ -16,8 +16,10 @@ namespace {
 void drain(int fd, std::string& into, bool& open) {
     char buffer[4096];
     const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) into.append(buffer, static_cast<std::size_t>(n));
-    else open = false;
+    if (n > 0)
+        into.append(buffer, static_cast<std::size_t>(n));
+    else
+        open = false;
 }
 
 }  // namespace

@@ -32,27 +32,30 @@ bool run_openssl(const std::string& arguments) {
     return std::system(command.c_str()) == 0;
 }
 
-std::string q(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string q(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
 
 }  // namespace
 
 TestCertificates TestCertificates::make(const std::filesystem::path& folder) {
-    TestCertificates made{folder / "ca.pem", folder / "server.pem", folder / "server.key", folder / "other-ca.pem"};
+    TestCertificates made{folder / "ca.pem", folder / "server.pem", folder / "server.key",
+                          folder / "other-ca.pem"};
     const auto ext = folder / "server.ext";
     std::ofstream(ext) << "basicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\n"
                           "extendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n";
     const std::string ec = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-    const std::string ca_ext = " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign";
-    const bool ok =
-        run_openssl("req -x509 " + ec + " -keyout " + q(folder / "ca.key") + " -out " + q(made.ca) +
-                    " -days 2 -subj '/CN=oyunlab test authority'" + ca_ext) &&
-        run_openssl("req -x509 " + ec + " -keyout " + q(folder / "other-ca.key") + " -out " + q(made.other_ca) +
-                    " -days 2 -subj '/CN=oyunlab other authority'" + ca_ext) &&
-        run_openssl("req " + ec + " -keyout " + q(made.server_key) + " -out " + q(folder / "server.csr") +
-                    " -subj '/CN=127.0.0.1'") &&
-        run_openssl("x509 -req -in " + q(folder / "server.csr") + " -CA " + q(made.ca) + " -CAkey " +
-                    q(folder / "ca.key") + " -CAcreateserial -out " + q(made.server_cert) + " -days 2 -extfile " +
-                    q(ext));
+    const std::string ca_ext =
+        " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign";
+    const bool ok = run_openssl("req -x509 " + ec + " -keyout " + q(folder / "ca.key") + " -out " +
+                                q(made.ca) + " -days 2 -subj '/CN=oyunlab test authority'" + ca_ext) &&
+                    run_openssl("req -x509 " + ec + " -keyout " + q(folder / "other-ca.key") + " -out " +
+                                q(made.other_ca) + " -days 2 -subj '/CN=oyunlab other authority'" + ca_ext) &&
+                    run_openssl("req " + ec + " -keyout " + q(made.server_key) + " -out " +
+                                q(folder / "server.csr") + " -subj '/CN=127.0.0.1'") &&
+                    run_openssl("x509 -req -in " + q(folder / "server.csr") + " -CA " + q(made.ca) +
+                                " -CAkey " + q(folder / "ca.key") + " -CAcreateserial -out " +
+                                q(made.server_cert) + " -days 2 -extfile " + q(ext));
     if (!ok) ADD_FAILURE() << "openssl could not make the test certificates in " << folder;
     return made;
 }
@@ -62,9 +65,20 @@ SmtpServer::SmtpServer(const std::filesystem::path& folder, Mode mode, const Tes
     : out_(folder) {
     std::filesystem::create_directories(out_);
     std::vector<std::string> arguments = {
-        "/usr/bin/python3", std::string(OYUNLAB_TEST_SOURCE_DIR) + "/tests/support/smtp_server.py",
-        "--mode", mode == Mode::StartTls ? "starttls" : mode == Mode::Plain ? "plain" : "silent",
-        "--user", user, "--password", password, "--out", out_.string(), "--timeout", std::to_string(timeout_seconds)};
+        "/usr/bin/python3",
+        std::string(OYUNLAB_TEST_SOURCE_DIR) + "/tests/support/smtp_server.py",
+        "--mode",
+        mode == Mode::StartTls ? "starttls"
+        : mode == Mode::Plain  ? "plain"
+                               : "silent",
+        "--user",
+        user,
+        "--password",
+        password,
+        "--out",
+        out_.string(),
+        "--timeout",
+        std::to_string(timeout_seconds)};
     if (certificates) {
         arguments.insert(arguments.end(), {"--cert", certificates->server_cert.string(), "--key",
                                            certificates->server_key.string()});
@@ -99,10 +113,13 @@ SmtpServer::SmtpServer(const std::filesystem::path& folder, Mode mode, const Tes
     }
     close(pipe_ends[0]);
     if (line.rfind("READY ", 0) == 0) port_ = std::atoi(line.c_str() + 6);
-    if (port_ == 0) ADD_FAILURE() << "the test SMTP server did not start (is python3-aiosmtpd installed?): " << line;
+    if (port_ == 0)
+        ADD_FAILURE() << "the test SMTP server did not start (is python3-aiosmtpd installed?): " << line;
 }
 
-SmtpServer::~SmtpServer() { stop(); }
+SmtpServer::~SmtpServer() {
+    stop();
+}
 
 void SmtpServer::stop() {
     if (pid_ <= 0) return;

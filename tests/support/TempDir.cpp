@@ -9,7 +9,8 @@
 namespace engine {
 
 TempDir::TempDir(std::string_view prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
     const char* made = mkdtemp(pattern.data());
     assert(made && "mkdtemp failed: is the system temp folder writable?");
     path_ = made ? std::filesystem::path(made) : std::filesystem::path();

@@ -15,9 +15,13 @@ TestWorld::TestWorld(std::uint64_t seed, bool with_game_scenes) : random_(seed) 
     log_.set_echo(engine::Log::Echo::Off);
     prefs_ = engine::PrefsStore::open(dir_.file("prefs.sqlite3"), log_);
     files_ = std::make_unique<engine::Files>(dir_.path(), log_);
-    engine_ = std::make_unique<engine::Engine>(engine::Services{
-        .log = &log_, .prefs = prefs_.get(), .clock = &clock_, .random = &random_, .files = files_.get(),
-        .settings = &settings_, .device = &device_});
+    engine_ = std::make_unique<engine::Engine>(engine::Services{.log = &log_,
+                                                                .prefs = prefs_.get(),
+                                                                .clock = &clock_,
+                                                                .random = &random_,
+                                                                .files = files_.get(),
+                                                                .settings = &settings_,
+                                                                .device = &device_});
     events_ = std::make_unique<research::EventLog>(
         [this] { return prefs_ ? prefs_->research_tables() : nullptr; },
         [this] { return prefs_->get_int(records::key::Session); }, play_clock_, log_);
@@ -37,7 +41,8 @@ TestWorld::~TestWorld() {
     if (errors != expected_errors_) {
         std::string lines;
         for (const auto& line : log_.lines()) lines += "  " + line + "\n";
-        ADD_FAILURE() << errors << " programming error(s) reported, " << expected_errors_ << " expected; log:\n"
+        ADD_FAILURE() << errors << " programming error(s) reported, " << expected_errors_
+                      << " expected; log:\n"
                       << lines;
     }
 }
@@ -46,7 +51,9 @@ void TestWorld::add_scene(std::string name, engine::SceneRegistry::Builder build
     engine_->scenes().add(std::move(name), build_index, std::move(build));
 }
 
-void TestWorld::load(std::string_view scene) { engine_->load_scene_now(scene); }
+void TestWorld::load(std::string_view scene) {
+    engine_->load_scene_now(scene);
+}
 
 void TestWorld::step(int frames, float seconds) {
     for (int i = 0; i < frames; ++i) {
@@ -76,6 +83,8 @@ void TestWorld::reopen_store() {
     engine_->replace_prefs(*prefs_);
 }
 
-void TestWorld::fail(const std::string& message) { throw std::runtime_error(message); }
+void TestWorld::fail(const std::string& message) {
+    throw std::runtime_error(message);
+}
 
 }  // namespace testing_support

@@ -87,8 +87,12 @@ private:
     engine::Random random_;
     std::unique_ptr<engine::Files> files_;
     engine::Settings settings_;
-    engine::Device device_{.type = "Desktop", .model = "Test Model", .name = "test-device", .unique_id = "0123456789abcdef",
-                           .language = "Turkish", .app_version = "9.8.7"};
+    engine::Device device_{.type = "Desktop",
+                           .model = "Test Model",
+                           .name = "test-device",
+                           .unique_id = "0123456789abcdef",
+                           .language = "Turkish",
+                           .app_version = "9.8.7"};
     research::FramePlayClock play_clock_;
     std::unique_ptr<research::EventLog> events_;
     std::unique_ptr<research::EventLogHooks> event_hooks_;

@@ -34,7 +34,9 @@ struct HitCase {
     const char* expected;  // the object the touch reaches; "" for none
 };
 
-void PrintTo(const HitCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const HitCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class HitTest : public ::testing::TestWithParam<HitCase> {};
 
@@ -57,15 +59,14 @@ TEST_P(HitTest, TouchReachesTheTopmostInteractableElement) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HitTest,
     ::testing::Values(
-        HitCase{"OnlyA", nullptr, -150, 0, "A"},
-        HitCase{"OverlapGoesToLaterSibling", nullptr, 100, 0, "B"},
+        HitCase{"OnlyA", nullptr, -150, 0, "A"}, HitCase{"OverlapGoesToLaterSibling", nullptr, 100, 0, "B"},
         HitCase{"OutsideBoth", nullptr, 0, 300, ""},
-        HitCase{"HiddenTopLetsTouchThrough", [](engine::Scene&, Overlap& o) { o.b->object().set_active(false); }, 100,
-                0, "A"},
-        HitCase{"HiddenParentGetsNothing", [](engine::Scene&, Overlap& o) { o.group->set_active(false); }, -150, 0,
-                ""},
-        HitCase{"NonInteractableBlocksAndGetsNothing", [](engine::Scene&, Overlap& o) { o.b->interactable = false; },
-                100, 0, ""},
+        HitCase{"HiddenTopLetsTouchThrough",
+                [](engine::Scene&, Overlap& o) { o.b->object().set_active(false); }, 100, 0, "A"},
+        HitCase{"HiddenParentGetsNothing", [](engine::Scene&, Overlap& o) { o.group->set_active(false); },
+                -150, 0, ""},
+        HitCase{"NonInteractableBlocksAndGetsNothing",
+                [](engine::Scene&, Overlap& o) { o.b->interactable = false; }, 100, 0, ""},
         HitCase{"NonInteractableParentButton",
                 [](engine::Scene& s, Overlap& o) {
                     o.a->interactable = false;
@@ -73,10 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 -100, 0, ""},
         HitCase{"LabelOnTopLetsTouchThrough",
-                [](engine::Scene& s, Overlap& o) { ui::text(s, *o.canvas, "Label", ui::stretch(), "hello"); }, -150, 0,
-                "A"},
+                [](engine::Scene& s, Overlap& o) { ui::text(s, *o.canvas, "Label", ui::stretch(), "hello"); },
+                -150, 0, "A"},
         HitCase{"ModalPanelBlocks",
-                [](engine::Scene& s, Overlap& o) { ui::panel(s, *o.canvas, "Modal", ui::stretch(), {0, 0, 0, 0.5f}); },
+                [](engine::Scene& s, Overlap& o) {
+                    ui::panel(s, *o.canvas, "Modal", ui::stretch(), {0, 0, 0, 0.5f});
+                },
                 -150, 0, ""},
         HitCase{"PanelWithoutRaycastLetsThrough",
                 [](engine::Scene& s, Overlap& o) {
@@ -96,8 +99,12 @@ TEST(Click, NeedsPressAndReleaseOnTheSameElement) {
     int a_clicks = 0, b_clicks = 0;
     ui.world.add_scene("Clicks", [&](engine::Scene& scene) {
         auto& canvas = ui::canvas(scene);
-        ui::button(scene, canvas, "A", ui::anchor_center({-400, 0}, {300, 200}), "A").on_click([&] { ++a_clicks; });
-        ui::button(scene, canvas, "B", ui::anchor_center({400, 0}, {300, 200}), "B").on_click([&] { ++b_clicks; });
+        ui::button(scene, canvas, "A", ui::anchor_center({-400, 0}, {300, 200}), "A").on_click([&] {
+            ++a_clicks;
+        });
+        ui::button(scene, canvas, "B", ui::anchor_center({400, 0}, {300, 200}), "B").on_click([&] {
+            ++b_clicks;
+        });
     });
     ui.world.load("Clicks");
     auto& input = ui.world.engine().input();
@@ -133,8 +140,10 @@ TEST(Click, BindsAnOperationByNameAndReportsAnUnknownOne) {
     ui.world.add_scene("Ops", [&](engine::Scene& scene) {
         target = &scene.create("Target").add<Target>();
         auto& canvas = ui::canvas(scene);
-        ui::button(scene, canvas, "Hit", ui::anchor_center({-400, 0}, {300, 200}), "Hit").on_click(*target, "Hit");
-        ui::button(scene, canvas, "Miss", ui::anchor_center({400, 0}, {300, 200}), "Miss").on_click(*target, "Missing");
+        ui::button(scene, canvas, "Hit", ui::anchor_center({-400, 0}, {300, 200}), "Hit")
+            .on_click(*target, "Hit");
+        ui::button(scene, canvas, "Miss", ui::anchor_center({400, 0}, {300, 200}), "Miss")
+            .on_click(*target, "Missing");
     });
     ui.world.load("Ops");
     ui.tap(UiWorld::pixel(-400, 0));

@@ -20,8 +20,8 @@ struct FieldScene {
 
     FieldScene() {
         ui.world.add_scene("Field", [this](engine::Scene& scene) {
-            field = &ui::input_field(scene, ui::canvas(scene), "inputField", ui::anchor_center({0, 200}, {600, 100}),
-                                     "Adın ne?");
+            field = &ui::input_field(scene, ui::canvas(scene), "inputField",
+                                     ui::anchor_center({0, 200}, {600, 100}), "Adın ne?");
             field->on_end_edit([this] { ended.push_back(field->text()); });
         });
         ui.world.load("Field");

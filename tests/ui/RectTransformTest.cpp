@@ -18,7 +18,9 @@ struct LayoutCase {
     render::RectF expected;  // pixels
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RectLayout : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -29,7 +31,8 @@ constexpr float k43 = 1024.0f / 1920.0f;
 TEST_P(RectLayout, PlacesAtBothAspectRatios) {
     const LayoutCase& c = GetParam();
     testing_support::TestWorld world(1, false);
-    world.add_scene("Layout", [&](engine::Scene& scene) { ui::element(scene, ui::canvas(scene), "Piece", c.rect); });
+    world.add_scene("Layout",
+                    [&](engine::Scene& scene) { ui::element(scene, ui::canvas(scene), "Piece", c.rect); });
     world.load("Layout");
     world.engine().input().set_screen_size(c.screen);
     const auto placement = ui::place(*world.engine().find("Piece"), c.screen);
@@ -44,16 +47,26 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RectLayout,
     ::testing::Values(
         LayoutCase{"Centre169", {1920, 1080}, ui::anchor_center({0, 0}, {200, 100}), {860, 490, 200, 100}},
-        LayoutCase{"Centre43", {1024, 768}, ui::anchor_center({0, 0}, {200, 100}),
+        LayoutCase{"Centre43",
+                   {1024, 768},
+                   ui::anchor_center({0, 0}, {200, 100}),
                    {512 - 100 * k43, 384 - 50 * k43, 200 * k43, 100 * k43}},
-        LayoutCase{"OffsetUpIsUp169", {1920, 1080}, ui::anchor_center({100, 200}, {200, 100}), {960, 290, 200, 100}},
-        LayoutCase{"TopLeft169", {1920, 1080}, ui::anchor_top_left({40, -40}, {200, 100}), {40, 40, 200, 100}},
-        LayoutCase{"TopLeft43", {1024, 768}, ui::anchor_top_left({40, -40}, {200, 100}),
+        LayoutCase{
+            "OffsetUpIsUp169", {1920, 1080}, ui::anchor_center({100, 200}, {200, 100}), {960, 290, 200, 100}},
+        LayoutCase{
+            "TopLeft169", {1920, 1080}, ui::anchor_top_left({40, -40}, {200, 100}), {40, 40, 200, 100}},
+        LayoutCase{"TopLeft43",
+                   {1024, 768},
+                   ui::anchor_top_left({40, -40}, {200, 100}),
                    {40 * k43, 40 * k43, 200 * k43, 100 * k43}},
-        LayoutCase{"BottomRight43", {1024, 768}, ui::anchor_bottom_right({-40, 40}, {200, 100}),
+        LayoutCase{"BottomRight43",
+                   {1024, 768},
+                   ui::anchor_bottom_right({-40, 40}, {200, 100}),
                    {1024 - 240 * k43, 768 - 140 * k43, 200 * k43, 100 * k43}},
         LayoutCase{"StretchMargins169", {1920, 1080}, ui::stretch({10, 20, 30, 40}), {10, 20, 1880, 1020}},
-        LayoutCase{"StretchMargins43", {1024, 768}, ui::stretch({10, 20, 30, 40}),
+        LayoutCase{"StretchMargins43",
+                   {1024, 768},
+                   ui::stretch({10, 20, 30, 40}),
                    {10 * k43, 20 * k43, 1024 - 40 * k43, 768 - 60 * k43}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 

@@ -24,8 +24,10 @@ Faces shown_faces(PlayContext& context) {
     Faces faces;
     for (engine::GameObject* object : context.engine.active_scene().objects()) {
         if (!object->alive() || !object->active_in_hierarchy()) continue;
-        if (object->name() == "TrueClicked") faces.right = object;
-        else if (object->name() == "onClickWrong") faces.wrong.push_back(object);
+        if (object->name() == "TrueClicked")
+            faces.right = object;
+        else if (object->name() == "onClickWrong")
+            faces.wrong.push_back(object);
     }
     return faces;
 }
@@ -37,7 +39,9 @@ bool touch(PlayContext& context, const engine::GameObject& face) {
     return true;
 }
 
-bool left_the_game(PlayContext& context) { return context.scene() != "Emotions"; }
+bool left_the_game(PlayContext& context) {
+    return context.scene() != "Emotions";
+}
 
 }  // namespace
 
@@ -66,8 +70,9 @@ bool play_emotions(PlayContext& context) {
         context.step("wait " + std::to_string(context.random.range(0.6f, 1.6f)));
         const bool guess_wrong = !faces.wrong.empty() && context.random.range(0, 10) < kWrongInTen;
         engine::GameObject* choice =
-            guess_wrong ? faces.wrong[static_cast<std::size_t>(context.random.range(0, int(faces.wrong.size())))]
-                        : faces.right;
+            guess_wrong
+                ? faces.wrong[static_cast<std::size_t>(context.random.range(0, int(faces.wrong.size())))]
+                : faces.right;
         if (!touch(context, *choice)) {
             context.log.line("autoplay: cannot find where the face \"" + choice->name() + "\" is on screen");
             return false;
@@ -75,7 +80,8 @@ bool play_emotions(PlayContext& context) {
         if (!guess_wrong) {
             // The panel goes at once; wait for it (or the end screen) before looking again.
             context.wait_until([&] { return !choice->active_in_hierarchy() || left_the_game(context); }, 0.3);
-            context.wait_until([&] { return shown_faces(context).right != choice || left_the_game(context); }, 8);
+            context.wait_until([&] { return shown_faces(context).right != choice || left_the_game(context); },
+                               8);
         }
     }
     if (!context.left_for_router("RouterEmotions")) {

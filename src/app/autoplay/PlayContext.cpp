@@ -20,8 +20,12 @@ bool PlayContext::wait_until(const std::function<bool()>& done, double seconds) 
     return true;
 }
 
-const std::string& PlayContext::scene() const { return engine.active_scene_name(); }
+const std::string& PlayContext::scene() const {
+    return engine.active_scene_name();
+}
 
-bool PlayContext::left_for_router(std::string_view router) const { return scene() == router || scene() == "Entry 1"; }
+bool PlayContext::left_for_router(std::string_view router) const {
+    return scene() == router || scene() == "Entry 1";
+}
 
 }  // namespace app::autoplay

@@ -15,7 +15,7 @@ namespace {
 constexpr double kLongestWaitForAShape = 10;  // the guide video comes first
 constexpr double kLongestSteer = 25;          // one shape into its hole
 constexpr double kLongestGame = 240;
-constexpr double kRouterAfter = 8;            // the end screen stays five seconds
+constexpr double kRouterAfter = 8;  // the end screen stays five seconds
 constexpr int kRightMovesToWin = 10;
 // How a child steers: lean towards the hole, ease off as the shape speeds up.
 constexpr float kLeanPerMetre = 0.16f;
@@ -42,9 +42,13 @@ Target shape_in_play(PlayContext& context) {
     return {};
 }
 
-bool left_the_game(PlayContext& context) { return context.scene() != "Match"; }
+bool left_the_game(PlayContext& context) {
+    return context.scene() != "Match";
+}
 
-float clamp_tilt(float g) { return std::clamp(g, -kGentlestTilt, kGentlestTilt); }
+float clamp_tilt(float g) {
+    return std::clamp(g, -kGentlestTilt, kGentlestTilt);
+}
 
 std::string tilt_line(float x, float y) {
     char line[48];
@@ -58,7 +62,8 @@ bool steer_into_hole(PlayContext& context, const Target& target) {
     const auto* body = target.shape->get<engine::Rigidbody>();
     while (target.shape->alive() && !left_the_game(context)) {
         if (context.engine.time() > give_up_at) return false;
-        const engine::Vec3 to_hole = target.hole->transform().position() - target.shape->transform().position();
+        const engine::Vec3 to_hole =
+            target.hole->transform().position() - target.shape->transform().position();
         const engine::Vec3 speed = body ? body->velocity() : engine::Vec3{};
         // Device x drives the board's x, device y its z.
         const float x = clamp_tilt(kLeanPerMetre * to_hole.x - kEaseOffPerSpeed * speed.x);

@@ -25,14 +25,16 @@ namespace {
 using games::throwing::throw360;
 
 constexpr double kLongestGame = 300;
-constexpr double kLongestGuide = 6;      // the guide video covers the view first
+constexpr double kLongestGuide = 6;  // the guide video covers the view first
 constexpr double kLongestWaitToThrow = 8;
 constexpr double kLongestFlight = 4;
-constexpr double kLongestAim = 6;        // the arrow goes round in about two seconds
-constexpr int kWrongInTen = 2;           // a child mostly throws at the right colour
-constexpr int kLookAhead = 3;            // frames between deciding and the click landing
+constexpr double kLongestAim = 6;  // the arrow goes round in about two seconds
+constexpr int kWrongInTen = 2;     // a child mostly throws at the right colour
+constexpr int kLookAhead = 3;      // frames between deciding and the click landing
 
-bool left_the_game(PlayContext& context) { return context.scene() != "360"; }
+bool left_the_game(PlayContext& context) {
+    return context.scene() != "360";
+}
 
 std::string_view colour_of_throwable(const engine::GameObject& ball) {
     if (ball.get<games::throwing::TagChanger_Blue>()) return "Blue";
@@ -50,7 +52,8 @@ std::string_view colour_of_target(const engine::GameObject& target) {
 
 /// Where along the segment from `from` to `to` (0 to 1) a ball of `radius` first meets the
 /// box of a target, if it does.
-std::optional<float> entry_along(const engine::GameObject& target, engine::Vec3 from, engine::Vec3 to, float radius) {
+std::optional<float> entry_along(const engine::GameObject& target, engine::Vec3 from, engine::Vec3 to,
+                                 float radius) {
     const auto* box = target.get<engine::BoxCollider>();
     if (!box) return std::nullopt;
     const engine::Transform& t = target.transform();
@@ -121,7 +124,8 @@ public:
             context_.wait_until([&] { return !game_.videoFrame->active_self() || left_the_game(context_); },
                                 kLongestGuide);
         while (!left_the_game(context_)) {
-            if (context_.engine.time() > give_up_at) return stuck("did not end in " + std::to_string(int(kLongestGame)) + " s");
+            if (context_.engine.time() > give_up_at)
+                return stuck("did not end in " + std::to_string(int(kLongestGame)) + " s");
             if (game_.positive >= throw360::kRightHitsToWin) {
                 context_.wait_until([&] { return left_the_game(context_); }, throw360::kEndScreenSeconds + 3);
                 break;
@@ -133,7 +137,8 @@ public:
         }
         if (!context_.left_for_router("Router360"))
             return stuck("led to \"" + context_.scene() + "\" instead of Router360");
-        context_.log.line("autoplay: 360 is over after " + std::to_string(throws_) + " throws; " + context_.scene() + " is shown");
+        context_.log.line("autoplay: 360 is over after " + std::to_string(throws_) + " throws; " +
+                          context_.scene() + " is shown");
         return true;
     }
 
@@ -167,7 +172,8 @@ private:
         }
         if (!context_.step("click ButtonOnClick")) return false;
         ++throws_;
-        const bool struck = context_.wait_until([&] { return !ball.alive() || left_the_game(context_); }, kLongestFlight);
+        const bool struck =
+            context_.wait_until([&] { return !ball.alive() || left_the_game(context_); }, kLongestFlight);
         return struck ? true : stuck("throw " + std::to_string(throws_) + " struck nothing");
     }
 

@@ -23,7 +23,9 @@ constexpr std::array<GameDoor, 4> kGames{{{"Emotions", "ClickEmotions", "RouterE
                                           {"Match", "MatchClick", "RouterMatch_"},
                                           {"360", "Click360", "Router360_"}}};
 
-bool shown(PlayContext& context, const char* name) { return context.runner.find_shown(name) != nullptr; }
+bool shown(PlayContext& context, const char* name) {
+    return context.runner.find_shown(name) != nullptr;
+}
 
 bool register_child(PlayContext& context, const VisitPlan& plan) {
     if (shown(context, "policyPanel") && !context.step("click PolicyAccepted")) return false;
@@ -33,8 +35,8 @@ bool register_child(PlayContext& context, const VisitPlan& plan) {
     return context.step("type inputField " + plan.child_name) &&
            context.step("type inputFieldInfo " + plan.child_info) &&
            context.step("select dSex " + std::to_string(plan.sex_position)) &&
-           context.step("select dAge " + std::to_string(plan.age_position)) && context.step("click oynaTiklandi") &&
-           context.step("until-scene 5 Entry 2");
+           context.step("select dAge " + std::to_string(plan.age_position)) &&
+           context.step("click oynaTiklandi") && context.step("until-scene 5 Entry 2");
 }
 
 /// The next game this menu offers that autoplay can play, or null.
@@ -98,7 +100,8 @@ int run_visit(PlayContext& context, const VisitPlan& plan) {
     }
     if (!plan.supervisor_code.empty()) {
         if (!open_data_screen(context, plan.supervisor_code)) return 1;
-        context.log.line("autoplay: the report file is " + (context.engine.files().data_folder() / "Data.txt").string());
+        context.log.line("autoplay: the report file is " +
+                         (context.engine.files().data_folder() / "Data.txt").string());
     }
     context.step("quit");
     return 0;

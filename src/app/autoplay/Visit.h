@@ -10,8 +10,8 @@ namespace app::autoplay {
 struct VisitPlan {
     std::string child_name = "Ayşe";
     std::string child_info = "Otomatik oyun, deneme kaydı";
-    int sex_position = 1;   ///< "Kız"
-    int age_position = 3;   ///< "5"
+    int sex_position = 1;  ///< "Kız"
+    int age_position = 3;  ///< "5"
     bool second_visit = true;
     std::string supervisor_code;  ///< empty: the data screen is not opened
 };

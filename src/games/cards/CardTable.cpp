@@ -33,7 +33,8 @@ std::vector<CardTableRow> read_card_table(const std::filesystem::path& file) {
     std::vector<CardTableRow> rows;
     std::ifstream in(file);
     if (!in) {
-        engine::log().line("cards: cannot read the question table " + file.string() + "; the set stays empty");
+        engine::log().line("cards: cannot read the question table " + file.string() +
+                           "; the set stays empty");
         return rows;
     }
     int number = 0;
@@ -42,10 +43,12 @@ std::vector<CardTableRow> read_card_table(const std::filesystem::path& file) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         CardTableRow row;
-        if (parse_row(line, row)) rows.push_back(std::move(row));
+        if (parse_row(line, row))
+            rows.push_back(std::move(row));
         else
-            engine::log().line("cards: " + file.filename().string() + " line " + std::to_string(number) +
-                               " is not voice, question, four pictures and the right card (1-4); it is left out");
+            engine::log().line(
+                "cards: " + file.filename().string() + " line " + std::to_string(number) +
+                " is not voice, question, four pictures and the right card (1-4); it is left out");
     }
     return rows;
 }

@@ -15,19 +15,24 @@ const engine::Operations& WrongChoice::operations() const {
 
 void WrongChoice::onClickWrong() {
     shake();
-    if (playerData) playerData->WrongClickCount();
-    else engine::current().report_programming_error("WrongChoice: playerData is not wired in the scene");
+    if (playerData)
+        playerData->WrongClickCount();
+    else
+        engine::current().report_programming_error("WrongChoice: playerData is not wired in the scene");
 }
 
 void WrongChoice::shake() {
     if (!wb) {
-        engine::current().report_programming_error("WrongChoice: wb, the object to shake, is not wired in the scene");
+        engine::current().report_programming_error(
+            "WrongChoice: wb, the object to shake, is not wired in the scene");
         return;
     }
     // A second touch during a shake starts over from where the object rests, not from
     // wherever the first shake had thrown it.
-    if (tween::running(shaking_)) tween::cancel(shaking_);
-    else rest_ = wb->transform().local_position;
+    if (tween::running(shaking_))
+        tween::cancel(shaking_);
+    else
+        rest_ = wb->transform().local_position;
     engine::Transform* moved = &wb->transform();
     const engine::Vec3 rest = rest_;
     shaking_ = tween::value(

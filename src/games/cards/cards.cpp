@@ -34,14 +34,20 @@ void stop(engine::Sound* sound) {
 }  // namespace
 
 const engine::Operations& cards::operations() const {
-    static const auto table = engine::Operations::of<cards>(
-        "cards", {{"FirstClick", &cards::FirstClick},   {"SecondClick", &cards::SecondClick},
-                  {"GoEntry", &cards::GoEntry},         {"Reload", &cards::Reload},
-                  {"WrongClick", &cards::WrongClick},   {"FirstPhase", &cards::FirstPhase},
-                  {"SecondPhase", &cards::SecondPhase}, {"ThirdPhase", &cards::ThirdPhase},
-                  {"Rotator1", &cards::Rotator1},       {"Rotator2", &cards::Rotator2},
-                  {"Rotator3", &cards::Rotator3},       {"FirstSound", &cards::FirstSound},
-                  {"SecondSound", &cards::SecondSound}, {"ThirdSound", &cards::ThirdSound}});
+    static const auto table = engine::Operations::of<cards>("cards", {{"FirstClick", &cards::FirstClick},
+                                                                      {"SecondClick", &cards::SecondClick},
+                                                                      {"GoEntry", &cards::GoEntry},
+                                                                      {"Reload", &cards::Reload},
+                                                                      {"WrongClick", &cards::WrongClick},
+                                                                      {"FirstPhase", &cards::FirstPhase},
+                                                                      {"SecondPhase", &cards::SecondPhase},
+                                                                      {"ThirdPhase", &cards::ThirdPhase},
+                                                                      {"Rotator1", &cards::Rotator1},
+                                                                      {"Rotator2", &cards::Rotator2},
+                                                                      {"Rotator3", &cards::Rotator3},
+                                                                      {"FirstSound", &cards::FirstSound},
+                                                                      {"SecondSound", &cards::SecondSound},
+                                                                      {"ThirdSound", &cards::ThirdSound}});
     return table;
 }
 
@@ -70,13 +76,25 @@ void cards::ThirdPhase() {
     if (grup2) engine::current().destroy(*grup2);
 }
 
-void cards::Rotator1() { spin_all({altObje1_1, altObje1_2, altObje1_3, altObje1_4}); }
-void cards::Rotator2() { spin_all({altObje2_1, altObje2_2, altObje2_3, altObje2_4}); }
-void cards::Rotator3() { spin_all({altObje3_1, altObje3_2, altObje3_3, altObje3_4}); }
+void cards::Rotator1() {
+    spin_all({altObje1_1, altObje1_2, altObje1_3, altObje1_4});
+}
+void cards::Rotator2() {
+    spin_all({altObje2_1, altObje2_2, altObje2_3, altObje2_4});
+}
+void cards::Rotator3() {
+    spin_all({altObje3_1, altObje3_2, altObje3_3, altObje3_4});
+}
 
-void cards::FirstSound() { play(vapur); }
-void cards::SecondSound() { play(mo); }
-void cards::ThirdSound() { play(flut); }
+void cards::FirstSound() {
+    play(vapur);
+}
+void cards::SecondSound() {
+    play(mo);
+}
+void cards::ThirdSound() {
+    play(flut);
+}
 
 void cards::FirstClick() {
     motion::slide(grup1, kSentAway);
@@ -94,9 +112,13 @@ void cards::SecondClick() {
     show(panel3, true);
 }
 
-void cards::GoEntry() { engine::current().load_scene("Entry"); }
+void cards::GoEntry() {
+    engine::current().load_scene("Entry");
+}
 
-void cards::Reload() { engine::current().load_scene("Cards 1"); }
+void cards::Reload() {
+    engine::current().load_scene("Cards 1");
+}
 
 void cards::WrongClick() {}
 

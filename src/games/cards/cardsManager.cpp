@@ -13,14 +13,16 @@ std::vector<std::shared_ptr<const Question>> cardsManager::unansweredQuestions;
 const engine::Operations& cardsManager::operations() const {
     static const auto table = engine::Operations::of<cardsManager>(
         "cardsManager",
-        {{"UserSelectTrue", &cardsManager::UserSelectTrue}, {"UserSelectFalse", &cardsManager::UserSelectFalse}},
+        {{"UserSelectTrue", &cardsManager::UserSelectTrue},
+         {"UserSelectFalse", &cardsManager::UserSelectFalse}},
         {{"TransitionToNextQuestion", &cardsManager::TransitionToNextQuestion}});
     return table;
 }
 
 void cardsManager::start() {
     if (unansweredQuestions.empty())
-        for (const Question& question : questions) unansweredQuestions.push_back(std::make_shared<Question>(question));
+        for (const Question& question : questions)
+            unansweredQuestions.push_back(std::make_shared<Question>(question));
     SetCurrentQuestion();
 }
 
@@ -34,9 +36,13 @@ void cardsManager::SetCurrentQuestion() {
     if (factText) factText->text = currentQuestion->fact;
 }
 
-void cardsManager::UserSelectTrue() { start_routine("TransitionToNextQuestion"); }
+void cardsManager::UserSelectTrue() {
+    start_routine("TransitionToNextQuestion");
+}
 
-void cardsManager::UserSelectFalse() { start_routine("TransitionToNextQuestion"); }
+void cardsManager::UserSelectFalse() {
+    start_routine("TransitionToNextQuestion");
+}
 
 engine::Routine cardsManager::TransitionToNextQuestion() {
     auto found = std::find(unansweredQuestions.begin(), unansweredQuestions.end(), currentQuestion);

@@ -80,9 +80,12 @@ const engine::Operations& cardsManager1::operations() const {
 
 cardsManager1::Mode cardsManager1::mode() {
     switch (engine::prefs().get_int(key::CardPlay)) {
-        case 1: return {&questions, &unansweredQuestions, &currentQuestion};
-        case 2: return {&questions_new, &unansweredQuestions_new, &currentQuestion_new};
-        default: return {nullptr, nullptr, nullptr};
+        case 1:
+            return {&questions, &unansweredQuestions, &currentQuestion};
+        case 2:
+            return {&questions_new, &unansweredQuestions_new, &currentQuestion_new};
+        default:
+            return {nullptr, nullptr, nullptr};
     }
 }
 
@@ -95,8 +98,10 @@ void cardsManager1::awake() {
     if (engine::prefs().get_int(key::CardPlay) == 0) engine::prefs().set_int(key::CardPlay, 1);
     if (Mode m = mode(); m.remaining) *m.remaining = {};
     const int guide = engine::prefs().get_int(key::Guide);
-    if (guide == 1) invoke("CallGirl", kGuideDelay);
-    else if (guide == 2) invoke("CallBoy", kGuideDelay);
+    if (guide == 1)
+        invoke("CallGirl", kGuideDelay);
+    else if (guide == 2)
+        invoke("CallBoy", kGuideDelay);
 }
 
 void cardsManager1::start() {
@@ -216,11 +221,17 @@ void cardsManager1::MoveBalloons() {
     if (Balloons) tween::move_to(*Balloons, kBalloonsTop, kBalloonSeconds);
 }
 
-void cardsManager1::RouterCards() { engine::current().load_scene("RouterCards"); }
+void cardsManager1::RouterCards() {
+    engine::current().load_scene("RouterCards");
+}
 
-void cardsManager1::HomePanelOpen() { show(homePanel, true); }
+void cardsManager1::HomePanelOpen() {
+    show(homePanel, true);
+}
 
-void cardsManager1::HomePanelClose() { show(homePanel, false); }
+void cardsManager1::HomePanelClose() {
+    show(homePanel, false);
+}
 
 void cardsManager1::store_play_time() {
     date2 = engine::clock().now();
@@ -246,7 +257,9 @@ void cardsManager1::GoHome() {
     if (pd) pd->SaveTime();
 }
 
-void cardsManager1::ExitApp() { engine::current().quit(); }
+void cardsManager1::ExitApp() {
+    engine::current().quit();
+}
 
 void cardsManager1::CallGirl() {
     if (videoManager) videoManager->start_routine("PlayVideo");
@@ -258,8 +271,12 @@ void cardsManager1::CallBoy() {
     invoke("HideBoy", kGuideShown);
 }
 
-void cardsManager1::HideGirl() { show(videoFrame, false); }
+void cardsManager1::HideGirl() {
+    show(videoFrame, false);
+}
 
-void cardsManager1::HideBoy() { show(videoFrame, false); }
+void cardsManager1::HideBoy() {
+    show(videoFrame, false);
+}
 
 }  // namespace games::cards

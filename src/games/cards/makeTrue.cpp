@@ -14,7 +14,8 @@ const engine::Operations& makeTrue::operations() const {
 void makeTrue::TrueOptionClicked() {
     trueClicked = true;
     // Always the mode-1 slot, whatever "CardPlay" says.
-    if (Cm && Cm->currentQuestion && Cm->currentQuestion->panels) Cm->currentQuestion->panels->set_active(false);
+    if (Cm && Cm->currentQuestion && Cm->currentQuestion->panels)
+        Cm->currentQuestion->panels->set_active(false);
     engine::Engine& e = engine::current();
     e.load_scene(e.active_scene().build_index());
 }

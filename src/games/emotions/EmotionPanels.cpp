@@ -35,7 +35,8 @@ std::optional<PanelDescription> parse_line(const std::string& line, std::string&
         const bool asked = name.front() == '*';
         panel.faces.push_back({asked ? name.substr(1) : name, asked});
     }
-    const auto asked = std::count_if(panel.faces.begin(), panel.faces.end(), [](const auto& f) { return f.asked; });
+    const auto asked =
+        std::count_if(panel.faces.begin(), panel.faces.end(), [](const auto& f) { return f.asked; });
     if (panel.faces.size() < kFewestFaces || panel.faces.size() > kMostFaces) {
         why = "a panel has three or four faces";
         return std::nullopt;
@@ -58,8 +59,10 @@ std::vector<PanelDescription> parse_emotion_panels(const std::string& text, cons
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line.front() == '#') continue;
         std::string why;
-        if (auto panel = parse_line(line, why)) panels.push_back(std::move(*panel));
-        else log.line("emotions: " + file_name + ":" + std::to_string(number) + " is left out: " + why);
+        if (auto panel = parse_line(line, why))
+            panels.push_back(std::move(*panel));
+        else
+            log.line("emotions: " + file_name + ":" + std::to_string(number) + " is left out: " + why);
     }
     return panels;
 }

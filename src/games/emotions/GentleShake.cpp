@@ -14,7 +14,8 @@ constexpr float kSwings = 3;  // back-and-forth swings in one wobble
 }
 
 const engine::Operations& GentleShake::operations() const {
-    static const auto table = engine::Operations::of<GentleShake>("GentleShake", {{"Shake", &GentleShake::Shake}});
+    static const auto table =
+        engine::Operations::of<GentleShake>("GentleShake", {{"Shake", &GentleShake::Shake}});
     return table;
 }
 

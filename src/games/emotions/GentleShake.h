@@ -10,7 +10,7 @@ namespace games::emotions {
 /// answered kindly: it says "not this one" without a scolding sound or a red cross.
 class GentleShake : public engine::Component {
 public:
-    float strength = 22;   ///< layout units at the strongest jolt
+    float strength = 22;  ///< layout units at the strongest jolt
     float seconds = 0.45f;
 
     /// Starts the wobble from the element's resting place (a running one starts over).

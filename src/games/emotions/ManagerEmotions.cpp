@@ -45,8 +45,10 @@ const engine::Operations& ManagerEmotions::operations() const {
 void ManagerEmotions::awake() {
     stacks.clear();
     const std::int32_t guide = engine::prefs().get_int(key::Guide);
-    if (guide == 1) invoke("CallGirl", kGuideDelay);
-    else if (guide == 2) invoke("CallBoy", kGuideDelay);
+    if (guide == 1)
+        invoke("CallGirl", kGuideDelay);
+    else if (guide == 2)
+        invoke("CallBoy", kGuideDelay);
 }
 
 void ManagerEmotions::start() {
@@ -86,9 +88,13 @@ void ManagerEmotions::CallBoy() {
     invoke("HideBoy", kGuideShown);
 }
 
-void ManagerEmotions::HideGirl() { show_first_panel(); }
+void ManagerEmotions::HideGirl() {
+    show_first_panel();
+}
 
-void ManagerEmotions::HideBoy() { show_first_panel(); }
+void ManagerEmotions::HideBoy() {
+    show_first_panel();
+}
 
 void ManagerEmotions::show_first_panel() {
     SetCurrentPanel();
@@ -113,7 +119,9 @@ void ManagerEmotions::SetCurrentPanel() {
         research::events().shown(currentPanel->panel->name());
     }
     const std::int32_t guide = engine::prefs().get_int(key::Guide);
-    engine::Sound* prompt = guide == 1 ? currentPanel->AudioKız : guide == 2 ? currentPanel->AudioErkek : nullptr;
+    engine::Sound* prompt = guide == 1   ? currentPanel->AudioKız
+                            : guide == 2 ? currentPanel->AudioErkek
+                                         : nullptr;
     if (prompt) prompt->play();
 }
 
@@ -161,7 +169,9 @@ void ManagerEmotions::MoveBalloons() {
     if (Balloons) tween::move_to(*Balloons, {0, 2080, 0}, kBalloonSeconds);
 }
 
-void ManagerEmotions::RouterEmotions() { engine::current().load_scene("RouterEmotions"); }
+void ManagerEmotions::RouterEmotions() {
+    engine::current().load_scene("RouterEmotions");
+}
 
 void ManagerEmotions::HomePanelOpen() {
     if (homePanel) homePanel->set_active(true);
@@ -187,7 +197,9 @@ void ManagerEmotions::store_play_time() {
     engine::prefs().set_int(key::PlayTimeEmotions, static_cast<std::int32_t>(seconds));
 }
 
-void ManagerEmotions::store_touch_count() { engine::prefs().set_int(key::TouchCountEmotions, touchCounter); }
+void ManagerEmotions::store_touch_count() {
+    engine::prefs().set_int(key::TouchCountEmotions, touchCounter);
+}
 
 bool ManagerEmotions::wired() const {
     if (ed && countSlider && countText && touchText && confetti && BitisEkrani && Balloons && videoFrame &&

@@ -41,8 +41,10 @@ void GameManager::start() {
     negative = 0;
     date1 = engine::clock().now();
     const std::int32_t guide = engine::prefs().get_int(key::Guide);
-    if (guide == 1) invoke("CallGirl", kGuideDelay);
-    else if (guide == 2) invoke("CallBoy", kGuideDelay);
+    if (guide == 1)
+        invoke("CallGirl", kGuideDelay);
+    else if (guide == 2)
+        invoke("CallBoy", kGuideDelay);
 }
 
 void GameManager::CallGirl() {
@@ -55,9 +57,13 @@ void GameManager::CallBoy() {
     invoke("HideBoy", kGuideShown);
 }
 
-void GameManager::HideGirl() { hide_guide_and_create_first_shape(); }
+void GameManager::HideGirl() {
+    hide_guide_and_create_first_shape();
+}
 
-void GameManager::HideBoy() { hide_guide_and_create_first_shape(); }
+void GameManager::HideBoy() {
+    hide_guide_and_create_first_shape();
+}
 
 void GameManager::hide_guide_and_create_first_shape() {
     HidePanel();
@@ -99,7 +105,9 @@ void GameManager::MoveBalloons() {
     if (Balloons) tween::move_to(*Balloons, {0, 2080, 0}, kBalloonSeconds);
 }
 
-void GameManager::RouterShapes() { engine::current().load_scene("RouterShapes"); }
+void GameManager::RouterShapes() {
+    engine::current().load_scene("RouterShapes");
+}
 
 void GameManager::RouterShapesButton() {
     if (ds) ds->ShapesNotFinished();
@@ -132,12 +140,13 @@ void GameManager::store_play_time() {
 }
 
 bool GameManager::wired() const {
-    if (ds && spawn && objects.size() >= 3 && Balloons && BitisEkrani && videoFrame && videoManager && endClaps &&
-        trueClickSound && homePanel)
+    if (ds && spawn && objects.size() >= 3 && Balloons && BitisEkrani && videoFrame && videoManager &&
+        endClaps && trueClickSound && homePanel)
         return true;
-    engine::current().report_programming_error("GameManager on \"" + object().name() +
-                                               "\": the scene did not wire all of its fields (three shape templates "
-                                               "and a spawn point at least)");
+    engine::current().report_programming_error(
+        "GameManager on \"" + object().name() +
+        "\": the scene did not wire all of its fields (three shape templates "
+        "and a spawn point at least)");
     return false;
 }
 

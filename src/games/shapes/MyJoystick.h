@@ -18,11 +18,11 @@ namespace games::shapes {
 /// coasts until drag and friction stop it.
 class MyJoystick : public engine::Component {
 public:
-    float speed = 0;                     ///< newtons per unit of deflection (scene)
-    ui::Joystick* joystick = nullptr;    ///< the control tagged "Joystick", from the first frame
-    engine::Rigidbody* rb = nullptr;     ///< the shape's own body, from the first frame
+    float speed = 0;                       ///< newtons per unit of deflection (scene)
+    ui::Joystick* joystick = nullptr;      ///< the control tagged "Joystick", from the first frame
+    engine::Rigidbody* rb = nullptr;       ///< the shape's own body, from the first frame
     engine::GameObject* jstick = nullptr;  ///< not read
-    engine::Vec2 joystickPosition;       ///< not read
+    engine::Vec2 joystickPosition;         ///< not read
 
 protected:
     void start() override;

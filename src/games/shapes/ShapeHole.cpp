@@ -17,7 +17,9 @@ namespace games::shapes {
 
 namespace {
 
-bool is_shape_tag(std::string_view tag) { return tag == kSquareTag || tag == kTriangleTag || tag == kCircleTag; }
+bool is_shape_tag(std::string_view tag) {
+    return tag == kSquareTag || tag == kTriangleTag || tag == kCircleTag;
+}
 
 void right_move(engine::Component& hole, engine::GameObject& shape, const HoleWiring& wiring) {
     paint_floor(wiring.floor, kFlashGreen);
@@ -43,7 +45,8 @@ engine::GameObject* create_random_shape(const std::vector<const engine::ObjectTe
     }
     const auto index = static_cast<std::size_t>(engine::random().range(0, 3));
     if (!objects[index]) return nullptr;
-    engine::GameObject& shape = engine::current().instantiate(*objects[index], spawn->position(), spawn->local_euler);
+    engine::GameObject& shape =
+        engine::current().instantiate(*objects[index], spawn->position(), spawn->local_euler);
     // Each shape is a trial: the event log times the move from its appearance.
     research::events().shown(shape.tag);
     return &shape;
@@ -58,8 +61,10 @@ void judge_entering(engine::Component& hole, std::string_view own_tag, engine::G
                     const HoleWiring& wiring) {
     const std::string_view tag = entering.tag;
     if (!is_shape_tag(tag)) return;
-    if (tag == own_tag) right_move(hole, entering, wiring);
-    else wrong_move(wiring);
+    if (tag == own_tag)
+        right_move(hole, entering, wiring);
+    else
+        wrong_move(wiring);
 }
 
 }  // namespace games::shapes

@@ -9,7 +9,9 @@ namespace games::shapes {
 
 void ballMove::start() {
     rb = object().get<engine::Rigidbody>();
-    if (!rb) engine::current().report_programming_error("ballMove on \"" + object().name() + "\" needs a Rigidbody on its object");
+    if (!rb)
+        engine::current().report_programming_error("ballMove on \"" + object().name() +
+                                                   "\" needs a Rigidbody on its object");
     moveAllowed = true;
 }
 

@@ -20,10 +20,10 @@ class GameManager;
 /// wrong moves, leaving them in play.
 class karetrigger : public engine::Component {
 public:
-    engine::Transform* spawn = nullptr;  ///< where the next shape is created
-    engine::GameObject* zemin1 = nullptr;  ///< the floor that flashes
-    engine::Rigidbody* rb = nullptr;  ///< not read
-    engine::GameObject* kareobje = nullptr;  ///< not read
+    engine::Transform* spawn = nullptr;                  ///< where the next shape is created
+    engine::GameObject* zemin1 = nullptr;                ///< the floor that flashes
+    engine::Rigidbody* rb = nullptr;                     ///< not read
+    engine::GameObject* kareobje = nullptr;              ///< not read
     std::vector<const engine::ObjectTemplate*> objects;  ///< shape templates; the first three are drawn from
     GameManager* gm = nullptr;
 

@@ -5,14 +5,18 @@
 namespace games::shapes {
 
 const engine::Operations& ucgentrigger::operations() const {
-    static const auto table = engine::Operations::of<ucgentrigger>("ucgentrigger", {{"siyah", &ucgentrigger::siyah}});
+    static const auto table =
+        engine::Operations::of<ucgentrigger>("ucgentrigger", {{"siyah", &ucgentrigger::siyah}});
     return table;
 }
 
 void ucgentrigger::on_trigger_enter(engine::GameObject& other) {
-    judge_entering(*this, kTriangleTag, other, {.floor = zemin3, .objects = &objects, .spawn = spawn, .gm = gm});
+    judge_entering(*this, kTriangleTag, other,
+                   {.floor = zemin3, .objects = &objects, .spawn = spawn, .gm = gm});
 }
 
-void ucgentrigger::siyah() { paint_floor(zemin3, kFloorBlack); }
+void ucgentrigger::siyah() {
+    paint_floor(zemin3, kFloorBlack);
+}
 
 }  // namespace games::shapes

@@ -5,14 +5,18 @@
 namespace games::shapes {
 
 const engine::Operations& yuvarlaktrigger::operations() const {
-    static const auto table = engine::Operations::of<yuvarlaktrigger>("yuvarlaktrigger", {{"siyah", &yuvarlaktrigger::siyah}});
+    static const auto table =
+        engine::Operations::of<yuvarlaktrigger>("yuvarlaktrigger", {{"siyah", &yuvarlaktrigger::siyah}});
     return table;
 }
 
 void yuvarlaktrigger::on_trigger_enter(engine::GameObject& other) {
-    judge_entering(*this, kCircleTag, other, {.floor = zemin2, .objects = &objects, .spawn = spawn, .gm = gm});
+    judge_entering(*this, kCircleTag, other,
+                   {.floor = zemin2, .objects = &objects, .spawn = spawn, .gm = gm});
 }
 
-void yuvarlaktrigger::siyah() { paint_floor(zemin2, kFloorBlack); }
+void yuvarlaktrigger::siyah() {
+    paint_floor(zemin2, kFloorBlack);
+}
 
 }  // namespace games::shapes

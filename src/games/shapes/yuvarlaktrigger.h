@@ -20,10 +20,10 @@ class GameManager;
 /// wrong moves, leaving them in play.
 class yuvarlaktrigger : public engine::Component {
 public:
-    engine::GameObject* zemin2 = nullptr;  ///< the floor that flashes
-    engine::GameObject* yuvarlakobje = nullptr;  ///< not read
+    engine::GameObject* zemin2 = nullptr;                ///< the floor that flashes
+    engine::GameObject* yuvarlakobje = nullptr;          ///< not read
     std::vector<const engine::ObjectTemplate*> objects;  ///< shape templates; the first three are drawn from
-    engine::Transform* spawn = nullptr;  ///< where the next shape is created
+    engine::Transform* spawn = nullptr;                  ///< where the next shape is created
     GameManager* gm = nullptr;
 
     /// Turns the floor black again after a flash (delayed call "siyah").

@@ -7,6 +7,8 @@ const engine::Operations& BlueDestroyer::operations() const {
     return table;
 }
 
-TargetHit::Rules BlueDestroyer::rules() const { return {"Blue", {0.3f, 0, 0.3f}, 0}; }
+TargetHit::Rules BlueDestroyer::rules() const {
+    return {"Blue", {0.3f, 0, 0.3f}, 0};
+}
 
 }  // namespace games::throwing

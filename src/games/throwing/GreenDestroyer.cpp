@@ -7,6 +7,8 @@ const engine::Operations& GreenDestroyer::operations() const {
     return table;
 }
 
-TargetHit::Rules GreenDestroyer::rules() const { return {"Green", {0, 0, 0}, 0}; }
+TargetHit::Rules GreenDestroyer::rules() const {
+    return {"Green", {0, 0, 0}, 0};
+}
 
 }  // namespace games::throwing

@@ -4,7 +4,8 @@
 
 namespace games::throwing {
 
-/// The green target: "Green" is a right hit; its bursts appear at the the contact point itself; the burst stays.
+/// The green target: "Green" is a right hit; its bursts appear at the the contact point itself; the burst
+/// stays.
 class GreenDestroyer : public TargetHit {
 public:
     const engine::Operations& operations() const override;

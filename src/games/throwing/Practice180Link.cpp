@@ -7,8 +7,8 @@ namespace games::throwing {
 
 const engine::Operations& Practice180Link::operations() const {
     static const auto table = engine::Operations::of<Practice180Link>(
-        "Practice180Link",
-        {{"OpenPractice", &Practice180Link::OpenPractice}, {"LeavePractice", &Practice180Link::LeavePractice}});
+        "Practice180Link", {{"OpenPractice", &Practice180Link::OpenPractice},
+                            {"LeavePractice", &Practice180Link::LeavePractice}});
     return table;
 }
 
@@ -18,6 +18,8 @@ void Practice180Link::OpenPractice() {
     engine::current().load_scene("180");
 }
 
-void Practice180Link::LeavePractice() { engine::current().load_scene("360"); }
+void Practice180Link::LeavePractice() {
+    engine::current().load_scene("360");
+}
 
 }  // namespace games::throwing

@@ -7,6 +7,8 @@ const engine::Operations& RedDestroyer::operations() const {
     return table;
 }
 
-TargetHit::Rules RedDestroyer::rules() const { return {"Red", {-0.1f, 0, -0.1f}, 2}; }
+TargetHit::Rules RedDestroyer::rules() const {
+    return {"Red", {-0.1f, 0, -0.1f}, 2};
+}
 
 }  // namespace games::throwing

@@ -14,7 +14,7 @@ class throw360;
 /// judge its colour; until then it keeps the tag "Object" of the waiting throwable.
 class TagChanger_Blue : public engine::Component {
 public:
-    throw360* gj = nullptr;  ///< found when enabled, on the object tagged "Thrower"
+    throw360* gj = nullptr;               ///< found when enabled, on the object tagged "Thrower"
     records::Manager360* m360 = nullptr;  ///< found when enabled; nothing reads it
 
 protected:

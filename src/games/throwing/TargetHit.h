@@ -31,10 +31,10 @@ public:
     const engine::ObjectTemplate* boomBlue = nullptr;
     const engine::ObjectTemplate* boomRed = nullptr;
     const engine::ObjectTemplate* boomGreen = nullptr;
-    engine::ContactPoint contact;  ///< first contact point of the latest strike
-    engine::Vec3 rotation;         ///< given to every burst: none
-    engine::Vec3 position;         ///< where the latest burst was created
-    engine::Sound* nice = nullptr; ///< praise at a right hit while the score is at most 144
+    engine::ContactPoint contact;   ///< first contact point of the latest strike
+    engine::Vec3 rotation;          ///< given to every burst: none
+    engine::Vec3 position;          ///< where the latest burst was created
+    engine::Sound* nice = nullptr;  ///< praise at a right hit while the score is at most 144
 
     static constexpr int kPointsPerHit = 10;
     static constexpr int kPraiseUpTo = 144;

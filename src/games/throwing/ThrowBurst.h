@@ -26,8 +26,8 @@ public:
     float speed = 3.5f;                         ///< metres per second at the start
 
     /// A burst template's object: `count` pieces of the colour around its centre.
-    static engine::GameObject& build(engine::Scene& scene, const char* name, engine::Color color, int count = 10,
-                                     float piece_size = 0.22f);
+    static engine::GameObject& build(engine::Scene& scene, const char* name, engine::Color color,
+                                     int count = 10, float piece_size = 0.22f);
 
     bool finished() const { return age_ >= lifetime; }
 

@@ -11,10 +11,10 @@
 namespace games::throwing {
 
 const engine::Operations& arrow180::operations() const {
-    static const auto table = engine::Operations::of<arrow180>(
-        "arrow180", {{"ButtonOnClick", &arrow180::ButtonOnClick},
-                     {"trueback", &arrow180::trueback},
-                     {"RestartButtonClick", &arrow180::RestartButtonClick}});
+    static const auto table =
+        engine::Operations::of<arrow180>("arrow180", {{"ButtonOnClick", &arrow180::ButtonOnClick},
+                                                      {"trueback", &arrow180::trueback},
+                                                      {"RestartButtonClick", &arrow180::RestartButtonClick}});
     return table;
 }
 
@@ -23,12 +23,15 @@ void arrow180::awake() {
     throwForce = 300;
 }
 
-void arrow180::start() { spawn_from_first_three(objects, spawnLocation); }
+void arrow180::start() {
+    spawn_from_first_three(objects, spawnLocation);
+}
 
 void arrow180::update() {
     swing_arrows();
     if (!arrowdown || !target) return;
-    const engine::Vec3 direction = (target->transform().position() - arrowdown->transform().position()).normalized();
+    const engine::Vec3 direction =
+        (target->transform().position() - arrowdown->transform().position()).normalized();
     engine::GameObject* waiting = engine::current().find_with_tag("Object");
     engine::Rigidbody* body = waiting ? waiting->get<engine::Rigidbody>() : nullptr;
     if (!body) return;
@@ -57,6 +60,8 @@ void arrow180::trueback() {
     if (Throw) Throw->interactable = true;
 }
 
-void arrow180::RestartButtonClick() { engine::current().load_scene("180"); }
+void arrow180::RestartButtonClick() {
+    engine::current().load_scene("180");
+}
 
 }  // namespace games::throwing

@@ -21,28 +21,30 @@ namespace games::throwing {
 namespace key = records::key;
 
 const engine::Operations& throw360::operations() const {
-    static const auto table = engine::Operations::of<throw360>(
-        "throw360", {{"ButtonOnClick", &throw360::ButtonOnClick},
-                     {"trueback", &throw360::trueback},
-                     {"SetCountText", &throw360::SetCountText},
-                     {"PositiveCount", &throw360::PositiveCount},
-                     {"NegativeCount", &throw360::NegativeCount},
-                     {"SplashSound", &throw360::SplashSound},
-                     {"WrongSplashSound", &throw360::WrongSplashSound},
-                     {"CamRotator", &throw360::CamRotator},
-                     {"MoveBalloons", &throw360::MoveBalloons},
-                     {"Router360", &throw360::Router360},
-                     {"Router360Button", &throw360::Router360Button},
-                     {"HomePanelOpen", &throw360::HomePanelOpen},
-                     {"HomePanelClose", &throw360::HomePanelClose},
-                     {"CallGirl", &throw360::CallGirl},
-                     {"CallBoy", &throw360::CallBoy},
-                     {"HideGirl", &throw360::HideGirl},
-                     {"HideBoy", &throw360::HideBoy}});
+    static const auto table =
+        engine::Operations::of<throw360>("throw360", {{"ButtonOnClick", &throw360::ButtonOnClick},
+                                                      {"trueback", &throw360::trueback},
+                                                      {"SetCountText", &throw360::SetCountText},
+                                                      {"PositiveCount", &throw360::PositiveCount},
+                                                      {"NegativeCount", &throw360::NegativeCount},
+                                                      {"SplashSound", &throw360::SplashSound},
+                                                      {"WrongSplashSound", &throw360::WrongSplashSound},
+                                                      {"CamRotator", &throw360::CamRotator},
+                                                      {"MoveBalloons", &throw360::MoveBalloons},
+                                                      {"Router360", &throw360::Router360},
+                                                      {"Router360Button", &throw360::Router360Button},
+                                                      {"HomePanelOpen", &throw360::HomePanelOpen},
+                                                      {"HomePanelClose", &throw360::HomePanelClose},
+                                                      {"CallGirl", &throw360::CallGirl},
+                                                      {"CallBoy", &throw360::CallBoy},
+                                                      {"HideGirl", &throw360::HideGirl},
+                                                      {"HideBoy", &throw360::HideBoy}});
     return table;
 }
 
-void throw360::awake() { thereIS = true; }
+void throw360::awake() {
+    thereIS = true;
+}
 
 void throw360::start() {
     wired();
@@ -54,8 +56,10 @@ void throw360::start() {
     date1 = engine::clock().now();
     turnSpeed = 0.1f;
     const std::int32_t guide = engine::prefs().get_int(key::Guide);
-    if (guide == 1) invoke("CallGirl", kGuideDelay);
-    else if (guide == 2) invoke("CallBoy", kGuideDelay);
+    if (guide == 1)
+        invoke("CallGirl", kGuideDelay);
+    else if (guide == 2)
+        invoke("CallBoy", kGuideDelay);
 }
 
 void throw360::update() {
@@ -135,7 +139,9 @@ void throw360::MoveBalloons() {
     if (Balloons) tween::move_to(*Balloons, {0, 2080, 0}, kBalloonSeconds);
 }
 
-void throw360::Router360() { engine::current().load_scene("Router360"); }
+void throw360::Router360() {
+    engine::current().load_scene("Router360");
+}
 
 void throw360::Router360Button() {
     if (m360) m360->NotFinished360();
@@ -175,7 +181,8 @@ void throw360::HideBoy() {
 
 void throw360::store_play_time() {
     date2 = engine::clock().now();
-    engine::prefs().set_int(key::PlayTime360, static_cast<std::int32_t>(engine::seconds_between(date1, date2)));
+    engine::prefs().set_int(key::PlayTime360,
+                            static_cast<std::int32_t>(engine::seconds_between(date1, date2)));
 }
 
 void throw360::wired() const {

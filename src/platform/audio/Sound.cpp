@@ -6,8 +6,12 @@ namespace {
 AudioDevice* g_device = nullptr;
 }
 
-AudioDevice* audio_device() { return g_device; }
-void set_audio_device(AudioDevice* device) { g_device = device; }
+AudioDevice* audio_device() {
+    return g_device;
+}
+void set_audio_device(AudioDevice* device) {
+    g_device = device;
+}
 
 void Sound::play() {
     ++plays_;
@@ -22,6 +26,8 @@ void Sound::stop() {
     channel_ = -1;
 }
 
-bool Sound::is_playing() const { return g_device && channel_ >= 0 && g_device->is_playing(channel_); }
+bool Sound::is_playing() const {
+    return g_device && channel_ >= 0 && g_device->is_playing(channel_);
+}
 
 }  // namespace engine

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-void Animator::awake() { Engine::current().register_animator(*this); }
+void Animator::awake() {
+    Engine::current().register_animator(*this);
+}
 
 int Animator::find_clip(std::string_view trigger) const {
     for (std::size_t i = 0; i < clips_.size(); ++i)
@@ -17,8 +19,8 @@ int Animator::find_clip(std::string_view trigger) const {
 void Animator::set_trigger(std::string_view trigger) {
     const int clip = find_clip(trigger);
     if (clip < 0) {
-        Engine::current().report_programming_error("animator on \"" + object().name() + "\" has no trigger \"" +
-                                                   std::string(trigger) + "\"");
+        Engine::current().report_programming_error("animator on \"" + object().name() +
+                                                   "\" has no trigger \"" + std::string(trigger) + "\"");
         return;
     }
     if (current_ >= 0) {
@@ -54,9 +56,9 @@ void Animator::finish_current() {
             called = true;
         }
     if (!called)
-        Engine::current().report_programming_error("animator on \"" + object().name() +
-                                                   "\": no component of the object has the clip-end operation \"" +
-                                                   operation + "\"");
+        Engine::current().report_programming_error(
+            "animator on \"" + object().name() +
+            "\": no component of the object has the clip-end operation \"" + operation + "\"");
 }
 
 }  // namespace engine

@@ -19,7 +19,7 @@ public:
         std::string trigger;
         float duration = 1;
         std::function<void(float progress)> apply;  ///< progress in [0, 1]
-        std::string end_operation;                   ///< empty: nothing is called
+        std::string end_operation;                  ///< empty: nothing is called
     };
 
     void add_clip(Clip clip) { clips_.push_back(std::move(clip)); }

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
 const Operations& Component::operations() const {
     static const Operations none;
@@ -22,9 +24,13 @@ void Component::invoke(std::string_view name, double seconds) {
     e.scheduler().add_call(*this, std::string(name), e.time() + seconds);
 }
 
-void Component::cancel_invoke(std::string_view name) { Engine::current().scheduler().cancel_calls(*this, name); }
+void Component::cancel_invoke(std::string_view name) {
+    Engine::current().scheduler().cancel_calls(*this, name);
+}
 
-bool Component::is_invoking(std::string_view name) const { return Engine::current().scheduler().has_call(*this, name); }
+bool Component::is_invoking(std::string_view name) const {
+    return Engine::current().scheduler().has_call(*this, name);
+}
 
 void Component::start_routine(std::string_view name) {
     Engine& e = Engine::current();

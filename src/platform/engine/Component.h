@@ -18,8 +18,8 @@ class Transform;
 ///   on_trigger_enter / on_collision_enter) → start (once, before the first update) →
 ///   update → due delayed calls and routine steps → tweens and animators → draw →
 ///   end of frame: destroyed objects leave (on_destroy).
-/// fixed_update and update run only after start. awake and on_enable run when the object is created (after its scene's builder or its
-/// template has wired the fields), on_enable again each time the object is shown.
+/// fixed_update and update run only after start. awake and on_enable run when the object is created (after
+/// its scene's builder or its template has wired the fields), on_enable again each time the object is shown.
 /// on_application_quit runs once, for live objects, when the application quits.
 class Component {
 public:

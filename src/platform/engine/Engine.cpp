@@ -34,13 +34,16 @@ Engine& Engine::current() {
     return *g_current;
 }
 
-bool Engine::has_current() { return g_current != nullptr; }
+bool Engine::has_current() {
+    return g_current != nullptr;
+}
 
 // ---- scenes ---------------------------------------------------------------------------
 
 void Engine::load_scene(std::string_view name) {
     if (!registry_.find(name)) {
-        report_programming_error("load_scene: no scene is registered under the name \"" + std::string(name) + "\"");
+        report_programming_error("load_scene: no scene is registered under the name \"" + std::string(name) +
+                                 "\"");
         return;
     }
     pending_load_ = std::string(name);
@@ -64,7 +67,8 @@ void Engine::apply_pending_load() {
 void Engine::load_scene_now(std::string_view name) {
     const auto* entry = registry_.find(name);
     if (!entry) {
-        report_programming_error("load_scene_now: no scene is registered under the name \"" + std::string(name) + "\"");
+        report_programming_error("load_scene_now: no scene is registered under the name \"" +
+                                 std::string(name) + "\"");
         return;
     }
     unload_active_scene();
@@ -179,7 +183,9 @@ void Engine::awaken(Component& component) {
     if (component.object().active_in_hierarchy() && !component.object().gone_) component.on_enable();
 }
 
-void Engine::register_animator(Animator& animator) { animators_.push_back(&animator); }
+void Engine::register_animator(Animator& animator) {
+    animators_.push_back(&animator);
+}
 
 void Engine::leave(GameObject& object) {
     if (object.gone_) return;
@@ -217,7 +223,9 @@ std::vector<Component*> Engine::live_components() const {
 
 // A component is still called when it was alive when the stage began, unless its object
 // has since left the game or was hidden.
-static bool still_called(const Component& c) { return !c.object().gone() && c.object().active_in_hierarchy(); }
+static bool still_called(const Component& c) {
+    return !c.object().gone() && c.object().active_in_hierarchy();
+}
 
 void Engine::run_fixed_steps() {
     physics_time_ += delta_time_;
@@ -237,7 +245,8 @@ void Engine::run_starts() {
     std::vector<Component*> due;
     for (Component* c : not_started_)
         if (still_called(*c)) due.push_back(c);
-    std::erase_if(not_started_, [&](Component* c) { return std::find(due.begin(), due.end(), c) != due.end(); });
+    std::erase_if(not_started_,
+                  [&](Component* c) { return std::find(due.begin(), due.end(), c) != due.end(); });
     for (Component* c : due) {
         if (!still_called(*c)) continue;
         c->started_ = true;
@@ -252,7 +261,8 @@ void Engine::run_updates() {
 
 void Engine::advance_animators(float dt) {
     for (Animator* animator : std::vector<Animator*>(animators_))
-        if (std::find(animators_.begin(), animators_.end(), animator) != animators_.end() && still_called(*animator))
+        if (std::find(animators_.begin(), animators_.end(), animator) != animators_.end() &&
+            still_called(*animator))
             animator->advance(dt);
 }
 
@@ -295,9 +305,13 @@ void Engine::dispatch_quit() {
     for (Component* c : all) c->on_application_quit();
 }
 
-void Engine::add_subsystem(Subsystem* subsystem) { subsystems_.push_back(subsystem); }
+void Engine::add_subsystem(Subsystem* subsystem) {
+    subsystems_.push_back(subsystem);
+}
 
-void Engine::remove_subsystem(Subsystem* subsystem) { std::erase(subsystems_, subsystem); }
+void Engine::remove_subsystem(Subsystem* subsystem) {
+    std::erase(subsystems_, subsystem);
+}
 
 void Engine::report_programming_error(std::string_view message) {
     ++programming_errors_;
@@ -306,13 +320,29 @@ void Engine::report_programming_error(std::string_view message) {
 
 // ---- shorthands -----------------------------------------------------------------------
 
-Log& log() { return Engine::current().log(); }
-PrefsStore& prefs() { return Engine::current().prefs(); }
-Clock& clock() { return Engine::current().clock(); }
-Random& random() { return Engine::current().random(); }
-Files& files() { return Engine::current().files(); }
-Input& input() { return Engine::current().input(); }
-double time() { return Engine::current().time(); }
-float delta_time() { return Engine::current().delta_time(); }
+Log& log() {
+    return Engine::current().log();
+}
+PrefsStore& prefs() {
+    return Engine::current().prefs();
+}
+Clock& clock() {
+    return Engine::current().clock();
+}
+Random& random() {
+    return Engine::current().random();
+}
+Files& files() {
+    return Engine::current().files();
+}
+Input& input() {
+    return Engine::current().input();
+}
+double time() {
+    return Engine::current().time();
+}
+float delta_time() {
+    return Engine::current().delta_time();
+}
 
 }  // namespace engine

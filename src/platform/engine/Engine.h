@@ -175,7 +175,9 @@ private:
 };
 
 // Shorthands for components and game code: the services of the current engine.
-inline Engine& current() { return Engine::current(); }
+inline Engine& current() {
+    return Engine::current();
+}
 Log& log();
 PrefsStore& prefs();
 Clock& clock();

@@ -4,9 +4,15 @@
 
 namespace engine {
 
-void Input::finger_down(int finger_id, Vec2 position) { events_.push_back({Event::Down, finger_id, position}); }
-void Input::finger_move(int finger_id, Vec2 position) { events_.push_back({Event::Move, finger_id, position}); }
-void Input::finger_up(int finger_id, Vec2 position) { events_.push_back({Event::Up, finger_id, position}); }
+void Input::finger_down(int finger_id, Vec2 position) {
+    events_.push_back({Event::Down, finger_id, position});
+}
+void Input::finger_move(int finger_id, Vec2 position) {
+    events_.push_back({Event::Move, finger_id, position});
+}
+void Input::finger_up(int finger_id, Vec2 position) {
+    events_.push_back({Event::Up, finger_id, position});
+}
 
 void Input::begin_frame() {
     std::erase_if(fingers_, [](const Finger& f) { return f.lifted; });
@@ -14,10 +20,12 @@ void Input::begin_frame() {
 
     std::vector<Event> later;
     for (const Event& e : events_) {
-        auto finger = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == e.finger_id; });
+        auto finger = std::find_if(fingers_.begin(), fingers_.end(),
+                                   [&](const Finger& f) { return f.id == e.finger_id; });
         switch (e.kind) {
             case Event::Down:
-                if (finger == fingers_.end()) fingers_.push_back({e.finger_id, e.position, false, true, false});
+                if (finger == fingers_.end())
+                    fingers_.push_back({e.finger_id, e.position, false, true, false});
                 break;
             case Event::Move:
                 if (finger != fingers_.end() && !finger->lifted) {
@@ -41,7 +49,7 @@ void Input::begin_frame() {
 
     touches_.clear();
     for (const auto& f : fingers_) {
-        TouchPhase phase = f.began ? TouchPhase::Began
+        TouchPhase phase = f.began    ? TouchPhase::Began
                            : f.lifted ? TouchPhase::Ended
                            : f.moved  ? TouchPhase::Moved
                                       : TouchPhase::Stationary;

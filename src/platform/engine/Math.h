@@ -10,7 +10,11 @@ struct Vec2 {
     friend Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
     friend Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
     friend Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
-    Vec2& operator+=(Vec2 b) { x += b.x; y += b.y; return *this; }
+    Vec2& operator+=(Vec2 b) {
+        x += b.x;
+        y += b.y;
+        return *this;
+    }
     friend bool operator==(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
 };
 
@@ -22,8 +26,18 @@ struct Vec3 {
     friend Vec3 operator-(Vec3 a) { return {-a.x, -a.y, -a.z}; }
     friend Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
     friend Vec3 operator*(float s, Vec3 a) { return a * s; }
-    Vec3& operator+=(Vec3 b) { x += b.x; y += b.y; z += b.z; return *this; }
-    Vec3& operator-=(Vec3 b) { x -= b.x; y -= b.y; z -= b.z; return *this; }
+    Vec3& operator+=(Vec3 b) {
+        x += b.x;
+        y += b.y;
+        z += b.z;
+        return *this;
+    }
+    Vec3& operator-=(Vec3 b) {
+        x -= b.x;
+        y -= b.y;
+        z -= b.z;
+        return *this;
+    }
     friend bool operator==(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
     float length() const { return std::sqrt(x * x + y * y + z * z); }
     /// Component-wise product (scales).

@@ -31,7 +31,8 @@ public:
     explicit Operations(std::string class_name) : class_name_(std::move(class_name)) {}
 
     template <class T>
-    static Operations of(std::string class_name, std::initializer_list<std::pair<const char*, void (T::*)()>> calls,
+    static Operations of(std::string class_name,
+                         std::initializer_list<std::pair<const char*, void (T::*)()>> calls,
                          std::initializer_list<std::pair<const char*, Routine (T::*)()>> routines = {}) {
         Operations table(std::move(class_name));
         // Plain variables, not structured bindings: clang before 16 cannot capture those.
@@ -41,7 +42,8 @@ public:
         }
         for (const auto& routine : routines) {
             auto method = routine.second;
-            table.routines_.emplace(routine.first, [method](Component& c) { return (static_cast<T&>(c).*method)(); });
+            table.routines_.emplace(routine.first,
+                                    [method](Component& c) { return (static_cast<T&>(c).*method)(); });
         }
         return table;
     }

@@ -13,7 +13,9 @@ class Routine {
 public:
     struct promise_type {
         double wait = 0;  // seconds of game time asked for by the last suspension
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -60,8 +62,12 @@ struct WaitSeconds {
 };
 
 /// Suspends the routine for this many seconds of game time (scaled by the time scale).
-inline WaitSeconds wait_seconds(double seconds) { return {seconds}; }
+inline WaitSeconds wait_seconds(double seconds) {
+    return {seconds};
+}
 /// Suspends the routine until the next frame.
-inline WaitSeconds next_frame() { return {0}; }
+inline WaitSeconds next_frame() {
+    return {0};
+}
 
 }  // namespace engine

@@ -17,7 +17,8 @@ void Scheduler::add_call(Component& owner, std::string name, double due) {
 }
 
 void Scheduler::cancel_calls(const Component& owner, std::string_view name) {
-    std::erase_if(calls_, [&](const Call& c) { return c.owner == &owner && (name.empty() || c.name == name); });
+    std::erase_if(calls_,
+                  [&](const Call& c) { return c.owner == &owner && (name.empty() || c.name == name); });
 }
 
 bool Scheduler::has_call(const Component& owner, std::string_view name) const {
@@ -53,7 +54,8 @@ void Scheduler::run_due(double now) {
     // Each entry is looked up again, since an earlier one may have cancelled it.
     for (const Due& d : due) {
         if (!d.routine) {
-            auto it = std::find_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.order == d.order; });
+            auto it =
+                std::find_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.order == d.order; });
             if (it == calls_.end()) continue;
             Call call = std::move(*it);
             calls_.erase(it);

@@ -16,7 +16,9 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
     if (keep_world) set_position(world);
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->transform_point(local_position) : local_position; }
+Vec3 Transform::position() const {
+    return parent_ ? parent_->transform_point(local_position) : local_position;
+}
 
 void Transform::set_position(Vec3 world) {
     if (!parent_) {
@@ -25,7 +27,8 @@ void Transform::set_position(Vec3 world) {
     }
     const Vec3 offset = parent_->rotation().transposed() * (world - parent_->position());
     const Vec3 s = parent_->lossy_scale();
-    local_position = {s.x != 0 ? offset.x / s.x : 0, s.y != 0 ? offset.y / s.y : 0, s.z != 0 ? offset.z / s.z : 0};
+    local_position = {s.x != 0 ? offset.x / s.x : 0, s.y != 0 ? offset.y / s.y : 0,
+                      s.z != 0 ? offset.z / s.z : 0};
 }
 
 Mat3 Transform::rotation() const {
@@ -33,7 +36,9 @@ Mat3 Transform::rotation() const {
     return parent_ ? parent_->rotation() * local : local;
 }
 
-Vec3 Transform::lossy_scale() const { return parent_ ? scale(parent_->lossy_scale(), local_scale) : local_scale; }
+Vec3 Transform::lossy_scale() const {
+    return parent_ ? scale(parent_->lossy_scale(), local_scale) : local_scale;
+}
 
 Vec3 Transform::transform_point(Vec3 local) const {
     return position() + rotation() * scale(lossy_scale(), local);

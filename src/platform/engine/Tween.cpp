@@ -4,8 +4,8 @@
 
 namespace engine {
 
-TweenRunner::Id TweenRunner::add(GameObject& target, float duration, Ease ease, std::function<void(float)> apply,
-                                 std::function<void()> on_complete) {
+TweenRunner::Id TweenRunner::add(GameObject& target, float duration, Ease ease,
+                                 std::function<void(float)> apply, std::function<void()> on_complete) {
     const Id id = next_id_++;
     tweens_.push_back({id, &target, duration, 0, std::move(ease), std::move(apply), std::move(on_complete)});
     return id;
@@ -25,7 +25,8 @@ void TweenRunner::update(float dt) {
         auto apply = it->apply;
         if (apply) apply(eased);
         if (t >= 1.0f) {
-            auto done = std::find_if(tweens_.begin(), tweens_.end(), [&](const Tween& x) { return x.id == id; });
+            auto done =
+                std::find_if(tweens_.begin(), tweens_.end(), [&](const Tween& x) { return x.id == id; });
             if (done == tweens_.end()) continue;
             auto on_complete = std::move(done->on_complete);
             tweens_.erase(done);

@@ -32,7 +32,6 @@ void set_lifecycle_listener(std::function<void(bool background)> listener) {
     lifecycle_listener() = std::move(listener);
 }
 
-
 struct InputPump::Impl {
     render::Renderer* renderer = nullptr;
     engine::Log* log = nullptr;
@@ -65,7 +64,8 @@ struct InputPump::Impl {
     int finger_id(SDL_FingerID id) {
         if (auto it = fingers.find(id); it != fingers.end()) return it->second;
         int next = 1;
-        while (std::any_of(fingers.begin(), fingers.end(), [&](const auto& f) { return f.second == next; })) ++next;
+        while (std::any_of(fingers.begin(), fingers.end(), [&](const auto& f) { return f.second == next; }))
+            ++next;
         return fingers[id] = next;
     }
 
@@ -100,18 +100,22 @@ struct InputPump::Impl {
                     in.finger_move(0, {float(e.motion.x), float(e.motion.y)});
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouse_down) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouse_down)
+                    break;
                 mouse_down = false;
                 in.finger_up(0, {float(e.button.x), float(e.button.y)});
                 break;
             case SDL_FINGERDOWN:
-                in.finger_down(finger_id(e.tfinger.fingerId), {e.tfinger.x * screen().x, e.tfinger.y * screen().y});
+                in.finger_down(finger_id(e.tfinger.fingerId),
+                               {e.tfinger.x * screen().x, e.tfinger.y * screen().y});
                 break;
             case SDL_FINGERMOTION:
-                in.finger_move(finger_id(e.tfinger.fingerId), {e.tfinger.x * screen().x, e.tfinger.y * screen().y});
+                in.finger_move(finger_id(e.tfinger.fingerId),
+                               {e.tfinger.x * screen().x, e.tfinger.y * screen().y});
                 break;
             case SDL_FINGERUP:
-                in.finger_up(finger_id(e.tfinger.fingerId), {e.tfinger.x * screen().x, e.tfinger.y * screen().y});
+                in.finger_up(finger_id(e.tfinger.fingerId),
+                             {e.tfinger.x * screen().x, e.tfinger.y * screen().y});
                 fingers.erase(e.tfinger.fingerId);
                 break;
             case SDL_TEXTINPUT:
@@ -119,9 +123,12 @@ struct InputPump::Impl {
                 break;
             case SDL_KEYDOWN:
                 if (!events) break;
-                if (e.key.keysym.sym == SDLK_BACKSPACE) events->press_key(ui::Key::Backspace);
-                else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) events->press_key(ui::Key::Enter);
-                else if (e.key.keysym.sym == SDLK_ESCAPE) events->press_key(ui::Key::Escape);
+                if (e.key.keysym.sym == SDLK_BACKSPACE)
+                    events->press_key(ui::Key::Backspace);
+                else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                    events->press_key(ui::Key::Enter);
+                else if (e.key.keysym.sym == SDLK_ESCAPE)
+                    events->press_key(ui::Key::Escape);
                 break;
             default:
                 break;
@@ -132,19 +139,22 @@ struct InputPump::Impl {
         float data[3] = {0, 0, 0};
         if (SDL_SensorGetData(accelerometer, data, 3) != 0) return;
         // SDL reports the reaction to gravity (+z when flat); the engine reads gravity itself.
-        engine.input().set_acceleration({-data[0] / kStandardGravity, -data[1] / kStandardGravity, -data[2] / kStandardGravity});
+        engine.input().set_acceleration(
+            {-data[0] / kStandardGravity, -data[1] / kStandardGravity, -data[2] / kStandardGravity});
     }
 
     void keys_as_tilt(engine::Engine& engine) {
         const Uint8* keys = SDL_GetKeyboardState(nullptr);
         // Arrow keys edit text in a focused field instead of tilting.
         const bool typing = text_input;
-        const engine::Vec2 target = typing ? engine::Vec2{}
-                                           : engine::Vec2{kKeyTilt * (keys[SDL_SCANCODE_RIGHT] - keys[SDL_SCANCODE_LEFT]),
-                                                          kKeyTilt * (keys[SDL_SCANCODE_UP] - keys[SDL_SCANCODE_DOWN])};
+        const engine::Vec2 target =
+            typing ? engine::Vec2{}
+                   : engine::Vec2{kKeyTilt * (keys[SDL_SCANCODE_RIGHT] - keys[SDL_SCANCODE_LEFT]),
+                                  kKeyTilt * (keys[SDL_SCANCODE_UP] - keys[SDL_SCANCODE_DOWN])};
         const float ease = std::min(1.0f, engine.unscaled_delta_time() * kKeyEase);
         key_tilt = key_tilt + (target - key_tilt) * ease;
-        if (std::abs(key_tilt.x) < 1e-3f && std::abs(key_tilt.y) < 1e-3f && target == engine::Vec2{}) key_tilt = {};
+        if (std::abs(key_tilt.x) < 1e-3f && std::abs(key_tilt.y) < 1e-3f && target == engine::Vec2{})
+            key_tilt = {};
         const bool active = key_tilt.x != 0 || key_tilt.y != 0;
         // Only while keys tilt (and once when they settle), so scripts and tests may set it too.
         if (active || key_tilt_active) {
@@ -173,8 +183,10 @@ void InputPump::poll_input(engine::Engine& engine) {
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) impl_->handle(e, engine);
-    if (impl_->accelerometer) impl_->read_accelerometer(engine);
-    else impl_->keys_as_tilt(engine);
+    if (impl_->accelerometer)
+        impl_->read_accelerometer(engine);
+    else
+        impl_->keys_as_tilt(engine);
 }
 
 }  // namespace input

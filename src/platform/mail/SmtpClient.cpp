@@ -50,7 +50,9 @@ std::string with_crlf(std::string_view text) {
     return out;
 }
 
-bool has_line_break(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+bool has_line_break(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
 
 /// The Date header in RFC 5322 form, in local time, independent of the C locale.
 std::string date_header() {
@@ -62,9 +64,10 @@ std::string date_header() {
     localtime_r(&now, &local);
     const long offset_minutes = local.tm_gmtoff / 60;
     char text[64];
-    std::snprintf(text, sizeof text, "Date: %s, %02d %s %04d %02d:%02d:%02d %c%02ld%02ld", kDays[local.tm_wday],
-                  local.tm_mday, kMonths[local.tm_mon], local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
-                  offset_minutes < 0 ? '-' : '+', std::labs(offset_minutes) / 60, std::labs(offset_minutes) % 60);
+    std::snprintf(text, sizeof text, "Date: %s, %02d %s %04d %02d:%02d:%02d %c%02ld%02ld",
+                  kDays[local.tm_wday], local.tm_mday, kMonths[local.tm_mon], local.tm_year + 1900,
+                  local.tm_hour, local.tm_min, local.tm_sec, offset_minutes < 0 ? '-' : '+',
+                  std::labs(offset_minutes) / 60, std::labs(offset_minutes) % 60);
     return text;
 }
 
@@ -92,7 +95,9 @@ void global_init_once() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-MailStatus failure(std::string text) { return {.sent = false, .error = std::move(text)}; }
+MailStatus failure(std::string text) {
+    return {.sent = false, .error = std::move(text)};
+}
 
 }  // namespace
 
@@ -107,7 +112,8 @@ std::string encode_header_text(const std::string& text) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = std::min(start + 45, text.size());
-        while (end < text.size() && end > start + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        while (end < text.size() && end > start + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
         if (!out.empty()) out += ' ';
         out += "=?UTF-8?B?" + base64(std::string_view(text).substr(start, end - start)) + "?=";
         start = end;
@@ -138,7 +144,8 @@ MailStatus send_mail(const MailAccount& account, const MailMessage& message) {
     std::string bundle;
     if (!account.ca_file.empty()) {
         auto trusted = trusted_bundle(c, account.ca_file);
-        if (!trusted) return failure("cannot read the certificate authority file " + account.ca_file.string());
+        if (!trusted)
+            return failure("cannot read the certificate authority file " + account.ca_file.string());
         bundle = std::move(*trusted);
         curl_blob blob{bundle.data(), bundle.size(), CURL_BLOB_NOCOPY};
         curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);

@@ -6,6 +6,8 @@
 
 namespace engine {
 
-void Collider::awake() { PhysicsWorld::enlist(object().scene().engine(), *this); }
+void Collider::awake() {
+    PhysicsWorld::enlist(object().scene().engine(), *this);
+}
 
 }  // namespace engine

@@ -12,9 +12,9 @@ class Rigidbody;
 struct ColliderShape {
     enum class Kind { Box, Sphere, Capsule, Cylinder };
     Kind kind = Kind::Box;
-    Vec3 size{1, 1, 1};  ///< Box: full edge lengths
-    float radius = 0.5f; ///< Sphere, Capsule, Cylinder
-    float height = 2;    ///< Capsule (end to end) and Cylinder, along the local y axis
+    Vec3 size{1, 1, 1};   ///< Box: full edge lengths
+    float radius = 0.5f;  ///< Sphere, Capsule, Cylinder
+    float height = 2;     ///< Capsule (end to end) and Cylinder, along the local y axis
 };
 
 /// Base of the colliders: a solid shape, or a trigger volume when `is_trigger` is set.

@@ -41,8 +41,8 @@ void ContactEvents::dispatch() {
     }
 }
 
-void ContactEvents::deliver(Collider& self, Collider& other, bool trigger, const std::vector<ContactPoint>& points,
-                            float normal_sign) {
+void ContactEvents::deliver(Collider& self, Collider& other, bool trigger,
+                            const std::vector<ContactPoint>& points, float normal_sign) {
     std::vector<GameObject*> hearers{&self.object()};
     if (Rigidbody* body = self.attached_rigidbody(); body && &body->object() != &self.object())
         hearers.push_back(&body->object());
@@ -67,7 +67,8 @@ void ContactEvents::deliver(Collider& self, Collider& other, bool trigger, const
 }
 
 void ContactEvents::forget(const Collider& collider) {
-    std::erase_if(touching_, [&](const Key& key) { return key.first == &collider || key.second == &collider; });
+    std::erase_if(touching_,
+                  [&](const Key& key) { return key.first == &collider || key.second == &collider; });
     std::erase_if(entered_, [&](const Touch& t) { return t.a == &collider || t.b == &collider; });
 }
 

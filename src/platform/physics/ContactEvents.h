@@ -42,8 +42,8 @@ public:
 private:
     using Key = std::pair<const Collider*, const Collider*>;
     static Key key_of(const Touch& touch);
-    static void deliver(Collider& self, Collider& other, bool trigger, const std::vector<ContactPoint>& points,
-                        float normal_sign);
+    static void deliver(Collider& self, Collider& other, bool trigger,
+                        const std::vector<ContactPoint>& points, float normal_sign);
 
     std::set<Key> touching_;
     std::vector<Touch> entered_;

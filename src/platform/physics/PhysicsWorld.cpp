@@ -38,11 +38,16 @@ std::vector<std::pair<const Engine*, PhysicsWorld*>>& installed() {
     return worlds;
 }
 
-btVector3 to_bt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 from_bt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 to_bt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 from_bt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
 
 btMatrix3x3 to_bt(const Mat3& m) {
-    return {m.m[0][0], m.m[0][1], m.m[0][2], m.m[1][0], m.m[1][1], m.m[1][2], m.m[2][0], m.m[2][1], m.m[2][2]};
+    return {m.m[0][0], m.m[0][1], m.m[0][2], m.m[1][0], m.m[1][1],
+            m.m[1][2], m.m[2][0], m.m[2][1], m.m[2][2]};
 }
 
 Mat3 from_bt(const btMatrix3x3& b) {
@@ -68,9 +73,13 @@ Vec3 euler_degrees_of(const Mat3& r) {
     return Vec3{x, y, z} * (1 / kDegToRad);
 }
 
-btTransform pose_of(const Transform& t) { return btTransform(to_bt(t.rotation()), to_bt(t.position())); }
+btTransform pose_of(const Transform& t) {
+    return btTransform(to_bt(t.rotation()), to_bt(t.position()));
+}
 
-Vec3 abs(Vec3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
+Vec3 abs(Vec3 v) {
+    return {std::abs(v.x), std::abs(v.y), std::abs(v.z)};
+}
 
 std::unique_ptr<btCollisionShape> make_shape(const ColliderShape& s, Vec3 object_scale) {
     const Vec3 k = abs(object_scale);
@@ -98,7 +107,9 @@ bool is_identity(const Mat3& m) {
     return true;
 }
 
-bool in_play(const GameObject& object) { return object.alive() && object.active_in_hierarchy(); }
+bool in_play(const GameObject& object) {
+    return object.alive() && object.active_in_hierarchy();
+}
 
 }  // namespace
 
@@ -125,7 +136,8 @@ struct PhysicsWorld::Body {
     }
     bool holds(const GameObject& o) const {
         if (owner == &o) return true;
-        return std::any_of(colliders.begin(), colliders.end(), [&](Collider* c) { return &c->object() == &o; });
+        return std::any_of(colliders.begin(), colliders.end(),
+                           [&](Collider* c) { return &c->object() == &o; });
     }
 };
 
@@ -242,7 +254,8 @@ struct PhysicsWorld::Impl {
         bullet_body->setWorldTransform(pose);
         bullet_body->setInterpolationWorldTransform(pose);
         if (rb.is_kinematic)
-            bullet_body->setCollisionFlags(bullet_body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            bullet_body->setCollisionFlags(bullet_body->getCollisionFlags() |
+                                           btCollisionObject::CF_KINEMATIC_OBJECT);
         else {
             bullet_body->setLinearVelocity(to_bt(rb.velocity_));
             bullet_body->setAngularVelocity(to_bt(rb.angular_velocity_));
@@ -432,16 +445,18 @@ struct PhysicsWorld::Impl {
             // Bullet keeps one manifold per pair of compound children, so the first point
             // names the colliders of all.
             const btManifoldPoint& first = m->getContactPoint(0);
-            ContactEvents::Touch touch{.a = a->collider_at(first.m_index0),
-                                       .b = b->collider_at(first.m_index1),
-                                       .trigger = a->kind == Body::Kind::Trigger || b->kind == Body::Kind::Trigger,
-                                       .in_reach = true,
-                                       .points = {}};
+            ContactEvents::Touch touch{
+                .a = a->collider_at(first.m_index0),
+                .b = b->collider_at(first.m_index1),
+                .trigger = a->kind == Body::Kind::Trigger || b->kind == Body::Kind::Trigger,
+                .in_reach = true,
+                .points = {}};
             if (!touch.a || !touch.b) continue;
             for (int j = 0; j < m->getNumContacts(); ++j) {
                 const btManifoldPoint& p = m->getContactPoint(j);
                 if (p.getDistance() > kMeetDistance) continue;
-                const Vec3 where = (from_bt(p.getPositionWorldOnA()) + from_bt(p.getPositionWorldOnB())) * 0.5f;
+                const Vec3 where =
+                    (from_bt(p.getPositionWorldOnA()) + from_bt(p.getPositionWorldOnB())) * 0.5f;
                 touch.points.push_back({where, from_bt(p.m_normalWorldOnB)});
             }
             found.push_back(std::move(touch));
@@ -524,22 +539,30 @@ void PhysicsWorld::enlist(const Engine& engine, Rigidbody& body) {
     world->impl_->waiting_rigidbodies.push_back(&body);
 }
 
-Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
 
 void PhysicsWorld::set_gravity(Vec3 g) {
     impl_->gravity = g;
     impl_->world.setGravity(to_bt(g));
 }
 
-std::size_t PhysicsWorld::body_count() const { return impl_->world.getNumCollisionObjects(); }
+std::size_t PhysicsWorld::body_count() const {
+    return impl_->world.getNumCollisionObjects();
+}
 
-std::size_t PhysicsWorld::touching_pair_count() const { return impl_->events.touching_count(); }
+std::size_t PhysicsWorld::touching_pair_count() const {
+    return impl_->events.touching_count();
+}
 
 void PhysicsWorld::physics_step(Engine&, float dt) {
     impl_->step(dt);
     impl_->events.dispatch();
 }
 
-void PhysicsWorld::object_leaving(GameObject& object) { impl_->forget(object); }
+void PhysicsWorld::object_leaving(GameObject& object) {
+    impl_->forget(object);
+}
 
 }  // namespace engine

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-void Rigidbody::awake() { PhysicsWorld::enlist(object().scene().engine(), *this); }
+void Rigidbody::awake() {
+    PhysicsWorld::enlist(object().scene().engine(), *this);
+}
 
 void Rigidbody::set_velocity(Vec3 metres_per_second) {
     velocity_ = metres_per_second;
@@ -18,10 +20,16 @@ void Rigidbody::set_angular_velocity(Vec3 radians_per_second) {
     angular_velocity_set_ = true;
 }
 
-void Rigidbody::add_force(Vec3 newtons) { force_ += newtons; }
+void Rigidbody::add_force(Vec3 newtons) {
+    force_ += newtons;
+}
 
-void Rigidbody::add_force_impulse(Vec3 newton_seconds) { impulse_ += newton_seconds; }
+void Rigidbody::add_force_impulse(Vec3 newton_seconds) {
+    impulse_ += newton_seconds;
+}
 
-void Rigidbody::move_position(Vec3 world) { transform().set_position(world); }
+void Rigidbody::move_position(Vec3 world) {
+    transform().set_position(world);
+}
 
 }  // namespace engine

@@ -31,7 +31,8 @@ void DrawList::rounded_rect(RectF rect, engine::Color color, float radius_px) {
 
 void DrawList::triangle(const Vertex& a, const Vertex& b, const Vertex& c) {
     const bool joins = !commands.empty() && commands.back().kind == DrawCommand::Kind::Triangles &&
-                       commands.back().file.empty() && commands.back().first + commands.back().count == vertices.size();
+                       commands.back().file.empty() &&
+                       commands.back().first + commands.back().count == vertices.size();
     if (!joins) {
         DrawCommand command;
         command.kind = DrawCommand::Kind::Triangles;

@@ -63,8 +63,8 @@ struct DrawCommand {
     VAlign v_align = VAlign::Middle;
     bool wrap = false;
     bool bold = false;
-    bool caret = false;   ///< draw an editing caret after the text
-    bool shrink = true;   ///< scale a too-long single line down to fit the rectangle
+    bool caret = false;  ///< draw an editing caret after the text
+    bool shrink = true;  ///< scale a too-long single line down to fit the rectangle
 
     // Triangles: a range of DrawList::vertices (three per triangle), optionally textured.
     std::uint32_t first = 0, count = 0;

@@ -45,7 +45,8 @@ Mesh make_sphere() {
     const int slices = 14, stacks = 8;
     auto point = [&](int i, int j) {
         const float theta = 2 * kPi * i / slices, phi = kPi * j / stacks;
-        return Vec3{0.5f * std::sin(phi) * std::cos(theta), 0.5f * std::cos(phi), 0.5f * std::sin(phi) * std::sin(theta)};
+        return Vec3{0.5f * std::sin(phi) * std::cos(theta), 0.5f * std::cos(phi),
+                    0.5f * std::sin(phi) * std::sin(theta)};
     };
     auto uv = [&](int i, int j) { return Vec2{float(i) / slices, float(j) / stacks}; };
     for (int j = 0; j < stacks; ++j)
@@ -63,7 +64,8 @@ Mesh make_cylinder() {
     const Vec3 top{0, 0.5f, 0}, bottom{0, -0.5f, 0};
     for (int i = 0; i < sides; ++i) {
         const float t0 = 2 * kPi * i / sides, t1 = 2 * kPi * (i + 1) / sides;
-        const Vec3 a{0.5f * std::cos(t0), -0.5f, 0.5f * std::sin(t0)}, b{0.5f * std::cos(t1), -0.5f, 0.5f * std::sin(t1)};
+        const Vec3 a{0.5f * std::cos(t0), -0.5f, 0.5f * std::sin(t0)},
+            b{0.5f * std::cos(t1), -0.5f, 0.5f * std::sin(t1)};
         const Vec3 c{b.x, 0.5f, b.z}, d{a.x, 0.5f, a.z};
         const Vec3 side_normal = Vec3{std::cos((t0 + t1) / 2), 0, std::sin((t0 + t1) / 2)};
         add_quad(m, a, b, c, d, side_normal);
@@ -100,15 +102,21 @@ Mesh make_quad() {
 }  // namespace
 
 const Mesh& primitive_mesh(Primitive primitive) {
-    static const Mesh box = make_box(), sphere = make_sphere(), cylinder = make_cylinder(), prism = make_prism(),
-                      plane = make_plane(), quad = make_quad();
+    static const Mesh box = make_box(), sphere = make_sphere(), cylinder = make_cylinder(),
+                      prism = make_prism(), plane = make_plane(), quad = make_quad();
     switch (primitive) {
-        case Primitive::Box: return box;
-        case Primitive::Sphere: return sphere;
-        case Primitive::Cylinder: return cylinder;
-        case Primitive::Prism: return prism;
-        case Primitive::Plane: return plane;
-        case Primitive::Quad: return quad;
+        case Primitive::Box:
+            return box;
+        case Primitive::Sphere:
+            return sphere;
+        case Primitive::Cylinder:
+            return cylinder;
+        case Primitive::Prism:
+            return prism;
+        case Primitive::Plane:
+            return plane;
+        case Primitive::Quad:
+            return quad;
     }
     return box;
 }

@@ -11,8 +11,14 @@ std::vector<MeshRenderer*>& registry() {
 }
 }  // namespace
 
-const std::vector<MeshRenderer*>& MeshRenderer::all() { return registry(); }
-void MeshRenderer::awake() { registry().push_back(this); }
-void MeshRenderer::on_destroy() { std::erase(registry(), this); }
+const std::vector<MeshRenderer*>& MeshRenderer::all() {
+    return registry();
+}
+void MeshRenderer::awake() {
+    registry().push_back(this);
+}
+void MeshRenderer::on_destroy() {
+    std::erase(registry(), this);
+}
 
 }  // namespace render

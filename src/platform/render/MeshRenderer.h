@@ -13,7 +13,8 @@ namespace render {
 /// by the scene light, in a colour or with a PNG texture. Only shown objects are drawn.
 class MeshRenderer : public engine::Component {
 public:
-    explicit MeshRenderer(Primitive primitive = Primitive::Box, engine::Color color = {}) : primitive(primitive), color(color) {}
+    explicit MeshRenderer(Primitive primitive = Primitive::Box, engine::Color color = {})
+        : primitive(primitive), color(color) {}
 
     Primitive primitive = Primitive::Box;
     const Mesh* mesh = nullptr;  ///< a custom mesh instead of the primitive (must outlive the object)

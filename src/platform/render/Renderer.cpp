@@ -50,7 +50,9 @@ struct Cached {
 constexpr std::size_t kEvictAbove = 400;
 constexpr std::uint64_t kUnusedFrames = 120;
 
-SDL_Color white() { return {255, 255, 255, 255}; }
+SDL_Color white() {
+    return {255, 255, 255, 255};
+}
 
 void set_tint(SDL_Texture* texture, engine::Color c) {
     SDL_SetTextureColorMod(texture, to_byte(c.r), to_byte(c.g), to_byte(c.b));
@@ -161,7 +163,8 @@ struct Renderer::Impl {
     }
 
     Cached* rounded_texture(int w, int h, int radius) {
-        const std::string key = "r" + std::to_string(w) + 'x' + std::to_string(h) + 'r' + std::to_string(radius);
+        const std::string key =
+            "r" + std::to_string(w) + 'x' + std::to_string(h) + 'r' + std::to_string(radius);
         if (auto it = textures.find(key); it != textures.end()) return touch(it->second);
         return from_surface(key, make_rounded_surface(w, h, static_cast<float>(radius)), false);
     }
@@ -233,8 +236,9 @@ struct Renderer::Impl {
                 cached = rounded_texture(4, 4, 0);
                 break;
             case ImageSource::Rounded:
-                cached = rounded_texture(std::max(1, int(std::lround(c.rect.w))), std::max(1, int(std::lround(c.rect.h))),
-                                         int(std::lround(c.radius_px)));
+                cached =
+                    rounded_texture(std::max(1, int(std::lround(c.rect.w))),
+                                    std::max(1, int(std::lround(c.rect.h))), int(std::lround(c.radius_px)));
                 break;
             case ImageSource::File:
                 cached = file_texture(c.file);
@@ -267,7 +271,8 @@ struct Renderer::Impl {
         if (c.caret) {
             SDL_SetRenderDrawColor(sdl, to_byte(c.color.r), to_byte(c.color.g), to_byte(c.color.b), 255);
             const float caret_h = float(px) * 1.1f;
-            const SDL_FRect caret{x + w + 2, c.rect.y + (c.rect.h - caret_h) / 2, std::max(2.0f, px / 14.0f), caret_h};
+            const SDL_FRect caret{x + w + 2, c.rect.y + (c.rect.h - caret_h) / 2, std::max(2.0f, px / 14.0f),
+                                  caret_h};
             SDL_RenderFillRectF(sdl, &caret);
         }
     }
@@ -316,14 +321,17 @@ std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, eng
             return nullptr;
         }
         // The offscreen renderer needs no video driver; only the event queue is missing.
-        log.line(std::string("render: no SDL video driver (") + SDL_GetError() + "); drawing offscreen anyway");
+        log.line(std::string("render: no SDL video driver (") + SDL_GetError() +
+                 "); drawing offscreen anyway");
     }
     if (settings.headless) {
-        impl->target = SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, SDL_PIXELFORMAT_RGBA32);
+        impl->target =
+            SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, SDL_PIXELFORMAT_RGBA32);
         if (impl->target) impl->sdl = SDL_CreateSoftwareRenderer(impl->target);
     } else {
-        impl->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        settings.width, settings.height, SDL_WINDOW_RESIZABLE);
+        impl->window =
+            SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             settings.width, settings.height, SDL_WINDOW_RESIZABLE);
         if (impl->window) {
             Uint32 flags = SDL_RENDERER_ACCELERATED | (settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
             impl->sdl = SDL_CreateRenderer(impl->window, -1, flags);
@@ -335,7 +343,8 @@ std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, eng
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(impl->sdl, SDL_BLENDMODE_BLEND);
-    if (TTF_Init() != 0) log.line(std::string("render: SDL_ttf failed (") + TTF_GetError() + "); texts are not drawn");
+    if (TTF_Init() != 0)
+        log.line(std::string("render: SDL_ttf failed (") + TTF_GetError() + "); texts are not drawn");
     IMG_Init(IMG_INIT_PNG);
     impl->font_path[0] = find_font(false);
     impl->font_path[1] = find_font(true);
@@ -350,9 +359,15 @@ std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, eng
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
-engine::Vec2 Renderer::size() const { return {float(impl_->width), float(impl_->height)}; }
-bool Renderer::headless() const { return impl_->headless; }
-std::size_t Renderer::cached_textures() const { return impl_->textures.size() + impl_->pixel_textures.size(); }
+engine::Vec2 Renderer::size() const {
+    return {float(impl_->width), float(impl_->height)};
+}
+bool Renderer::headless() const {
+    return impl_->headless;
+}
+std::size_t Renderer::cached_textures() const {
+    return impl_->textures.size() + impl_->pixel_textures.size();
+}
 
 void Renderer::refresh_size() {
     int w = 0, h = 0;
@@ -362,16 +377,23 @@ void Renderer::refresh_size() {
     }
 }
 
-void Renderer::render(const DrawList& list, engine::Color background, const std::filesystem::path* screenshot) {
+void Renderer::render(const DrawList& list, engine::Color background,
+                      const std::filesystem::path* screenshot) {
     Impl& r = *impl_;
     ++r.frame;
     SDL_SetRenderDrawColor(r.sdl, to_byte(background.r), to_byte(background.g), to_byte(background.b), 255);
     SDL_RenderClear(r.sdl);
     for (const DrawCommand& c : list.commands) {
         switch (c.kind) {
-            case DrawCommand::Kind::Triangles: r.draw_triangles(list, c); break;
-            case DrawCommand::Kind::Image: r.draw_image(c); break;
-            case DrawCommand::Kind::Text: r.draw_text(c); break;
+            case DrawCommand::Kind::Triangles:
+                r.draw_triangles(list, c);
+                break;
+            case DrawCommand::Kind::Image:
+                r.draw_image(c);
+                break;
+            case DrawCommand::Kind::Text:
+                r.draw_text(c);
+                break;
         }
     }
     if (screenshot) r.save(*screenshot);

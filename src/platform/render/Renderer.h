@@ -15,7 +15,7 @@ namespace render {
 class DrawList;
 
 struct RendererSettings {
-    int width = 1280;   ///< drawing area in pixels (window size, or the offscreen picture)
+    int width = 1280;  ///< drawing area in pixels (window size, or the offscreen picture)
     int height = 800;
     bool headless = false;  ///< no window: an offscreen picture drawn by the software renderer
     bool vsync = true;
@@ -41,7 +41,8 @@ public:
 
     /// Clears to `background`, draws the list, saves the picture when `screenshot` is
     /// set (PNG; failures logged), then presents.
-    void render(const DrawList& list, engine::Color background, const std::filesystem::path* screenshot = nullptr);
+    void render(const DrawList& list, engine::Color background,
+                const std::filesystem::path* screenshot = nullptr);
 
     /// Size in pixels of a text drawn at font_px on one line.
     engine::Vec2 measure_text(const std::string& text, float font_px, bool bold);

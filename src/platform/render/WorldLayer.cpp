@@ -44,7 +44,8 @@ void WorldLayer::build(engine::Engine&, Vec2 screen, DrawList& list) {
     list.fill_rect({0, 0, screen.x, screen.y}, camera->background);
     for (const MeshRenderer* renderer : MeshRenderer::all()) {
         const engine::GameObject& object = renderer->object();
-        if (renderer->visible && object.alive() && object.active_in_hierarchy()) add_mesh(*renderer, *camera, screen);
+        if (renderer->visible && object.alive() && object.active_in_hierarchy())
+            add_mesh(*renderer, *camera, screen);
     }
     std::sort(triangles_.begin(), triangles_.end(), [](const Triangle& a, const Triangle& b) {
         if (a.owner->draw_order != b.owner->draw_order) return a.owner->draw_order < b.owner->draw_order;
@@ -85,7 +86,8 @@ void WorldLayer::add_mesh(const MeshRenderer& renderer, const Camera& camera, Ve
         world[i] = position + rotation * scale(size, mesh.positions[i]);
         view[i] = to_view * (world[i] - eye);
     }
-    const Vec3 inverse_scale{size.x != 0 ? 1 / size.x : 0, size.y != 0 ? 1 / size.y : 0, size.z != 0 ? 1 / size.z : 0};
+    const Vec3 inverse_scale{size.x != 0 ? 1 / size.x : 0, size.y != 0 ? 1 / size.y : 0,
+                             size.z != 0 ? 1 / size.z : 0};
     const float near_z = camera.orthographic ? -camera.far_clip : camera.near_clip;
 
     for (const MeshTriangle& tri : mesh.triangles) {
@@ -96,15 +98,17 @@ void WorldLayer::add_mesh(const MeshRenderer& renderer, const Camera& camera, Ve
         engine::Color color = renderer.color;
         if (renderer.lit) {
             Vec3 lit_normal = dot(normal, toward) >= 0 ? -normal : normal;
-            const float light = lighting.ambient + lighting.diffuse * std::max(0.0f, -dot(lit_normal, lighting.direction));
+            const float light =
+                lighting.ambient + lighting.diffuse * std::max(0.0f, -dot(lit_normal, lighting.direction));
             color = {color.r * light, color.g * light, color.b * light, color.a};
         }
-        const ViewCorner corners[3] = {{view[tri.a], mesh.uvs[tri.a]}, {view[tri.b], mesh.uvs[tri.b]},
-                                       {view[tri.c], mesh.uvs[tri.c]}};
+        const ViewCorner corners[3] = {
+            {view[tri.a], mesh.uvs[tri.a]}, {view[tri.b], mesh.uvs[tri.b]}, {view[tri.c], mesh.uvs[tri.c]}};
         ViewCorner clipped[4];
         const int count = clip_near(corners, near_z, clipped);
         if (count < 3) continue;
-        if (!camera.orthographic && std::min({clipped[0].view.z, clipped[1].view.z, clipped[2].view.z}) > camera.far_clip)
+        if (!camera.orthographic &&
+            std::min({clipped[0].view.z, clipped[1].view.z, clipped[2].view.z}) > camera.far_clip)
             continue;
         Vertex v[4];
         for (int i = 0; i < count; ++i) {

@@ -26,6 +26,8 @@ const std::filesystem::path& assets_folder() {
     return folder;
 }
 
-std::filesystem::path asset_path(std::string_view relative) { return assets_folder() / relative; }
+std::filesystem::path asset_path(std::string_view relative) {
+    return assets_folder() / relative;
+}
 
 }  // namespace engine

@@ -34,7 +34,8 @@ public:
 /// A clock that moves only when told to.
 class FixedClock final : public Clock {
 public:
-    explicit FixedClock(DateTime start = {std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 20000)})
+    explicit FixedClock(DateTime start = {std::chrono::system_clock::time_point{} +
+                                          std::chrono::hours(24 * 20000)})
         : now_(start) {}
     DateTime now() override { return now_; }
     void advance(double seconds) {

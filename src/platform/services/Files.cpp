@@ -12,7 +12,8 @@ namespace engine {
 Files::Files(std::filesystem::path data_folder, Log& log) : data_folder_(std::move(data_folder)), log_(log) {
     std::error_code error;
     std::filesystem::create_directories(data_folder_, error);
-    if (error) log_.line("files: cannot create the data folder " + data_folder_.string() + ": " + error.message());
+    if (error)
+        log_.line("files: cannot create the data folder " + data_folder_.string() + ": " + error.message());
 }
 
 std::optional<std::filesystem::path> Files::resolve(std::string_view name) const {
@@ -23,7 +24,8 @@ std::optional<std::filesystem::path> Files::resolve(std::string_view name) const
     for (const auto& piece : path)
         if (piece == "..") escapes = true;
     if (escapes) {
-        log_.line("files: refused the file name \"" + std::string(name) + "\": it must stay in the data folder");
+        log_.line("files: refused the file name \"" + std::string(name) +
+                  "\": it must stay in the data folder");
         return std::nullopt;
     }
     return data_folder_ / path;
@@ -66,7 +68,9 @@ bool Files::copy(std::string_view from, std::string_view to) {
     if (!source || !target) return false;
     std::error_code error;
     std::filesystem::copy_file(*source, *target, std::filesystem::copy_options::overwrite_existing, error);
-    if (error) log_.line("files: could not copy " + source->string() + " to " + target->string() + ": " + error.message());
+    if (error)
+        log_.line("files: could not copy " + source->string() + " to " + target->string() + ": " +
+                  error.message());
     return !error;
 }
 
@@ -86,7 +90,8 @@ bool Files::exists(std::string_view name) const {
 }
 
 std::filesystem::path default_data_folder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "oyunlab";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "oyunlab";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "oyunlab";
     return std::filesystem::path("oyunlab-data");

@@ -15,7 +15,8 @@ void Log::line(std::string_view text) {
 void Log::set_file(const std::filesystem::path& file) {
     file_.close();
     file_.open(file, std::ios::app | std::ios::binary);
-    if (!file_.is_open()) std::cerr << "log: cannot open " << file.string() << "; logging to standard output only\n";
+    if (!file_.is_open())
+        std::cerr << "log: cannot open " << file.string() << "; logging to standard output only\n";
 }
 
 bool Log::contains(std::string_view fragment) const {

@@ -1,12 +1,12 @@
 #include "platform/services/Settings.h"
 
+#include <toml++/toml.h>
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <toml++/toml.h>
 
 #include "platform/engine/Engine.h"
 #include "platform/services/Log.h"
@@ -57,7 +57,8 @@ std::vector<std::string> split_list(std::string_view text) {
     while (start <= text.size()) {
         auto comma = text.find(',', start);
         if (comma == std::string_view::npos) comma = text.size();
-        if (auto item = trim(text.substr(start, comma - start)); !item.empty()) items.push_back(std::move(item));
+        if (auto item = trim(text.substr(start, comma - start)); !item.empty())
+            items.push_back(std::move(item));
         start = comma + 1;
     }
     return items;
@@ -102,8 +103,11 @@ std::optional<std::vector<std::string>> file_value(const KnownSetting& known, co
         }
     }
     if (auto text = scalar(node); text && (known.kind != Kind::Number || node.is_integer())) return {{*text}};
-    const char* wanted = known.kind == Kind::Number ? "a whole number" : known.kind == Kind::List ? "a list of texts" : "a text";
-    log.line("settings: " + where + ": " + std::string(known.name) + " must be " + wanted + "; the setting is ignored");
+    const char* wanted = known.kind == Kind::Number ? "a whole number"
+                         : known.kind == Kind::List ? "a list of texts"
+                                                    : "a text";
+    log.line("settings: " + where + ": " + std::string(known.name) + " must be " + wanted +
+             "; the setting is ignored");
     return std::nullopt;
 }
 
@@ -119,10 +123,12 @@ Settings Settings::parse(std::string_view text, const std::filesystem::path& fil
             const std::string where = file_name + " line " + std::to_string(node.source().begin.line);
             const KnownSetting* known = find_known(key.str());
             if (!known) {
-                log.line("settings: " + where + ": unknown setting \"" + std::string(key.str()) + "\" is ignored");
+                log.line("settings: " + where + ": unknown setting \"" + std::string(key.str()) +
+                         "\" is ignored");
                 continue;
             }
-            if (auto values = file_value(*known, node, where, log)) settings.values_[std::string(known->name)] = *values;
+            if (auto values = file_value(*known, node, where, log))
+                settings.values_[std::string(known->name)] = *values;
         }
     } catch (const toml::parse_error& error) {
         const auto line = error.source().begin.line;
@@ -130,7 +136,8 @@ Settings Settings::parse(std::string_view text, const std::filesystem::path& fil
         const bool secret_line = line_of(std::string(text), line).find(kSecret) != std::string::npos;
         log.line("settings: " + file_name + " line " + std::to_string(line) + ", column " +
                  std::to_string(error.source().begin.column) + ": " +
-                 (secret_line ? std::string("the smtp_password line is malformed") : std::string(error.description())) +
+                 (secret_line ? std::string("the smtp_password line is malformed")
+                              : std::string(error.description())) +
                  "; the file is not used, so only OYUNLAB_* environment settings apply");
         settings.values_.clear();
     }
@@ -182,7 +189,8 @@ int Settings::timeout_seconds() const {
     return seconds && *seconds > 0 ? *seconds : 60;
 }
 
-std::optional<std::string> Settings::require(std::string_view name, Log& log, std::string_view what_now) const {
+std::optional<std::string> Settings::require(std::string_view name, Log& log,
+                                             std::string_view what_now) const {
     auto value = get(name);
     if (!value)
         log.line("settings: " + std::string(name) + " is not set; add it to " + file_.string() + " or set " +

@@ -36,23 +36,31 @@ bool dummy_video_driver() {
 }
 
 /// The scheme and host part of a link, for log lines: a mail link's body stays private.
-std::string link_for_log(const std::string& url) { return url.substr(0, std::min<std::size_t>(url.find('?'), 80)); }
+std::string link_for_log(const std::string& url) {
+    return url.substr(0, std::min<std::size_t>(url.find('?'), 80));
+}
 
 }  // namespace
 
-void set_headless_links(bool headless) { g_headless = headless; }
+void set_headless_links(bool headless) {
+    g_headless = headless;
+}
 
-bool headless_links() { return g_headless || dummy_video_driver(); }
+bool headless_links() {
+    return g_headless || dummy_video_driver();
+}
 
 bool open_url(const std::string& url) {
     const std::string scheme = lower_scheme(url);
     if ((scheme != "http" && scheme != "https" && scheme != "mailto") || has_control_character(url)) {
-        log().line("links: refused to open \"" + link_for_log(url) + "\": only http, https and mailto links are opened");
+        log().line("links: refused to open \"" + link_for_log(url) +
+                   "\": only http, https and mailto links are opened");
         return false;
     }
     if (headless_links()) return files().append_text(kOpenedLinksFile, url + "\n");
     if (SDL_OpenURL(url.c_str()) != 0) {
-        log().line("links: could not open " + link_for_log(url) + ": " + SDL_GetError() + "; nothing was opened");
+        log().line("links: could not open " + link_for_log(url) + ": " + SDL_GetError() +
+                   "; nothing was opened");
         return false;
     }
     return true;
@@ -63,7 +71,8 @@ std::string url_escape(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size() * 3);
     for (unsigned char c : text) {
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '.' || c == '_' || c == '~') {
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
             escaped += static_cast<char>(c);
         } else if (c == ' ') {
             escaped += '+';

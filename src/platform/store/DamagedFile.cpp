@@ -18,8 +18,8 @@ std::string local_stamp(std::chrono::system_clock::time_point when) {
 std::filesystem::path free_aside_name(const std::filesystem::path& file, const std::string& stamp) {
     const std::string base = file.string() + ".damaged-" + stamp;
     std::filesystem::path candidate = base;
-    for (int copy = 2; std::filesystem::exists(candidate) || std::filesystem::exists(candidate.string() + "-wal");
-         ++copy) {
+    for (int copy = 2;
+         std::filesystem::exists(candidate) || std::filesystem::exists(candidate.string() + "-wal"); ++copy) {
         candidate = base + "-" + std::to_string(copy);
     }
     return candidate;

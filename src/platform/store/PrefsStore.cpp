@@ -11,16 +11,16 @@ namespace {
 
 constexpr const char* kMemoryOnly = "working in memory, nothing will be saved this run";
 
-std::unique_ptr<PrefsStore> start_fresh(const std::filesystem::path& file, Log& log, const std::string& problem,
-                                        const std::filesystem::path& aside) {
+std::unique_ptr<PrefsStore> start_fresh(const std::filesystem::path& file, Log& log,
+                                        const std::string& problem, const std::filesystem::path& aside) {
     auto fresh = SqlitePrefsStore::open_file(file, log);
     if (fresh.store) {
-        log.line("store: " + file.string() + " is damaged (" + problem + "); moved it aside to " + aside.string() +
-                 " and started a new empty store");
+        log.line("store: " + file.string() + " is damaged (" + problem + "); moved it aside to " +
+                 aside.string() + " and started a new empty store");
         return std::move(fresh.store);
     }
-    log.line("store: " + file.string() + " is damaged (" + problem + "); moved it aside to " + aside.string() +
-             " but could not create a new store (" + fresh.problem + "); " + kMemoryOnly);
+    log.line("store: " + file.string() + " is damaged (" + problem + "); moved it aside to " +
+             aside.string() + " but could not create a new store (" + fresh.problem + "); " + kMemoryOnly);
     return SqlitePrefsStore::open_in_memory(log);
 }
 
@@ -35,8 +35,8 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& file, 
         if (auto aside = move_damaged_file_aside(file, std::chrono::system_clock::now(), error)) {
             return start_fresh(file, log, opened.problem, *aside);
         }
-        log.line("store: " + file.string() + " is damaged (" + opened.problem + ") and could not be moved aside (" +
-                 error + "); " + kMemoryOnly);
+        log.line("store: " + file.string() + " is damaged (" + opened.problem +
+                 ") and could not be moved aside (" + error + "); " + kMemoryOnly);
         return SqlitePrefsStore::open_in_memory(log);
     }
     log.line("store: could not open " + file.string() + " (" + opened.problem + "); " + kMemoryOnly);

@@ -11,13 +11,13 @@ namespace engine {
 
 /// One event of a play, as kept in the `events` table.
 struct EventRow {
-    std::int64_t play = 0;         ///< number of the play, unique in the file
-    std::int32_t session = 0;      ///< session record the play belongs to
-    std::string game;              ///< "Cards", "Shapes", "360", "Emotions"; empty outside a play
-    std::string kind;              ///< "play_started", "shown", "right", … (see research/EventKind.h)
-    std::int64_t time_ms = 0;      ///< milliseconds since the play started (monotonic clock)
-    std::string item;              ///< question, panel, shape or colour; may be empty
-    std::optional<double> x, y;    ///< screen position of a touch, in pixels from the top left
+    std::int64_t play = 0;       ///< number of the play, unique in the file
+    std::int32_t session = 0;    ///< session record the play belongs to
+    std::string game;            ///< "Cards", "Shapes", "360", "Emotions"; empty outside a play
+    std::string kind;            ///< "play_started", "shown", "right", … (see research/EventKind.h)
+    std::int64_t time_ms = 0;    ///< milliseconds since the play started (monotonic clock)
+    std::string item;            ///< question, panel, shape or colour; may be empty
+    std::optional<double> x, y;  ///< screen position of a touch, in pixels from the top left
 };
 
 /// What a session record carries beside its session keys: who the child is (a random,
@@ -33,16 +33,16 @@ struct RecordStamp {
 
 /// An acceptance of the policy, kept in the `consents` table.
 struct ConsentRow {
-    std::string accepted_at;   ///< UTC, ISO 8601 ("2026-03-05T14:22:09Z")
+    std::string accepted_at;  ///< UTC, ISO 8601 ("2026-03-05T14:22:09Z")
     std::string text_version;
 };
 
 /// What a withdrawal erased, counted.
 struct ErasedCounts {
-    int records = 0;    ///< session records of the child
-    int keys = 0;       ///< session keys deleted
-    int events = 0;     ///< event rows deleted
-    int stamps = 0;     ///< record stamp rows deleted
+    int records = 0;  ///< session records of the child
+    int keys = 0;     ///< session keys deleted
+    int events = 0;   ///< event rows deleted
+    int stamps = 0;   ///< record stamp rows deleted
 };
 
 /// The research tables that live in the preferences file beside the keys. Every write is

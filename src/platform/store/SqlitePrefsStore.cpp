@@ -68,8 +68,9 @@ void close_untouched(sqlite3* db) {
 }
 
 Failure failure_from(sqlite3* db, int code) {
-    return {is_damage(code) ? SqlitePrefsStore::OpenStatus::damaged : SqlitePrefsStore::OpenStatus::unavailable,
-            db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
+    return {
+        is_damage(code) ? SqlitePrefsStore::OpenStatus::damaged : SqlitePrefsStore::OpenStatus::unavailable,
+        db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
 }
 
 const store_schema::SchemaObject* known_object(const std::string& name) {
@@ -85,7 +86,8 @@ int create_missing_objects(sqlite3* db, const std::set<std::string>& found) {
     if (!missing) return SQLITE_OK;
     int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (const auto& object : store_schema::objects())
-        if (rc == SQLITE_OK && !found.contains(object.name)) rc = sqlite3_exec(db, object.sql, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK && !found.contains(object.name))
+            rc = sqlite3_exec(db, object.sql, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return rc;
@@ -103,7 +105,8 @@ std::optional<Failure> prepare_file(sqlite3* db) {
         return false;
     });
     if (rc != SQLITE_OK) return failure_from(db, rc);
-    if (check != "ok") return Failure{SqlitePrefsStore::OpenStatus::damaged, "integrity check failed: " + check};
+    if (check != "ok")
+        return Failure{SqlitePrefsStore::OpenStatus::damaged, "integrity check failed: " + check};
 
     std::set<std::string> found;
     bool ours = true;
@@ -114,7 +117,9 @@ std::optional<Failure> prepare_file(sqlite3* db) {
         return true;
     });
     if (rc != SQLITE_OK) return failure_from(db, rc);
-    if (!ours) return Failure{SqlitePrefsStore::OpenStatus::damaged, "it holds tables that are not a preferences store"};
+    if (!ours)
+        return Failure{SqlitePrefsStore::OpenStatus::damaged,
+                       "it holds tables that are not a preferences store"};
 
     rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = create_missing_objects(db, found);
@@ -129,7 +134,8 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
 
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         Failure failure = failure_from(db, rc);
         close_untouched(db);
@@ -211,7 +217,9 @@ SqlitePrefsStore::OpenStatus SqlitePrefsStore::load_all(std::string& problem) {
     return OpenStatus::ok;
 }
 
-void SqlitePrefsStore::set_int(std::string_view key, std::int32_t value) { store_value(key, Value(value)); }
+void SqlitePrefsStore::set_int(std::string_view key, std::int32_t value) {
+    store_value(key, Value(value));
+}
 
 void SqlitePrefsStore::set_string(std::string_view key, std::string_view value) {
     store_value(key, Value(std::string(value)));
@@ -246,7 +254,9 @@ std::string SqlitePrefsStore::get_string(std::string_view key) const {
     return text ? *text : std::string();
 }
 
-bool SqlitePrefsStore::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SqlitePrefsStore::has_key(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void SqlitePrefsStore::delete_key(std::string_view key) {
     bool saved = true;
@@ -288,7 +298,9 @@ bool SqlitePrefsStore::empty_every_table() {
     return saved;
 }
 
-ResearchTables* SqlitePrefsStore::research_tables() const { return research_.get(); }
+ResearchTables* SqlitePrefsStore::research_tables() const {
+    return research_.get();
+}
 
 void SqlitePrefsStore::forget_keys(const std::vector<std::string>& keys) {
     for (const auto& key : keys) {
@@ -299,7 +311,9 @@ void SqlitePrefsStore::forget_keys(const std::vector<std::string>& keys) {
     }
 }
 
-PrefsStore::Snapshot SqlitePrefsStore::snapshot() const { return values_; }
+PrefsStore::Snapshot SqlitePrefsStore::snapshot() const {
+    return values_;
+}
 
 bool SqlitePrefsStore::import(const Snapshot& values) {
     if (db_ && !values.empty()) {

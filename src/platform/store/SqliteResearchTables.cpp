@@ -10,9 +10,11 @@ namespace engine {
 namespace {
 
 constexpr const char* kInsertEvent =
-    "INSERT INTO events (play, session, game, kind, time_ms, item, x, y) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
-constexpr const char* kStampColumns = "SELECT session, participant, consent_time, consent_version, app_version "
-                                      "FROM record_stamps ";
+    "INSERT INTO events (play, session, game, kind, time_ms, item, x, y) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+    "?8)";
+constexpr const char* kStampColumns =
+    "SELECT session, participant, consent_time, consent_version, app_version "
+    "FROM record_stamps ";
 
 /// A prepared statement that lives for one call.
 class Statement {
@@ -55,17 +57,20 @@ sqlite3_int64 single_integer(sqlite3* db, const char* sql) {
 }
 
 void bind_optional(sqlite3_stmt* statement, int index, const std::optional<double>& value) {
-    if (value) sqlite3_bind_double(statement, index, *value);
-    else sqlite3_bind_null(statement, index);
+    if (value)
+        sqlite3_bind_double(statement, index, *value);
+    else
+        sqlite3_bind_null(statement, index);
 }
 
 }  // namespace
 
-std::unique_ptr<SqliteResearchTables> SqliteResearchTables::open(sqlite3* db, Log& log, ForgetKeys forget_keys,
+std::unique_ptr<SqliteResearchTables> SqliteResearchTables::open(sqlite3* db, Log& log,
+                                                                 ForgetKeys forget_keys,
                                                                  std::string& problem) {
     std::unique_ptr<SqliteResearchTables> tables(new SqliteResearchTables(db, log, std::move(forget_keys)));
-    if (sqlite3_prepare_v3(db, kInsertEvent, -1, SQLITE_PREPARE_PERSISTENT, &tables->insert_event_, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_prepare_v3(db, kInsertEvent, -1, SQLITE_PREPARE_PERSISTENT, &tables->insert_event_,
+                           nullptr) != SQLITE_OK) {
         problem = sqlite3_errmsg(db);
         return nullptr;
     }
@@ -75,7 +80,9 @@ std::unique_ptr<SqliteResearchTables> SqliteResearchTables::open(sqlite3* db, Lo
 SqliteResearchTables::SqliteResearchTables(sqlite3* db, Log& log, ForgetKeys forget_keys)
     : db_(db), log_(log), forget_keys_(std::move(forget_keys)) {}
 
-SqliteResearchTables::~SqliteResearchTables() { sqlite3_finalize(insert_event_); }
+SqliteResearchTables::~SqliteResearchTables() {
+    sqlite3_finalize(insert_event_);
+}
 
 bool SqliteResearchTables::execute(const char* sql) {
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -117,9 +124,13 @@ bool SqliteResearchTables::append_events(std::span<const EventRow> rows) {
         {});
 }
 
-std::int64_t SqliteResearchTables::last_play() const { return single_integer(db_, "SELECT max(play) FROM events"); }
+std::int64_t SqliteResearchTables::last_play() const {
+    return single_integer(db_, "SELECT max(play) FROM events");
+}
 
-std::int64_t SqliteResearchTables::event_count() const { return single_integer(db_, "SELECT count(*) FROM events"); }
+std::int64_t SqliteResearchTables::event_count() const {
+    return single_integer(db_, "SELECT count(*) FROM events");
+}
 
 void SqliteResearchTables::for_each_event(const std::function<void(const EventRow&)>& visit) const {
     Statement query(db_, "SELECT play, session, game, kind, time_ms, item, x, y FROM events ORDER BY id");
@@ -151,13 +162,14 @@ bool SqliteResearchTables::put_stamp(const RecordStamp& stamp) {
         "stamp record " + std::to_string(stamp.session));
 }
 
-std::vector<RecordStamp> SqliteResearchTables::select_stamps(const char* where, const std::string& value) const {
+std::vector<RecordStamp> SqliteResearchTables::select_stamps(const char* where,
+                                                             const std::string& value) const {
     Statement query(db_, std::string(kStampColumns) + where);
     if (!value.empty()) query.bind(1, value);
     std::vector<RecordStamp> found;
     while (query.step() == SQLITE_ROW) {
-        found.push_back({static_cast<std::int32_t>(query.integer(0)), query.text(1), query.text(2), query.text(3),
-                         query.text(4)});
+        found.push_back({static_cast<std::int32_t>(query.integer(0)), query.text(1), query.text(2),
+                         query.text(3), query.text(4)});
     }
     return found;
 }
@@ -168,7 +180,9 @@ std::optional<RecordStamp> SqliteResearchTables::stamp(std::int32_t session) con
     return found.front();
 }
 
-std::vector<RecordStamp> SqliteResearchTables::stamps() const { return select_stamps("ORDER BY session", {}); }
+std::vector<RecordStamp> SqliteResearchTables::stamps() const {
+    return select_stamps("ORDER BY session", {});
+}
 
 bool SqliteResearchTables::add_consent(const ConsentRow& consent) {
     return in_transaction(
@@ -202,7 +216,9 @@ std::optional<ErasedCounts> SqliteResearchTables::erase_participant(const std::s
                      .run())
                 return false;
             counts.events = sqlite3_changes(db_);
-            if (!Statement(db_, "DELETE FROM record_stamps WHERE participant = ?1").bind(1, participant).run())
+            if (!Statement(db_, "DELETE FROM record_stamps WHERE participant = ?1")
+                     .bind(1, participant)
+                     .run())
                 return false;
             counts.stamps = counts.records = sqlite3_changes(db_);
             return true;

@@ -25,8 +25,12 @@ constexpr const char* kTables[] = {"prefs", "events", "record_stamps", "consents
 
 }  // namespace
 
-std::span<const SchemaObject> objects() { return kObjects; }
+std::span<const SchemaObject> objects() {
+    return kObjects;
+}
 
-std::span<const char* const> tables() { return kTables; }
+std::span<const char* const> tables() {
+    return kTables;
+}
 
 }  // namespace engine::store_schema

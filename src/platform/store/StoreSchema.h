@@ -8,7 +8,7 @@ namespace engine::store_schema {
 struct SchemaObject {
     const char* type;  ///< "table" or "index"
     const char* name;
-    const char* sql;   ///< exactly as written by CREATE, so that it can be compared
+    const char* sql;  ///< exactly as written by CREATE, so that it can be compared
 };
 
 /// Every object a store file may hold: the preferences table, then the research tables.

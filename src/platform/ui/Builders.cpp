@@ -18,21 +18,44 @@
 namespace ui {
 
 namespace {
-Rect pinned(Vec2 anchor, Vec2 offset, Vec2 size) { return {anchor, anchor, anchor, offset, size}; }
+Rect pinned(Vec2 anchor, Vec2 offset, Vec2 size) {
+    return {anchor, anchor, anchor, offset, size};
+}
 }  // namespace
 
-Rect anchor_center(Vec2 offset, Vec2 size) { return pinned({0.5f, 0.5f}, offset, size); }
-Rect anchor_top_left(Vec2 offset, Vec2 size) { return pinned({0, 1}, offset, size); }
-Rect anchor_top_right(Vec2 offset, Vec2 size) { return pinned({1, 1}, offset, size); }
-Rect anchor_bottom_left(Vec2 offset, Vec2 size) { return pinned({0, 0}, offset, size); }
-Rect anchor_bottom_right(Vec2 offset, Vec2 size) { return pinned({1, 0}, offset, size); }
-Rect anchor_top(Vec2 offset, Vec2 size) { return pinned({0.5f, 1}, offset, size); }
-Rect anchor_bottom(Vec2 offset, Vec2 size) { return pinned({0.5f, 0}, offset, size); }
-Rect anchor_left(Vec2 offset, Vec2 size) { return pinned({0, 0.5f}, offset, size); }
-Rect anchor_right(Vec2 offset, Vec2 size) { return pinned({1, 0.5f}, offset, size); }
+Rect anchor_center(Vec2 offset, Vec2 size) {
+    return pinned({0.5f, 0.5f}, offset, size);
+}
+Rect anchor_top_left(Vec2 offset, Vec2 size) {
+    return pinned({0, 1}, offset, size);
+}
+Rect anchor_top_right(Vec2 offset, Vec2 size) {
+    return pinned({1, 1}, offset, size);
+}
+Rect anchor_bottom_left(Vec2 offset, Vec2 size) {
+    return pinned({0, 0}, offset, size);
+}
+Rect anchor_bottom_right(Vec2 offset, Vec2 size) {
+    return pinned({1, 0}, offset, size);
+}
+Rect anchor_top(Vec2 offset, Vec2 size) {
+    return pinned({0.5f, 1}, offset, size);
+}
+Rect anchor_bottom(Vec2 offset, Vec2 size) {
+    return pinned({0.5f, 0}, offset, size);
+}
+Rect anchor_left(Vec2 offset, Vec2 size) {
+    return pinned({0, 0.5f}, offset, size);
+}
+Rect anchor_right(Vec2 offset, Vec2 size) {
+    return pinned({1, 0.5f}, offset, size);
+}
 
 Rect stretch(Margins m) {
-    return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {(m.left - m.right) / 2, (m.bottom - m.top) / 2},
+    return {{0, 0},
+            {1, 1},
+            {0.5f, 0.5f},
+            {(m.left - m.right) / 2, (m.bottom - m.top) / 2},
             {-(m.left + m.right), -(m.top + m.bottom)}};
 }
 
@@ -56,21 +79,22 @@ engine::GameObject& default_canvas(engine::Scene& scene) {
     return canvas(scene);
 }
 
-engine::GameObject& element(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect) {
+engine::GameObject& element(engine::Scene& scene, engine::GameObject& parent, std::string name,
+                            const Rect& rect) {
     engine::GameObject& object = scene.create(std::move(name), {}, &parent.transform());
     apply(object.add<RectTransform>(), rect);
     return object;
 }
 
-Image& panel(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect, engine::Color color,
-             float corner_radius) {
+Image& panel(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect,
+             engine::Color color, float corner_radius) {
     Image& image = element(scene, parent, std::move(name), rect).add<Image>(color);
     image.corner_radius = corner_radius;
     return image;
 }
 
-Image& image(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect, std::string sprite,
-             engine::Color color) {
+Image& image(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect,
+             std::string sprite, engine::Color color) {
     Image& picture = element(scene, parent, std::move(name), rect).add<Image>(color);
     picture.sprite = std::move(sprite);
     return picture;
@@ -80,23 +104,27 @@ RawImage& raw_image(engine::Scene& scene, engine::GameObject& parent, std::strin
     return element(scene, parent, std::move(name), rect).add<RawImage>();
 }
 
-Text& text(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect, std::string content,
-           float font_size, engine::Color color) {
+Text& text(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect,
+           std::string content, float font_size, engine::Color color) {
     Text& label = element(scene, parent, std::move(name), rect).add<Text>(std::move(content));
     label.font_size = font_size;
     label.color = color;
     return label;
 }
 
-Button& button_on(engine::GameObject& object) { return object.add<Button>(); }
+Button& button_on(engine::GameObject& object) {
+    return object.add<Button>();
+}
 
-Button& button(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect, std::string label,
-               engine::Color color) {
+Button& button(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect,
+               std::string label, engine::Color color) {
     Image& face = panel(scene, parent, std::move(name), rect, color, theme().radius);
     face.drop_shadow = true;
     Button& button = button_on(face.object());
-    const float size = rect.size.y > 0 ? std::min(theme().button_size, rect.size.y * 0.5f) : theme().button_size;
-    Text& caption = text(scene, face.object(), "Text", stretch({16, 0, 16, 0}), std::move(label), size, theme().on_colour);
+    const float size =
+        rect.size.y > 0 ? std::min(theme().button_size, rect.size.y * 0.5f) : theme().button_size;
+    Text& caption = text(scene, face.object(), "Text", stretch({16, 0, 16, 0}), std::move(label), size,
+                         theme().on_colour);
     caption.bold = true;
     caption.shadow = true;
     return button;
@@ -108,8 +136,8 @@ InputField& input_field(engine::Scene& scene, engine::GameObject& parent, std::s
     box.drop_shadow = true;
     InputField& field = box.object().add<InputField>();
     const float size = rect.size.y > 0 ? std::min(theme().body_size, rect.size.y * 0.5f) : theme().body_size;
-    Text& hint = text(scene, box.object(), "Placeholder", stretch({32, 0, 32, 0}), std::move(placeholder), size,
-                      theme().placeholder);
+    Text& hint = text(scene, box.object(), "Placeholder", stretch({32, 0, 32, 0}), std::move(placeholder),
+                      size, theme().placeholder);
     hint.align = HAlign::Left;
     Text& label = text(scene, box.object(), "Text", stretch({32, 0, 32, 0}), {}, size, theme().text);
     label.align = HAlign::Left;
@@ -135,8 +163,8 @@ Dropdown& dropdown(engine::Scene& scene, engine::GameObject& parent, std::string
     return list;
 }
 
-Slider& slider(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect, float min_value,
-               float max_value, float value) {
+Slider& slider(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect,
+               float min_value, float max_value, float value) {
     Slider& s = element(scene, parent, std::move(name), rect).add<Slider>();
     s.min_value = min_value;
     s.max_value = max_value;
@@ -150,11 +178,13 @@ Joystick& joystick(engine::Scene& scene, engine::GameObject& parent, std::string
     return object.add<Joystick>();
 }
 
-Button& button(engine::Scene& scene, std::string name, const Rect& rect, std::string label, engine::Color color) {
+Button& button(engine::Scene& scene, std::string name, const Rect& rect, std::string label,
+               engine::Color color) {
     return button(scene, default_canvas(scene), std::move(name), rect, std::move(label), color);
 }
 
-Image& panel(engine::Scene& scene, std::string name, const Rect& rect, engine::Color color, float corner_radius) {
+Image& panel(engine::Scene& scene, std::string name, const Rect& rect, engine::Color color,
+             float corner_radius) {
     return panel(scene, default_canvas(scene), std::move(name), rect, color, corner_radius);
 }
 

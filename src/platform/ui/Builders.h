@@ -31,7 +31,7 @@ struct Rect {
     Vec2 anchor_min{0.5f, 0.5f};
     Vec2 anchor_max{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 position;  ///< anchored position
+    Vec2 position;        ///< anchored position
     Vec2 size{100, 100};  ///< size delta
 };
 
@@ -64,20 +64,22 @@ engine::GameObject& canvas(engine::Scene& scene, std::string name = "Canvas", Ve
 engine::GameObject& default_canvas(engine::Scene& scene);
 
 /// An empty UI object with a RectTransform (a group).
-engine::GameObject& element(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect);
+engine::GameObject& element(engine::Scene& scene, engine::GameObject& parent, std::string name,
+                            const Rect& rect);
 /// A coloured rectangle that blocks touches; rounded when corner_radius > 0.
 Image& panel(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect,
              engine::Color color = theme().panel, float corner_radius = 0);
 /// A PNG picture (under assets/), tinted by the colour.
-Image& image(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect, std::string sprite,
-             engine::Color color = {});
+Image& image(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect,
+             std::string sprite, engine::Color color = {});
 RawImage& raw_image(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect);
-Text& text(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect, std::string content,
-           float font_size = theme().body_size, engine::Color color = theme().text);
+Text& text(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect,
+           std::string content, float font_size = theme().body_size, engine::Color color = theme().text);
 /// A big rounded button with a white bold label (child "Text"). Name it after the
-/// operation it calls: ui::button(scene, canvas, "oynaTiklandi", rect, "Oyna").on_click(entry, "oynaTiklandi").
-Button& button(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect, std::string label,
-               engine::Color color = theme().orange);
+/// operation it calls: ui::button(scene, canvas, "oynaTiklandi", rect, "Oyna").on_click(entry,
+/// "oynaTiklandi").
+Button& button(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect,
+               std::string label, engine::Color color = theme().orange);
 /// Makes an existing object a button (its images then show the pressed look).
 Button& button_on(engine::GameObject& object);
 /// A white rounded entry box with children "Text" (the label game code reads) and "Placeholder".
@@ -86,8 +88,8 @@ InputField& input_field(engine::Scene& scene, engine::GameObject& parent, std::s
 /// A drop-down list showing the first option, with children "Label" and "Arrow".
 Dropdown& dropdown(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect,
                    std::vector<std::string> options);
-Slider& slider(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect, float min_value = 0,
-               float max_value = 1, float value = 0);
+Slider& slider(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect,
+               float min_value = 0, float max_value = 1, float value = 0);
 /// An on-screen joystick, tagged "Joystick".
 Joystick& joystick(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect);
 

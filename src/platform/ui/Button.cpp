@@ -22,8 +22,12 @@ void Button::show_pressed(bool pressed) {
     if (auto* rect = object().get<RectTransform>()) rect->press_scale = pressed ? theme().pressed_scale : 1;
 }
 
-void Button::on_pointer_down(const Pointer&) { show_pressed(true); }
-void Button::on_pointer_up(const Pointer&, bool) { show_pressed(false); }
+void Button::on_pointer_down(const Pointer&) {
+    show_pressed(true);
+}
+void Button::on_pointer_up(const Pointer&, bool) {
+    show_pressed(false);
+}
 
 void Button::on_pointer_click(const Pointer&) {
     if (Canvas* canvas = Canvas::of(object()); canvas && canvas->click_sound) canvas->click_sound->play();

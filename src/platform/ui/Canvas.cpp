@@ -13,9 +13,15 @@ std::vector<Canvas*>& registry() {
 }
 }  // namespace
 
-const std::vector<Canvas*>& Canvas::all() { return registry(); }
-void Canvas::awake() { registry().push_back(this); }
-void Canvas::on_destroy() { std::erase(registry(), this); }
+const std::vector<Canvas*>& Canvas::all() {
+    return registry();
+}
+void Canvas::awake() {
+    registry().push_back(this);
+}
+void Canvas::on_destroy() {
+    std::erase(registry(), this);
+}
 
 float Canvas::scale_factor(engine::Vec2 screen) const {
     if (reference_resolution.x <= 0 || reference_resolution.y <= 0) return 1;

@@ -18,7 +18,7 @@ namespace ui {
 class Canvas : public engine::Component {
 public:
     engine::Vec2 reference_resolution{1920, 1080};
-    int sort_order = 0;                  ///< canvases with a higher order are drawn on top
+    int sort_order = 0;                    ///< canvases with a higher order are drawn on top
     engine::Sound* click_sound = nullptr;  ///< played by the buttons under this canvas
 
     /// Pixels per layout unit on a screen of this size.

@@ -13,7 +13,8 @@ void CanvasLayer::build(engine::Engine& engine, engine::Vec2 screen, render::Dra
     for (Canvas* canvas : canvases_in_order())
         walk(*canvas, screen, [&](engine::GameObject& object, const Placement& placement) {
             for (const auto& component : object.components())
-                if (auto* element = dynamic_cast<Element*>(component.get())) element->draw(context, placement);
+                if (auto* element = dynamic_cast<Element*>(component.get()))
+                    element->draw(context, placement);
             return true;
         });
 }

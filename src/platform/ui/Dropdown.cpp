@@ -7,8 +7,8 @@
 #include "platform/engine/Scene.h"
 #include "platform/ui/Builders.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Theme.h"
@@ -41,8 +41,10 @@ void Dropdown::refresh_caption() {
 }
 
 void Dropdown::on_pointer_click(const Pointer&) {
-    if (is_open()) hide();
-    else show();
+    if (is_open())
+        hide();
+    else
+        show();
 }
 
 void Dropdown::show() {
@@ -61,23 +63,26 @@ void Dropdown::show() {
     const float row = std::min(px.h / k, (room - 2 * pad - 16) / count);
     const float height = row * count + 2 * pad;
     const float below = top - px.h / k - height, above = top;
-    const float bottom = below >= 0 ? below : above + height <= room ? above : std::clamp(below, 0.0f, room - height);
+    const float bottom = below >= 0               ? below
+                         : above + height <= room ? above
+                                                  : std::clamp(below, 0.0f, room - height);
 
     engine::Scene& scene = object().scene();
     engine::GameObject& root = canvas->object();
     blocker_ = &panel(scene, root, object().name() + " Blocker", stretch(), {0, 0, 0, 0}).object();
     button_on(*blocker_).on_click([this] { hide(); });
 
-    Image& box = panel(scene, root, object().name() + " List", anchor_bottom_left({left, bottom}, {width, height}),
-                       theme().panel);
+    Image& box = panel(scene, root, object().name() + " List",
+                       anchor_bottom_left({left, bottom}, {width, height}), theme().panel);
     box.corner_radius = theme().radius * 0.6f;
     box.drop_shadow = true;
     list_ = &box.object();
     items_.clear();
     for (int i = 0; i < static_cast<int>(options.size()); ++i) {
         const Rect place = anchor_top_left({pad, -pad - row * i}, {width - 2 * pad, row});
-        Image& item = panel(scene, *list_, "Item " + std::to_string(i), place,
-                            i == value_ ? engine::Color{1.0f, 0.90f, 0.55f, 1} : engine::Color{1, 1, 1, 0.01f});
+        Image& item =
+            panel(scene, *list_, "Item " + std::to_string(i), place,
+                  i == value_ ? engine::Color{1.0f, 0.90f, 0.55f, 1} : engine::Color{1, 1, 1, 0.01f});
         item.corner_radius = theme().radius * 0.4f;
         button_on(item.object()).on_click([this, i] {
             set_value(i);

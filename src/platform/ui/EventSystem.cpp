@@ -17,12 +17,14 @@ EventSystem* g_current = nullptr;
 
 bool takes_touches(const engine::GameObject& object) {
     for (const auto& component : object.components())
-        if (auto* element = dynamic_cast<Element*>(component.get()); element && element->raycast_target) return true;
+        if (auto* element = dynamic_cast<Element*>(component.get()); element && element->raycast_target)
+            return true;
     return false;
 }
 
 bool reachable(Selectable& target) {
-    if (!target.interactable || target.object().gone() || !target.object().active_in_hierarchy()) return false;
+    if (!target.interactable || target.object().gone() || !target.object().active_in_hierarchy())
+        return false;
     for (engine::Transform* t = target.object().transform().parent(); t; t = t->parent())
         if (Selectable* above = selectable_of(t->object()); above && !above->interactable) return false;
     return true;
@@ -36,13 +38,17 @@ Pointer pointer_for(Selectable& target, int finger, engine::Vec2 position, engin
 
 }  // namespace
 
-EventSystem::EventSystem() : previous_(g_current) { g_current = this; }
+EventSystem::EventSystem() : previous_(g_current) {
+    g_current = this;
+}
 
 EventSystem::~EventSystem() {
     if (g_current == this) g_current = previous_;
 }
 
-EventSystem* EventSystem::current() { return g_current; }
+EventSystem* EventSystem::current() {
+    return g_current;
+}
 
 engine::GameObject* EventSystem::topmost_at(engine::Vec2 pixel, engine::Vec2 screen) const {
     engine::GameObject* top = nullptr;
@@ -87,7 +93,8 @@ void EventSystem::press_key(Key key) {
 
 void EventSystem::poll_input(engine::Engine& engine) {
     const engine::Vec2 screen = engine.input().screen_size();
-    if (focused_ && (focused_->object().gone() || !focused_->object().active_in_hierarchy())) set_focus(nullptr);
+    if (focused_ && (focused_->object().gone() || !focused_->object().active_in_hierarchy()))
+        set_focus(nullptr);
     for (const engine::Touch& touch : engine.input().touches()) {
         auto press = std::find_if(presses_.begin(), presses_.end(),
                                   [&](const Press& p) { return p.finger_id == touch.finger_id; });

@@ -20,7 +20,8 @@ engine::Color state_colour(engine::Color c, engine::GameObject& object) {
     if (!selectable) return c;
     if (!selectable->interactable) {
         const float grey = (c.r + c.g + c.b) / 3;
-        return {(c.r + grey) / 2 * 0.9f + 0.1f, (c.g + grey) / 2 * 0.9f + 0.1f, (c.b + grey) / 2 * 0.9f + 0.1f, c.a * 0.6f};
+        return {(c.r + grey) / 2 * 0.9f + 0.1f, (c.g + grey) / 2 * 0.9f + 0.1f,
+                (c.b + grey) / 2 * 0.9f + 0.1f, c.a * 0.6f};
     }
     return selectable->pressed() ? shaded(c, theme().pressed_dim) : c;
 }

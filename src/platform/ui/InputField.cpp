@@ -18,7 +18,9 @@ const std::string& empty_text() {
 }
 }  // namespace
 
-const std::string& InputField::text() const { return text_component ? text_component->text : empty_text(); }
+const std::string& InputField::text() const {
+    return text_component ? text_component->text : empty_text();
+}
 
 void InputField::set_text(std::string text) {
     if (text_component) text_component->text = std::move(text);
@@ -49,13 +51,18 @@ void InputField::insert(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         std::size_t length = 1;
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead >= 0xF0) length = 4;
-        else if (lead >= 0xE0) length = 3;
-        else if (lead >= 0xC0) length = 2;
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
         const std::string_view point = utf8.substr(i, length);
         i += length;
         if (point == "\n" || point == "\r") continue;  // one line only
-        if (character_limit > 0 && code_points(text_component->text) >= static_cast<std::size_t>(character_limit)) break;
+        if (character_limit > 0 &&
+            code_points(text_component->text) >= static_cast<std::size_t>(character_limit))
+            break;
         text_component->text += point;
     }
     refresh_placeholder();
@@ -70,9 +77,13 @@ void InputField::backspace() {
     refresh_placeholder();
 }
 
-void InputField::end_edit() { end_edit_.run(); }
+void InputField::end_edit() {
+    end_edit_.run();
+}
 
-void InputField::on_pointer_down(const Pointer&) { activate(); }
+void InputField::on_pointer_down(const Pointer&) {
+    activate();
+}
 
 void InputField::refresh_placeholder() {
     if (placeholder) placeholder->object().set_active(text().empty());

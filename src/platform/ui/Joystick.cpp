@@ -24,7 +24,8 @@ void Joystick::draw(DrawContext& context, const Placement& p) {
     context.list.rounded_rect({c.x - radius, c.y - radius, 2 * radius, 2 * radius}, base_color, radius);
     const float knob = radius * 0.45f, travel = radius - knob;
     const engine::Vec2 k{c.x + offset_.x * travel, c.y - offset_.y * travel};
-    context.list.rounded_rect({k.x - knob, k.y - knob + knob * 0.15f, 2 * knob, 2 * knob}, {0.05f, 0.1f, 0.25f, 0.25f}, knob);
+    context.list.rounded_rect({k.x - knob, k.y - knob + knob * 0.15f, 2 * knob, 2 * knob},
+                              {0.05f, 0.1f, 0.25f, 0.25f}, knob);
     context.list.rounded_rect({k.x - knob, k.y - knob, 2 * knob, 2 * knob}, knob_color, knob);
 }
 

@@ -80,7 +80,8 @@ std::vector<Canvas*> canvases_in_order() {
     std::vector<Canvas*> list;
     for (Canvas* canvas : Canvas::all())
         if (canvas->object().alive() && canvas->object().active_in_hierarchy()) list.push_back(canvas);
-    std::stable_sort(list.begin(), list.end(), [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
     return list;
 }
 

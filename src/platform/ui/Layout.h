@@ -24,11 +24,11 @@ struct Frame {
 
 /// Where an element is this frame.
 struct Placement {
-    Box rect;               ///< in its own layout units (those its children are placed in)
-    Frame frame;            ///< its layout units to canvas units (its own scale included)
-    render::RectF pixels;   ///< on screen, origin top left
-    float angle_deg = 0;    ///< on-screen rotation, clockwise
-    Vec2 pivot_px;          ///< the pivot on screen
+    Box rect;                   ///< in its own layout units (those its children are placed in)
+    Frame frame;                ///< its layout units to canvas units (its own scale included)
+    render::RectF pixels;       ///< on screen, origin top left
+    float angle_deg = 0;        ///< on-screen rotation, clockwise
+    Vec2 pivot_px;              ///< the pivot on screen
     float pixels_per_unit = 1;  ///< canvas scale times the element's own scale (for font sizes)
     Canvas* canvas = nullptr;
 };

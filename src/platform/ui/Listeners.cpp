@@ -9,7 +9,9 @@ void Listeners::add(engine::Component& target, std::string operation) {
     entries_.push_back({&target, std::move(operation), {}});
 }
 
-void Listeners::add(std::function<void()> call) { entries_.push_back({nullptr, {}, std::move(call)}); }
+void Listeners::add(std::function<void()> call) {
+    entries_.push_back({nullptr, {}, std::move(call)});
+}
 
 void Listeners::run() const {
     // A listener may add listeners or load a scene; walk a copy.

@@ -17,7 +17,8 @@ void Slider::set_value(float value) {
 }
 
 float Slider::normalized_value() const {
-    return max_value == min_value ? 0 : std::clamp((value_ - min_value) / (max_value - min_value), 0.0f, 1.0f);
+    return max_value == min_value ? 0
+                                  : std::clamp((value_ - min_value) / (max_value - min_value), 0.0f, 1.0f);
 }
 
 Slider& Slider::on_value_changed(engine::Component& target, std::string operation) {
@@ -44,10 +45,12 @@ void Slider::draw(DrawContext& context, const Placement& p) {
     context.list.rounded_rect(track, {0.80f, 0.86f, 0.93f, 1}, track_h / 2);
     context.list.rounded_rect({track.x, track.y, knob_x - track.x, track_h}, fill_color, track_h / 2);
     const engine::Color ring = interactable ? fill_color : engine::Color{0.7f, 0.7f, 0.7f, 1};
-    context.list.rounded_rect({knob_x - knob, r.y + knob * 0.12f, 2 * knob, 2 * knob}, {0.05f, 0.1f, 0.25f, 0.2f}, knob);
+    context.list.rounded_rect({knob_x - knob, r.y + knob * 0.12f, 2 * knob, 2 * knob},
+                              {0.05f, 0.1f, 0.25f, 0.2f}, knob);
     context.list.rounded_rect({knob_x - knob, r.y, 2 * knob, 2 * knob}, ring, knob);
     const float inner = knob * 0.7f;
-    context.list.rounded_rect({knob_x - inner, r.y + knob - inner, 2 * inner, 2 * inner}, {1, 1, 1, 1}, inner);
+    context.list.rounded_rect({knob_x - inner, r.y + knob - inner, 2 * inner, 2 * inner}, {1, 1, 1, 1},
+                              inner);
 }
 
 }  // namespace ui

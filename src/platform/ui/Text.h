@@ -23,7 +23,7 @@ public:
     engine::Color color{0.16f, 0.20f, 0.36f, 1};
     HAlign align = HAlign::Center;
     VAlign vertical_align = VAlign::Middle;
-    bool wrap = false;    ///< break lines at the rectangle's width
+    bool wrap = false;  ///< break lines at the rectangle's width
     bool bold = false;
     bool shadow = false;  ///< a soft shadow below, for titles on colour
     /// Shown as bullets (a code field); the text itself stays readable.

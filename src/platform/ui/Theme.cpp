@@ -7,6 +7,8 @@ const Theme& theme() {
     return the_theme;
 }
 
-engine::Color shaded(engine::Color c, float factor) { return {c.r * factor, c.g * factor, c.b * factor, c.a}; }
+engine::Color shaded(engine::Color c, float factor) {
+    return {c.r * factor, c.g * factor, c.b * factor, c.a};
+}
 
 }  // namespace ui

@@ -21,8 +21,8 @@ struct Theme {
     engine::Color purple{0.58f, 0.44f, 0.90f, 1};
     engine::Color yellow{1.00f, 0.83f, 0.22f, 1};
     engine::Color red{0.93f, 0.33f, 0.33f, 1};
-    float radius = 36;        ///< corner radius of buttons and panels
-    float title_size = 72;    ///< font sizes
+    float radius = 36;      ///< corner radius of buttons and panels
+    float title_size = 72;  ///< font sizes
     float button_size = 54;
     float body_size = 44;
     float pressed_scale = 0.94f;  ///< a held button shrinks a little...

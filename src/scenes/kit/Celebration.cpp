@@ -47,7 +47,8 @@ void add_balloons(engine::Scene& scene, engine::GameObject& canvas, EndScreen& e
 }  // namespace
 
 GuideVideo add_guide_video(engine::Scene& scene, engine::GameObject& canvas, const ui::Rect& where) {
-    auto& frame = ui::panel(scene, canvas, "videoFrame", where, ui::theme().field, ui::theme().radius).object();
+    auto& frame =
+        ui::panel(scene, canvas, "videoFrame", where, ui::theme().field, ui::theme().radius).object();
     frame.get<ui::Image>()->drop_shadow = true;
     auto& raw = ui::raw_image(scene, frame, "RawImage", ui::stretch({16, 16, 16, 16}));
     auto& media = scene.create("GuideMedia");
@@ -62,19 +63,20 @@ GuideVideo add_guide_video(engine::Scene& scene, engine::GameObject& canvas, con
     return {&manager, &frame};
 }
 
-EndScreen add_end_screen(engine::Scene& scene, engine::GameObject& canvas, std::string title, std::string subtitle) {
+EndScreen add_end_screen(engine::Scene& scene, engine::GameObject& canvas, std::string title,
+                         std::string subtitle) {
     const auto& t = ui::theme();
     EndScreen end;
     auto& panel = ui::panel(scene, canvas, "BitisEkrani", ui::stretch(), t.shade).object();
     auto& card = ui::panel(scene, panel, "Card", ui::anchor_center({0, 40}, {1000, 560}), t.panel, t.radius);
     card.drop_shadow = true;
-    auto& heading = ui::text(scene, card.object(), "Title", ui::anchor_top({0, -60}, {900, 140}), std::move(title),
-                             t.title_size * 1.4f, t.purple);
+    auto& heading = ui::text(scene, card.object(), "Title", ui::anchor_top({0, -60}, {900, 140}),
+                             std::move(title), t.title_size * 1.4f, t.purple);
     heading.bold = true;
     ui::text(scene, card.object(), "Subtitle", ui::anchor_center({0, -10}, {900, 100}), std::move(subtitle),
              t.title_size * 0.8f, t.text);
-    ui::text(scene, card.object(), "Stars", ui::anchor_bottom({0, 70}, {900, 140}), "★ ★ ★", t.title_size * 1.5f,
-             t.yellow);
+    ui::text(scene, card.object(), "Stars", ui::anchor_bottom({0, 70}, {900, 140}), "★ ★ ★",
+             t.title_size * 1.5f, t.yellow);
     panel.set_active(false);
     add_balloons(scene, canvas, end);
     end.panel = &panel;
@@ -86,12 +88,12 @@ presentation::Window_Confetti& add_confetti(engine::Scene& scene, engine::GameOb
     auto& layer = ui::element(scene, canvas, "Window_Confetti", ui::stretch());
     auto& confetti = layer.add<presentation::Window_Confetti>();
     static const engine::ObjectTemplate piece{"Confetti", [](engine::Scene& s) -> engine::GameObject& {
-                                                   auto& object = s.create("Confetti");
-                                                   auto& rect = object.add<ui::RectTransform>();
-                                                   rect.size_delta = {8, 14};
-                                                   object.add<ui::Image>().raycast_target = false;
-                                                   return object;
-                                               }};
+                                                  auto& object = s.create("Confetti");
+                                                  auto& rect = object.add<ui::RectTransform>();
+                                                  rect.size_delta = {8, 14};
+                                                  object.add<ui::Image>().raycast_target = false;
+                                                  return object;
+                                              }};
     confetti.pfConfetti = &piece;
     const auto& t = ui::theme();
     confetti.colorArray = {t.red, t.yellow, t.blue, t.green, t.pink, t.purple, t.orange};

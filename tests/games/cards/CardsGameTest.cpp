@@ -103,7 +103,8 @@ TEST_P(CardsLeaving, RecordsTheLeftPlayAndOnlyTheRouterButtonSwitchesTheSet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, CardsLeaving,
-                         ::testing::Values(Leaving{"Router", "RouterCardsButton", "RouterCards", 2, true, true},
+                         ::testing::Values(Leaving{"Router", "RouterCardsButton", "RouterCards", 2, true,
+                                                   true},
                                            Leaving{"Home", "GoHome", "Entry", 1, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -121,8 +122,9 @@ TEST_F(CardsGame, NoQuestionIsAskedTwiceInAPlayAndWrongAnswersKeepTheQuestion) {
             EXPECT_EQ(world.prefs().get_int("Wrong4"), 1);
         }
         answer_right();
-        EXPECT_EQ(cardsManager1::unansweredQuestions.size(),
-                  i < 12 ? cm().questions.size() - static_cast<std::size_t>(i) - 1 : cm().questions.size() - 12);
+        EXPECT_EQ(
+            cardsManager1::unansweredQuestions.size(),
+            i < 12 ? cm().questions.size() - static_cast<std::size_t>(i) - 1 : cm().questions.size() - 12);
     }
 }
 
@@ -134,7 +136,7 @@ TEST_F(CardsGame, TheThirteenthAnswerWritesInOrderThenEndsOnTheMenu) {
     choice("TrueOptionClicked").click();
     EXPECT_FALSE(cm().mode_question()->panels->active_self());
     EXPECT_EQ(writes, (std::vector<std::string>{"True4", "PlayTime", "TouchCount", "CardsFinished4", "Time4",
-                                                 "TouchNumber4"}));
+                                                "TouchNumber4"}));
     writes.clear();
     world.run_for(0.95);
     EXPECT_FALSE(world.prefs().has_key("CardBitti"));

@@ -27,15 +27,16 @@ TEST(EmotionPanels, TheGamesTableHasTenOrMorePanelsWhosePicturesAndVoicesExist) 
         EXPECT_GE(panel.faces.size(), 3u);
         EXPECT_LE(panel.faces.size(), 4u);
         for (const auto& face : panel.faces) {
-            EXPECT_TRUE(std::filesystem::exists(engine::asset_path("emotions/faces/" + face.picture + ".png")))
+            EXPECT_TRUE(
+                std::filesystem::exists(engine::asset_path("emotions/faces/" + face.picture + ".png")))
                 << face.picture;
             // Pictures are named after the emotion they show: the asked face shows the asked one.
             const bool shows_asked = face.picture.rfind(panel.voice + "_", 0) == 0;
             EXPECT_EQ(shows_asked, face.asked) << panel.asked << ": " << face.picture;
         }
         for (const char* guide : {"girl_", "boy_"})
-            EXPECT_TRUE(std::filesystem::exists(engine::asset_path("voices/emotions/" + std::string(guide) +
-                                                                   panel.voice + ".ogg")))
+            EXPECT_TRUE(std::filesystem::exists(
+                engine::asset_path("voices/emotions/" + std::string(guide) + panel.voice + ".ogg")))
                 << guide << panel.voice;
     }
     EXPECT_GE(emotions.size(), 5u) << "happy, sad, angry, surprised and scared are all asked";
@@ -65,11 +66,12 @@ TEST_P(BadPanelLines, AreLeftOutWithTheirLineNumberWhileGoodLinesStay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, BadPanelLines,
-    ::testing::Values(BadLine{"TwoColumns", "mutlu\t*mutlu_1 uzgun_2 kizgin_3", "three tab-separated columns"},
-                      BadLine{"TwoFaces", "mutlu\tmutlu\t*mutlu_1 uzgun_2", "three or four faces"},
-                      BadLine{"FiveFaces", "mutlu\tmutlu\t*mutlu_1 a b c d", "three or four faces"},
-                      BadLine{"NoAskedFace", "mutlu\tmutlu\tmutlu_1 uzgun_2 kizgin_3", "exactly one face"},
-                      BadLine{"TwoAskedFaces", "mutlu\tmutlu\t*mutlu_1 *mutlu_2 kizgin_3", "exactly one face"}),
+    ::testing::Values(
+        BadLine{"TwoColumns", "mutlu\t*mutlu_1 uzgun_2 kizgin_3", "three tab-separated columns"},
+        BadLine{"TwoFaces", "mutlu\tmutlu\t*mutlu_1 uzgun_2", "three or four faces"},
+        BadLine{"FiveFaces", "mutlu\tmutlu\t*mutlu_1 a b c d", "three or four faces"},
+        BadLine{"NoAskedFace", "mutlu\tmutlu\tmutlu_1 uzgun_2 kizgin_3", "exactly one face"},
+        BadLine{"TwoAskedFaces", "mutlu\tmutlu\t*mutlu_1 *mutlu_2 kizgin_3", "exactly one face"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EmotionPanels, AMissingTableIsLoggedAndGivesNoPanels) {

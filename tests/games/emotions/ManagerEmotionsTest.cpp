@@ -179,7 +179,8 @@ TEST_F(EmotionsGame, TenRightAnswersFinishTheGameSetTheFlagAfterOneSecondAndLoad
 
     world.run_for(4.85);
     EXPECT_EQ(world.scene(), "Emotions");
-    EXPECT_GT(manager->Balloons->get<ui::RectTransform>()->anchored_position.y, 1500.0f) << "the balloons rise";
+    EXPECT_GT(manager->Balloons->get<ui::RectTransform>()->anchored_position.y, 1500.0f)
+        << "the balloons rise";
     EXPECT_TRUE(world.run_until_scene("RouterEmotions", 0.2));
 }
 
@@ -264,12 +265,13 @@ TEST_P(LeavingEarly, RecordsTimeTouchesTheLeftMarkAndTheFlagAndLoadsTheMenuAtOnc
     EXPECT_EQ(world.scene(), "RouterEmotions");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AtAnyTime, LeavingEarly,
-    ::testing::Values(LeaveCase{"BeforeTheGuide", 0.5, 0}, LeaveCase{"DuringTheGuideVideo", 2.5, 0},
-                      LeaveCase{"AtTheFirstQuestion", 6.0, 0}, LeaveCase{"BetweenQuestions", 0, 1},
-                      LeaveCase{"AfterFourAnswers", 0, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AtAnyTime, LeavingEarly,
+                         ::testing::Values(LeaveCase{"BeforeTheGuide", 0.5, 0},
+                                           LeaveCase{"DuringTheGuideVideo", 2.5, 0},
+                                           LeaveCase{"AtTheFirstQuestion", 6.0, 0},
+                                           LeaveCase{"BetweenQuestions", 0, 1},
+                                           LeaveCase{"AfterFourAnswers", 0, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EmotionsGame, ElapsedTimeIsWholeSecondsTruncated) {
     open(0);

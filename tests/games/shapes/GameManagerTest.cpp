@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "ShapesWorld.h"
 #include "games/shapes/GameManager.h"
 #include "platform/audio/Sound.h"
 #include "platform/ui/Button.h"
 #include "platform/video/Video.h"
 #include "presentation/VideoManager.h"
-#include "ShapesWorld.h"
 
 using games::shapes::GameManager;
 
@@ -43,7 +43,8 @@ TEST_F(ShapesGame, TheTenthRightMoveCompletesTheGameAndRouterShapesFollowsFiveSe
     const float start_y = gm->Balloons->transform().position().y;
     world.run_for(1);
     const float after_one = gm->Balloons->transform().position().y;
-    EXPECT_GT(after_one - start_y, 0.45f * (2080 - start_y)) << "ease-out: most of the way in the first second";
+    EXPECT_GT(after_one - start_y, 0.45f * (2080 - start_y))
+        << "ease-out: most of the way in the first second";
     world.run_for(3.8);
     EXPECT_EQ(world.scene(), "Match");
     EXPECT_TRUE(world.run_until_scene("RouterShapes", 0.4));

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "ShapesWorld.h"
 #include "platform/engine/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "ShapesWorld.h"
 
 namespace {
 
@@ -39,7 +39,9 @@ struct Holes : ::testing::TestWithParam<Hole>, ShapesWorld {
     engine::Vec3 hole_centre(const Hole& hole) {
         return world.engine().find(hole.name)->transform().position() + engine::Vec3{0, 0.5f, 0};
     }
-    engine::GameObject& drop_into(const Hole& hole, std::string_view tag) { return place(tag, hole_centre(hole)); }
+    engine::GameObject& drop_into(const Hole& hole, std::string_view tag) {
+        return place(tag, hole_centre(hole));
+    }
     /// Frames until the shape has gone (true) or `seconds` passed.
     bool run_until_gone(const engine::GameObject& shape, double seconds = 0.3) {
         for (double t = 0; t < seconds; t += testing_support::TestWorld::kFrame) {

@@ -39,7 +39,8 @@ struct Movers : ::testing::Test {
         Mover* mover = nullptr;
         world.add_scene("Air", [&, mass, drag, with_joystick](engine::Scene& scene) {
             if (with_joystick)
-                stick = &ui::joystick(scene, ui::canvas(scene), "Joystick", ui::anchor_bottom_right({}, {200, 200}));
+                stick = &ui::joystick(scene, ui::canvas(scene), "Joystick",
+                                      ui::anchor_bottom_right({}, {200, 200}));
             auto& shape = scene.create("Shape", {0, 100, 0});
             shape.add<engine::SphereCollider>();
             body = &shape.add<engine::Rigidbody>();

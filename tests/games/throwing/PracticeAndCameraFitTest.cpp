@@ -111,8 +111,10 @@ TEST_P(CameraFit, NarrowScreensWidenTheViewAndShrinkThePanels) {
     world.engine().input().set_screen_size(GetParam().screen);
     world.add_scene("Fit", [](engine::Scene& scene) {
         engine::GameObject& canvas = ui::canvas(scene);
-        engine::GameObject& a = ui::panel(scene, canvas, "PanelA", ui::anchor_center({}, {200, 200})).object();
-        engine::GameObject& b = ui::panel(scene, canvas, "PanelB", ui::anchor_center({}, {200, 200})).object();
+        engine::GameObject& a =
+            ui::panel(scene, canvas, "PanelA", ui::anchor_center({}, {200, 200})).object();
+        engine::GameObject& b =
+            ui::panel(scene, canvas, "PanelB", ui::anchor_center({}, {200, 200})).object();
         engine::GameObject& camera = scene.create("Main Camera");
         camera.tag = "MainCamera";
         camera.add<render::Camera>().field_of_view = 60;
@@ -134,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, CameraFit,
                          ::testing::Values(FitCase{{1024, 768}, true}, FitCase{{1920, 1080}, false},
                                            FitCase{{1650, 1000}, false}),
                          [](const auto& info) {
-                             return std::to_string(int(info.param.screen.x)) + "x" + std::to_string(int(info.param.screen.y));
+                             return std::to_string(int(info.param.screen.x)) + "x" +
+                                    std::to_string(int(info.param.screen.y));
                          });
 
 }  // namespace

@@ -30,7 +30,8 @@ struct HitCase {
 
 std::string case_name(const ::testing::TestParamInfo<HitCase>& info) {
     const auto& c = info.param;
-    return std::string(kTag[c.target]) + "Target" + kTag[c.ball] + "Ball" + "From" + std::to_string(c.score_before);
+    return std::string(kTag[c.target]) + "Target" + kTag[c.ball] + "Ball" + "From" +
+           std::to_string(c.score_before);
 }
 
 struct Hits : ::testing::Test, ThrowingWorld {
@@ -51,7 +52,8 @@ struct Hits : ::testing::Test, ThrowingWorld {
     engine::GameObject& ball_under_way(Colour colour) {
         world.engine().destroy(*waiting());
         world.step();
-        engine::GameObject& ball = world.engine().instantiate(*game->objects[colour], game->spawnLocation->position(), {});
+        engine::GameObject& ball =
+            world.engine().instantiate(*game->objects[colour], game->spawnLocation->position(), {});
         game->shot = true;
         game->thereIS = false;
         world.step();
@@ -115,19 +117,21 @@ TEST_P(EveryTargetAndBall, JudgesByTheBallsColourAndBurstsInIt) {
 
 const engine::Vec3 kBlueOffset{0.3f, 0, 0.3f}, kGreenOffset{0, 0, 0}, kRedOffset{-0.1f, 0, -0.1f};
 
-INSTANTIATE_TEST_SUITE_P(
-    Members, EveryTargetAndBall,
-    ::testing::Values(HitCase{Blue, Blue, 0, kBlueOffset, false, true}, HitCase{Blue, Red, 0, kBlueOffset, false, false},
-                      HitCase{Blue, Green, 0, kBlueOffset, false, false},
-                      HitCase{Green, Green, 0, kGreenOffset, false, true},
-                      HitCase{Green, Blue, 0, kGreenOffset, false, false},
-                      HitCase{Green, Red, 0, kGreenOffset, false, false}, HitCase{Red, Red, 0, kRedOffset, true, true},
-                      HitCase{Red, Blue, 0, kRedOffset, true, false}, HitCase{Red, Green, 0, kRedOffset, true, false},
-                      // Praise plays up to 140 points, not at the fifteenth right hit.
-                      HitCase{Blue, Blue, 130, kBlueOffset, false, true},
-                      HitCase{Green, Green, 140, kGreenOffset, false, false},
-                      HitCase{Red, Red, 140, kRedOffset, true, false}),
-    case_name);
+INSTANTIATE_TEST_SUITE_P(Members, EveryTargetAndBall,
+                         ::testing::Values(HitCase{Blue, Blue, 0, kBlueOffset, false, true},
+                                           HitCase{Blue, Red, 0, kBlueOffset, false, false},
+                                           HitCase{Blue, Green, 0, kBlueOffset, false, false},
+                                           HitCase{Green, Green, 0, kGreenOffset, false, true},
+                                           HitCase{Green, Blue, 0, kGreenOffset, false, false},
+                                           HitCase{Green, Red, 0, kGreenOffset, false, false},
+                                           HitCase{Red, Red, 0, kRedOffset, true, true},
+                                           HitCase{Red, Blue, 0, kRedOffset, true, false},
+                                           HitCase{Red, Green, 0, kRedOffset, true, false},
+                                           // Praise plays up to 140 points, not at the fifteenth right hit.
+                                           HitCase{Blue, Blue, 130, kBlueOffset, false, true},
+                                           HitCase{Green, Green, 140, kGreenOffset, false, false},
+                                           HitCase{Red, Red, 140, kRedOffset, true, false}),
+                         case_name);
 
 TEST_F(Hits, AStrikeOnTwoTargetsInOneStepIsJudgedByBothButBringsOneThrowable) {
     open();
@@ -143,7 +147,8 @@ TEST_F(Hits, AStrikeOnTwoTargetsInOneStepIsJudgedByBothButBringsOneThrowable) {
     EXPECT_EQ(game->count, 10);
     EXPECT_EQ(get_int("360True1"), 1);
     EXPECT_EQ(get_int("360Wrong1"), 1);
-    EXPECT_EQ(world.engine().find_all_with_tag("Object").size(), 1u) << "only the first target brings a throwable";
+    EXPECT_EQ(world.engine().find_all_with_tag("Object").size(), 1u)
+        << "only the first target brings a throwable";
     int bursts = 0;
     for (engine::GameObject* object : world.engine().active_scene().objects())
         if (object->alive() && object->name() == "boomBlue") ++bursts;

@@ -20,7 +20,9 @@ namespace {
 
 struct ThrowingGame : ::testing::Test, ThrowingWorld {};
 
-float distance(engine::Vec3 a, engine::Vec3 b) { return (a - b).length(); }
+float distance(engine::Vec3 a, engine::Vec3 b) {
+    return (a - b).length();
+}
 
 TEST_F(ThrowingGame, TheFirstFrameShowsTheScoreOneThrowableAtTheSpawnAndCallsTheBoyGuide) {
     open(2);
@@ -146,7 +148,8 @@ TEST_F(ThrowingGame, TheFifteenthRightHitCompletesRecordsAndLoadsTheRouterFiveSe
     EXPECT_TRUE(world.log().contains("15"));
 
     world.run_for(1);
-    EXPECT_GT(game->Balloons->get<ui::RectTransform>()->anchored_position.y, 0.0f) << "the balloons rise from below the screen";
+    EXPECT_GT(game->Balloons->get<ui::RectTransform>()->anchored_position.y, 0.0f)
+        << "the balloons rise from below the screen";
     game->PositiveCount();
     EXPECT_EQ(get_int("360True1"), 16) << "a later hit still counts";
     EXPECT_EQ(game->endClaps->play_count(), 1) << "but completes nothing again";
