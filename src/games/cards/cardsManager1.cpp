@@ -124,9 +124,7 @@ void cardsManager1::update() {
 }
 
 void cardsManager1::count_touches() {
-    const auto& touches = engine::input().touches();
-    if (!touches.empty() && touches[0].phase == engine::TouchPhase::Began)
-        touchCounter += static_cast<std::int32_t>(touches.size());
+    touchCounter += engine::input().landing_touch_count();
 }
 
 void cardsManager1::show_progress() {

@@ -65,10 +65,7 @@ void ManagerEmotions::update() {
 }
 
 void ManagerEmotions::count_touches() {
-    const auto& touches = engine::input().touches();
-    // A touch counts when it begins; fingers landing together count one each.
-    if (!touches.empty() && touches.front().phase == engine::TouchPhase::Began)
-        touchCounter += static_cast<std::int32_t>(touches.size());
+    touchCounter += engine::input().landing_touch_count();
 }
 
 void ManagerEmotions::show_progress() {

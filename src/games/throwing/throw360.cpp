@@ -71,10 +71,7 @@ void throw360::update() {
 }
 
 void throw360::count_touches() {
-    const auto& touches = engine::input().touches();
-    // Fingers landing in the frame of the first touch count one each; later ones nothing.
-    if (!touches.empty() && touches.front().phase == engine::TouchPhase::Began)
-        touchCounter += static_cast<std::int32_t>(touches.size());
+    touchCounter += engine::input().landing_touch_count();
 }
 
 void throw360::ButtonOnClick() {

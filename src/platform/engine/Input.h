@@ -29,6 +29,12 @@ public:
 
     const std::vector<Touch>& touches() const { return touches_; }
     int touch_count() const { return static_cast<int>(touches_.size()); }
+    /// The games' way of counting touches: when the first finger of this frame has just
+    /// landed, every finger on the screen now counts (fingers landing together count one
+    /// each); otherwise 0, so a held finger or a second finger added later adds nothing.
+    int landing_touch_count() const {
+        return !touches_.empty() && touches_.front().phase == TouchPhase::Began ? touch_count() : 0;
+    }
 
     /// Device acceleration in units of g (x right, y up, z out of the screen); a device
     /// lying flat reads (0, 0, -1).
