@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace app {
 
@@ -14,6 +15,17 @@ bool parse_size(const std::string& text, int& width, int& height) {
     return w.ec == std::errc{} && h.ec == std::errc{} && w.ptr == text.data() + x &&
            h.ptr == text.data() + text.size() && width >= 160 && height >= 120 && width <= 8192 &&
            height <= 8192;
+}
+
+// Game time to run: finite and not negative; 0 runs until the game quits.
+bool parse_seconds(const std::string& text, double& seconds) {
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(value) ||
+        value < 0 || value > 1e6)
+        return false;
+    seconds = value;
+    return true;
 }
 
 }  // namespace
@@ -44,9 +56,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             options.trace_writes = true;
         } else if (argument == "--seconds") {
             if (auto v = value("--seconds")) {
-                auto result = std::from_chars(v->data(), v->data() + v->size(), options.seconds);
-                if (result.ec != std::errc{} || options.seconds < 0)
-                    options.error = "--seconds needs a number";
+                if (!parse_seconds(*v, options.seconds))
+                    options.error = "--seconds needs a number of seconds from 0 to 1000000";
             }
         } else if (argument == "--size") {
             if (auto v = value("--size"); v && !parse_size(*v, options.width, options.height))

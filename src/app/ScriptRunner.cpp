@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "platform/engine/Engine.h"
@@ -52,6 +53,41 @@ std::optional<double> number(std::string_view s) {
         return std::nullopt;
     return value;
 }
+
+std::string format_limit(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// What a step may read as a number: parsed once, then checked against the step's range
+// before any conversion, so a huge or odd value fails the step instead of the program.
+struct NumberRange {
+    double least;
+    double most;
+    bool whole = false;  ///< an index: no fraction
+};
+
+ScriptRunner::Result checked_number(std::string_view text, std::string_view what, NumberRange range,
+                                    double& value) {
+    const auto parsed = number(text);
+    const std::string quoted = "\"" + std::string(text) + "\"";
+    if (!parsed) return {false, false, std::string(what) + " is not a finite number: " + quoted};
+    if (*parsed < range.least || *parsed > range.most)
+        return {false, false,
+                std::string(what) + " " + quoted + " is outside " + format_limit(range.least) + " to " +
+                    format_limit(range.most)};
+    if (range.whole && *parsed != std::floor(*parsed))
+        return {false, false, std::string(what) + " " + quoted + " is not a whole number"};
+    value = *parsed;
+    return {};
+}
+
+// A script waits game time; more than an hour in one step is a typing mistake.
+constexpr NumberRange kSeconds{0, 3600};
+constexpr NumberRange kOptionIndex{0, 10'000, true};
+// What an accelerometer at rest reports on one axis, in g.
+constexpr NumberRange kTilt{-1, 1};
 
 ScriptRunner::Result failure(std::string message) {
     return {false, false, std::move(message)};
@@ -123,8 +159,9 @@ ScriptRunner::Result ScriptRunner::type(std::string_view rest) {
 
 ScriptRunner::Result ScriptRunner::select(std::string_view rest) {
     const auto [name, index_text] = last_word(rest);
-    const auto index = number(index_text);
-    if (name.empty() || !index) return failure("select needs a drop-down name and an option index");
+    if (name.empty() || index_text.empty()) return failure("select needs a drop-down name and an option index");
+    double index = 0;
+    if (Result r = checked_number(index_text, "select: the option index", kOptionIndex, index); !r.ok) return r;
     engine::GameObject* object = find_shown(name);
     ui::Dropdown* list = object ? object->get<ui::Dropdown>() : nullptr;
     if (!list) return failure("select: no shown drop-down named \"" + std::string(name) + "\"");
@@ -136,7 +173,7 @@ ScriptRunner::Result ScriptRunner::select(std::string_view rest) {
         if (!list)
             return failure("select: \"" + std::string(name) + "\" left the screen when it was clicked");
     }
-    engine::GameObject* option = list->option_object(static_cast<int>(*index));
+    engine::GameObject* option = list->option_object(static_cast<int>(index));
     if (!option) {
         list->hide();
         return failure("select: \"" + std::string(name) + "\" has no option " + std::string(index_text) +
@@ -148,7 +185,10 @@ ScriptRunner::Result ScriptRunner::select(std::string_view rest) {
     return {};
 }
 
-ScriptRunner::Result ScriptRunner::wait(double seconds) {
+ScriptRunner::Result ScriptRunner::wait(std::string_view rest) {
+    if (rest.empty()) return failure("wait needs SECONDS");
+    double seconds = 0;
+    if (Result r = checked_number(rest, "wait: the seconds", kSeconds, seconds); !r.ok) return r;
     const double until = engine_.time() + seconds;
     // Bounded by real frames too, so a paused game (time scale 0) cannot hang the script.
     const long limit = static_cast<long>(seconds / kFrame * 20) + 120;
@@ -159,10 +199,11 @@ ScriptRunner::Result ScriptRunner::wait(double seconds) {
 
 ScriptRunner::Result ScriptRunner::until_scene(std::string_view rest) {
     const auto [seconds_text, name] = first_word(rest);
-    const auto seconds = number(seconds_text);
-    if (!seconds || name.empty()) return failure("until-scene needs SECONDS and a scene name");
-    const double until = engine_.time() + *seconds;
-    const long limit = static_cast<long>(*seconds / kFrame * 20) + 120;
+    if (seconds_text.empty() || name.empty()) return failure("until-scene needs SECONDS and a scene name");
+    double seconds = 0;
+    if (Result r = checked_number(seconds_text, "until-scene: the seconds", kSeconds, seconds); !r.ok) return r;
+    const double until = engine_.time() + seconds;
+    const long limit = static_cast<long>(seconds / kFrame * 20) + 120;
     for (long i = 0; i < limit && !engine_.quit_requested(); ++i) {
         if (engine_.active_scene_name() == name && !engine_.load_pending()) return {};
         if (engine_.time() >= until) break;
@@ -176,9 +217,14 @@ ScriptRunner::Result ScriptRunner::until_scene(std::string_view rest) {
 
 ScriptRunner::Result ScriptRunner::tilt(std::string_view rest) {
     const auto [x_text, y_text] = first_word(rest);
-    const auto x = number(x_text), y = number(y_text);
-    if (!x || !y) return failure("tilt needs X and Y in g");
-    const float fx = static_cast<float>(*x), fy = static_cast<float>(*y);
+    if (x_text.empty() || y_text.empty() || y_text.find_first_of(" \t") != std::string_view::npos)
+        return failure("tilt needs X and Y in g");
+    double x = 0, y = 0;
+    if (Result r = checked_number(x_text, "tilt: X", kTilt, x); !r.ok) return r;
+    if (Result r = checked_number(y_text, "tilt: Y", kTilt, y); !r.ok) return r;
+    // Gravity is one g: together the two axes cannot report more.
+    if (x * x + y * y > 1 + 1e-9) return failure("tilt: X and Y together exceed 1 g");
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
     engine_.input().set_acceleration({fx, fy, -std::sqrt(std::max(0.0f, 1 - fx * fx - fy * fy))});
     return {};
 }
@@ -186,8 +232,12 @@ ScriptRunner::Result ScriptRunner::tilt(std::string_view rest) {
 ScriptRunner::Result ScriptRunner::shot(std::string_view file) {
     if (file.empty()) return failure("shot needs a file name");
     if (!render_) return failure("shot: nothing is drawn in this run");
-    render_->request_screenshot(std::filesystem::path(std::string(file)));
+    const std::filesystem::path path{std::string(file)};
+    render_->request_screenshot(path);
     step_frame_();
+    if (render_->screenshot_pending()) return failure("shot: no frame was drawn to save " + path.string());
+    if (!render_->last_screenshot_saved())
+        return failure("shot: cannot write " + path.string() + " (" + render_->last_screenshot_error() + ")");
     return {};
 }
 
@@ -198,10 +248,7 @@ ScriptRunner::Result ScriptRunner::run_line(std::string_view line) {
     if (step == "click") return click(rest);
     if (step == "type") return type(rest);
     if (step == "select") return select(rest);
-    if (step == "wait") {
-        const auto seconds = number(rest);
-        return seconds ? wait(*seconds) : failure("wait needs SECONDS");
-    }
+    if (step == "wait") return wait(rest);
     if (step == "until-scene") return until_scene(rest);
     if (step == "tilt") return tilt(rest);
     if (step == "shot") return shot(rest);

@@ -30,7 +30,8 @@ namespace app {
 ///   expect-scene NAME     fail unless NAME is the active scene
 ///   quit                  quit as an exit button does
 /// A NAME or TEXT that ends a step is the rest of the line; blank lines and lines starting
-/// with # are skipped. Touches go through engine::Input, so they reach the event system
+/// with # are skipped. Numbers are checked against each step's range (seconds 0 to 3600,
+/// option indexes whole, tilt within 1 g); a step outside it fails with the reason. Touches go through engine::Input, so they reach the event system
 /// like real ones. Autoplay players use run_line the same way.
 class ScriptRunner {
 public:
@@ -62,7 +63,7 @@ private:
     Result click(std::string_view name);
     Result type(std::string_view rest);
     Result select(std::string_view rest);
-    Result wait(double seconds);
+    Result wait(std::string_view rest);
     Result until_scene(std::string_view rest);
     Result tilt(std::string_view rest);
     Result shot(std::string_view file);

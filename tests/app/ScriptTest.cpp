@@ -41,6 +41,19 @@ Outcome run_script(const engine::TempDir& dir, const std::string& script) {
     return run;
 }
 
+// The store as the prefs dump command prints it.
+std::string dump_store(const engine::TempDir& dir) {
+    const std::string command =
+        std::string(OYUNLAB_TEST_EXECUTABLE) + " prefs dump --data-dir '" + dir.path().string() + "' 2>/dev/null";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return output;
+    std::array<char, 4096> buffer;
+    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+    pclose(pipe);
+    return output;
+}
+
 TEST(ScriptRun, FailsOnAMissingObjectWithItsLineNumber) {
     engine::TempDir dir;
     const Outcome run =
@@ -69,6 +82,76 @@ TEST(ScriptRun, UnknownStepFails) {
     const Outcome run = run_script(dir, "jump high\n");
     EXPECT_NE(run.exit_code, 0);
     EXPECT_NE(run.output.find(":1: unknown step \"jump\""), std::string::npos) << run.output;
+}
+
+// A step whose number is out of its range fails at its own line, with the reason, before
+// anything of it runs: no frame, no touch, no write.
+struct BadNumber {
+    const char* name;
+    const char* step;
+    const char* reason;
+};
+
+class ScriptBadNumbers : public ::testing::TestWithParam<BadNumber> {};
+
+TEST_P(ScriptBadNumbers, FailTheScriptAtTheirLineAndLeaveTheStoreAsItWas) {
+    engine::TempDir dir;
+    const Outcome baseline = run_script(dir, "wait 0.1\nquit\n");
+    ASSERT_EQ(baseline.exit_code, 0) << baseline.output;
+    const std::string before = dump_store(dir);
+
+    const Outcome run = run_script(dir, std::string("wait 0.1\n") + GetParam().step + "\nclick oynaTiklandi\n");
+    EXPECT_NE(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find("steps.txt:2: " + std::string(GetParam().reason)), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("script 3:"), std::string::npos) << "nothing runs after the failing step";
+    EXPECT_EQ(dump_store(dir), before) << "a refused step changed the store";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ScriptBadNumbers,
+    ::testing::Values(
+        BadNumber{"HugeWait", "wait 8e20", "wait: the seconds \"8e20\" is outside 0 to 3600"},
+        BadNumber{"NegativeWait", "wait -1", "wait: the seconds \"-1\" is outside 0 to 3600"},
+        BadNumber{"NanWait", "wait nan", "wait: the seconds is not a finite number: \"nan\""},
+        BadNumber{"InfiniteWait", "wait inf", "wait: the seconds is not a finite number: \"inf\""},
+        BadNumber{"WordWait", "wait soon", "wait: the seconds is not a finite number: \"soon\""},
+        BadNumber{"HugeDeadline", "until-scene 1e300 X", "until-scene: the seconds \"1e300\" is outside 0 to 3600"},
+        BadNumber{"NegativeDeadline", "until-scene -5 Gallery", "until-scene: the seconds \"-5\" is outside"},
+        BadNumber{"HugeIndex", "select dSex 222222222222", "select: the option index \"222222222222\" is outside"},
+        BadNumber{"NegativeIndex", "select dSex -1", "select: the option index \"-1\" is outside"},
+        BadNumber{"FractionIndex", "select dSex 1.5", "select: the option index \"1.5\" is not a whole number"},
+        BadNumber{"NanIndex", "select dSex nan", "select: the option index is not a finite number"},
+        BadNumber{"HugeTilt", "tilt 1e30 0", "tilt: X \"1e30\" is outside -1 to 1"},
+        BadNumber{"NegativeHugeTilt", "tilt 0 -7", "tilt: Y \"-7\" is outside -1 to 1"},
+        BadNumber{"TiltOverOneG", "tilt 0.9 0.9", "tilt: X and Y together exceed 1 g"},
+        BadNumber{"TiltNan", "tilt nan 0", "tilt: X is not a finite number"},
+        BadNumber{"TiltThreeValues", "tilt 0 0 0", "tilt needs X and Y in g"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScriptRun, AShotThatCannotBeWrittenFailsTheScript) {
+    engine::TempDir dir;
+    // A file where the picture's folder should be: the folder cannot be made.
+    std::ofstream(dir.file("blocker")) << "not a folder";
+    const Outcome run = run_script(dir, "shot " + dir.file("blocker").string() + "/picture.png\nquit\n");
+    EXPECT_NE(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find("steps.txt:1: shot: cannot write"), std::string::npos) << run.output;
+}
+
+TEST(ScriptRun, SecondsOnTheCommandLineMustBeAFiniteNonNegativeNumber) {
+    engine::TempDir dir;
+    for (const char* bad : {"nan", "inf", "-1", "5s", "1e300", ""}) {
+        const std::string command = std::string(OYUNLAB_TEST_EXECUTABLE) + " --headless --data-dir '" +
+                                    dir.path().string() + "' --seconds '" + bad + "' 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        std::array<char, 4096> buffer;
+        while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "--seconds " << bad << ": " << output;
+        EXPECT_NE(output.find("--seconds needs"), std::string::npos) << "--seconds " << bad << ": " << output;
+    }
 }
 
 // The same steps in process, as autoplay players use them.
@@ -131,6 +214,8 @@ TEST(ScriptRunner, CoveredOrWaitingStepsFailClearly) {
     EXPECT_FALSE(late.ok);
     EXPECT_TRUE(s.runner.run_line("tilt 0.5 0").ok);
     EXPECT_NEAR(s.ui.world.engine().input().acceleration().x, 0.5f, 1e-6);
+    EXPECT_TRUE(s.runner.run_line("tilt -1 0").ok) << "a device held on its side reports one g";
+    EXPECT_TRUE(s.runner.run_line("wait 0").ok);
     EXPECT_TRUE(s.runner.run_line("   # a comment").ok);
     EXPECT_TRUE(s.runner.run_line("quit").quit);
 }

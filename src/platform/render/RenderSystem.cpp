@@ -15,7 +15,9 @@ void RenderSystem::draw(engine::Engine& engine) {
     list_.clear();
     for (DrawLayer* layer : layers_) layer->build(engine, screen, list_);
     if (!renderer_ || (!rasterize && !screenshot_)) return;
-    renderer_->render(list_, background, screenshot_ ? &*screenshot_ : nullptr);
+    const bool saving = screenshot_.has_value();
+    const std::string error = renderer_->render(list_, background, saving ? &*screenshot_ : nullptr);
+    if (saving) screenshot_error_ = error;
     screenshot_.reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -25,6 +26,9 @@ public:
     /// Saves the next drawn frame as a PNG.
     void request_screenshot(std::filesystem::path file) { screenshot_ = std::move(file); }
     bool screenshot_pending() const { return screenshot_.has_value(); }
+    /// Whether the last requested picture was written, and if not, why.
+    bool last_screenshot_saved() const { return screenshot_error_.empty(); }
+    const std::string& last_screenshot_error() const { return screenshot_error_; }
 
     /// Colour behind everything when no camera paints the sky.
     engine::Color background{0.55f, 0.80f, 0.95f, 1};
@@ -43,6 +47,7 @@ private:
     std::vector<DrawLayer*> layers_;
     DrawList list_;
     std::optional<std::filesystem::path> screenshot_;
+    std::string screenshot_error_;
 };
 
 }  // namespace render

@@ -298,15 +298,22 @@ struct Renderer::Impl {
         }
     }
 
-    void save(const std::filesystem::path& path) {
+    /// Empty when saved, else why not (also logged).
+    std::string save(const std::filesystem::path& path) {
         SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!shot) return;
-        std::error_code error;
-        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-        if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0 ||
-            IMG_SavePNG(shot, path.string().c_str()) != 0)
-            log->line("render: cannot save the screenshot " + path.string() + " (" + SDL_GetError() + ")");
-        SDL_FreeSurface(shot);
+        bool saved = false;
+        if (shot) {
+            std::error_code ignored;
+            if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
+            saved = SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0 &&
+                    IMG_SavePNG(shot, path.string().c_str()) == 0;
+            SDL_FreeSurface(shot);
+        }
+        if (saved) return {};
+        std::string error = SDL_GetError();
+        if (error.empty()) error = "unknown error";
+        log->line("render: cannot save the screenshot " + path.string() + " (" + error + ")");
+        return error;
     }
 };
 
@@ -377,8 +384,8 @@ void Renderer::refresh_size() {
     }
 }
 
-void Renderer::render(const DrawList& list, engine::Color background,
-                      const std::filesystem::path* screenshot) {
+std::string Renderer::render(const DrawList& list, engine::Color background,
+                             const std::filesystem::path* screenshot) {
     Impl& r = *impl_;
     ++r.frame;
     SDL_SetRenderDrawColor(r.sdl, to_byte(background.r), to_byte(background.g), to_byte(background.b), 255);
@@ -396,9 +403,11 @@ void Renderer::render(const DrawList& list, engine::Color background,
                 break;
         }
     }
-    if (screenshot) r.save(*screenshot);
+    std::string screenshot_error;
+    if (screenshot) screenshot_error = r.save(*screenshot);
     SDL_RenderPresent(r.sdl);
     r.evict_unused();
+    return screenshot_error;
 }
 
 engine::Vec2 Renderer::measure_text(const std::string& text, float font_px, bool bold) {

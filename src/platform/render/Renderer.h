@@ -40,9 +40,10 @@ public:
     void refresh_size();
 
     /// Clears to `background`, draws the list, saves the picture when `screenshot` is
-    /// set (PNG; failures logged), then presents.
-    void render(const DrawList& list, engine::Color background,
-                const std::filesystem::path* screenshot = nullptr);
+    /// set (PNG; failures logged), then presents. Returns why the picture could not be
+    /// saved, empty when it was (or none was asked for).
+    std::string render(const DrawList& list, engine::Color background,
+                       const std::filesystem::path* screenshot = nullptr);
 
     /// Size in pixels of a text drawn at font_px on one line.
     engine::Vec2 measure_text(const std::string& text, float font_px, bool bold);
