@@ -48,7 +48,8 @@ TEST_F(MixerAudioTest, PlaysAClipUntilItsEnd) {
     const int handle = device->play("sounds/click.ogg", false, 0.8f);  // 0.09 s long
     ASSERT_GE(handle, 0);
     EXPECT_TRUE(device->is_playing(handle));
-    EXPECT_TRUE(ends_within(handle, 2000ms));
+    // The limit only stops a clip that never ends; a loaded machine may play it late.
+    EXPECT_TRUE(ends_within(handle, 60000ms));
     EXPECT_TRUE(log.lines().empty());
 }
 

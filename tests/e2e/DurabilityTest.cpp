@@ -1,6 +1,8 @@
-// Durability: the real executable plays a visit and is killed with SIGKILL at a random
-// moment, several times. Every reopened store must open cleanly and hold every key whose
-// "trace-write: KEY" line (printed after the commit) reached us before the kill.
+// Durability: the real executable plays a visit and is killed with SIGKILL right after its
+// Nth "trace-write: KEY" line (printed after the commit), several times, N drawn from a fixed
+// seed over the writes a whole visit makes. Counting the run's own progress puts every kill
+// mid-run on a fast or a slow machine. Every reopened store must open cleanly and hold every
+// key whose line reached us before the kill.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -30,12 +32,18 @@ constexpr std::string_view kTrace = "trace-write: ";
 /// What the child printed up to the kill, line by line.
 struct KilledRun {
     std::vector<std::string> lines;
-    bool exited_before_kill = false;
+    int traces = 0;                   ///< "trace-write:" lines among them
+    bool exited_before_kill = false;  ///< its output ended before the chosen trace
 };
 
-/// Runs the executable and kills it with SIGKILL after `kill_after` of real time (unless it
-/// ended earlier), reading its output as it runs so no acknowledged line is lost.
-KilledRun run_and_kill(const std::vector<std::string>& arguments, std::chrono::milliseconds kill_after) {
+bool is_trace(std::string_view line) {
+    return line.find(kTrace) != std::string_view::npos;
+}
+
+/// Runs the executable and kills it with SIGKILL as soon as its `kill_after_trace`th trace
+/// line has been read (0: never; the run ends by itself). Reads the output as it comes, so no
+/// acknowledged line is lost; the safety limit only stops a run that hangs.
+KilledRun run_and_kill(const std::vector<std::string>& arguments, int kill_after_trace) {
     int out[2];
     if (pipe(out) != 0) return {};
     const pid_t child = fork();
@@ -55,13 +63,11 @@ KilledRun run_and_kill(const std::vector<std::string>& arguments, std::chrono::m
 
     KilledRun run;
     std::string pending;
-    const auto deadline = std::chrono::steady_clock::now() + kill_after;
-    bool open = true;
-    while (open && std::chrono::steady_clock::now() < deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+    const auto safety_limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    bool open = true, reached = false;
+    while (open && !reached && std::chrono::steady_clock::now() < safety_limit) {
         pollfd fd{out[0], POLLIN, 0};
-        if (poll(&fd, 1, static_cast<int>(std::max<long>(1, left.count()))) <= 0) continue;
+        if (poll(&fd, 1, 1000) <= 0) continue;
         char buffer[4096];
         const ssize_t n = read(out[0], buffer, sizeof buffer);
         if (n <= 0) {
@@ -69,18 +75,24 @@ KilledRun run_and_kill(const std::vector<std::string>& arguments, std::chrono::m
             break;
         }
         pending.append(buffer, static_cast<std::size_t>(n));
-        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+        for (auto end = pending.find('\n'); end != std::string::npos && !reached; end = pending.find('\n')) {
             run.lines.push_back(pending.substr(0, end));
             pending.erase(0, end + 1);
+            if (is_trace(run.lines.back()) && ++run.traces == kill_after_trace) reached = true;
         }
     }
-    // Only whole lines count: a line cut by the kill was not read as acknowledged.
-    run.exited_before_kill = !open;
+    // Only whole lines up to the chosen one count: later output may not have been committed
+    // in the order we would read it, and a line cut by the kill was never acknowledged.
+    run.exited_before_kill = !reached;
     kill(child, SIGKILL);
     close(out[0]);
     int status = 0;
     waitpid(child, &status, 0);
     return run;
+}
+
+std::vector<std::string> visit_arguments(const engine::TempDir& dir) {
+    return {"--headless", "--autoplay", "--trace-writes", "--size", "320x200", "--data-dir", dir.path().string()};
 }
 
 /// Keys the game deletes on purpose: their last trace may be the deletion.
@@ -115,24 +127,26 @@ bool has_aside_file(const std::filesystem::path& folder) {
 
 }  // namespace
 
-TEST(Durability, EveryAcknowledgedWriteSurvivesAKillAtARandomMoment) {
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("kill moments drawn with seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> kill_ms(300, 4000);
+TEST(Durability, EveryAcknowledgedWriteSurvivesAKillMidVisit) {
+    // How many writes a whole visit makes, so the kills can be spread over all of it.
+    int writes_in_a_visit = 0;
+    {
+        engine::TempDir dir("oyunlab-durability");
+        const KilledRun whole = run_and_kill(visit_arguments(dir), 0);
+        writes_in_a_visit = whole.traces;
+    }
+    ASSERT_GE(writes_in_a_visit, 20) << "a whole visit should write its records";
 
+    std::mt19937 random(20261224);
+    std::uniform_int_distribution<int> kill_after(1, writes_in_a_visit - 1);
     std::size_t keys_checked = 0;
-    int killed_mid_run = 0;
     for (int run_number = 1; run_number <= 5; ++run_number) {
         engine::TempDir dir("oyunlab-durability");
-        const std::chrono::milliseconds after(kill_ms(random));
-        SCOPED_TRACE("run " + std::to_string(run_number) + ", killed after " + std::to_string(after.count()) +
-                     " ms");
-        // A small screen draws fast, so registration and the first game write within the window.
-        const KilledRun run = run_and_kill({"--headless", "--autoplay", "--trace-writes", "--size", "320x200",
-                                            "--data-dir", dir.path().string()},
-                                           after);
-        if (!run.exited_before_kill) ++killed_mid_run;
+        const int trace = kill_after(random);
+        SCOPED_TRACE("run " + std::to_string(run_number) + ", killed after write " + std::to_string(trace) +
+                     " of " + std::to_string(writes_in_a_visit));
+        const KilledRun run = run_and_kill(visit_arguments(dir), trace);
+        ASSERT_FALSE(run.exited_before_kill) << "the run ended after " << run.traces << " writes";
 
         engine::Log log;
         log.set_echo(engine::Log::Echo::Off);
@@ -146,6 +160,5 @@ TEST(Durability, EveryAcknowledgedWriteSurvivesAKillAtARandomMoment) {
         }
     }
     // A test that checked nothing would pass whatever the store did.
-    EXPECT_GE(killed_mid_run, 4) << "the runs ended before they could be killed";
     EXPECT_GE(keys_checked, 10u) << "too few acknowledged writes were seen before the kills";
 }

@@ -2,14 +2,13 @@
 // logs frames of events and reports each acknowledged count through a pipe until killed.
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdint>
 #include <random>
-#include <thread>
 
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
@@ -46,9 +45,19 @@ std::int64_t drain(int pipe_end) {
     return highest;
 }
 
+// Reads acknowledged counts until one reaches `count`; returns it, or -1 if the pipe closed first.
+std::int64_t wait_for_acknowledged(int pipe_end, std::int64_t count) {
+    std::int64_t seen = 0;
+    while (seen < count)
+        if (read(pipe_end, &seen, sizeof seen) != sizeof seen) return -1;
+    return seen;
+}
+
 TEST(EventCrash, AKillDuringWritingLosesNoAcknowledgedEvent) {
-    std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> delay_ms(5, 150);
+    // The kill follows a chosen acknowledged count, not a delay, so it lands mid-writing on
+    // any machine; the seed is fixed so every run kills at the same points.
+    std::mt19937 random(20261224);
+    std::uniform_int_distribution<std::int64_t> kill_after(2, 600);
     for (int round = 0; round < 5; ++round) {
         engine::TempDir dir("oyunlab-events-crash");
         const auto file = dir.file("prefs.sqlite3");
@@ -61,15 +70,15 @@ TEST(EventCrash, AKillDuringWritingLosesNoAcknowledgedEvent) {
             log_until_killed(file, ends[1]);
         }
         close(ends[1]);
-        pollfd ready{ends[0], POLLIN, 0};
-        ASSERT_EQ(poll(&ready, 1, 5000), 1) << "the child never acknowledged an event";
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
+        const std::int64_t target = kill_after(random);
+        const std::int64_t seen = wait_for_acknowledged(ends[0], target);
+        ASSERT_GE(seen, target) << "the child stopped before " << target << " events";
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended before it was killed";
         // The play_started event is the first acknowledged one; the shown events follow.
-        const std::int64_t acknowledged = drain(ends[0]);
+        const std::int64_t acknowledged = std::max(seen, drain(ends[0]));
         close(ends[0]);
         ASSERT_GT(acknowledged, 1);
 

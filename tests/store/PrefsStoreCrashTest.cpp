@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <random>
-#include <thread>
 
 #include "store/StoreTestSupport.h"
 
@@ -50,9 +47,20 @@ int drain(int pipe_end, int highest) {
 
 class PrefsStoreCrashTest : public StoreFixture, public ::testing::Test {};
 
+// Reads acknowledgements until the one for `index`; returns the last seen, -1 if the pipe
+// closed first.
+int wait_for_acknowledgement(int pipe_end, int index) {
+    int seen = -1;
+    while (seen < index)
+        if (read(pipe_end, &seen, sizeof seen) != sizeof seen) return -1;
+    return seen;
+}
+
 TEST_F(PrefsStoreCrashTest, KillDuringWritesLosesNoAcknowledgedWrite) {
-    std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> delay_ms(5, 120);
+    // The kill follows a chosen acknowledgement, not a delay, so it lands mid-writing on any
+    // machine; the seed is fixed so every run kills at the same points.
+    std::mt19937 random(20261224);
+    std::uniform_int_distribution<int> kill_after(0, 400);
     for (int round = 0; round < 5; ++round) {
         std::filesystem::remove(file());
         std::filesystem::remove(file().string() + "-wal");
@@ -67,15 +75,14 @@ TEST_F(PrefsStoreCrashTest, KillDuringWritesLosesNoAcknowledgedWrite) {
         }
         close(ends[1]);
 
-        // Wait for the first acknowledgement so the kill lands in the middle of writing.
-        pollfd ready{ends[0], POLLIN, 0};
-        ASSERT_EQ(poll(&ready, 1, 5000), 1) << "the child never acknowledged a write";
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
+        const int target = kill_after(random);
+        const int seen = wait_for_acknowledgement(ends[0], target);
+        ASSERT_GE(seen, target) << "the child stopped before write " << target;
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended before it was killed";
-        const int highest = drain(ends[0], -1);
+        const int highest = drain(ends[0], seen);
         close(ends[0]);
         ASSERT_GE(highest, 0);
 
