@@ -4,8 +4,10 @@
 # In CI (CI=true), or on request, two more gates run first:
 #   OYUNLAB_SANITIZE=1  the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer
 #                       (build-asan/)
-#   OYUNLAB_FUZZ=1      each libFuzzer target for OYUNLAB_FUZZ_SECONDS (20) from its seed corpus
-#                       (build-fuzz/, clang)
+#   OYUNLAB_FUZZ=1      the deterministic fuzz gate: each libFuzzer target replays its seeds and
+#                       regression inputs, then a fixed number of mutations from a fixed seed
+#                       (build-fuzz/, clang; see fuzz/run.sh)
+# OYUNLAB_JOBS sets the parallel build and test jobs (default: every core).
 # The plain suite runs last, so its summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +15,8 @@ cd "$(dirname "$0")/.."
 ci="${CI:-false}"
 sanitize="${OYUNLAB_SANITIZE:-$([ "$ci" = true ] && echo 1 || echo 0)}"
 fuzz="${OYUNLAB_FUZZ:-$([ "$ci" = true ] && echo 1 || echo 0)}"
-jobs="$(nproc)"
+jobs="${OYUNLAB_JOBS:-$(nproc)}"
+export OYUNLAB_JOBS="$jobs"
 
 run_suite() {
   (cd "$1" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest -j"$jobs" --output-on-failure --timeout 600)
@@ -22,8 +25,8 @@ run_suite() {
 bash scripts/build.sh -DOYUNLAB_TESTS=ON -DOYUNLAB_WERROR=ON
 
 if [ "$fuzz" = 1 ]; then
-  echo "test: fuzzing each target for ${OYUNLAB_FUZZ_SECONDS:-20} s (build-fuzz)"
-  bash fuzz/run.sh "${OYUNLAB_FUZZ_SECONDS:-20}"
+  echo "test: the fuzz gate (build-fuzz)"
+  bash fuzz/run.sh gate
 fi
 
 if [ "$sanitize" = 1 ]; then
