@@ -24,13 +24,8 @@ struct Outcome {
     std::string output;
 };
 
-// Runs the real executable headless on the Gallery scene with a script.
-Outcome run_script(const engine::TempDir& dir, const std::string& script) {
-    const auto file = dir.file("steps.txt");
-    std::ofstream(file) << script;
-    const std::string command = std::string(OYUNLAB_TEST_EXECUTABLE) +
-                                " --headless --scene Gallery --data-dir '" + dir.path().string() +
-                                "' --script '" + file.string() + "' 2>&1";
+// Runs a shell command line and gathers what it prints.
+Outcome run_command(const std::string& command) {
     Outcome run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -41,17 +36,19 @@ Outcome run_script(const engine::TempDir& dir, const std::string& script) {
     return run;
 }
 
+// Runs the real executable headless on the Gallery scene with a script.
+Outcome run_script(const engine::TempDir& dir, const std::string& script) {
+    const auto file = dir.file("steps.txt");
+    std::ofstream(file) << script;
+    return run_command(std::string(OYUNLAB_TEST_EXECUTABLE) + " --headless --scene Gallery --data-dir '" +
+                       dir.path().string() + "' --script '" + file.string() + "' 2>&1");
+}
+
 // The store as the prefs dump command prints it.
 std::string dump_store(const engine::TempDir& dir) {
-    const std::string command =
-        std::string(OYUNLAB_TEST_EXECUTABLE) + " prefs dump --data-dir '" + dir.path().string() + "' 2>/dev/null";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    std::array<char, 4096> buffer;
-    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    pclose(pipe);
-    return output;
+    return run_command(std::string(OYUNLAB_TEST_EXECUTABLE) + " prefs dump --data-dir '" + dir.path().string() +
+                       "' 2>/dev/null")
+        .output;
 }
 
 TEST(ScriptRun, FailsOnAMissingObjectWithItsLineNumber) {
@@ -141,16 +138,10 @@ TEST(ScriptRun, AShotThatCannotBeWrittenFailsTheScript) {
 TEST(ScriptRun, SecondsOnTheCommandLineMustBeAFiniteNonNegativeNumber) {
     engine::TempDir dir;
     for (const char* bad : {"nan", "inf", "-1", "5s", "1e300", ""}) {
-        const std::string command = std::string(OYUNLAB_TEST_EXECUTABLE) + " --headless --data-dir '" +
-                                    dir.path().string() + "' --seconds '" + bad + "' 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string output;
-        std::array<char, 4096> buffer;
-        while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-        const int status = pclose(pipe);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "--seconds " << bad << ": " << output;
-        EXPECT_NE(output.find("--seconds needs"), std::string::npos) << "--seconds " << bad << ": " << output;
+        const Outcome run = run_command(std::string(OYUNLAB_TEST_EXECUTABLE) + " --headless --data-dir '" +
+                                        dir.path().string() + "' --seconds '" + bad + "' 2>&1");
+        EXPECT_NE(run.exit_code, 0) << "--seconds " << bad << ": " << run.output;
+        EXPECT_NE(run.output.find("--seconds needs"), std::string::npos) << "--seconds " << bad << ": " << run.output;
     }
 }
 
