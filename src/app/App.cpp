@@ -33,6 +33,11 @@ int run(int argc, char** argv) {
         std::cout << usage();
         return 0;
     }
+    if (options.command == Options::Command::Version) {
+        // The same version the research tables stamp on every record.
+        std::cout << "oyunlab " OYUNLAB_VERSION "\n";
+        return 0;
+    }
 
     // Commands print data on standard output, so their log lines go to standard error.
     const bool game = options.command == Options::Command::Game;
@@ -48,6 +53,7 @@ int run(int argc, char** argv) {
                                   {.format = options.export_format,
                                    .out = options.export_out,
                                    .events = options.export_events,
+                                   .consents = options.export_consents,
                                    .pseudonymous = options.pseudonymous},
                                   runtime.log);
         case Options::Command::Withdraw:

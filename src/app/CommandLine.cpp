@@ -68,12 +68,16 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             if (auto v = value("--out")) options.export_out = *v;
         } else if (argument == "--events") {
             options.export_events = true;
+        } else if (argument == "--consents") {
+            options.export_consents = true;
         } else if (argument == "--pseudonymous") {
             options.pseudonymous = true;
         } else if (argument == "--participant") {
             if (auto v = value("--participant")) options.participant = *v;
         } else if (argument == "--help" || argument == "-h") {
             options.command = Options::Command::Help;
+        } else if (argument == "--version") {
+            options.command = Options::Command::Version;
         } else if (!argument.empty() && argument[0] == '-') {
             options.error = "unknown option " + argument;
         } else {
@@ -92,16 +96,18 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
         options.command = Options::Command::Export;
         if (options.export_format != "csv" && options.export_format != "json")
             options.error = "export needs --format csv or --format json";
+        if (options.export_events && options.export_consents)
+            options.error = "export takes --events or --consents, not both";
     } else if (positional[0] == "withdraw" && positional.size() == 1) {
         options.command = Options::Command::Withdraw;
         if (options.participant.empty()) options.error = "withdraw needs --participant ID";
     } else {
         options.error = "unknown command: " + positional[0];
     }
-    const bool export_flags =
-        !options.export_format.empty() || options.export_out || options.export_events || options.pseudonymous;
+    const bool export_flags = !options.export_format.empty() || options.export_out || options.export_events ||
+                              options.export_consents || options.pseudonymous;
     if (options.command != Options::Command::Export && export_flags)
-        options.error = "--format, --out, --events and --pseudonymous belong to the export command";
+        options.error = "--format, --out, --events, --consents and --pseudonymous belong to the export command";
     if (options.command != Options::Command::Withdraw && !options.participant.empty())
         options.error = "--participant belongs to the withdraw command";
     return options;
@@ -110,13 +116,14 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
 std::string usage() {
     return "usage: oyunlab [--data-dir DIR] [--headless] [--script FILE] [--autoplay] [--screenshots DIR]\n"
            "               [--trace-writes] [--seconds S] [--size WxH] [--scene NAME]\n"
+           "       oyunlab --version                            print the application's version\n"
            "       oyunlab prefs dump [--data-dir DIR]          print the whole store as JSON\n"
            "       oyunlab prefs import FILE [--data-dir DIR]   load keys from a JSON file\n"
-           "       oyunlab export --format csv|json [--events] [--pseudonymous] [--out FILE] [--data-dir "
-           "DIR]\n"
-           "                                                    every session record (or, with --events, "
+           "       oyunlab export --format csv|json [--events|--consents] [--pseudonymous] [--out FILE]\n"
+           "                      [--data-dir DIR]              every session record (or, with --events, "
            "every\n"
-           "                                                    event of the plays) as CSV or JSON; "
+           "                                                    event of the plays; with --consents, every\n"
+           "                                                    consent given) as CSV or JSON; "
            "--pseudonymous\n"
            "                                                    leaves out names and free text\n"
            "       oyunlab withdraw --participant ID [--data-dir DIR]\n"

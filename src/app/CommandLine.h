@@ -9,7 +9,7 @@ namespace app {
 
 /// What the command line asked for.
 struct Options {
-    enum class Command { Game, PrefsDump, PrefsImport, Export, Withdraw, Help };
+    enum class Command { Game, PrefsDump, PrefsImport, Export, Withdraw, Help, Version };
     Command command = Command::Game;
 
     std::optional<std::filesystem::path> data_dir;     ///< --data-dir DIR
@@ -26,6 +26,7 @@ struct Options {
     std::string export_format;                        ///< export --format csv|json
     std::optional<std::filesystem::path> export_out;  ///< export --out FILE (else standard output)
     bool export_events = false;                       ///< export --events: the event log, not the records
+    bool export_consents = false;                     ///< export --consents: the consents given
     bool pseudonymous = false;                        ///< export --pseudonymous: no names, no free text
     std::string participant;                          ///< withdraw --participant ID
 

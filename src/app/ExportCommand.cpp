@@ -7,6 +7,7 @@
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 #include "reports/RecordExport.h"
+#include "research/ConsentExport.h"
 #include "research/EventExport.h"
 #include "research/Withdrawal.h"
 
@@ -45,6 +46,11 @@ std::string export_content(const engine::PrefsStore& store, const ExportRequest&
         const engine::ResearchTables* tables = store.research_tables();
         if (!tables) return csv ? research::events_csv_header() : "[]\n";
         return csv ? research::events_csv(*tables) : research::events_json(*tables);
+    }
+    if (request.consents) {
+        // Consents hold times, versions and participant IDs only.
+        const engine::ResearchTables* tables = store.research_tables();
+        return csv ? research::consents_csv(tables) : research::consents_json(tables);
     }
     const reports::ExportOptions options{.pseudonymous = request.pseudonymous};
     return csv ? reports::export_csv(store, options) : reports::export_json(store, options);

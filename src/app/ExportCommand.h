@@ -16,11 +16,12 @@ struct ExportRequest {
     std::string format;                        ///< "csv" or "json"
     std::optional<std::filesystem::path> out;  ///< else standard output
     bool events = false;                       ///< the event log instead of the records
+    bool consents = false;                     ///< the consents given instead of the records
     bool pseudonymous = false;                 ///< without "PlayerName" and "PlayerInfo"
 };
 
-/// `oyunlab export --format csv|json [--events] [--pseudonymous] [--out FILE]`: every
-/// session record, or every event, to FILE or to standard output. A file is written whole
+/// `oyunlab export --format csv|json [--events|--consents] [--pseudonymous] [--out FILE]`:
+/// every session record, event or consent, to FILE or to standard output. A file is written whole
 /// or not at all (written beside it, then renamed). Returns the exit code.
 int export_records(const engine::PrefsStore& store, const ExportRequest& request, engine::Log& log);
 

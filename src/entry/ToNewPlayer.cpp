@@ -4,6 +4,7 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
 #include "records/Keys.h"
+#include "research/Research.h"
 
 namespace entry {
 
@@ -44,6 +45,8 @@ void ToNewPlayer::NewPlayerPanelClose() {
 void ToNewPlayer::OpenNewPlayerScene() {
     engine::prefs().set_int(records::key::FirstScene, 0);
     engine::prefs().set_int(records::key::Guide, 0);
+    // The entry screen then asks the new child's adult for the policy before the guide.
+    if (research::consent_per_child()) engine::prefs().set_int(records::key::Policy, 0);
     engine::current().load_scene("Entry");
 }
 

@@ -27,7 +27,8 @@ public:
 
     void NewPlayerPanelOpen();
     void NewPlayerPanelClose();
-    /// "FirstScene" 0 and "Guide" 0, then "Entry"; "Policy" and the records stay.
+    /// "FirstScene" 0 and "Guide" 0 (and "Policy" 0 with consent_per_child), then "Entry";
+    /// the records stay.
     void OpenNewPlayerScene();
     void AnketPanelOpen();
     void AnketPanelClose();

@@ -50,7 +50,8 @@ std::vector<std::string> stamp_fields(const Stamps& stamps, int session) {
     const auto place = stamps.find(session);
     if (place == stamps.end()) return std::vector<std::string>(stamp_columns().size());
     const engine::RecordStamp& stamp = place->second;
-    return {stamp.participant, stamp.consent_time, stamp.consent_version, stamp.app_version};
+    return {stamp.participant, stamp.consent_time, stamp.consent_version, stamp.app_version,
+            stamp.consent_participant};
 }
 
 }  // namespace
@@ -94,7 +95,7 @@ const std::vector<ExportColumn>& export_columns() {
 
 const std::vector<std::string_view>& stamp_columns() {
     static const std::vector<std::string_view> columns = {"participant", "consent_time", "consent_version",
-                                                          "app_version"};
+                                                          "app_version", "consent_participant"};
     return columns;
 }
 

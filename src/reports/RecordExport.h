@@ -21,7 +21,9 @@ struct ExportColumn {
 const std::vector<ExportColumn>& export_columns();
 
 /// The columns of the record's stamp that follow them: "participant", "consent_time",
-/// "consent_version", "app_version" (texts; empty for a record opened without a stamp).
+/// "consent_version", "app_version", "consent_participant" (the child the consent was
+/// given for; empty for a consent given once for the device). Texts; empty for a record
+/// opened without a stamp.
 const std::vector<std::string_view>& stamp_columns();
 
 struct ExportOptions {

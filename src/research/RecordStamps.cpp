@@ -1,5 +1,6 @@
 #include "research/RecordStamps.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/engine/Engine.h"
@@ -8,6 +9,7 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/store/ResearchTables.h"
 #include "research/ParticipantId.h"
+#include "research/Research.h"
 
 namespace research {
 
@@ -22,22 +24,47 @@ engine::ResearchTables* tables_or_log() {
     return tables;
 }
 
-void stamp(engine::ResearchTables& tables, std::int32_t session, std::string participant) {
+void carry_consent(engine::RecordStamp& stamp, const std::optional<engine::ConsentRow>& consent) {
+    if (!consent) return;
+    stamp.consent_time = consent->accepted_at;
+    stamp.consent_version = consent->text_version;
+    stamp.consent_participant = consent->participant;
+}
+
+void carry_consent(engine::RecordStamp& stamp, const engine::RecordStamp& earlier) {
+    stamp.consent_time = earlier.consent_time;
+    stamp.consent_version = earlier.consent_version;
+    stamp.consent_participant = earlier.consent_participant;
+}
+
+engine::RecordStamp stamp_of(std::int32_t session, std::string participant) {
     engine::RecordStamp stamp;
     stamp.session = session;
     stamp.participant = std::move(participant);
-    if (auto consent = tables.latest_consent()) {
-        stamp.consent_time = consent->accepted_at;
-        stamp.consent_version = consent->text_version;
-    }
     stamp.app_version = engine::device().app_version;
-    tables.put_stamp(stamp);
+    return stamp;
+}
+
+// With a consent per child, a new child takes the consent its adult gave just before the
+// registration; a record never borrows another child's consent.
+std::optional<engine::ConsentRow> consent_for_new_child(engine::ResearchTables& tables, std::int32_t session,
+                                                        const std::string& participant) {
+    if (!consent_per_child()) return tables.latest_consent();
+    auto consent = tables.claim_consent(participant);
+    if (!consent)
+        engine::log().line("research: no consent was given for the child of record " + std::to_string(session) +
+                           "; the record carries none");
+    return consent;
 }
 
 }  // namespace
 
 void stamp_new_child(std::int32_t session) {
-    if (engine::ResearchTables* tables = tables_or_log()) stamp(*tables, session, new_participant_id());
+    engine::ResearchTables* tables = tables_or_log();
+    if (!tables) return;
+    engine::RecordStamp stamp = stamp_of(session, new_participant_id());
+    carry_consent(stamp, consent_for_new_child(*tables, session, stamp.participant));
+    tables->put_stamp(stamp);
 }
 
 void stamp_same_child(std::int32_t session) {
@@ -48,7 +75,13 @@ void stamp_same_child(std::int32_t session) {
         engine::log().line("research: record " + std::to_string(session - 1) +
                            " has no participant ID; record " + std::to_string(session) + " gets a new one");
     }
-    stamp(*tables, session, previous ? previous->participant : new_participant_id());
+    engine::RecordStamp stamp = stamp_of(session, previous ? previous->participant : new_participant_id());
+    // The child's own consent goes on with the child; once per device, the one in force.
+    if (!consent_per_child())
+        carry_consent(stamp, tables->latest_consent());
+    else if (previous)
+        carry_consent(stamp, *previous);
+    tables->put_stamp(stamp);
 }
 
 }  // namespace research

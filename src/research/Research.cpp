@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Log.h"
+#include "platform/services/Settings.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/store/ResearchTables.h"
 #include "research/EventLog.h"
@@ -42,7 +43,11 @@ void record_consent() {
         engine::log().line("research: the store works in memory, so the consent is not kept");
         return;
     }
-    tables->add_consent({utc_text(engine::clock().now()), std::string(kConsentTextVersion)});
+    tables->add_consent({utc_text(engine::clock().now()), std::string(kConsentTextVersion), {}, 0});
+}
+
+bool consent_per_child() {
+    return engine::settings().flag("consent_per_child", engine::log());
 }
 
 }  // namespace research

@@ -16,8 +16,13 @@ EventLog& events();
 /// Makes `log` the one events() returns; null goes back to the log that keeps nothing.
 void install(EventLog* log);
 
-/// The policy was accepted now: keeps the time (UTC) and kConsentTextVersion. Every record
-/// opened from now on carries this consent. Call it from the entry screen's accept button.
+/// The policy was accepted now: keeps the time (UTC) and kConsentTextVersion. Call it from
+/// the entry screen's accept button. Once per device, every record opened from now on
+/// carries this consent; with consent_per_child, the child registered next takes it.
 void record_consent();
+
+/// The consent_per_child setting: each new child's registration asks the adult for the
+/// policy again, and the child's records carry that child's own consent. False when absent.
+bool consent_per_child();
 
 }  // namespace research

@@ -140,13 +140,15 @@ TEST_F(ResearchRecords, TheSessionExportGainsTheStampColumns) {
     const auto table = parse_csv(reports::export_csv(world.prefs(), {.pseudonymous = true}));
     ASSERT_EQ(table.size(), 7u);
     const auto& header = table[0];
-    ASSERT_GE(header.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(header.end() - 4, header.end()),
-              (std::vector<std::string>{"participant", "consent_time", "consent_version", "app_version"}));
-    EXPECT_EQ(table[1][header.size() - 4], tables().stamp(1)->participant);
-    EXPECT_EQ(table[3][header.size() - 4], tables().stamp(1)->participant);
-    EXPECT_EQ(table[4][header.size() - 4], tables().stamp(4)->participant);
-    EXPECT_EQ(table[1].back(), "9.8.7");
+    ASSERT_GE(header.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(header.end() - 5, header.end()),
+              (std::vector<std::string>{"participant", "consent_time", "consent_version", "app_version",
+                                        "consent_participant"}));
+    EXPECT_EQ(table[1][header.size() - 5], tables().stamp(1)->participant);
+    EXPECT_EQ(table[3][header.size() - 5], tables().stamp(1)->participant);
+    EXPECT_EQ(table[4][header.size() - 5], tables().stamp(4)->participant);
+    EXPECT_EQ(table[1][header.size() - 2], "9.8.7");
+    EXPECT_EQ(table[1].back(), "") << "a consent given once for the device belongs to no child";
     const auto json = nlohmann::json::parse(reports::export_json(world.prefs()));
     EXPECT_EQ(json[5]["participant"], tables().stamp(6)->participant);
     EXPECT_EQ(json[5]["consent_version"], research::kConsentTextVersion);

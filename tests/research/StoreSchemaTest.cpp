@@ -37,8 +37,8 @@ protected:
         row.kind = "touch";
         row.x = 3;
         ASSERT_TRUE(tables.append_events(std::span(&row, 1)));
-        ASSERT_TRUE(tables.put_stamp({1, "P-7K2M-9XQ4-RT3A", "2026-03-05T14:22:09Z", "1", "0.1.0"}));
-        ASSERT_TRUE(tables.add_consent({"2026-03-05T14:22:09Z", "1"}));
+        ASSERT_TRUE(tables.put_stamp({1, "P-7K2M-9XQ4-RT3A", "2026-03-05T14:22:09Z", "1", "0.1.0", ""}));
+        ASSERT_TRUE(tables.add_consent({"2026-03-05T14:22:09Z", "1", "", 0}));
     }
 
     engine::TempDir dir{"oyunlab-schema"};
@@ -67,7 +67,7 @@ TEST_F(StoreSchema, AnOlderFileWithOnlyThePreferencesTableGainsTheResearchTables
     EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
     EXPECT_EQ(store->get_int("Session"), 3);
     ASSERT_NE(store->research_tables(), nullptr);
-    EXPECT_TRUE(store->research_tables()->put_stamp({3, "P-7K2M-9XQ4-RT3A", "", "", "0.1.0"}));
+    EXPECT_TRUE(store->research_tables()->put_stamp({3, "P-7K2M-9XQ4-RT3A", "", "", "0.1.0", ""}));
 }
 
 struct ForeignCase {

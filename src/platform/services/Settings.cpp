@@ -15,7 +15,7 @@ namespace engine {
 
 namespace {
 
-enum class Kind { Text, List, Number };
+enum class Kind { Text, List, Number, Flag };
 
 struct KnownSetting {
     std::string_view name;
@@ -28,6 +28,7 @@ constexpr std::array kKnown = {
     KnownSetting{"smtp_host", Kind::Text},        KnownSetting{"smtp_password", Kind::Text},
     KnownSetting{"smtp_user", Kind::Text},        KnownSetting{"smtp_port", Kind::Number},
     KnownSetting{"smtp_ca_file", Kind::Text},     KnownSetting{"smtp_timeout_seconds", Kind::Number},
+    KnownSetting{"consent_per_child", Kind::Flag},
 };
 
 constexpr std::string_view kSecret = "smtp_password";
@@ -82,9 +83,10 @@ std::string line_of(const std::string& text, std::size_t line_number) {
 /// One value of the file as texts, or nullopt (and a logged line) when its type is wrong.
 std::optional<std::vector<std::string>> file_value(const KnownSetting& known, const toml::node& node,
                                                    const std::string& where, Log& log) {
-    auto scalar = [](const toml::node& n) -> std::optional<std::string> {
+    auto scalar = [&known](const toml::node& n) -> std::optional<std::string> {
         if (auto text = n.value<std::string>(); text && n.is_string()) return *text;
         if (n.is_integer()) return std::to_string(*n.value<std::int64_t>());
+        if (n.is_boolean() && known.kind == Kind::Flag) return std::string(*n.value<bool>() ? "true" : "false");
         return std::nullopt;
     };
     if (known.kind == Kind::List) {
@@ -102,8 +104,12 @@ std::optional<std::vector<std::string>> file_value(const KnownSetting& known, co
             return items;
         }
     }
-    if (auto text = scalar(node); text && (known.kind != Kind::Number || node.is_integer())) return {{*text}};
+    const bool fits = known.kind == Kind::Number ? node.is_integer()
+                      : known.kind == Kind::Flag ? node.is_boolean()
+                                                 : true;
+    if (auto text = scalar(node); text && fits) return {{*text}};
     const char* wanted = known.kind == Kind::Number ? "a whole number"
+                         : known.kind == Kind::Flag ? "true or false"
                          : known.kind == Kind::List ? "a list of texts"
                                                     : "a text";
     log.line("settings: " + where + ": " + std::string(known.name) + " must be " + wanted +
@@ -181,6 +187,15 @@ int Settings::port() const {
     auto text = get("smtp_port");
     auto port = text ? parse_int(*text) : std::nullopt;
     return port && *port > 0 && *port < 65536 ? *port : kDefaultSmtpPort;
+}
+
+bool Settings::flag(std::string_view name, Log& log) const {
+    const auto text = get(name);
+    if (!text || *text == "false") return false;
+    if (*text == "true") return true;
+    log.line("settings: " + std::string(name) + " must be true or false, not \"" + *text +
+             "\"; it counts as false");
+    return false;
 }
 
 int Settings::timeout_seconds() const {

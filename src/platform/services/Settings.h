@@ -18,7 +18,8 @@ class Log;
 /// Keys: supervisor_codes (list of texts), info_page_url, survey_url, report_mailbox,
 /// smtp_host, smtp_password, smtp_user (login; the report mailbox when absent),
 /// smtp_port (587 when absent), smtp_ca_file (an extra trusted authority, for tests),
-/// smtp_timeout_seconds (whole mail exchange; 60 when absent, for tests).
+/// smtp_timeout_seconds (whole mail exchange; 60 when absent, for tests),
+/// consent_per_child (true or false; false when absent).
 ///
 /// The password is never logged or shown: dump() prints "***" for it.
 class Settings {
@@ -41,6 +42,9 @@ public:
     std::vector<std::string> list(std::string_view name) const;
     /// smtp_port, 587 when absent or not a port number.
     int port() const;
+    /// A true-or-false setting: false when absent; any text but "true" or "false" (from
+    /// the environment) is logged and counts as false.
+    bool flag(std::string_view name, Log& log) const;
     /// smtp_timeout_seconds, 60 when absent.
     int timeout_seconds() const;
 

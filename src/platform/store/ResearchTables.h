@@ -29,12 +29,18 @@ struct RecordStamp {
     std::string consent_time;     ///< when the policy was accepted (UTC, ISO 8601); empty: none
     std::string consent_version;  ///< version of the consent text accepted; empty: none
     std::string app_version;
+    /// The child the consent was given for; empty: a consent given once for the device.
+    std::string consent_participant;
 };
 
 /// An acceptance of the policy, kept in the `consents` table.
 struct ConsentRow {
     std::string accepted_at;  ///< UTC, ISO 8601 ("2026-03-05T14:22:09Z")
     std::string text_version;
+    /// The participant ID of the child it was given for, once that child's first record
+    /// was opened; empty while no child holds it, and for a consent given for the device.
+    std::string participant;
+    std::int64_t id = 0;  ///< 1, 2, 3, … in the order given (set by the table)
 };
 
 /// What a withdrawal erased, counted.
@@ -43,6 +49,7 @@ struct ErasedCounts {
     int keys = 0;     ///< session keys deleted
     int events = 0;   ///< event rows deleted
     int stamps = 0;   ///< record stamp rows deleted
+    int consents = 0; ///< consent rows given for the child, deleted
 };
 
 /// The research tables that live in the preferences file beside the keys. Every write is
@@ -67,9 +74,14 @@ public:
     virtual bool add_consent(const ConsentRow& consent) = 0;
     /// The policy acceptance recorded last, if any.
     virtual std::optional<ConsentRow> latest_consent() const = 0;
+    /// Gives the newest consent that no child holds yet to `participant` and returns it
+    /// as now stored; nothing (and nothing changed) when every consent has its child.
+    virtual std::optional<ConsentRow> claim_consent(const std::string& participant) = 0;
+    /// Every consent, in the order given.
+    virtual std::vector<ConsentRow> consents() const = 0;
 
     /// Erases a child: the given session keys, the events and stamps of the sessions whose
-    /// stamp names `participant`, in one transaction. Nothing is erased when it fails.
+    /// stamp names `participant`, and the consents given for it, in one transaction. Nothing is erased when it fails.
     virtual std::optional<ErasedCounts> erase_participant(const std::string& participant,
                                                           const std::vector<std::string>& keys) = 0;
 

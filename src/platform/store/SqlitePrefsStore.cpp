@@ -8,6 +8,7 @@
 #include <set>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/services/Log.h"
 #include "platform/store/SqliteResearchTables.h"
@@ -79,15 +80,20 @@ const store_schema::SchemaObject* known_object(const std::string& name) {
     return nullptr;
 }
 
-// A file of an older version holds the preferences table only; the research tables join it.
-int create_missing_objects(sqlite3* db, const std::set<std::string>& found) {
-    bool missing = false;
+// A file of an older version lacks the research tables, or holds a table that has gained
+// columns since: the missing objects join it and the old tables are brought up to date,
+// in one transaction.
+int complete_schema(sqlite3* db, const std::set<std::string>& found,
+                    const std::vector<const char*>& upgrades) {
+    bool missing = !upgrades.empty();
     for (const auto& object : store_schema::objects()) missing = missing || !found.contains(object.name);
     if (!missing) return SQLITE_OK;
     int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (const auto& object : store_schema::objects())
         if (rc == SQLITE_OK && !found.contains(object.name))
             rc = sqlite3_exec(db, object.sql, nullptr, nullptr, nullptr);
+    for (const char* upgrade : upgrades)
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, upgrade, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return rc;
@@ -109,10 +115,14 @@ std::optional<Failure> prepare_file(sqlite3* db) {
         return Failure{SqlitePrefsStore::OpenStatus::damaged, "integrity check failed: " + check};
 
     std::set<std::string> found;
+    std::vector<const char*> upgrades;
     bool ours = true;
     rc = for_each_row(db, "SELECT type, name, sql FROM sqlite_master", [&](sqlite3_stmt* row) {
         const auto* known = known_object(text_column(row, 1));
-        ours = ours && known && text_column(row, 0) == known->type && text_column(row, 2) == known->sql;
+        const std::string sql = text_column(row, 2);
+        const bool former = known && known->former_sql && sql == known->former_sql;
+        ours = ours && known && text_column(row, 0) == known->type && (sql == known->sql || former);
+        if (former) upgrades.push_back(known->upgrade);
         found.insert(text_column(row, 1));
         return true;
     });
@@ -122,7 +132,7 @@ std::optional<Failure> prepare_file(sqlite3* db) {
                        "it holds tables that are not a preferences store"};
 
     rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = create_missing_objects(db, found);
+    if (rc == SQLITE_OK) rc = complete_schema(db, found, upgrades);
     if (rc != SQLITE_OK) return failure_from(db, rc);
     return std::nullopt;
 }

@@ -13,8 +13,9 @@ constexpr const char* kInsertEvent =
     "INSERT INTO events (play, session, game, kind, time_ms, item, x, y) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
     "?8)";
 constexpr const char* kStampColumns =
-    "SELECT session, participant, consent_time, consent_version, app_version "
+    "SELECT session, participant, consent_time, consent_version, app_version, consent_participant "
     "FROM record_stamps ";
+constexpr const char* kConsentColumns = "SELECT accepted_at, text_version, participant, id FROM consents ";
 
 /// A prepared statement that lives for one call.
 class Statement {
@@ -151,12 +152,15 @@ void SqliteResearchTables::for_each_event(const std::function<void(const EventRo
 bool SqliteResearchTables::put_stamp(const RecordStamp& stamp) {
     return in_transaction(
         [&] {
-            return Statement(db_, "INSERT OR REPLACE INTO record_stamps VALUES (?1, ?2, ?3, ?4, ?5)")
+            return Statement(db_,
+                             "INSERT OR REPLACE INTO record_stamps (session, participant, consent_time, "
+                             "consent_version, app_version, consent_participant) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
                 .bind(1, sqlite3_int64{stamp.session})
                 .bind(2, stamp.participant)
                 .bind(3, stamp.consent_time)
                 .bind(4, stamp.consent_version)
                 .bind(5, stamp.app_version)
+                .bind(6, stamp.consent_participant)
                 .run();
         },
         "stamp record " + std::to_string(stamp.session));
@@ -169,7 +173,7 @@ std::vector<RecordStamp> SqliteResearchTables::select_stamps(const char* where,
     std::vector<RecordStamp> found;
     while (query.step() == SQLITE_ROW) {
         found.push_back({static_cast<std::int32_t>(query.integer(0)), query.text(1), query.text(2),
-                         query.text(3), query.text(4)});
+                         query.text(3), query.text(4), query.text(5)});
     }
     return found;
 }
@@ -195,10 +199,39 @@ bool SqliteResearchTables::add_consent(const ConsentRow& consent) {
         "record the consent");
 }
 
+std::vector<ConsentRow> SqliteResearchTables::select_consents(const char* rest) const {
+    Statement query(db_, std::string(kConsentColumns) + rest);
+    std::vector<ConsentRow> found;
+    while (query.step() == SQLITE_ROW)
+        found.push_back({query.text(0), query.text(1), query.text(2), query.integer(3)});
+    return found;
+}
+
 std::optional<ConsentRow> SqliteResearchTables::latest_consent() const {
-    Statement query(db_, "SELECT accepted_at, text_version FROM consents ORDER BY id DESC LIMIT 1");
-    if (query.step() != SQLITE_ROW) return std::nullopt;
-    return ConsentRow{query.text(0), query.text(1)};
+    auto found = select_consents("ORDER BY id DESC LIMIT 1");
+    if (found.empty()) return std::nullopt;
+    return found.front();
+}
+
+std::vector<ConsentRow> SqliteResearchTables::consents() const {
+    return select_consents("ORDER BY id");
+}
+
+std::optional<ConsentRow> SqliteResearchTables::claim_consent(const std::string& participant) {
+    auto unclaimed = select_consents("WHERE participant = '' ORDER BY id DESC LIMIT 1");
+    if (unclaimed.empty()) return std::nullopt;
+    ConsentRow consent = unclaimed.front();
+    const bool claimed = in_transaction(
+        [&] {
+            return Statement(db_, "UPDATE consents SET participant = ?1 WHERE id = ?2")
+                .bind(1, participant)
+                .bind(2, sqlite3_int64{consent.id})
+                .run();
+        },
+        "give the consent to its child");
+    if (!claimed) return std::nullopt;
+    consent.participant = participant;
+    return consent;
 }
 
 std::optional<ErasedCounts> SqliteResearchTables::erase_participant(const std::string& participant,
@@ -221,6 +254,12 @@ std::optional<ErasedCounts> SqliteResearchTables::erase_participant(const std::s
                      .run())
                 return false;
             counts.stamps = counts.records = sqlite3_changes(db_);
+            // A consent held by no child covers the device, so it stays.
+            if (!Statement(db_, "DELETE FROM consents WHERE participant = ?1 AND participant <> ''")
+                     .bind(1, participant)
+                     .run())
+                return false;
+            counts.consents = sqlite3_changes(db_);
             return true;
         },
         "erase a participant");

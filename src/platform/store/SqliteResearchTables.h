@@ -37,6 +37,8 @@ public:
     std::vector<RecordStamp> stamps() const override;
     bool add_consent(const ConsentRow& consent) override;
     std::optional<ConsentRow> latest_consent() const override;
+    std::optional<ConsentRow> claim_consent(const std::string& participant) override;
+    std::vector<ConsentRow> consents() const override;
     std::optional<ErasedCounts> erase_participant(const std::string& participant,
                                                   const std::vector<std::string>& keys) override;
     int erasures() const override { return erasures_; }
@@ -51,6 +53,7 @@ private:
     bool insert_event(const EventRow& row);
     bool in_transaction(const std::function<bool()>& work, const std::string& what);
     std::vector<RecordStamp> select_stamps(const char* where, const std::string& value) const;
+    std::vector<ConsentRow> select_consents(const char* rest) const;
 
     sqlite3* db_;
     Log& log_;

@@ -9,6 +9,10 @@ struct SchemaObject {
     const char* type;  ///< "table" or "index"
     const char* name;
     const char* sql;  ///< exactly as written by CREATE, so that it can be compared
+    /// The object as an older version wrote it, and the statement that brings it up to
+    /// `sql` (SQLite then keeps exactly `sql`); null when the object never changed.
+    const char* former_sql = nullptr;
+    const char* upgrade = nullptr;
 };
 
 /// Every object a store file may hold: the preferences table, then the research tables.

@@ -1,0 +1,67 @@
+#include "research/ConsentExport.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/store/ResearchTables.h"
+
+namespace research {
+
+namespace {
+
+void append_csv_field(std::string& out, std::string_view field) {
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+std::vector<engine::ConsentRow> consents_of(const engine::ResearchTables* tables) {
+    return tables ? tables->consents() : std::vector<engine::ConsentRow>{};
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& consent_columns() {
+    static const std::vector<std::string_view> columns = {"consent", "accepted_at", "text_version",
+                                                          "participant"};
+    return columns;
+}
+
+std::string consents_csv(const engine::ResearchTables* tables) {
+    std::string out;
+    for (std::size_t i = 0; i < consent_columns().size(); ++i) {
+        if (i) out += ',';
+        out += consent_columns()[i];
+    }
+    out += "\r\n";
+    for (const engine::ConsentRow& consent : consents_of(tables)) {
+        out += std::to_string(consent.id);
+        for (const std::string* field : {&consent.accepted_at, &consent.text_version, &consent.participant}) {
+            out += ',';
+            append_csv_field(out, *field);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string consents_json(const engine::ResearchTables* tables) {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (const engine::ConsentRow& consent : consents_of(tables)) {
+        nlohmann::ordered_json row;
+        row["consent"] = consent.id;
+        row["accepted_at"] = consent.accepted_at;
+        row["text_version"] = consent.text_version;
+        row["participant"] = consent.participant;
+        rows.push_back(std::move(row));
+    }
+    return rows.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace research
