@@ -1,9 +1,25 @@
 #include "reports/EraseConfirmation.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Text.h"
+#include "reports/Manager.h"
 
 namespace reports {
+
+namespace {
+
+std::string outcome_text(const EraseOutcome& outcome) {
+    if (outcome.complete())
+        return "Tüm kayıtlar silindi; cihazda çocuklara ait veri kalmadı. Liste, ekran yeniden açıldığında boş "
+               "görünür.";
+    if (!outcome.store_erased) return "Kayıtlar silinemedi, veriler hâlâ cihazda. Lütfen yeniden deneyin.";
+    std::string names;
+    for (const std::string& name : outcome.files_left) names += (names.empty() ? "" : ", ") + name;
+    return "Kayıtlar silindi, ama şu dosyalar silinemedi: " + names + ". Lütfen yeniden deneyin.";
+}
+
+}  // namespace
 
 void EraseConfirmation::OpenErasePanel() {
     if (erasePanel) erasePanel->set_active(true);
@@ -15,7 +31,12 @@ void EraseConfirmation::CloseErasePanel() {
 
 void EraseConfirmation::Erased() {
     CloseErasePanel();
-    if (statusText) statusText->text = "Tüm kayıtlar silindi. Liste, ekran yeniden açıldığında boş görünür.";
+    if (!manager || !manager->last_erase()) {
+        engine::current().report_programming_error(
+            "EraseConfirmation: `manager` is not wired, or its ResAllPrefs did not run before Erased");
+        return;
+    }
+    if (statusText) statusText->text = outcome_text(*manager->last_erase());
 }
 
 const engine::Operations& EraseConfirmation::operations() const {

@@ -90,7 +90,9 @@ void Manager::GoHome() {
 }
 
 void Manager::ResAllPrefs() {
-    engine::prefs().delete_all();
+    last_erase_ = erase_all_records();
+    // The store reads empty from now on, whatever stayed in its file.
+    a = 0;
 }
 
 void Manager::Anket() {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "reports/EraseAllRecords.h"
 
 namespace engine {
 class GameObject;
@@ -40,9 +42,12 @@ public:
 
     /// Loads "Entry" when "FirstScene" is 0, "Entry 1" when it is 1; otherwise stays.
     void GoHome();
-    /// Deletes every key of the store. The rows keep their texts; the report file is
-    /// rewritten (empty) the next time the screen opens.
+    /// Erases every record and everything of the children in the data folder (the store,
+    /// the report file, the mailing copy, the opened links, the log). The rows keep their
+    /// texts until the screen opens again.
     void ResAllPrefs();
+    /// How the last ResAllPrefs of this screen went; nothing before the first.
+    const std::optional<EraseOutcome>& last_erase() const { return last_erase_; }
     /// Opens the survey form (the survey_url setting) in the browser.
     void Anket();
 
@@ -58,6 +63,8 @@ private:
     /// Rewrites "/Data.txt" from records 1..a.
     void CreateText();
     bool has_row(int k) const;
+
+    std::optional<EraseOutcome> last_erase_;
 };
 
 }  // namespace reports

@@ -353,6 +353,7 @@ void build_DataScene(Scene& scene) {
     s.guard = &controls.add<reports::MailingGuard>();
     s.guard->mailer = &mailer;
     s.erase = &controls.add<reports::EraseConfirmation>();
+    s.erase->manager = s.manager;
     s.withdraw = &controls.add<reports::WithdrawConfirmation>();
     s.withdraw->manager = s.manager;
 

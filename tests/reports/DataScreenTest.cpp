@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/engine/Engine.h"
@@ -241,13 +245,67 @@ TEST_F(DataScreen, ErasesEveryKeyOnlyThroughTheConfirmation) {
     EXPECT_TRUE(world.prefs().snapshot().empty());
     EXPECT_FALSE(panel.active_self());
     EXPECT_EQ(world.get<reports::Manager>("Manager").Name[2]->text, "Çocuk 3") << "rows keep the old values";
-    EXPECT_NE(report_file(), "") << "not rewritten until the screen opens again";
+    EXPECT_EQ(report_file(), "") << "the report file is emptied with the store";
+    EXPECT_TRUE(world.files().exists(reports::kReportFile));
 
     reports::Manager& again = open();
     EXPECT_EQ(again.a, 0);
     EXPECT_TRUE(again.panels.empty());
     EXPECT_EQ(report_file(), "");
 }
+
+struct DataScreenErase;
+
+struct EraseCase {
+    const char* name;
+    std::function<void(DataScreenErase&)> hinder;  // what stands in the way of the erasing
+    const char* status_begins;
+    bool copies_gone;
+};
+
+struct DataScreenErase : DataScreen, ::testing::WithParamInterface<EraseCase> {
+    ~DataScreenErase() override { sqlite3_close(reader); }
+    sqlite3* reader = nullptr;  // another program reading the store, when a case wants one
+};
+
+TEST_P(DataScreenErase, TheSupervisorIsToldWhetherEverythingWasErased) {
+    const EraseCase& c = GetParam();
+    records(2);
+    ASSERT_TRUE(world.files().write_text(reports::kMailingCopy, "1,Çocuk 1,Kız"));
+    ASSERT_TRUE(world.files().write_text(engine::kOpenedLinksFile, "mailto:a@b.test?body=%C3%87ocuk"));
+    open();
+    c.hinder(*this);
+
+    press("OpenErasePanel");
+    press("ResAllPrefs");
+    world.step();
+    const std::string status = world.get<ui::Text>("EraseStatus").text;
+    EXPECT_EQ(status.rfind(c.status_begins, 0), 0u) << status;
+    EXPECT_TRUE(world.prefs().snapshot().empty()) << "the rows are gone from the store in every case";
+    EXPECT_EQ(report_file(), "");
+    EXPECT_EQ(!world.files().exists(engine::kOpenedLinksFile), c.copies_gone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DataScreenErase,
+    ::testing::Values(
+        EraseCase{"Everything", [](DataScreenErase&) {}, "Tüm kayıtlar silindi; cihazda çocuklara ait veri kalmadı.",
+                  true},
+        EraseCase{"AFileThatCannotBeRemoved",
+                  [](DataScreenErase& t) {
+                      // A folder in the file's place, not empty, cannot be removed as a file.
+                      const auto copy = t.world.data_folder() / "opened-links.txt";
+                      std::filesystem::remove(copy);
+                      std::filesystem::create_directories(copy / "inside");
+                  },
+                  "Kayıtlar silindi, ama şu dosyalar silinemedi: opened-links.txt.", false},
+        EraseCase{"AnotherProgramReadingTheStore",
+                  [](DataScreenErase& t) {
+                      sqlite3_open((t.world.data_folder() / "prefs.sqlite3").string().c_str(), &t.reader);
+                      sqlite3_exec(t.reader, "BEGIN; SELECT count(*) FROM prefs;", nullptr, nullptr, nullptr);
+                  },
+                  "Kayıtlar silinemedi, veriler hâlâ cihazda.", true}),
+    [](const ::testing::TestParamInfo<EraseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DataScreen, SurveyOpensTheConfiguredAddressOrSaysWhatIsMissing) {
     open();

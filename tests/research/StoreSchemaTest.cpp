@@ -70,6 +70,38 @@ TEST_F(StoreSchema, AnOlderFileWithOnlyThePreferencesTableGainsTheResearchTables
     EXPECT_TRUE(store->research_tables()->put_stamp({3, "P-7K2M-9XQ4-RT3A", "", "", "0.1.0", ""}));
 }
 
+TEST_F(StoreSchema, AFileFromBeforeConsentsNamedTheirChildGainsTheColumnsAndKeepsItsRows) {
+    run_sql(
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), "
+        "int_value INTEGER, text_value TEXT) WITHOUT ROWID;"
+        "CREATE TABLE events (id INTEGER PRIMARY KEY, play INTEGER NOT NULL, session INTEGER NOT NULL, "
+        "game TEXT NOT NULL, kind TEXT NOT NULL, time_ms INTEGER NOT NULL, item TEXT NOT NULL, x REAL, y REAL);"
+        "CREATE INDEX events_by_session ON events (session);"
+        "CREATE TABLE record_stamps (session INTEGER PRIMARY KEY, participant TEXT NOT NULL, "
+        "consent_time TEXT NOT NULL, consent_version TEXT NOT NULL, app_version TEXT NOT NULL);"
+        "CREATE TABLE consents (id INTEGER PRIMARY KEY, accepted_at TEXT NOT NULL, text_version TEXT NOT NULL);"
+        "INSERT INTO prefs VALUES ('Session', 0, 1, NULL);"
+        "INSERT INTO record_stamps VALUES (1, 'P-7K2M-9XQ4-RT3A', '2026-03-05T14:22:09Z', '1', '0.1.0');"
+        "INSERT INTO consents (accepted_at, text_version) VALUES ('2026-03-05T14:22:09Z', '1');");
+    for (int run = 0; run < 2; ++run) {
+        log.clear();
+        auto store = open();
+        EXPECT_TRUE(log.lines().empty()) << "run " << run << ": " << log.lines()[0];
+        EXPECT_FALSE(moved_aside());
+        auto& tables = *store->research_tables();
+        ASSERT_EQ(tables.stamps().size(), 1u);
+        EXPECT_EQ(tables.stamp(1)->consent_time, "2026-03-05T14:22:09Z");
+        EXPECT_EQ(tables.stamp(1)->consent_participant, "") << "given once for the device";
+        ASSERT_EQ(tables.consents().size(), 1u);
+        if (run == 0) {
+            EXPECT_EQ(tables.consents()[0].participant, "");
+            ASSERT_TRUE(tables.claim_consent("P-7K2M-9XQ4-RT3A"));
+        } else {
+            EXPECT_EQ(tables.consents()[0].participant, "P-7K2M-9XQ4-RT3A") << "kept by the new column";
+        }
+    }
+}
+
 struct ForeignCase {
     const char* name;
     const char* sql;

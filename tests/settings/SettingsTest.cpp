@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
@@ -27,7 +28,8 @@ struct SettingsFile : ::testing::Test {
         for (const char* name :
              {"OYUNLAB_SUPERVISOR_CODES", "OYUNLAB_INFO_PAGE_URL", "OYUNLAB_SURVEY_URL",
               "OYUNLAB_REPORT_MAILBOX", "OYUNLAB_SMTP_HOST", "OYUNLAB_SMTP_PASSWORD", "OYUNLAB_SMTP_USER",
-              "OYUNLAB_SMTP_PORT", "OYUNLAB_SMTP_CA_FILE", "OYUNLAB_SMTP_TIMEOUT_SECONDS"})
+              "OYUNLAB_SMTP_PORT", "OYUNLAB_SMTP_CA_FILE", "OYUNLAB_SMTP_TIMEOUT_SECONDS",
+              "OYUNLAB_CONSENT_PER_CHILD"})
             unsetenv(name);
     }
     engine::Settings load(const std::string& text) {
@@ -127,6 +129,43 @@ TEST_F(SettingsFile, ThePasswordIsNeverInTheLogOrTheDump) {
     for (const auto& line : log.lines()) EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
 }
 
+struct FlagCase {
+    const char* name;
+    const char* file;         // the file's text
+    const char* environment;  // OYUNLAB_CONSENT_PER_CHILD, or null
+    bool expected;
+    const char* logged;  // a fragment the log must hold, or null for a quiet log
+};
+
+class SettingsFlag : public SettingsFile, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(SettingsFlag, ConsentPerChildIsTrueOnlyWhenSaidSo) {
+    const FlagCase& c = GetParam();
+    std::optional<ScopedEnv> env;
+    if (c.environment) env.emplace("OYUNLAB_CONSENT_PER_CHILD", c.environment);
+    const auto settings = load(c.file);
+    EXPECT_EQ(settings.flag("consent_per_child", log), c.expected);
+    if (c.logged)
+        EXPECT_TRUE(log_mentions(c.logged)) << (log.lines().empty() ? "(quiet)" : log.lines().back());
+    else
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsFlag,
+    ::testing::Values(FlagCase{"Absent", "", nullptr, false, nullptr},
+                      FlagCase{"True", "consent_per_child = true\n", nullptr, true, nullptr},
+                      FlagCase{"False", "consent_per_child = false\n", nullptr, false, nullptr},
+                      FlagCase{"TextInTheFile", "consent_per_child = \"true\"\n", nullptr, false,
+                               "line 1: consent_per_child must be true or false"},
+                      FlagCase{"NumberInTheFile", "consent_per_child = 1\n", nullptr, false,
+                               "consent_per_child must be true or false"},
+                      FlagCase{"EnvironmentTurnsItOn", "consent_per_child = false\n", "true", true, nullptr},
+                      FlagCase{"EnvironmentTurnsItOff", "consent_per_child = true\n", "false", false, nullptr},
+                      FlagCase{"EnvironmentNonsense", "", "yes", false,
+                               "consent_per_child must be true or false, not \"yes\"; it counts as false"}),
+    [](const ::testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {
@@ -137,13 +176,15 @@ TEST(SettingsExample, TheShippedExampleFileReadsWithoutComplaint) {
                                dir.file("oyunlab.toml"));
     engine::Log log;
     log.set_echo(engine::Log::Echo::Off);
-    for (const char* name : {"OYUNLAB_SMTP_PASSWORD", "OYUNLAB_SMTP_HOST", "OYUNLAB_SUPERVISOR_CODES"})
+    for (const char* name :
+         {"OYUNLAB_SMTP_PASSWORD", "OYUNLAB_SMTP_HOST", "OYUNLAB_SUPERVISOR_CODES", "OYUNLAB_CONSENT_PER_CHILD"})
         unsetenv(name);
     const auto settings = engine::Settings::load(dir.path(), log);
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     EXPECT_TRUE(settings.list("supervisor_codes").empty()) << "no code works until the study sets one";
     EXPECT_EQ(settings.get("smtp_password"), std::nullopt);  // left empty on purpose
     EXPECT_EQ(settings.port(), 587);
+    EXPECT_TRUE(settings.flag("consent_per_child", log)) << "the example asks for a consent per child";
 }
 
 }  // namespace

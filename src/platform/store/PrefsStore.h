@@ -40,6 +40,9 @@ public:
     virtual std::string get_string(std::string_view key) const = 0;
     virtual bool has_key(std::string_view key) const = 0;
     virtual void delete_key(std::string_view key) = 0;
+    /// Deletes every key and every research row, then rewrites the file so that no byte of
+    /// them stays in it (free pages, write-ahead log). A failure of either step is logged
+    /// and counted in failed_writes().
     virtual void delete_all() = 0;
 
     /// Every key with its value, for dumps and reports.

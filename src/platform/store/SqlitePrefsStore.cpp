@@ -290,9 +290,30 @@ void SqlitePrefsStore::delete_all() {
     if (research_) research_->note_everything_erased();
     if (saved) {
         notify("*");
+        if (db_ && !wipe_erased_rows())
+            report_failure("could not clear the erased rows out of the file",
+                           "their bytes stay in it until the next erase");
     } else {
         report_failure("could not delete all keys", "they are gone for this run only");
     }
+}
+
+// Deleted rows stay readable in the file's free pages and in the write-ahead log until
+// something overwrites them. Rebuilding the file and emptying the log leaves no byte of
+// them, which an erase of every child's data has to promise.
+bool SqlitePrefsStore::wipe_erased_rows() {
+    if (!execute("VACUUM")) return false;
+    int busy = 0;
+    const int rc = for_each_row(db_, "PRAGMA wal_checkpoint(TRUNCATE)", [&](sqlite3_stmt* row) {
+        busy = sqlite3_column_int(row, 0);
+        return false;
+    });
+    if (rc != SQLITE_OK) {
+        last_error_ = sqlite3_errmsg(db_);
+        return false;
+    }
+    if (busy) last_error_ = "another program is reading the file, so its log could not be emptied";
+    return !busy;
 }
 
 bool SqlitePrefsStore::empty_every_table() {

@@ -69,6 +69,7 @@ private:
     bool step_and_reset(sqlite3_stmt* statement);
     bool execute(const char* sql);
     bool empty_every_table();
+    bool wipe_erased_rows();
     void forget_keys(const std::vector<std::string>& keys);
     void report_failure(std::string_view what, std::string_view consequence);
     void notify(std::string_view key) const;
