@@ -107,7 +107,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
     const bool export_flags = !options.export_format.empty() || options.export_out || options.export_events ||
                               options.export_consents || options.pseudonymous;
     if (options.command != Options::Command::Export && export_flags)
-        options.error = "--format, --out, --events, --consents and --pseudonymous belong to the export command";
+        options.error =
+            "--format, --out, --events, --consents and --pseudonymous belong to the export command";
     if (options.command != Options::Command::Withdraw && !options.participant.empty())
         options.error = "--participant belongs to the withdraw command";
     return options;

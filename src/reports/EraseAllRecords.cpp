@@ -55,8 +55,9 @@ EraseOutcome erase_all_records(engine::PrefsStore& store, engine::Files& files, 
         if (!removed_or_absent(files, name)) outcome.files_left.push_back(name);
 
     if (outcome.complete()) {
-        log.line("erase all: every record, event, consent and stamp, the report file, its mailing copy, "
-                 "the opened links and the earlier log were erased");
+        log.line(
+            "erase all: every record, event, consent and stamp, the report file, its mailing copy, "
+            "the opened links and the earlier log were erased");
     } else {
         std::string left;
         for (const std::string& name : outcome.files_left) left += (left.empty() ? "" : ", ") + name;

@@ -11,7 +11,8 @@ namespace {
 
 std::string outcome_text(const EraseOutcome& outcome) {
     if (outcome.complete())
-        return "Tüm kayıtlar silindi; cihazda çocuklara ait veri kalmadı. Liste, ekran yeniden açıldığında boş "
+        return "Tüm kayıtlar silindi; cihazda çocuklara ait veri kalmadı. Liste, ekran yeniden açıldığında "
+               "boş "
                "görünür.";
     if (!outcome.store_erased) return "Kayıtlar silinemedi, veriler hâlâ cihazda. Lütfen yeniden deneyin.";
     std::string names;

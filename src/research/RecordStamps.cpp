@@ -52,8 +52,8 @@ std::optional<engine::ConsentRow> consent_for_new_child(engine::ResearchTables& 
     if (!consent_per_child()) return tables.latest_consent();
     auto consent = tables.claim_consent(participant);
     if (!consent)
-        engine::log().line("research: no consent was given for the child of record " + std::to_string(session) +
-                           "; the record carries none");
+        engine::log().line("research: no consent was given for the child of record " +
+                           std::to_string(session) + "; the record carries none");
     return consent;
 }
 

@@ -65,12 +65,14 @@ public:
         return steps;
     }
     static std::vector<std::string> new_player_then(std::vector<std::string> steps) {
-        steps.insert(steps.begin(), {"until-scene 5 Entry 1", "click NewPlayerPanelOpen", "click OpenNewPlayerScene"});
+        steps.insert(steps.begin(),
+                     {"until-scene 5 Entry 1", "click NewPlayerPanelOpen", "click OpenNewPlayerScene"});
         return steps;
     }
     // The registered child's menu opens the Shapes game: a further record of the same child.
     static std::vector<std::string> same_child_again() {
-        return {"until-scene 5 Entry 1", "wait 1.6", "click MatchClick", "until-scene 5 Match", "wait 0.5", "quit"};
+        return {"until-scene 5 Entry 1", "wait 1.6", "click MatchClick",
+                "until-scene 5 Match",   "wait 0.5", "quit"};
     }
 
     /// Ayşe on a fresh device, her second record, then Mert through the new-player panel
@@ -92,7 +94,8 @@ public:
     }
 
     /// For every file under the data folder, the needles it holds.
-    std::map<std::string, std::set<std::string>> files_holding(const std::vector<std::string>& needles) const {
+    std::map<std::string, std::set<std::string>> files_holding(
+        const std::vector<std::string>& needles) const {
         std::map<std::string, std::set<std::string>> found;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder())) {
             if (!entry.is_regular_file()) continue;
@@ -104,7 +107,9 @@ public:
         return found;
     }
 
-    static void expect_ok(const ProcessResult& run) { ASSERT_EQ(run.exit_code, 0) << run.output << run.errors; }
+    static void expect_ok(const ProcessResult& run) {
+        ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    }
 
 private:
     engine::TempDir dir_{"oyunlab-e2e-consent"};
@@ -157,13 +162,16 @@ TEST_P(ConsentPerChild, EachChildsRecordsCarryTheConsentGivenForThatChild) {
 TEST_P(ConsentPerChild, TheNewPlayersPolicyPanelComesBeforeTheGuideChoiceOnlyWhenAskedFor) {
     const bool per_child = GetParam();
     Device device(per_child);
-    Device::expect_ok(device.play("first", Device::registration(true, "GirlClicked", kFirstName, kFirstInfo)));
+    Device::expect_ok(
+        device.play("first", Device::registration(true, "GirlClicked", kFirstName, kFirstInfo)));
     // Straight to the guide, as a child would tap.
-    const auto run = device.play("guide-first", Device::new_player_then({"until-scene 5 Entry", "wait 0.5",
-                                                                         "click BoyClicked", "quit"}));
+    const auto run =
+        device.play("guide-first",
+                    Device::new_player_then({"until-scene 5 Entry", "wait 0.5", "click BoyClicked", "quit"}));
     if (per_child) {
         EXPECT_NE(run.exit_code, 0) << "the policy panel covers the guide choice\n" << run.output;
-        EXPECT_NE((run.output + run.errors).find("covered by"), std::string::npos) << run.output << run.errors;
+        EXPECT_NE((run.output + run.errors).find("covered by"), std::string::npos)
+            << run.output << run.errors;
     } else {
         EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
     }
@@ -178,10 +186,10 @@ TEST(EraseAll, LeavesNoByteOfAnyChildInAnyFileOfTheDataFolder) {
     Device device(true);
     ASSERT_NO_FATAL_FAILURE(device.two_children(true));
     // The names as typed, and as a mail link carries them (percent-encoded UTF-8).
-    const std::vector<std::string> traces = {kFirstName,  kFirstInfo, kSecondName,
+    const std::vector<std::string> traces = {kFirstName,  kFirstInfo,  kSecondName,
                                              kSecondInfo, "Ay%C5%9Fe", "g%C3%B6zl%C3%BCkl%C3%BC"};
-    const std::vector<std::string> to_data_screen = {"until-scene 5 Entry 1", "click AnketPanelOpen",
-                                                     "click SifrePanelOpen", "type inputSifre Deneme",
+    const std::vector<std::string> to_data_screen = {"until-scene 5 Entry 1",   "click AnketPanelOpen",
+                                                     "click SifrePanelOpen",    "type inputSifre Deneme",
                                                      "until-scene 5 DataScene", "wait 0.5"};
     // The supervisor shares the report by mail link and tries a mailing that cannot go
     // out (no mail server set): the opened link and the mailing copy now hold the records.
@@ -197,8 +205,8 @@ TEST(EraseAll, LeavesNoByteOfAnyChildInAnyFileOfTheDataFolder) {
         EXPECT_TRUE(before.contains(file)) << file << " holds a child's name before the erase";
 
     auto erase = to_data_screen;
-    erase.insert(erase.end(), {"click OpenErasePanel", "click ResAllPrefs", "wait 0.5", "expect-scene DataScene",
-                               "quit"});
+    erase.insert(erase.end(),
+                 {"click OpenErasePanel", "click ResAllPrefs", "wait 0.5", "expect-scene DataScene", "quit"});
     const auto run = device.play("erase", erase);
     Device::expect_ok(run);
     EXPECT_NE(run.output.find("erase all: every record"), std::string::npos) << run.output;
@@ -214,7 +222,8 @@ TEST(EraseAll, LeavesNoByteOfAnyChildInAnyFileOfTheDataFolder) {
 
 TEST(Version, IsTheVersionTheRecordsAreStampedWith) {
     Device device(false);
-    Device::expect_ok(device.play("first", Device::registration(true, "GirlClicked", kFirstName, kFirstInfo)));
+    Device::expect_ok(
+        device.play("first", Device::registration(true, "GirlClicked", kFirstName, kFirstInfo)));
     const json records = device.export_json({});
     ASSERT_EQ(records.size(), 1u);
     const std::string stamped = records[0]["app_version"];

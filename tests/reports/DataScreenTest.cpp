@@ -288,23 +288,24 @@ TEST_P(DataScreenErase, TheSupervisorIsToldWhetherEverythingWasErased) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DataScreenErase,
-    ::testing::Values(
-        EraseCase{"Everything", [](DataScreenErase&) {}, "Tüm kayıtlar silindi; cihazda çocuklara ait veri kalmadı.",
-                  true},
-        EraseCase{"AFileThatCannotBeRemoved",
-                  [](DataScreenErase& t) {
-                      // A folder in the file's place, not empty, cannot be removed as a file.
-                      const auto copy = t.world.data_folder() / "opened-links.txt";
-                      std::filesystem::remove(copy);
-                      std::filesystem::create_directories(copy / "inside");
-                  },
-                  "Kayıtlar silindi, ama şu dosyalar silinemedi: opened-links.txt.", false},
-        EraseCase{"AnotherProgramReadingTheStore",
-                  [](DataScreenErase& t) {
-                      sqlite3_open((t.world.data_folder() / "prefs.sqlite3").string().c_str(), &t.reader);
-                      sqlite3_exec(t.reader, "BEGIN; SELECT count(*) FROM prefs;", nullptr, nullptr, nullptr);
-                  },
-                  "Kayıtlar silinemedi, veriler hâlâ cihazda.", true}),
+    ::testing::Values(EraseCase{"Everything", [](DataScreenErase&) {},
+                                "Tüm kayıtlar silindi; cihazda çocuklara ait veri kalmadı.", true},
+                      EraseCase{"AFileThatCannotBeRemoved",
+                                [](DataScreenErase& t) {
+                                    // A folder in the file's place, not empty, cannot be removed as a file.
+                                    const auto copy = t.world.data_folder() / "opened-links.txt";
+                                    std::filesystem::remove(copy);
+                                    std::filesystem::create_directories(copy / "inside");
+                                },
+                                "Kayıtlar silindi, ama şu dosyalar silinemedi: opened-links.txt.", false},
+                      EraseCase{"AnotherProgramReadingTheStore",
+                                [](DataScreenErase& t) {
+                                    sqlite3_open((t.world.data_folder() / "prefs.sqlite3").string().c_str(),
+                                                 &t.reader);
+                                    sqlite3_exec(t.reader, "BEGIN; SELECT count(*) FROM prefs;", nullptr,
+                                                 nullptr, nullptr);
+                                },
+                                "Kayıtlar silinemedi, veriler hâlâ cihazda.", true}),
     [](const ::testing::TestParamInfo<EraseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DataScreen, SurveyOpensTheConfiguredAddressOrSaysWhatIsMissing) {

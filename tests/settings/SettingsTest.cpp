@@ -25,11 +25,10 @@ struct SettingsFile : ::testing::Test {
 
     void SetUp() override {
         log.set_echo(engine::Log::Echo::Off);
-        for (const char* name :
-             {"OYUNLAB_SUPERVISOR_CODES", "OYUNLAB_INFO_PAGE_URL", "OYUNLAB_SURVEY_URL",
-              "OYUNLAB_REPORT_MAILBOX", "OYUNLAB_SMTP_HOST", "OYUNLAB_SMTP_PASSWORD", "OYUNLAB_SMTP_USER",
-              "OYUNLAB_SMTP_PORT", "OYUNLAB_SMTP_CA_FILE", "OYUNLAB_SMTP_TIMEOUT_SECONDS",
-              "OYUNLAB_CONSENT_PER_CHILD"})
+        for (const char* name : {"OYUNLAB_SUPERVISOR_CODES", "OYUNLAB_INFO_PAGE_URL", "OYUNLAB_SURVEY_URL",
+                                 "OYUNLAB_REPORT_MAILBOX", "OYUNLAB_SMTP_HOST", "OYUNLAB_SMTP_PASSWORD",
+                                 "OYUNLAB_SMTP_USER", "OYUNLAB_SMTP_PORT", "OYUNLAB_SMTP_CA_FILE",
+                                 "OYUNLAB_SMTP_TIMEOUT_SECONDS", "OYUNLAB_CONSENT_PER_CHILD"})
             unsetenv(name);
     }
     engine::Settings load(const std::string& text) {
@@ -161,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{"NumberInTheFile", "consent_per_child = 1\n", nullptr, false,
                                "consent_per_child must be true or false"},
                       FlagCase{"EnvironmentTurnsItOn", "consent_per_child = false\n", "true", true, nullptr},
-                      FlagCase{"EnvironmentTurnsItOff", "consent_per_child = true\n", "false", false, nullptr},
+                      FlagCase{"EnvironmentTurnsItOff", "consent_per_child = true\n", "false", false,
+                               nullptr},
                       FlagCase{"EnvironmentNonsense", "", "yes", false,
                                "consent_per_child must be true or false, not \"yes\"; it counts as false"}),
     [](const ::testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
@@ -176,8 +176,8 @@ TEST(SettingsExample, TheShippedExampleFileReadsWithoutComplaint) {
                                dir.file("oyunlab.toml"));
     engine::Log log;
     log.set_echo(engine::Log::Echo::Off);
-    for (const char* name :
-         {"OYUNLAB_SMTP_PASSWORD", "OYUNLAB_SMTP_HOST", "OYUNLAB_SUPERVISOR_CODES", "OYUNLAB_CONSENT_PER_CHILD"})
+    for (const char* name : {"OYUNLAB_SMTP_PASSWORD", "OYUNLAB_SMTP_HOST", "OYUNLAB_SUPERVISOR_CODES",
+                             "OYUNLAB_CONSENT_PER_CHILD"})
         unsetenv(name);
     const auto settings = engine::Settings::load(dir.path(), log);
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();

@@ -64,7 +64,8 @@ TEST_F(PrefsStoreErase, AReaderKeepingOldPagesAliveMakesTheEraseAFailedWriteThat
     ASSERT_NO_FATAL_FAILURE(fill(*store));
     sqlite3* reader = nullptr;
     ASSERT_EQ(sqlite3_open(file().string().c_str(), &reader), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM prefs;", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM prefs;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
 
     store->delete_all();
     EXPECT_EQ(store->failed_writes(), 1);

@@ -23,11 +23,11 @@ struct KnownSetting {
 };
 
 constexpr std::array kKnown = {
-    KnownSetting{"supervisor_codes", Kind::List}, KnownSetting{"info_page_url", Kind::Text},
-    KnownSetting{"survey_url", Kind::Text},       KnownSetting{"report_mailbox", Kind::Text},
-    KnownSetting{"smtp_host", Kind::Text},        KnownSetting{"smtp_password", Kind::Text},
-    KnownSetting{"smtp_user", Kind::Text},        KnownSetting{"smtp_port", Kind::Number},
-    KnownSetting{"smtp_ca_file", Kind::Text},     KnownSetting{"smtp_timeout_seconds", Kind::Number},
+    KnownSetting{"supervisor_codes", Kind::List},  KnownSetting{"info_page_url", Kind::Text},
+    KnownSetting{"survey_url", Kind::Text},        KnownSetting{"report_mailbox", Kind::Text},
+    KnownSetting{"smtp_host", Kind::Text},         KnownSetting{"smtp_password", Kind::Text},
+    KnownSetting{"smtp_user", Kind::Text},         KnownSetting{"smtp_port", Kind::Number},
+    KnownSetting{"smtp_ca_file", Kind::Text},      KnownSetting{"smtp_timeout_seconds", Kind::Number},
     KnownSetting{"consent_per_child", Kind::Flag},
 };
 
@@ -86,7 +86,8 @@ std::optional<std::vector<std::string>> file_value(const KnownSetting& known, co
     auto scalar = [&known](const toml::node& n) -> std::optional<std::string> {
         if (auto text = n.value<std::string>(); text && n.is_string()) return *text;
         if (n.is_integer()) return std::to_string(*n.value<std::int64_t>());
-        if (n.is_boolean() && known.kind == Kind::Flag) return std::string(*n.value<bool>() ? "true" : "false");
+        if (n.is_boolean() && known.kind == Kind::Flag)
+            return std::string(*n.value<bool>() ? "true" : "false");
         return std::nullopt;
     };
     if (known.kind == Kind::List) {

@@ -45,11 +45,11 @@ struct ConsentRow {
 
 /// What a withdrawal erased, counted.
 struct ErasedCounts {
-    int records = 0;  ///< session records of the child
-    int keys = 0;     ///< session keys deleted
-    int events = 0;   ///< event rows deleted
-    int stamps = 0;   ///< record stamp rows deleted
-    int consents = 0; ///< consent rows given for the child, deleted
+    int records = 0;   ///< session records of the child
+    int keys = 0;      ///< session keys deleted
+    int events = 0;    ///< event rows deleted
+    int stamps = 0;    ///< record stamp rows deleted
+    int consents = 0;  ///< consent rows given for the child, deleted
 };
 
 /// The research tables that live in the preferences file beside the keys. Every write is
@@ -81,7 +81,8 @@ public:
     virtual std::vector<ConsentRow> consents() const = 0;
 
     /// Erases a child: the given session keys, the events and stamps of the sessions whose
-    /// stamp names `participant`, and the consents given for it, in one transaction. Nothing is erased when it fails.
+    /// stamp names `participant`, and the consents given for it, in one transaction. Nothing is erased when
+    /// it fails.
     virtual std::optional<ErasedCounts> erase_participant(const std::string& participant,
                                                           const std::vector<std::string>& keys) = 0;
 
