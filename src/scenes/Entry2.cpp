@@ -1,3 +1,4 @@
+#include "entry/CardPlaySet.h"
 #include "entry/DortOyunuSifirla.h"
 #include "entry/LevelChangerByPass.h"
 #include "platform/engine/GameObject.h"
@@ -10,6 +11,9 @@ namespace scenes {
 
 void build_Entry2(engine::Scene& scene) {
     auto& reset = scene.create("DortOyunuSifirla").add<entry::DortOyunuSifirla>();
+    // A newly registered child begins here: its first Cards game plays the first set,
+    // whatever the children before it played.
+    scene.create("CardPlaySet").add<entry::CardPlaySet>();
     entry::LevelChangerByPass& changer = add_level_changer_by_pass(scene, kit::fade_overlay(scene));
 
     engine::GameObject& canvas = kit::screen_canvas(scene);

@@ -96,12 +96,23 @@ Question1* cardsManager1::mode_question() {
 
 void cardsManager1::awake() {
     if (engine::prefs().get_int(key::CardPlay) == 0) engine::prefs().set_int(key::CardPlay, 1);
-    if (Mode m = mode(); m.remaining) *m.remaining = {};
+    // Both lists, not only the mode's: a list left from an earlier load points into that
+    // unloaded scene, and "CardPlay" may change before the first frame draws from it.
+    forget_questions();
     const int guide = engine::prefs().get_int(key::Guide);
     if (guide == 1)
         invoke("CallGirl", kGuideDelay);
     else if (guide == 2)
         invoke("CallBoy", kGuideDelay);
+}
+
+void cardsManager1::on_destroy() {
+    forget_questions();
+}
+
+void cardsManager1::forget_questions() {
+    unansweredQuestions.clear();
+    unansweredQuestions_new.clear();
 }
 
 void cardsManager1::start() {

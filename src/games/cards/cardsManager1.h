@@ -36,8 +36,9 @@ public:
 
     std::vector<Question1> questions;
     std::vector<Question1> questions_new;
-    /// Class-wide: emptied at creation, filled on the first frame, so each visit of the
-    /// scene plays the whole set; a record leaves only after its right answer.
+    /// Class-wide: both emptied at creation and when the scene unloads (they point into
+    /// it), the mode's filled on the first frame, so each visit of the scene plays the
+    /// whole set; a record leaves only after its right answer.
     static std::vector<Question1*> unansweredQuestions;
     static std::vector<Question1*> unansweredQuestions_new;
     Question1* currentQuestion = nullptr;
@@ -93,8 +94,10 @@ protected:
     void awake() override;
     void start() override;
     void update() override;
+    void on_destroy() override;
 
 private:
+    void forget_questions();
     struct Mode {
         std::vector<Question1>* set;
         std::vector<Question1*>* remaining;
