@@ -10,10 +10,12 @@ namespace records {
 /// Every writer and reader builds its keys through this one function.
 std::string session_key(std::string_view prefix, int session);
 
-/// From this session number on, "TouchNumber" + n is also "TouchNumber360" + an earlier
-/// number (TouchNumber3601 is TouchNumber360 of record 1). The key form stays as it is,
-/// since the reports read exactly these keys; opening such a record is logged.
-constexpr int kFirstAmbiguousTouchSession = 3601;
+/// The record whose Throwing touch key ("TouchNumber360" + m) is the Cards touch key of
+/// record n ("TouchNumber" + n), or 0 when no record's is: n's digits must be "360"
+/// followed by a record number (no leading zero), as in 3601 (record 1) or 36012 (12);
+/// 3600, 36001 and 3700 clash with no record. The key form stays as it is, since the
+/// reports read exactly these keys; opening such a record is logged.
+int throwing_record_sharing_cards_touch_key(int n);
 
 namespace key {
 // Fixed keys.

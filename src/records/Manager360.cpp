@@ -1,5 +1,7 @@
 #include "records/Manager360.h"
 
+#include "platform/engine/Engine.h"
+#include "platform/services/Log.h"
 #include "records/Keys.h"
 #include "records/RecorderWrites.h"
 #include "research/GameNames.h"
@@ -55,6 +57,12 @@ void Manager360::SaveTime360() {
 
 void Manager360::TouchCount() {
     a = current_session();
+    if (a == 0) {
+        // "TouchNumber360" + 0 is record 3600's Cards touch key; a play outside any record
+        // must not write into it.
+        engine::log().line("records: a Throwing play outside any record keeps no touch count");
+        return;
+    }
     copy_hand_over(key::TouchCount360, "TouchNumber360", a);
 }
 

@@ -41,9 +41,10 @@ std::int32_t StoreData::open_record() {
     store.set_int(key::Session, n);
     store.set_int(session_key(key::SessionNumber, n), n);
     store.set_int(session_key(key::GuideCount, n), store.get_int(key::Guide));
-    if (n >= kFirstAmbiguousTouchSession)
+    if (const int earlier = throwing_record_sharing_cards_touch_key(n))
         engine::log().line("records: session " + std::to_string(n) +
-                           " shares its Cards touch key with the Throwing touch key of an earlier record");
+                           " shares its Cards touch key with the Throwing touch key of record " +
+                           std::to_string(earlier));
     return n;
 }
 

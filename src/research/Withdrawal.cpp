@@ -15,21 +15,21 @@ namespace {
 constexpr std::string_view kCardsTouches = "TouchNumber";
 constexpr std::string_view kThrowingTouches = "TouchNumber360";
 
-// From record 3601 on, the Cards touch key of record n is also the Throwing touch key of
-// an earlier record (TouchNumber3601 is TouchNumber360 + 1). A key that is also a key of
-// a record that stays belongs to that record too, and is kept.
+// The Cards touch key of record n can be the Throwing touch key of an earlier record
+// (TouchNumber3601 is TouchNumber360 + 1). A key that is also a key of a record that
+// stays belongs to that record too, and is kept.
 bool shared_with_kept_record(std::string_view prefix, std::int32_t session,
                              const std::set<std::int32_t>& erased, std::int32_t newest) {
-    if (prefix != kCardsTouches && prefix != kThrowingTouches) return false;
-    if (newest < records::kFirstAmbiguousTouchSession) return false;
-    const std::string key = records::session_key(prefix, session);
-    for (std::int32_t other = 1; other <= newest; ++other) {
-        if (erased.contains(other)) continue;
-        if (records::session_key(kThrowingTouches, other) == key ||
-            records::session_key(kCardsTouches, other) == key)
-            return true;
+    std::int32_t other = 0;
+    if (prefix == kCardsTouches) {
+        other = records::throwing_record_sharing_cards_touch_key(session);
+    } else if (prefix == kThrowingTouches) {
+        const std::string cards_record = "360" + std::to_string(session);
+        if (cards_record.size() <= 9 && records::throwing_record_sharing_cards_touch_key(
+                                            std::stoi(cards_record)) == session)
+            other = std::stoi(cards_record);
     }
-    return false;
+    return other >= 1 && other <= newest && !erased.contains(other);
 }
 
 std::vector<std::string> session_keys_of(const std::set<std::int32_t>& sessions, std::int32_t newest) {

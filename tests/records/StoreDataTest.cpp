@@ -154,11 +154,17 @@ TEST_F(SessionCounter, AResetDuringTheRunIsNotNoticedBySurvivingCounter) {
     EXPECT_EQ(prefs().get_int("Session"), 1);
 }
 
-TEST_F(SessionCounter, RecordsFromTheAmbiguousTouchKeyRangeAreLogged) {
+TEST_F(SessionCounter, OnlyRecordsWhoseTouchKeyClashesAreLogged) {
     prefs().set_int("Session", 3600);
     start_run();
     scene_counter().SessionCountPlus();
-    EXPECT_TRUE(world->log().contains("session 3601 shares its Cards touch key"));
+    EXPECT_TRUE(world->log().contains("session 3601 shares its Cards touch key with the Throwing touch key of record 1"));
+
+    prefs().set_int("Session", 3699);
+    start_run();
+    scene_counter().SessionCountPlus();
+    scene_counter().SessionCountPlus();
+    EXPECT_FALSE(world->log().contains("session 3700")) << "3700 is 360 and 0: no record shares its key";
 }
 
 }  // namespace

@@ -219,3 +219,24 @@ TEST_F(ThrowingGame, TheHelpPanelOpensAndClosesAndItsPracticeButtonLeavesForTheS
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ThrowingOutsideARecord, KeepsRecord3600sCardsTouchKeyFree) {
+    ThrowingWorld w;
+    w.world.prefs().set_int("Session", 0);
+    w.world.load("360");
+    w.world.step();
+    auto& input = w.world.engine().input();
+    input.finger_down(0, {30, 400});
+    w.world.step();
+    input.finger_up(0, {30, 400});
+    w.world.step();
+    w.world.get<ui::Button>("Router360Button").click();
+    EXPECT_EQ(w.get_string("360NotFinished0"), "TerkEtti");
+    EXPECT_EQ(w.get_int("TouchCount360"), 1);
+    EXPECT_FALSE(w.world.prefs().has_key("TouchNumber3600")) << "that is record 3600's Cards touch key";
+    EXPECT_TRUE(w.world.log().contains("outside any record keeps no touch count"));
+}
+
+}  // namespace
