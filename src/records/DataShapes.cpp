@@ -3,6 +3,7 @@
 #include "records/Keys.h"
 #include "records/RecorderWrites.h"
 #include "research/GameNames.h"
+#include "research/WayOut.h"
 
 namespace records {
 
@@ -29,11 +30,13 @@ void DataShapes::on_destroy() {
 
 void DataShapes::TrueMoveCount() {
     log_right();
+    start_figures();
     write_integer("ShapesTrue", a, ++s);
 }
 
 void DataShapes::WrongClickCount() {
     log_wrong();
+    start_figures();
     write_integer("ShapesWrong", a, ++f);
 }
 
@@ -43,13 +46,24 @@ void DataShapes::ShapesFinished() {
 }
 
 void DataShapes::ShapesNotFinished() {
-    log_left();
+    left_by(research::way_out::Router);
+}
+
+void DataShapes::left_by(std::string_view way) {
+    log_left(way);
     write_mark("ShapesNotFinished", a, kLeftMark);
 }
 
 void DataShapes::SaveTimeShapes() {
     a = current_session();
+    start_figures();
     copy_hand_over(key::PlayTimeShapes, "ShapesTime", a);
+}
+
+void DataShapes::start_figures() {
+    if (figures_started_) return;
+    figures_started_ = true;
+    replace_earlier_play(a, {{"ShapesTrue", s}, {"ShapesWrong", f}}, {"ShapesTime"});
 }
 
 }  // namespace records

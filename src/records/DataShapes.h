@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/engine/Component.h"
 
@@ -17,6 +18,9 @@ public:
     void WrongClickCount();
     void ShapesFinished();
     void ShapesNotFinished();
+    /// Marks the play left, the event log naming the way out (a research::way_out name);
+    /// `ShapesNotFinished` is the router button's way.
+    void left_by(std::string_view way);
     void SaveTimeShapes();
 
     const engine::Operations& operations() const override;
@@ -27,6 +31,8 @@ protected:
 
 private:
     std::int64_t play_ = 0;  // number of this load's play in the event log
+    bool figures_started_ = false;
+    void start_figures();
 };
 
 }  // namespace records

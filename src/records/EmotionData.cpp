@@ -3,6 +3,7 @@
 #include "records/Keys.h"
 #include "records/RecorderWrites.h"
 #include "research/GameNames.h"
+#include "research/WayOut.h"
 
 namespace records {
 
@@ -30,11 +31,13 @@ void EmotionData::on_destroy() {
 
 void EmotionData::TrueClickCount() {
     log_right();
+    start_figures();
     write_integer("EmotionsTrue", a, ++k);
 }
 
 void EmotionData::WrongClickCount() {
     log_wrong();
+    start_figures();
     write_integer("EmotionsWrong", a, ++i);
     play_wrong_sound(wrong, "EmotionData");
 }
@@ -45,18 +48,30 @@ void EmotionData::EmotionsFinished() {
 }
 
 void EmotionData::EmotionsNotFinished() {
-    log_left();
+    left_by(research::way_out::Router);
+}
+
+void EmotionData::left_by(std::string_view way) {
+    log_left(way);
     write_mark("EmotionsNotFinished", a, kLeftMark);
 }
 
 void EmotionData::SaveTimeEmotions() {
     a = current_session();
+    start_figures();
     copy_hand_over(key::PlayTimeEmotions, "EmotionsTime", a);
 }
 
 void EmotionData::TouchCountEmotions() {
     a = current_session();
+    start_figures();
     copy_hand_over(key::TouchCountEmotions, "EmotionsTouchNumber", a);
+}
+
+void EmotionData::start_figures() {
+    if (figures_started_) return;
+    figures_started_ = true;
+    replace_earlier_play(a, {{"EmotionsTrue", k}, {"EmotionsWrong", i}}, {"EmotionsTime", "EmotionsTouchNumber"});
 }
 
 }  // namespace records

@@ -5,6 +5,7 @@
 #include "records/Keys.h"
 #include "records/RecorderWrites.h"
 #include "research/GameNames.h"
+#include "research/WayOut.h"
 
 namespace records {
 
@@ -32,11 +33,13 @@ void Manager360::on_destroy() {
 
 void Manager360::TrueMoveCount() {
     log_right();
+    start_figures();
     write_integer("360True", a, ++s);
 }
 
 void Manager360::WrongMoveCount() {
     log_wrong();
+    start_figures();
     write_integer("360Wrong", a, ++f);
 }
 
@@ -46,12 +49,17 @@ void Manager360::Finished360() {
 }
 
 void Manager360::NotFinished360() {
-    log_left();
+    left_by(research::way_out::Router);
+}
+
+void Manager360::left_by(std::string_view way) {
+    log_left(way);
     write_mark("360NotFinished", a, kLeftMark);
 }
 
 void Manager360::SaveTime360() {
     a = current_session();
+    start_figures();
     copy_hand_over(key::PlayTime360, "360Time", a);
 }
 
@@ -63,7 +71,17 @@ void Manager360::TouchCount() {
         engine::log().line("records: a Throwing play outside any record keeps no touch count");
         return;
     }
+    start_figures();
     copy_hand_over(key::TouchCount360, "TouchNumber360", a);
+}
+
+void Manager360::start_figures() {
+    if (figures_started_) return;
+    figures_started_ = true;
+    if (a == 0)  // no touch key outside a record (see TouchCount)
+        replace_earlier_play(a, {{"360True", s}, {"360Wrong", f}}, {"360Time"});
+    else
+        replace_earlier_play(a, {{"360True", s}, {"360Wrong", f}}, {"360Time", "TouchNumber360"});
 }
 
 }  // namespace records

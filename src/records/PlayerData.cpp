@@ -3,6 +3,7 @@
 #include "records/Keys.h"
 #include "records/RecorderWrites.h"
 #include "research/GameNames.h"
+#include "research/WayOut.h"
 
 namespace records {
 
@@ -30,11 +31,13 @@ void PlayerData::on_destroy() {
 
 void PlayerData::TrueClickCount() {
     log_right();
+    start_figures();
     write_integer("True", a, ++k);
 }
 
 void PlayerData::WrongClickCount() {
     log_wrong();
+    start_figures();
     write_integer("Wrong", a, ++i);
     play_wrong_sound(wrong, "PlayerData");
 }
@@ -45,18 +48,30 @@ void PlayerData::CardsFinished() {
 }
 
 void PlayerData::CardsNotFinished() {
-    log_left();
+    left_by(research::way_out::Router);
+}
+
+void PlayerData::left_by(std::string_view way) {
+    log_left(way);
     write_mark("CardsNotFinished", a, kLeftMark);
 }
 
 void PlayerData::SaveTime() {
     a = current_session();
+    start_figures();
     copy_hand_over(key::PlayTime, "Time", a);
 }
 
 void PlayerData::TouchCount() {
     a = current_session();
+    start_figures();
     copy_hand_over(key::TouchCount, "TouchNumber", a);
+}
+
+void PlayerData::start_figures() {
+    if (figures_started_) return;
+    figures_started_ = true;
+    replace_earlier_play(a, {{"True", k}, {"Wrong", i}}, {"Time", "TouchNumber"});
 }
 
 }  // namespace records

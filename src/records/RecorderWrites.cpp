@@ -56,8 +56,25 @@ void log_completed() {
     research::events().completed();
 }
 
-void log_left() {
-    research::events().left();
+void log_left(std::string_view way) {
+    research::events().left(way);
+}
+
+void replace_earlier_play(std::int32_t session,
+                          std::initializer_list<std::pair<std::string_view, std::int32_t>> counts,
+                          std::initializer_list<std::string_view> ended) {
+    auto& store = engine::prefs();
+    auto forget = [&store](const std::string& key) {
+        if (store.has_key(key)) store.delete_key(key);
+    };
+    // A count of 0 is left absent (it reads as 0), as a play that never counted leaves it.
+    for (const auto& [prefix, value] : counts) {
+        if (value != 0)
+            write_integer(prefix, session, value);
+        else
+            forget(session_key(prefix, session));
+    }
+    for (std::string_view prefix : ended) forget(session_key(prefix, session));
 }
 
 }  // namespace records::recorder_writes

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <string_view>
 
 namespace engine {
@@ -33,6 +35,16 @@ void end_play(std::int64_t play);
 void log_right();
 void log_wrong();
 void log_completed();
-void log_left();
+void log_left(std::string_view way);
+
+/// The first write of a play into its record: the game's counts are written together (a
+/// count of 0 as an absent key) and the seconds and touches of an earlier play of the
+/// game in that record are removed, so
+/// that the record's figures of a game always come from one play (its marks stay: a
+/// record may hold both). `counts`: prefix and this play's value; `ended`: prefixes of
+/// the figures written when a play ends.
+void replace_earlier_play(std::int32_t session,
+                          std::initializer_list<std::pair<std::string_view, std::int32_t>> counts,
+                          std::initializer_list<std::string_view> ended);
 
 }  // namespace records::recorder_writes

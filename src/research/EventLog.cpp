@@ -59,11 +59,13 @@ std::int64_t EventLog::play_started(std::string_view game) {
     play_start_ms_ = clock_.now_ms();
     game_ = game;
     item_.clear();
+    play_ended_ = false;
     add(event_kind::PlayStarted, {});
     return play_;
 }
 
 void EventLog::shown(std::string_view item) {
+    if (play_ == 0 || play_ended_) return;
     item_ = item;
     add(event_kind::Shown, item);
 }
@@ -87,11 +89,13 @@ void EventLog::touch(float x, float y) {
 }
 
 void EventLog::completed() {
+    play_ended_ = true;
     add(event_kind::Completed, {});
 }
 
-void EventLog::left() {
-    add(event_kind::Left, {});
+void EventLog::left(std::string_view way) {
+    play_ended_ = true;
+    add(event_kind::Left, way);
 }
 
 void EventLog::paused() {

@@ -46,6 +46,8 @@ public:
     /// A play of `game` begins now under the current session; returns its number.
     std::int64_t play_started(std::string_view game);
     /// A question or panel appeared; it also becomes the item of the following answers.
+    /// Ignored outside a play and once the play was completed or left: nothing is asked
+    /// then, so no reaction time may start.
     void shown(std::string_view item);
     /// Sets the item of the following answers without an event (the shape steered, the
     /// colour thrown).
@@ -56,7 +58,8 @@ public:
     /// A finger landed, in screen pixels from the top left.
     void touch(float x, float y);
     void completed();
-    void left();
+    /// The play was left; `way` (a research::way_out name) goes into the item column.
+    void left(std::string_view way);
     /// The application went to the background (committed at once: the system may end a
     /// background application without warning) and came back. Repeats are ignored.
     void paused();
@@ -102,6 +105,7 @@ private:
     std::int64_t log_start_ms_ = 0;
     std::string game_;
     std::string item_;
+    bool play_ended_ = false;  // completed or left
     bool paused_ = false;
     std::int64_t acknowledged_ = 0;
     bool failure_reported_ = false;

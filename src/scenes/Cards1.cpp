@@ -122,6 +122,7 @@ void add_home_panel(engine::Scene& scene, engine::GameObject& canvas, cardsManag
     auto& restart = card.object().add<games::cards::makeTrue>();
     restart.Cm = &manager;
     auto& screens = card.object().add<games::cards::CardScreens>();
+    screens.game = &manager;
     const float left = -260, right = 260;
     ui::button(scene, card.object(), "HomePanelClose", ui::anchor_center({left, 170}, {470, 120}), "Devam Et",
                t.green)

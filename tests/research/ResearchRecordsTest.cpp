@@ -216,7 +216,7 @@ TEST_F(ResearchRecords, EventExportRoundTripsThroughACsvReaderAndJsonHasNumbers)
         events.right();
     }
     events.touch(12.25f, 800);
-    events.left();
+    events.left("router");
     world.step();
     const auto rows = all_events(tables());
     const auto table = parse_csv(research::events_csv(tables()));

@@ -1,6 +1,8 @@
 #include "games/cards/CardScreens.h"
 
+#include "games/cards/cardsManager1.h"
 #include "platform/engine/Engine.h"
+#include "research/WayOut.h"
 
 namespace games::cards {
 
@@ -17,13 +19,20 @@ void CardScreens::OpenCards1() {
     engine::current().load_scene(kGame);
 }
 void CardScreens::OpenCardShow() {
+    leave_play(research::way_out::CardShow);
     engine::current().load_scene(kShow);
 }
 void CardScreens::OpenFactCards() {
+    leave_play(research::way_out::FactCards);
     engine::current().load_scene(kFacts);
 }
 void CardScreens::OpenStarBoard() {
+    leave_play(research::way_out::StarBoard);
     engine::current().load_scene(kStars);
+}
+
+void CardScreens::leave_play(std::string_view way) {
+    if (game) game->LeavePlay(way);
 }
 
 }  // namespace games::cards

@@ -18,6 +18,7 @@
 #include "records/PlayerData.h"
 #include "research/EventLog.h"
 #include "research/Research.h"
+#include "research/WayOut.h"
 
 namespace games::cards {
 
@@ -249,11 +250,7 @@ void cardsManager1::store_play_time() {
 
 void cardsManager1::RouterCardsButton() {
     engine::prefs().set_int(key::CardPlay, 2);
-    if (pd) pd->CardsNotFinished();
-    store_play_time();
-    if (pd) pd->SaveTime();
-    engine::prefs().set_int(key::TouchCount, touchCounter);
-    if (pd) pd->TouchCount();
+    record_left(research::way_out::Router);
     engine::prefs().set_string(key::CardBitti, records::kFinishedFlagValue);
     engine::current().load_scene("RouterCards");
 }
@@ -261,13 +258,31 @@ void cardsManager1::RouterCardsButton() {
 void cardsManager1::GoHome() {
     // The load waits for the next frame, so what follows is still recorded.
     engine::current().load_scene("Entry");
-    if (pd) pd->CardsNotFinished();
-    store_play_time();
-    if (pd) pd->SaveTime();
+    LeavePlay(research::way_out::Home);
 }
 
 void cardsManager1::ExitApp() {
+    LeavePlay(research::way_out::Exit);
     engine::current().quit();
+}
+
+void cardsManager1::on_application_quit() {
+    LeavePlay(research::way_out::Quit);
+}
+
+void cardsManager1::LeavePlay(std::string_view way) {
+    if (x >= kAnswersToFinish) return;  // completed: nothing is left any more
+    record_left(way);
+}
+
+void cardsManager1::record_left(std::string_view way) {
+    if (left_recorded_) return;
+    left_recorded_ = true;
+    if (pd) pd->left_by(way);
+    store_play_time();
+    if (pd) pd->SaveTime();
+    engine::prefs().set_int(key::TouchCount, touchCounter);
+    if (pd) pd->TouchCount();
 }
 
 void cardsManager1::CallGirl() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "games/cards/Question1.h"
@@ -73,6 +74,10 @@ public:
     void RouterCardsButton();
     void GoHome();
     void ExitApp();
+    /// Every other way out of the play (home panel screens, restart, quit) records it as
+    /// left as the router button does (mark, seconds, touches), once, unless the play was
+    /// completed; `way` is a research::way_out name.
+    void LeavePlay(std::string_view way);
 
     void CallGirl();
     void CallBoy();
@@ -95,9 +100,12 @@ protected:
     void start() override;
     void update() override;
     void on_destroy() override;
+    void on_application_quit() override;
 
 private:
     void forget_questions();
+    void record_left(std::string_view way);
+    bool left_recorded_ = false;
     struct Mode {
         std::vector<Question1>* set;
         std::vector<Question1*>* remaining;

@@ -14,6 +14,7 @@
 #include "presentation/VideoManager.h"
 #include "presentation/Window_Confetti.h"
 #include "records/EmotionData.h"
+#include "research/WayOut.h"
 #include "records/Keys.h"
 #include "research/EventLog.h"
 #include "research/Research.h"
@@ -179,13 +180,23 @@ void ManagerEmotions::HomePanelClose() {
 }
 
 void ManagerEmotions::RouterEmotionsButton() {
-    if (ed) ed->EmotionsNotFinished();
+    record_left(research::way_out::Router);
+    engine::prefs().set_string(key::EmotionsBitti, records::kFinishedFlagValue);
+    engine::current().load_scene("RouterEmotions");
+}
+
+void ManagerEmotions::on_application_quit() {
+    if (x < kAnswersToWin) record_left(research::way_out::Quit);
+}
+
+void ManagerEmotions::record_left(std::string_view way) {
+    if (left_recorded_) return;
+    left_recorded_ = true;
+    if (ed) ed->left_by(way);
     store_play_time();
     if (ed) ed->SaveTimeEmotions();
     store_touch_count();
     if (ed) ed->TouchCountEmotions();
-    engine::prefs().set_string(key::EmotionsBitti, records::kFinishedFlagValue);
-    engine::current().load_scene("RouterEmotions");
 }
 
 void ManagerEmotions::store_play_time() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "games/emotions/EmotionStack.h"
@@ -83,8 +84,12 @@ protected:
     void awake() override;
     void start() override;
     void update() override;
+    void on_application_quit() override;
 
 private:
+    /// Left mark, seconds and touches, once per play; `way` is a research::way_out name.
+    void record_left(std::string_view way);
+    bool left_recorded_ = false;
     void show_first_panel();
     void count_touches();
     void show_progress();

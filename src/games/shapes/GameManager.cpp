@@ -11,6 +11,7 @@
 #include "platform/tween/Tweens.h"
 #include "presentation/VideoManager.h"
 #include "records/DataShapes.h"
+#include "research/WayOut.h"
 #include "records/Keys.h"
 
 namespace games::shapes {
@@ -110,9 +111,7 @@ void GameManager::RouterShapes() {
 }
 
 void GameManager::RouterShapesButton() {
-    if (ds) ds->ShapesNotFinished();
-    store_play_time();
-    if (ds) ds->SaveTimeShapes();
+    record_left(research::way_out::Router);
     engine::prefs().set_string(key::ShapesBitti, records::kFinishedFlagValue);
     engine::current().load_scene("RouterShapes");
 }
@@ -120,7 +119,17 @@ void GameManager::RouterShapesButton() {
 void GameManager::GoHome() {
     // The load only takes effect next frame, so the records below are always written.
     engine::current().load_scene("Entry");
-    if (ds) ds->ShapesNotFinished();
+    if (positive < kMovesToWin) record_left(research::way_out::Home);
+}
+
+void GameManager::on_application_quit() {
+    if (positive < kMovesToWin) record_left(research::way_out::Quit);
+}
+
+void GameManager::record_left(std::string_view way) {
+    if (left_recorded_) return;
+    left_recorded_ = true;
+    if (ds) ds->left_by(way);
     store_play_time();
     if (ds) ds->SaveTimeShapes();
 }

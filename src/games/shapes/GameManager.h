@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -66,8 +67,12 @@ public:
 
 protected:
     void start() override;
+    void on_application_quit() override;
 
 private:
+    /// Left mark and seconds, once per play; `way` is a research::way_out name.
+    void record_left(std::string_view way);
+    bool left_recorded_ = false;
     void complete();
     void hide_guide_and_create_first_shape();
     /// date2 ← now; whole seconds since date1 (truncated) under "PlayTimeShapes".

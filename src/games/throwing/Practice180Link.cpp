@@ -2,6 +2,7 @@
 
 #include "games/throwing/throw360.h"
 #include "platform/engine/Engine.h"
+#include "research/WayOut.h"
 
 namespace games::throwing {
 
@@ -14,12 +15,14 @@ const engine::Operations& Practice180Link::operations() const {
 
 void Practice180Link::OpenPractice() {
     // Records the leave and asks for "Router360"; the later request below replaces it.
-    if (t360) t360->Router360Button();
+    if (t360) t360->leave_for_router(research::way_out::Practice);
     engine::current().load_scene("180");
 }
 
 void Practice180Link::LeavePractice() {
-    engine::current().load_scene("360");
+    // Back to the menu, not into a new play of "360": that play would write into the
+    // record of the play just left.
+    engine::current().load_scene("Router360");
 }
 
 }  // namespace games::throwing

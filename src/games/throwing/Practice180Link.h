@@ -8,7 +8,8 @@ class throw360;
 
 /// The way into the practice scene "180" and back. From the Throwing game it leaves the
 /// game as its router button does (left mark, time, touches, finished flag), since the
-/// play ends there, then opens "180"; from "180" it goes back to a fresh "360".
+/// play ends there, then opens "180"; from "180" it goes back to the router menu, as the
+/// router button would have.
 class Practice180Link : public engine::Component {
 public:
     throw360* t360 = nullptr;  ///< the game being left; null in "180"

@@ -15,6 +15,7 @@
 #include "presentation/VideoManager.h"
 #include "records/Keys.h"
 #include "records/Manager360.h"
+#include "research/WayOut.h"
 
 namespace games::throwing {
 
@@ -141,13 +142,28 @@ void throw360::Router360() {
 }
 
 void throw360::Router360Button() {
-    if (m360) m360->NotFinished360();
+    leave_for_router(research::way_out::Router);
+}
+
+void throw360::leave_for_router(std::string_view way) {
+    record_left(way);
+    engine::prefs().set_string(key::Bitti360, records::kFinishedFlagValue);
+    engine::current().load_scene("Router360");
+}
+
+void throw360::on_application_quit() {
+    if (positive >= kRightHitsToWin) return;  // completed: nothing is left any more
+    record_left(research::way_out::Quit);
+}
+
+void throw360::record_left(std::string_view way) {
+    if (left_recorded_) return;
+    left_recorded_ = true;
+    if (m360) m360->left_by(way);
     store_play_time();
     if (m360) m360->SaveTime360();
     engine::prefs().set_int(key::TouchCount360, touchCounter);
     if (m360) m360->TouchCount();
-    engine::prefs().set_string(key::Bitti360, records::kFinishedFlagValue);
-    engine::current().load_scene("Router360");
 }
 
 void throw360::HomePanelOpen() {

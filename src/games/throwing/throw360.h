@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -85,6 +86,9 @@ public:
     void Router360Button();
     void HomePanelOpen();
     void HomePanelClose();
+    /// Leaves the play for the router as its button does, the event log naming `way`
+    /// (a research::way_out name).
+    void leave_for_router(std::string_view way);
     void CallGirl();
     void CallBoy();
     void HideGirl();
@@ -96,8 +100,12 @@ protected:
     void awake() override;
     void start() override;
     void update() override;
+    void on_application_quit() override;
 
 private:
+    /// Left mark, seconds and touches, once per play.
+    void record_left(std::string_view way);
+    bool left_recorded_ = false;
     void count_touches();
     void complete();
     /// Stores the whole seconds since date1 (truncated) under "PlayTime360".

@@ -105,7 +105,7 @@ TEST_P(CardsLeaving, RecordsTheLeftPlayAndOnlyTheRouterButtonSwitchesTheSet) {
 INSTANTIATE_TEST_SUITE_P(Buttons, CardsLeaving,
                          ::testing::Values(Leaving{"Router", "RouterCardsButton", "RouterCards", 2, true,
                                                    true},
-                                           Leaving{"Home", "GoHome", "Entry", 1, false, false}),
+                                           Leaving{"Home", "GoHome", "Entry", 1, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CardsGame, NoQuestionIsAskedTwiceInAPlayAndWrongAnswersKeepTheQuestion) {
