@@ -4,9 +4,14 @@
 #include <iostream>
 #include <system_error>
 
+#include "platform/engine/Engine.h"
+#include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
+#include "records/Keys.h"
 #include "reports/RecordExport.h"
+#include "reports/ReportText.h"
+#include "research/ChildTraces.h"
 #include "research/ConsentExport.h"
 #include "research/EventExport.h"
 #include "research/Withdrawal.h"
@@ -72,7 +77,13 @@ int export_records(const engine::PrefsStore& store, const ExportRequest& request
 }
 
 int withdraw(engine::PrefsStore& store, const std::string& participant, engine::Log& log) {
-    return research::withdraw_participant(store, participant, log) ? 0 : 1;
+    const auto withdrawn = research::withdraw_participant(store, participant, log);
+    if (!withdrawn) return 1;
+    // The report file and the other files of the folder must not keep the child either.
+    std::string exit_time, day_time;
+    reports::write_report_file(store.get_int(records::key::Session), exit_time, day_time);
+    if (!research::scrub_child_traces(engine::files().data_folder(), withdrawn->traces, log)) return 1;
+    return 0;
 }
 
 }  // namespace app

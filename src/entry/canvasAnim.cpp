@@ -140,7 +140,7 @@ void canvasAnim::start_guide_video(const char* routine) {
 void canvasAnim::OnEnd() {
     p_name = label_text(inputField, "inputField");
     if (p_name.empty()) return;
-    engine::log().line("Ogrencinin Adı: " + p_name);
+    engine::log().console_line("Ogrencinin Adı: " + p_name);
     if (welcomeText) welcomeText->text = "Hoş geldin, " + p_name + "!";
     set_shown(welcome, true, "welcome");
     set_shown(isimGir, false, "isimGir");

@@ -10,6 +10,8 @@
 #include "reports/Manager.h"
 #include "reports/RecordChart.h"
 #include "reports/ReportText.h"
+#include "platform/services/Files.h"
+#include "research/ChildTraces.h"
 #include "research/Withdrawal.h"
 
 namespace reports {
@@ -113,9 +115,12 @@ void WithdrawConfirmation::WithdrawConfirm() {
         return;
     }
     if (manager) write_report_file(manager->a, manager->exitTime, manager->dayTime);
+    const bool scrubbed =
+        research::scrub_child_traces(engine::files().data_folder(), counts->traces, engine::log());
     for (std::int32_t session : sessions) show_withdrawn(session);
-    set_text(statusText,
-             participant + " kimlikli katılımcının " + std::to_string(counts->records) + " kaydı silindi.");
+    set_text(statusText, participant + " kimlikli katılımcının " + std::to_string(counts->records) +
+                             " kaydı silindi." +
+                             (scrubbed ? "" : " Veri klasöründeki bir dosya temizlenemedi; günlüğe bakın."));
 }
 
 void WithdrawConfirmation::WithdrawCancel() {

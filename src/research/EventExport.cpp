@@ -112,9 +112,9 @@ std::string events_csv(const engine::ResearchTables& tables) {
     std::string out;
     out.reserve(static_cast<std::size_t>(tables.event_count()) * 64 + 128);
     out += events_csv_header();
-    std::int64_t number = 0;
+    // Each event's stored number, so a number cited in an analysis survives a withdrawal.
     tables.for_each_event([&](const engine::EventRow& row) {
-        append_integer(out, ++number);
+        append_integer(out, row.id);
         out += ',';
         append_csv_text(out, participant_of(participants, row.session));
         out += ',';
@@ -143,10 +143,11 @@ std::string events_json(const engine::ResearchTables& tables) {
     std::string out;
     out.reserve(static_cast<std::size_t>(tables.event_count()) * 150 + 16);
     out += '[';
-    std::int64_t number = 0;
+    bool first = true;
     tables.for_each_event([&](const engine::EventRow& row) {
-        out += number ? ",\n  {\"event\": " : "\n  {\"event\": ";
-        append_integer(out, ++number);
+        out += first ? "\n  {\"event\": " : ",\n  {\"event\": ";
+        first = false;
+        append_integer(out, row.id);
         out += ", \"participant\": ";
         append_json_text(out, participant_of(participants, row.session));
         out += ", \"session\": ";
@@ -167,7 +168,7 @@ std::string events_json(const engine::ResearchTables& tables) {
         append_json_real(out, row.y);
         out += '}';
     });
-    out += number ? "\n]\n" : "]\n";
+    out += first ? "]\n" : "\n]\n";
     return out;
 }
 

@@ -35,4 +35,16 @@ bool is_participant_id(std::string_view text) {
     return true;
 }
 
+std::string canonical_participant_id(std::string_view text) {
+    std::string canonical;
+    for (char c : text) {
+        if (c == '-' || c == ' ') continue;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c == 'O') c = '0';
+        if (c == 'I' || c == 'L') c = '1';
+        canonical += c;
+    }
+    return canonical;
+}
+
 }  // namespace research

@@ -14,4 +14,9 @@ std::string new_participant_id();
 /// True when `text` has the form of such an ID.
 bool is_participant_id(std::string_view text);
 
+/// The form two IDs are compared in, so that one copied by hand still matches: upper
+/// case, hyphens dropped, and Crockford's look-alikes read as digits (O as 0, I and L
+/// as 1). "p-7k2m9xq4rt3a" and "P-7K2M-9XQ4-RT3A" compare equal.
+std::string canonical_participant_id(std::string_view text);
+
 }  // namespace research

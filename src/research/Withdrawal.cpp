@@ -1,5 +1,6 @@
 #include "research/Withdrawal.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/store/PrefsStore.h"
 #include "records/Keys.h"
 #include "reports/RecordExport.h"
+#include "research/ParticipantId.h"
 
 namespace research {
 
@@ -43,32 +45,58 @@ std::vector<std::string> session_keys_of(const std::set<std::int32_t>& sessions,
     return keys;
 }
 
+std::vector<std::string> traces_of(const engine::PrefsStore& store, const std::set<std::int32_t>& sessions) {
+    std::vector<std::string> traces;
+    for (std::int32_t session : sessions)
+        for (std::string_view prefix : {records::key::PlayerName, records::key::PlayerInfo}) {
+            std::string text = store.get_string(records::session_key(prefix, session));
+            if (!text.empty() && std::find(traces.begin(), traces.end(), text) == traces.end())
+                traces.push_back(std::move(text));
+        }
+    return traces;
+}
+
 }  // namespace
 
-std::optional<engine::ErasedCounts> withdraw_participant(engine::PrefsStore& store,
-                                                         const std::string& participant, engine::Log& log) {
+std::optional<Withdrawn> withdraw_participant(engine::PrefsStore& store, const std::string& participant,
+                                              engine::Log& log) {
     engine::ResearchTables* tables = store.research_tables();
     if (!tables) {
         log.line("withdraw: the store could not be opened from its file; nothing was erased");
         return std::nullopt;
     }
+    const std::string wanted = canonical_participant_id(participant);
+    Withdrawn withdrawn;
     std::set<std::int32_t> sessions;
     for (const auto& stamp : tables->stamps())
-        if (stamp.participant == participant) sessions.insert(stamp.session);
+        if (!wanted.empty() && canonical_participant_id(stamp.participant) == wanted) {
+            sessions.insert(stamp.session);
+            withdrawn.participant = stamp.participant;
+        }
     if (sessions.empty()) {
         log.line("withdraw: no record carries the participant ID " + participant + "; nothing was erased");
         return std::nullopt;
     }
-    const auto counts = tables->erase_participant(
-        participant, session_keys_of(sessions, store.get_int(records::key::Session)));
+    const std::int32_t newest = store.get_int(records::key::Session);
+    withdrawn.traces = traces_of(store, sessions);
+    const auto counts = tables->erase_participant(withdrawn.participant, session_keys_of(sessions, newest));
     if (!counts) {
-        log.line("withdraw: the erasing of " + participant + " failed; nothing was erased");
+        log.line("withdraw: the erasing failed; nothing was erased");
         return std::nullopt;
     }
-    log.line("withdraw: erased participant " + participant + ": " + std::to_string(counts->records) +
-             " records, " + std::to_string(counts->keys) + " session keys, " +
-             std::to_string(counts->events) + " events");
-    return counts;
+    static_cast<engine::ErasedCounts&>(withdrawn) = *counts;
+    if (sessions.contains(newest)) {
+        withdrawn.was_current_child = true;
+        store.set_int(records::key::FirstScene, 0);
+        store.set_int(records::key::Guide, 0);
+    }
+    // Counts only: the ID would link the rest of the log to the child.
+    log.line("withdraw: erased one participant: " + std::to_string(counts->records) + " records, " +
+             std::to_string(counts->keys) + " session keys, " + std::to_string(counts->events) + " events" +
+             (withdrawn.was_current_child ? "; the device starts at the registration of a new child" : ""));
+    if (!counts->file_scrubbed)
+        log.line("withdraw: the store file could not be compacted; it may still hold erased bytes until the next withdrawal");
+    return withdrawn;
 }
 
 }  // namespace research

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/store/ResearchTables.h"
 
@@ -12,11 +13,23 @@ class PrefsStore;
 
 namespace research {
 
-/// Erases one child, named by participant ID: every session key of the child's records
-/// (the report then shows those records' fields empty), their events and their stamps,
-/// in one transaction. Other children's records are untouched. Logs what was erased,
-/// as counts. Nothing when the ID names no record or the transaction failed (logged).
-std::optional<engine::ErasedCounts> withdraw_participant(engine::PrefsStore& store,
-                                                         const std::string& participant, engine::Log& log);
+/// What a withdrawal erased, and the texts that identified the child (its names and
+/// information texts), for scrubbing the data folder's other files (ChildTraces).
+struct Withdrawn : engine::ErasedCounts {
+    std::string participant;          ///< the stored ID
+    std::vector<std::string> traces;  ///< never logged
+    bool was_current_child = false;   ///< the newest record was the child's
+};
+
+/// Erases one child, named by participant ID (matched as canonical_participant_id
+/// compares, so a hand-copied ID works): every session key of the child's records (the
+/// report then shows those records' fields empty), their events and their stamps, in one
+/// transaction, leaving no image of them in the store file. Other children's records are
+/// untouched. When the newest record was the child's, the device starts at the
+/// registration of a new child ("FirstScene" and "Guide" 0), since the menu would
+/// otherwise go on with the withdrawn child. Logs what was erased, as counts. Nothing
+/// when the ID names no record or the transaction failed (logged).
+std::optional<Withdrawn> withdraw_participant(engine::PrefsStore& store, const std::string& participant,
+                                              engine::Log& log);
 
 }  // namespace research

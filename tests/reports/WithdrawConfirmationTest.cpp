@@ -173,7 +173,8 @@ TEST_F(WithdrawOnTheDataScreen, ConfirmErasesExactlyTheChosenChildAndTheReportSh
     EXPECT_EQ(participant(2), ayse);
     EXPECT_EQ(events_of(3, 4), 0);
     EXPECT_EQ(events_of(1, 2), 4);
-    EXPECT_TRUE(world.log().contains("withdraw: erased participant " + mert + ": 2 records, "));
+    EXPECT_TRUE(world.log().contains("withdraw: erased one participant: 2 records, "));
+    EXPECT_FALSE(world.log().contains(mert));
     EXPECT_FALSE(world.log().contains("Mert")) << "the log holds counts, not content";
 
     // The report file was rewritten at once: Mert's blocks are there, with empty fields.

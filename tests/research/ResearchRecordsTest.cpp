@@ -178,9 +178,9 @@ TEST_F(ResearchRecords, WithdrawalErasesExactlyOneChildsData) {
     EXPECT_EQ(counts->events, 3 * 2);
     EXPECT_EQ(counts->keys, 3 * 8)
         << "SessionNumber, GuideCount, four registration keys, True, CardsFinished";
-    EXPECT_TRUE(world.log().contains("withdraw: erased participant " + ayse +
-                                     ": 3 records, 24 session keys, 6 events"));
+    EXPECT_TRUE(world.log().contains("withdraw: erased one participant: 3 records, 24 session keys, 6 events"));
     EXPECT_FALSE(world.log().contains("Ayşe"));
+    EXPECT_FALSE(world.log().contains(ayse)) << "the ID would link the rest of the log to the child";
     world.reopen_store();
     for (int n = 1; n <= 3; ++n) {
         for (const auto& column : reports::export_columns())
@@ -203,6 +203,65 @@ TEST_F(ResearchRecords, WithdrawalErasesExactlyOneChildsData) {
     EXPECT_EQ(table[1][name], "");
     EXPECT_EQ(table[4][name], "Mert");
     EXPECT_FALSE(research::withdraw_participant(world.prefs(), ayse, world.log())) << "nothing left to erase";
+}
+
+/// A hand copy of an ID: lower case, without hyphens, look-alike letters for 0 and 1.
+std::string copied_by_hand(const std::string& id, bool lower, bool hyphens, bool look_alikes) {
+    std::string copy;
+    for (char c : id) {
+        if (c == '-' && !hyphens) continue;
+        if (look_alikes && c == '0') c = 'O';
+        if (look_alikes && c == '1') c = 'l';
+        if (lower && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        copy += c;
+    }
+    return copy;
+}
+
+struct HandCopy {
+    bool lower, hyphens, look_alikes;
+};
+
+class HandCopiedIds : public ResearchRecords, public ::testing::WithParamInterface<HandCopy> {};
+
+TEST_P(HandCopiedIds, WithdrawTheChildTheIdNames) {
+    two_children();
+    const std::string ayse = tables().stamp(1)->participant;
+    const HandCopy c = GetParam();
+    const auto withdrawn =
+        research::withdraw_participant(world.prefs(), copied_by_hand(ayse, c.lower, c.hyphens, c.look_alikes),
+                                       world.log());
+    ASSERT_TRUE(withdrawn);
+    EXPECT_EQ(withdrawn->participant, ayse);
+    EXPECT_EQ(withdrawn->records, 3);
+    EXPECT_TRUE(tables().stamp(4)) << "the other child stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, HandCopiedIds,
+                         ::testing::Values(HandCopy{false, true, false}, HandCopy{true, true, false},
+                                           HandCopy{false, false, false}, HandCopy{true, false, false},
+                                           HandCopy{true, false, true}, HandCopy{false, true, true}));
+
+TEST_F(ResearchRecords, AnIdOfAnotherLengthOrLetterMatchesNoChild) {
+    two_children();
+    const std::string ayse = tables().stamp(1)->participant;
+    EXPECT_FALSE(research::withdraw_participant(world.prefs(), ayse.substr(0, ayse.size() - 1), world.log()));
+    EXPECT_FALSE(research::withdraw_participant(world.prefs(), "", world.log()));
+    EXPECT_TRUE(tables().stamp(1));
+}
+
+TEST_F(ResearchRecords, EventNumbersStayTheSameAfterAWithdrawal) {
+    two_children();
+    const auto before = parse_csv(research::events_csv(tables()));
+    std::vector<std::vector<std::string>> mert_before;
+    for (std::size_t r = 1; r < before.size(); ++r)
+        if (std::stoi(before[r][2]) >= 4) mert_before.push_back(before[r]);
+    ASSERT_FALSE(mert_before.empty());
+    ASSERT_TRUE(research::withdraw_participant(world.prefs(), tables().stamp(1)->participant, world.log()));
+    const auto after = parse_csv(research::events_csv(tables()));
+    ASSERT_EQ(after.size() - 1, mert_before.size());
+    for (std::size_t r = 0; r < mert_before.size(); ++r) EXPECT_EQ(after[r + 1], mert_before[r]);
+    EXPECT_NE(after[1][0], "1") << "the numbers of the withdrawn child's events are not given again";
 }
 
 TEST_F(ResearchRecords, EventExportRoundTripsThroughACsvReaderAndJsonHasNumbers) {

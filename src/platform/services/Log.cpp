@@ -12,6 +12,12 @@ void Log::line(std::string_view text) {
     if (file_.is_open()) file_ << text << '\n' << std::flush;
 }
 
+void Log::console_line(std::string_view text) {
+    lines_.emplace_back(text);
+    if (echo_ == Echo::StandardOutput) std::cout << text << '\n' << std::flush;
+    if (echo_ == Echo::StandardError) std::cerr << text << '\n' << std::flush;
+}
+
 void Log::set_file(const std::filesystem::path& file) {
     file_.close();
     file_.open(file, std::ios::app | std::ios::binary);

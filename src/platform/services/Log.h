@@ -14,6 +14,9 @@ class Log {
 public:
     /// Writes one line; a trailing line feed is added here.
     void line(std::string_view text);
+    /// A line that carries what a child typed (a name): echoed and kept in memory, never
+    /// written to the log file, which outlives a withdrawal.
+    void console_line(std::string_view text);
 
     /// Also append every line to this file (created when missing). Failure to open it is
     /// reported on standard error once and the log goes on without the file.

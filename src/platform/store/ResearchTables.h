@@ -11,6 +11,7 @@ namespace engine {
 
 /// One event of a play, as kept in the `events` table.
 struct EventRow {
+    std::int64_t id = 0;         ///< the stored number (read back; ignored when appending)
     std::int64_t play = 0;       ///< number of the play, unique in the file
     std::int32_t session = 0;    ///< session record the play belongs to
     std::string game;            ///< "Cards", "Shapes", "360", "Emotions"; empty outside a play
@@ -50,6 +51,7 @@ struct ErasedCounts {
     int events = 0;    ///< event rows deleted
     int stamps = 0;    ///< record stamp rows deleted
     int consents = 0;  ///< consent rows given for the child, deleted
+    bool file_scrubbed = true;  ///< the store file holds no earlier image of the erased rows
 };
 
 /// The research tables that live in the preferences file beside the keys. Every write is

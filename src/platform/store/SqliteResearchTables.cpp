@@ -134,7 +134,7 @@ std::int64_t SqliteResearchTables::event_count() const {
 }
 
 void SqliteResearchTables::for_each_event(const std::function<void(const EventRow&)>& visit) const {
-    Statement query(db_, "SELECT play, session, game, kind, time_ms, item, x, y FROM events ORDER BY id");
+    Statement query(db_, "SELECT play, session, game, kind, time_ms, item, x, y, id FROM events ORDER BY id");
     EventRow row;
     while (query.step() == SQLITE_ROW) {
         row.play = query.integer(0);
@@ -145,6 +145,7 @@ void SqliteResearchTables::for_each_event(const std::function<void(const EventRo
         row.item = query.text(5);
         row.x = query.real(6);
         row.y = query.real(7);
+        row.id = query.integer(8);
         visit(row);
     }
 }
@@ -238,6 +239,9 @@ std::optional<ConsentRow> SqliteResearchTables::claim_consent(const std::string&
 std::optional<ErasedCounts> SqliteResearchTables::erase_participant(const std::string& participant,
                                                                     const std::vector<std::string>& keys) {
     ErasedCounts counts;
+    // A withdrawal must leave no byte of the child in the file: deleted rows are zeroed
+    // in their pages, and the log of earlier page images is folded back and emptied below.
+    sqlite3_exec(db_, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
     constexpr const char* kSessionsOf = "(SELECT session FROM record_stamps WHERE participant = ?1)";
     const bool erased = in_transaction(
         [&] {
@@ -266,6 +270,8 @@ std::optional<ErasedCounts> SqliteResearchTables::erase_participant(const std::s
         "erase a participant");
     if (!erased) return std::nullopt;
     forget_keys_(keys);
+    counts.file_scrubbed =
+        sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) == SQLITE_OK;
     return counts;
 }
 

@@ -1,0 +1,96 @@
+#include "research/ChildTraces.h"
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "platform/services/Log.h"
+#include "platform/services/UrlOpener.h"
+
+namespace research {
+
+namespace {
+
+constexpr const char* kReportFile = "Data.txt";
+constexpr const char* kMailingCopy = "DataCopied.txt";
+constexpr const char* kLogPrefix = "oyunlab.log";
+
+bool holds_any(const std::string& line, const std::vector<std::string>& needles) {
+    for (const auto& needle : needles)
+        if (line.find(needle) != std::string::npos) return true;
+    return false;
+}
+
+std::optional<std::string> read_all(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+/// Truncates and writes the file in place (same inode: an appending writer stays on it).
+bool rewrite_in_place(const std::filesystem::path& file, const std::string& content) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << content;
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+bool drop_lines_holding(const std::filesystem::path& file, const std::vector<std::string>& needles,
+                        engine::Log& log) {
+    const auto content = read_all(file);
+    if (!content) return !std::filesystem::exists(file);
+    std::string kept;
+    std::istringstream lines(*content);
+    bool changed = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (holds_any(line, needles)) {
+            changed = true;
+            continue;
+        }
+        kept += line;
+        kept += '\n';
+    }
+    if (!changed) return true;
+    if (rewrite_in_place(file, kept)) return true;
+    log.line("withdraw: could not rewrite " + file.filename().string() + "; it may still hold the child");
+    return false;
+}
+
+}  // namespace
+
+bool scrub_child_traces(const std::filesystem::path& folder, const std::vector<std::string>& traces,
+                        engine::Log& log) {
+    std::vector<std::string> needles;
+    for (const auto& trace : traces) {
+        if (trace.empty()) continue;
+        needles.push_back(trace);
+        if (const std::string escaped = engine::url_escape(trace); escaped != trace) needles.push_back(escaped);
+    }
+    bool ok = true;
+    const auto copy = folder / kMailingCopy;
+    if (std::filesystem::exists(copy)) {
+        const auto report = read_all(folder / kReportFile);
+        if (!report || !rewrite_in_place(copy, *report)) {
+            std::error_code gone;
+            if (!std::filesystem::remove(copy, gone)) {
+                log.line(std::string("withdraw: could not replace ") + kMailingCopy +
+                         "; it may still hold the child");
+                ok = false;
+            }
+        }
+    }
+    if (needles.empty()) return ok;
+    ok = drop_lines_holding(folder / engine::kOpenedLinksFile, needles, log) && ok;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.starts_with(kLogPrefix))
+            ok = drop_lines_holding(entry.path(), needles, log) && ok;
+    }
+    return ok;
+}
+
+}  // namespace research
