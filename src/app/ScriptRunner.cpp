@@ -274,7 +274,8 @@ int ScriptRunner::run_file(const std::filesystem::path& file, engine::Log& log) 
     for (int number = 1; std::getline(in, line); ++number) {
         const std::string_view step = trim(line);
         if (step.empty() || step.front() == '#') continue;
-        log.line("script " + std::to_string(number) + ": " + std::string(step));
+        // A step may type a child's name: the console shows it, the log file never holds it.
+        log.console_line("script " + std::to_string(number) + ": " + std::string(step));
         const Result result = run_line(step);
         if (!result.ok) {
             log.line("script " + file.string() + ":" + std::to_string(number) + ": " + result.error);
