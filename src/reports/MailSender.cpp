@@ -11,6 +11,11 @@
 namespace reports {
 
 void MailSender::start() {
+    build_body();
+}
+
+void MailSender::build_body() {
+    AllAppended.clear();
     a = engine::prefs().get_int(records::key::Session);
     if (a < 1) return;
     AllAppended += mail_body(engine::prefs(), engine::device(), a, exitTime, dayTime);
@@ -36,6 +41,8 @@ std::string MailSender::link(const std::string& mailbox) const {
 void MailSender::SendEmail() {
     auto mailbox = engine::settings().require("report_mailbox", engine::log(), "the mail link is not opened");
     if (!mailbox) return;
+    // Built again at the press: a child withdrawn since the scene opened must not leave.
+    build_body();
     engine::open_url(link(*mailbox));
 }
 

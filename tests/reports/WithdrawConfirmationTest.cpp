@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -7,6 +10,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/services/Files.h"
+#include "platform/services/UrlOpener.h"
 #include "platform/store/ResearchTables.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -227,6 +231,43 @@ TEST_F(WithdrawOnTheDataScreen, OnlyATouchOnConfirmErasesStrayTouchesDoNot) {
     EXPECT_EQ(events_of(3, 4), 4);
     EXPECT_FALSE(tables().stamp(1));
     EXPECT_TRUE(tables().stamp(3));
+}
+
+/// Names of the data folder's files that hold `needle` byte for byte.
+std::vector<std::string> files_holding(const std::filesystem::path& folder, const std::string& needle) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (bytes.str().find(needle) != std::string::npos) found.push_back(entry.path().filename().string());
+    }
+    return found;
+}
+
+TEST_F(WithdrawOnTheDataScreen, TheCurrentChildLeavesNoByteInTheFolderAndTheMailLinkBuiltAfterwards) {
+    unsetenv("OYUNLAB_REPORT_MAILBOX");
+    std::ofstream(world.data_folder() / "oyunlab.toml") << "report_mailbox = \"rapor@oyunlab.test\"\n";
+    world.reload_settings();
+    engine::set_headless_links(true);
+    // A mailing that failed earlier left its copy of the report, Mert's records included.
+    std::filesystem::copy_file(world.data_folder() / "Data.txt", world.data_folder() / "DataCopied.txt");
+    const std::string mert = participant(3);
+    ASSERT_FALSE(files_holding(world.data_folder(), "Mert").empty()) << "the search finds him before";
+
+    tap(centre_of(withdraw().withdrawButtons[2]->object()));
+    tap(centre_of(world.get<ui::Button>("WithdrawConfirm").object()));
+    tap(centre_of(world.get<ui::Button>("SendEmail").object()));
+    engine::set_headless_links(false);
+
+    for (const std::string& trace : {std::string("Mert"), std::string("Mert hakkında not"),
+                                     engine::url_escape("Mert hakkında not"), mert})
+        EXPECT_EQ(files_holding(world.data_folder(), trace), std::vector<std::string>{}) << trace;
+    EXPECT_EQ(files_holding(world.data_folder(), engine::url_escape("Ayşe")),
+              std::vector<std::string>{"opened-links.txt"})
+        << "the mail link was opened, with the child who stays";
+    EXPECT_EQ(world.prefs().get_int("FirstScene"), 0) << "Mert's record was the newest: a new child registers next";
 }
 
 }  // namespace
