@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <regex>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "support/RunProcess.h"
@@ -52,6 +54,46 @@ TEST(CardsPlay, AutoplayCompletesTheCardsGameOfARegisteredChild) {
     EXPECT_NE(played.output.find("\"RouterCards\" loaded"), std::string::npos)
         << "the menu scene did not load\n"
         << played.output;
+}
+
+}  // namespace
+
+namespace {
+
+/// The item of each `shown` event of a Cards play, in order, from the event export.
+std::vector<std::string> cards_items_shown(const std::string& data) {
+    const auto out = run_oyunlab({"export", "--events", "--format", "csv", "--data-dir", data});
+    std::vector<std::string> items;
+    std::istringstream rows(out.output);
+    for (std::string row; std::getline(rows, row);)
+        if (row.find(",Cards,shown,") != std::string::npos) {
+            const auto at = row.find("Stack ");
+            items.push_back(at == std::string::npos ? row : row.substr(at, std::string("Stack s1").size()));
+        }
+    return items;
+}
+
+TEST(CardsPlay, ANewChildOnADeviceWhereTheSecondSetWasPlayedStartsOnTheFirstSet) {
+    engine::TempDir dir{"oyunlab-cards-sets"};
+    const std::string data = (dir.path() / "data").string();
+    const auto first = dir.file("first.txt");
+    std::ofstream(first) << "click PolicyAccepted\nwait 1\nclick GirlClicked\nwait 2\ntype inputField Ayşe\n"
+                            "click oynaTiklandi\nuntil-scene 5 Entry 2\nclick arrowClick\nuntil-scene 5 Cards 1\n"
+                            "wait 6\nclick RouterCardsButton\nuntil-scene 3 RouterCards\nquit\n";
+    auto run = run_oyunlab({"--headless", "--script", first.string(), "--data-dir", data});
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    ASSERT_EQ(cards_items_shown(data), std::vector<std::string>{"Stack s1"});
+    ASSERT_EQ(dumped_int(run_oyunlab({"prefs", "dump", "--data-dir", data}).output, "CardPlay"), 2);
+
+    const auto second = dir.file("second.txt");
+    std::ofstream(second) << "until-scene 3 Entry 1\nclick NewPlayerPanelOpen\nclick OpenNewPlayerScene\n"
+                             "until-scene 3 Entry\nwait 1\nclick GirlClicked\nwait 2\ntype inputField Mert\n"
+                             "click oynaTiklandi\nuntil-scene 5 Entry 2\nclick arrowClick\nuntil-scene 5 Cards 1\n"
+                             "wait 6\nquit\n";
+    run = run_oyunlab({"--headless", "--script", second.string(), "--data-dir", data});
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    EXPECT_EQ(cards_items_shown(data), (std::vector<std::string>{"Stack s1", "Stack s1"}))
+        << "the second child's first question comes from the first set";
 }
 
 }  // namespace

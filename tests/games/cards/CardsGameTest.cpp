@@ -6,14 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "entry/CardPlaySet.h"
 #include "games/cards/cardsManager1.h"
 #include "games/cards/makeTrue.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/Ease.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/SceneCatalog.h"
 #include "support/TestWorld.h"
 
 using games::cards::cardsManager1;
@@ -201,6 +204,32 @@ TEST(CardsSpring, FollowsItsFormula) {
         EXPECT_NEAR(tween::ease::spring(static_cast<float>(t)), expected, 1e-5) << "t = " << t;
     }
     EXPECT_GT(tween::ease::spring(0.5f), 1.0f);  // overshoots before it settles
+}
+
+TEST_F(CardsGame, NoQuestionListPointsIntoAnUnloadedSceneEvenWhenTheSetSwitchesDuringTheLoad) {
+    answer_right();  // the first set's list now holds twelve questions of this scene
+    ASSERT_FALSE(cardsManager1::unansweredQuestions.empty());
+    world.load("Entry 2");
+    world.step();
+    EXPECT_TRUE(cardsManager1::unansweredQuestions.empty()) << "the lists leave with their scene";
+    EXPECT_TRUE(cardsManager1::unansweredQuestions_new.empty());
+
+    // A reset of the set inside the game's own scene, after the controller was created in
+    // mode 2: whatever the mode reads later, nothing points into the unloaded scene (the
+    // sanitizer build would also catch a read through such a pointer).
+    world.prefs().set_int("CardPlay", 2);
+    world.add_scene("Cards 1", [](engine::Scene& scene) {
+        scenes::build_Cards1(scene);
+        scene.create("CardPlaySet").add<entry::CardPlaySet>();
+    });
+    world.load("Cards 1");
+    world.run_for(5);
+    EXPECT_EQ(world.prefs().get_int("CardPlay"), 1);
+    for (const Question1* q : cardsManager1::unansweredQuestions) EXPECT_TRUE(in(cm().questions, q));
+    for (const Question1* q : cardsManager1::unansweredQuestions_new) EXPECT_TRUE(in(cm().questions_new, q));
+    if (const Question1* q = cm().mode_question()) {
+        EXPECT_TRUE(in(cm().questions, q));
+    }
 }
 
 }  // namespace
