@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/QuitSignals.h"
 #include "app/Runtime.h"
 #include "app/ScriptRunner.h"
 #include "app/autoplay/PlayContext.h"
@@ -166,6 +167,7 @@ int run_game(Runtime& runtime, const Options& options) {
 
     std::unique_ptr<engine::AudioDevice> audio = engine::open_mixer_audio(log);
     if (audio) engine::set_audio_device(audio.get());
+    watch_quit_signals();
 
     // Order: screen size first, then raw input, then the UI's reading of the touches.
     e.add_subsystem(&render);
@@ -183,6 +185,7 @@ int run_game(Runtime& runtime, const Options& options) {
         if (headless) frame_clock.advance(kFrameSeconds);
         e.step(headless ? kFrameSeconds : pacer.next());
         shots.after_frame(e);
+        if (quit_signal_received() && !e.quit_requested()) e.quit();
     };
 
     e.load_scene_now(start);

@@ -32,6 +32,7 @@ namespace app {
 
 Runtime::~Runtime() {
     input::set_lifecycle_listener(nullptr);
+    input::set_focus_lost_listener(nullptr);
     engine.reset();
     research::install(nullptr);
     events.reset();
@@ -49,6 +50,7 @@ void Runtime::start_event_log(bool simulated_frames) {
     research::install(events.get());
     input::set_lifecycle_listener(
         [log = events.get()](bool background) { background ? log->paused() : log->resumed(); });
+    input::set_focus_lost_listener([log = events.get()] { log->commit(); });
 }
 
 }  // namespace app

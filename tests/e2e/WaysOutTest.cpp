@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -158,5 +163,61 @@ INSTANTIATE_TEST_SUITE_P(
         WayOut{"EmotionsQuit", "Emotions", "quit", "Emotions", "quit", "EmotionsNotFinished", "EmotionsTime",
                "EmotionsTouchNumber", "Emotions"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/// Runs the executable, sends SIGTERM once it printed `marker` (its own progress, not a
+/// time), and returns its exit status (-1: it did not exit normally, or never printed it).
+int terminate_after(const std::vector<std::string>& arguments, const std::string& marker) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]), close(out[1]);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::vector<char*> argv{const_cast<char*>(OYUNLAB_TEST_EXECUTABLE)};
+        for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string seen;
+    bool signalled = false;
+    for (char buffer[4096];;) {
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        seen.append(buffer, static_cast<std::size_t>(n));
+        if (!signalled && seen.find(marker) != std::string::npos) {
+            kill(child, SIGTERM);
+            signalled = true;
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return signalled && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(QuitSignal, SigtermDuringAPlayClosesItAsAQuitWithItsSeconds) {
+    engine::TempDir dir{"oyunlab-sigterm"};
+    const std::string data = (dir.path() / "data").string();
+    const auto child = dir.file("child.json");
+    std::ofstream(child, std::ios::binary) << R"({"Session": 3, "Guide": 1, "Policy": 1, "FirstScene": 1})";
+    ASSERT_EQ(run_oyunlab({"prefs", "import", child.string(), "--data-dir", data}).exit_code, 0);
+    const auto script = dir.file("long.txt");
+    std::ofstream(script) << "wait 3\nwait 100000\n";  // the signal comes during the long wait
+    EXPECT_EQ(terminate_after({"--headless", "--scene", "Cards 1", "--script", script.string(), "--data-dir", data},
+                              "script 2: wait 100000"),
+              0);
+    const std::string dump = run_oyunlab({"prefs", "dump", "--data-dir", data}).output;
+    EXPECT_EQ(dumped(dump, "CardsNotFinished3"), "\"TerkEtti\"") << dump;
+    const std::string seconds = dumped(dump, "Time3");
+    ASSERT_FALSE(seconds.empty()) << dump;
+    EXPECT_GE(std::stoi(seconds), 3);
+    int quits = 0;
+    for (const auto& e : exported_events(data)) quits += e.kind == "left" && e.item == "quit";
+    EXPECT_EQ(quits, 1);
+}
 
 }  // namespace

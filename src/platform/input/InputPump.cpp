@@ -26,7 +26,16 @@ std::function<void(bool)>& lifecycle_listener() {
 void tell_lifecycle(bool background) {
     if (lifecycle_listener()) lifecycle_listener()(background);
 }
+
+std::function<void()>& focus_lost_listener() {
+    static std::function<void()> listener;
+    return listener;
+}
 }  // namespace
+
+void set_focus_lost_listener(std::function<void()> listener) {
+    focus_lost_listener() = std::move(listener);
+}
 
 void set_lifecycle_listener(std::function<void(bool background)> listener) {
     lifecycle_listener() = std::move(listener);
@@ -83,8 +92,7 @@ struct InputPump::Impl {
                 tell_lifecycle(false);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) tell_lifecycle(true);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) tell_lifecycle(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focus_lost_listener()) focus_lost_listener()();
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer) {
                     renderer->refresh_size();
                     in.set_screen_size(renderer->size());

@@ -14,9 +14,13 @@ class Renderer;
 
 namespace input {
 
-/// Told when the application goes to the background or its window loses the focus (true)
-/// and when it comes back (false), as the events arrive. One listener for the process.
+/// Told when the system sends the application to the background (true), where its frames
+/// stop, and when it comes back (false), as the events arrive. One listener for the
+/// process.
 void set_lifecycle_listener(std::function<void(bool background)> listener);
+/// Told when the window loses the keyboard focus: the game goes on (another window came
+/// in front), so this is no pause; a good moment to put pending data on disk.
+void set_focus_lost_listener(std::function<void()> listener);
 
 /// Reads SDL's events at the start of each frame and feeds the engine: the mouse acts as
 /// finger 0 and touch fingers as 1, 2, … (window pixels); typed text and Backspace, Enter
