@@ -122,6 +122,30 @@ TEST_F(EventLogTest, GoingToTheBackgroundIsCommittedAtOnceAndRepeatsAreIgnored) 
     EXPECT_EQ(after[2].time_ms - after[1].time_ms, 1000);
 }
 
+TEST_F(EventLogTest, NothingIsShownOutsideAPlayOrAfterItsEndAndALeftNamesItsWay) {
+    world.load("Menu");
+    world.step();
+    world.events().shown("outside");  // a practice ball: no play
+    world.load("Lab");
+    world.step();
+    world.events().shown("first");
+    recorder().ShapesFinished();
+    world.events().shown("after the end");
+    world.load("Lab");
+    world.step();
+    world.events().shown("next play");
+    recorder().left_by("home");
+    world.events().shown("after the leave");
+    world.step();
+    std::vector<std::string> shown, lefts;
+    for (const auto& row : all_events(tables())) {
+        if (row.kind == "shown") shown.push_back(row.item);
+        if (row.kind == "left") lefts.push_back(row.item);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"first", "next play"}));
+    EXPECT_EQ(lefts, std::vector<std::string>{"home"});
+}
+
 TEST_F(EventLogTest, EveryPlayHasItsOwnNumberAndEventsOutsideAPlayHaveNone) {
     world.load("Lab");
     world.step();

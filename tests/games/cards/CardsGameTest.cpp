@@ -16,6 +16,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/store/ResearchTables.h"
+#include "research/ResearchTestSupport.h"
 #include "scenes/SceneCatalog.h"
 #include "support/TestWorld.h"
 
@@ -230,6 +232,36 @@ TEST_F(CardsGame, NoQuestionListPointsIntoAnUnloadedSceneEvenWhenTheSetSwitchesD
     if (const Question1* q = cm().mode_question()) {
         EXPECT_TRUE(in(cm().questions, q));
     }
+}
+
+int left_events(TestWorld& world) {
+    int lefts = 0;
+    for (const auto& row : research_testing::all_events(*world.prefs().research_tables()))
+        lefts += row.kind == "left";
+    return lefts;
+}
+
+TEST_F(CardsGame, TwoWaysOutInOneFrameRecordOneLeave) {
+    world.run_for(2.5);
+    world.get<ui::Button>("HomePanelOpen").click();
+    world.get<ui::Button>("OpenFactCards").click();
+    world.get<ui::Button>("GoHome").click();  // a second finger in the same frame
+    world.step();
+    world.step();
+    EXPECT_EQ(world.prefs().get_string("CardsNotFinished4"), "TerkEtti");
+    EXPECT_EQ(world.prefs().get_int("Time4"), 2);
+    EXPECT_EQ(left_events(world), 1);
+}
+
+TEST_F(CardsGame, ACompletedPlayIsNotMarkedLeftByTheHomePanelOrTheQuit) {
+    play_to_end();
+    world.get<ui::Button>("HomePanelOpen").click();
+    world.get<ui::Button>("OpenStarBoard").click();
+    world.engine().quit();
+    world.step();
+    EXPECT_EQ(world.prefs().get_string("CardsFinished4"), "Tamamlandi");
+    EXPECT_FALSE(world.prefs().has_key("CardsNotFinished4"));
+    EXPECT_EQ(left_events(world), 0);
 }
 
 }  // namespace

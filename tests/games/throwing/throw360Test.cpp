@@ -240,3 +240,39 @@ TEST(ThrowingOutsideARecord, KeepsRecord3600sCardsTouchKeyFree) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ThrowingReplay : ::testing::Test, ThrowingWorld {};
+
+TEST_F(ThrowingReplay, ASecondPlayInTheSameRecordReplacesEveryFigureOfTheFirst) {
+    open();
+    for (int i = 0; i < 3; ++i) game->NegativeCount();
+    world.run_for(6.5);
+    world.get<ui::Button>("Router360Button").click();
+    world.step();
+    ASSERT_EQ(get_int("360Wrong1"), 3);
+    ASSERT_EQ(get_int("360Time1"), 6);
+
+    // The same record plays again (the entry screen's shortcut opens no record).
+    world.load("360");
+    game = &world.get<games::throwing::throw360>("Thrower");
+    world.step();
+    auto& input = world.engine().input();
+    input.finger_down(0, {30, 400});
+    world.step();
+    input.finger_up(0, {30, 400});
+    game->PositiveCount();
+    EXPECT_EQ(get_int("360True1"), 1);
+    EXPECT_FALSE(world.prefs().has_key("360Wrong1")) << "the first play's wrong throws are not this play's";
+    EXPECT_FALSE(world.prefs().has_key("360Time1")) << "nor its seconds, until this play ends";
+    EXPECT_FALSE(world.prefs().has_key("TouchNumber3601"));
+    world.run_for(2.2);
+    world.get<ui::Button>("Router360Button").click();
+    EXPECT_EQ(get_int("360True1"), 1);
+    EXPECT_EQ(get_int("360Time1"), 2);
+    EXPECT_EQ(get_int("TouchNumber3601"), 1);
+    EXPECT_EQ(get_string("360NotFinished1"), "TerkEtti");
+}
+
+}  // namespace
