@@ -71,7 +71,8 @@ void EmotionData::TouchCountEmotions() {
 void EmotionData::start_figures() {
     if (figures_started_) return;
     figures_started_ = true;
-    replace_earlier_play(a, {{"EmotionsTrue", k}, {"EmotionsWrong", i}}, {"EmotionsTime", "EmotionsTouchNumber"});
+    replace_earlier_play(a, {{"EmotionsTrue", k}, {"EmotionsWrong", i}},
+                         {"EmotionsTime", "EmotionsTouchNumber"});
 }
 
 }  // namespace records

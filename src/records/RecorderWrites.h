@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 class Sound;

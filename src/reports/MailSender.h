@@ -10,8 +10,8 @@ namespace reports {
 /// Hands all session records to the device's mail application: when its scene starts it
 /// builds the body, and SendEmail builds it again from the store as it is then (a
 /// withdrawal on the same screen must not be undone by the mail) and opens a "mailto:"
-/// link to the report mailbox with the subject "Rapor" and that body. With no record the link carries an empty body, so the
-/// supervisor still sees that there is nothing to report.
+/// link to the report mailbox with the subject "Rapor" and that body. With no record the link carries an
+/// empty body, so the supervisor still sees that there is nothing to report.
 class MailSender : public engine::Component {
 public:
     int a = 0;                ///< "Session", read when the scene starts

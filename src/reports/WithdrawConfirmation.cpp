@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/store/ResearchTables.h"
@@ -10,7 +11,6 @@
 #include "reports/Manager.h"
 #include "reports/RecordChart.h"
 #include "reports/ReportText.h"
-#include "platform/services/Files.h"
 #include "research/ChildTraces.h"
 #include "research/Withdrawal.h"
 

@@ -67,7 +67,8 @@ bool scrub_child_traces(const std::filesystem::path& folder, const std::vector<s
     for (const auto& trace : traces) {
         if (trace.empty()) continue;
         needles.push_back(trace);
-        if (const std::string escaped = engine::url_escape(trace); escaped != trace) needles.push_back(escaped);
+        if (const std::string escaped = engine::url_escape(trace); escaped != trace)
+            needles.push_back(escaped);
     }
     bool ok = true;
     const auto copy = folder / kMailingCopy;

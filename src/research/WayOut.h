@@ -5,14 +5,14 @@
 /// How a play was left, in the `item` column of its `left` event.
 namespace research::way_out {
 
-inline constexpr std::string_view Router = "router";        // the game's router button
-inline constexpr std::string_view Home = "home";            // the home panel's entry-screen button
-inline constexpr std::string_view Restart = "restart";      // start over (a new play follows)
-inline constexpr std::string_view CardShow = "card_show";   // the Cards home panel's other screens
+inline constexpr std::string_view Router = "router";       // the game's router button
+inline constexpr std::string_view Home = "home";           // the home panel's entry-screen button
+inline constexpr std::string_view Restart = "restart";     // start over (a new play follows)
+inline constexpr std::string_view CardShow = "card_show";  // the Cards home panel's other screens
 inline constexpr std::string_view FactCards = "fact_cards";
 inline constexpr std::string_view StarBoard = "star_board";
-inline constexpr std::string_view Practice = "practice";    // the Throwing help panel's practice link
-inline constexpr std::string_view Exit = "exit";            // an in-game quit button
-inline constexpr std::string_view Quit = "quit";            // the application ended (window closed, signal)
+inline constexpr std::string_view Practice = "practice";  // the Throwing help panel's practice link
+inline constexpr std::string_view Exit = "exit";          // an in-game quit button
+inline constexpr std::string_view Quit = "quit";          // the application ended (window closed, signal)
 
 }  // namespace research::way_out

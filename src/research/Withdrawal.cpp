@@ -27,8 +27,8 @@ bool shared_with_kept_record(std::string_view prefix, std::int32_t session,
         other = records::throwing_record_sharing_cards_touch_key(session);
     } else if (prefix == kThrowingTouches) {
         const std::string cards_record = "360" + std::to_string(session);
-        if (cards_record.size() <= 9 && records::throwing_record_sharing_cards_touch_key(
-                                            std::stoi(cards_record)) == session)
+        if (cards_record.size() <= 9 &&
+            records::throwing_record_sharing_cards_touch_key(std::stoi(cards_record)) == session)
             other = std::stoi(cards_record);
     }
     return other >= 1 && other <= newest && !erased.contains(other);
@@ -95,7 +95,9 @@ std::optional<Withdrawn> withdraw_participant(engine::PrefsStore& store, const s
              std::to_string(counts->keys) + " session keys, " + std::to_string(counts->events) + " events" +
              (withdrawn.was_current_child ? "; the device starts at the registration of a new child" : ""));
     if (!counts->file_scrubbed)
-        log.line("withdraw: the store file could not be compacted; it may still hold erased bytes until the next withdrawal");
+        log.line(
+            "withdraw: the store file could not be compacted; it may still hold erased bytes until the next "
+            "withdrawal");
     return withdrawn;
 }
 

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
@@ -77,19 +77,21 @@ TEST(CardsPlay, ANewChildOnADeviceWhereTheSecondSetWasPlayedStartsOnTheFirstSet)
     engine::TempDir dir{"oyunlab-cards-sets"};
     const std::string data = (dir.path() / "data").string();
     const auto first = dir.file("first.txt");
-    std::ofstream(first) << "click PolicyAccepted\nwait 1\nclick GirlClicked\nwait 2\ntype inputField Ayşe\n"
-                            "click oynaTiklandi\nuntil-scene 5 Entry 2\nclick arrowClick\nuntil-scene 5 Cards 1\n"
-                            "wait 6\nclick RouterCardsButton\nuntil-scene 3 RouterCards\nquit\n";
+    std::ofstream(first)
+        << "click PolicyAccepted\nwait 1\nclick GirlClicked\nwait 2\ntype inputField Ayşe\n"
+           "click oynaTiklandi\nuntil-scene 5 Entry 2\nclick arrowClick\nuntil-scene 5 Cards 1\n"
+           "wait 6\nclick RouterCardsButton\nuntil-scene 3 RouterCards\nquit\n";
     auto run = run_oyunlab({"--headless", "--script", first.string(), "--data-dir", data});
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     ASSERT_EQ(cards_items_shown(data), std::vector<std::string>{"Stack s1"});
     ASSERT_EQ(dumped_int(run_oyunlab({"prefs", "dump", "--data-dir", data}).output, "CardPlay"), 2);
 
     const auto second = dir.file("second.txt");
-    std::ofstream(second) << "until-scene 3 Entry 1\nclick NewPlayerPanelOpen\nclick OpenNewPlayerScene\n"
-                             "until-scene 3 Entry\nwait 1\nclick GirlClicked\nwait 2\ntype inputField Mert\n"
-                             "click oynaTiklandi\nuntil-scene 5 Entry 2\nclick arrowClick\nuntil-scene 5 Cards 1\n"
-                             "wait 6\nquit\n";
+    std::ofstream(second)
+        << "until-scene 3 Entry 1\nclick NewPlayerPanelOpen\nclick OpenNewPlayerScene\n"
+           "until-scene 3 Entry\nwait 1\nclick GirlClicked\nwait 2\ntype inputField Mert\n"
+           "click oynaTiklandi\nuntil-scene 5 Entry 2\nclick arrowClick\nuntil-scene 5 Cards 1\n"
+           "wait 6\nquit\n";
     run = run_oyunlab({"--headless", "--script", second.string(), "--data-dir", data});
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     EXPECT_EQ(cards_items_shown(data), (std::vector<std::string>{"Stack s1", "Stack s1"}))

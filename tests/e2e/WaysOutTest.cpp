@@ -21,15 +21,15 @@ namespace {
 /// One way out of a game's play, taken by taps of the real executable.
 struct WayOut {
     const char* name;
-    const char* scene;   // the game scene the run starts on
-    const char* steps;   // script lines after the play has run 2.5 s
-    const char* game;    // the event log's game name
-    const char* way;     // the item of the play's `left` event
-    const char* mark;    // the left-mark prefix
-    const char* time;    // the seconds prefix
-    const char* touch;   // the touches prefix; empty: the game counts none
-    const char* ends_on; // the scene active when the script ends
-    bool replayed = false; // a new play of the game follows in the same record
+    const char* scene;      // the game scene the run starts on
+    const char* steps;      // script lines after the play has run 2.5 s
+    const char* game;       // the event log's game name
+    const char* way;        // the item of the play's `left` event
+    const char* mark;       // the left-mark prefix
+    const char* time;       // the seconds prefix
+    const char* touch;      // the touches prefix; empty: the game counts none
+    const char* ends_on;    // the scene active when the script ends
+    bool replayed = false;  // a new play of the game follows in the same record
 };
 
 struct Event {
@@ -78,9 +78,11 @@ TEST_P(WaysOut, RecordTheLeftPlayOnceAndWhole) {
         "PlayerName3": "Deniz", "PlayerInfo3": "deneme", "PlayerSex3": "Kız", "PlayerAge3": "6"})";
     ASSERT_EQ(run_oyunlab({"prefs", "import", child.string(), "--data-dir", data}).exit_code, 0);
     const auto script = dir.file("way.txt");
-    std::ofstream(script, std::ios::binary) << "wait 2.5\n" << w.steps << "\nwait 0.5\nexpect-scene " << w.ends_on << "\n";
+    std::ofstream(script, std::ios::binary) << "wait 2.5\n"
+                                            << w.steps << "\nwait 0.5\nexpect-scene " << w.ends_on << "\n";
 
-    const auto run = run_oyunlab({"--headless", "--scene", w.scene, "--script", script.string(), "--data-dir", data});
+    const auto run =
+        run_oyunlab({"--headless", "--scene", w.scene, "--script", script.string(), "--data-dir", data});
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
 
     const std::string dump = run_oyunlab({"prefs", "dump", "--data-dir", data}).output;
@@ -121,7 +123,8 @@ TEST_P(WaysOut, RecordTheLeftPlayOnceAndWhole) {
     }
     EXPECT_EQ(lefts, 1);
     if (*w.touch) {
-        EXPECT_EQ(dumped(dump, std::string(w.touch) + "3"), std::to_string(w.replayed ? last_play_touches : touches))
+        EXPECT_EQ(dumped(dump, std::string(w.touch) + "3"),
+                  std::to_string(w.replayed ? last_play_touches : touches))
             << dump;
     }
 }
@@ -129,10 +132,10 @@ TEST_P(WaysOut, RecordTheLeftPlayOnceAndWhole) {
 INSTANTIATE_TEST_SUITE_P(
     Games, WaysOut,
     ::testing::Values(
-        WayOut{"CardsRouter", "Cards 1", "click RouterCardsButton", "Cards", "router", "CardsNotFinished", "Time",
-               "TouchNumber", "RouterCards"},
-        WayOut{"CardsHome", "Cards 1", "click HomePanelOpen\nclick GoHome", "Cards", "home", "CardsNotFinished",
-               "Time", "TouchNumber", "Entry 1"},
+        WayOut{"CardsRouter", "Cards 1", "click RouterCardsButton", "Cards", "router", "CardsNotFinished",
+               "Time", "TouchNumber", "RouterCards"},
+        WayOut{"CardsHome", "Cards 1", "click HomePanelOpen\nclick GoHome", "Cards", "home",
+               "CardsNotFinished", "Time", "TouchNumber", "Entry 1"},
         WayOut{"CardsRestart", "Cards 1", "click HomePanelOpen\nclick TrueOptionClicked", "Cards", "restart",
                "CardsNotFinished", "Time", "TouchNumber", "Cards 1", true},
         WayOut{"CardsShow", "Cards 1", "click HomePanelOpen\nclick OpenCardShow", "Cards", "card_show",
@@ -141,23 +144,24 @@ INSTANTIATE_TEST_SUITE_P(
                "CardsNotFinished", "Time", "TouchNumber", "Cards Facts"},
         WayOut{"CardsStars", "Cards 1", "click HomePanelOpen\nclick OpenStarBoard", "Cards", "star_board",
                "CardsNotFinished", "Time", "TouchNumber", "Cards Stars"},
-        WayOut{"CardsExit", "Cards 1", "click HomePanelOpen\nclick ExitApp", "Cards", "exit", "CardsNotFinished",
-               "Time", "TouchNumber", "Cards 1"},
+        WayOut{"CardsExit", "Cards 1", "click HomePanelOpen\nclick ExitApp", "Cards", "exit",
+               "CardsNotFinished", "Time", "TouchNumber", "Cards 1"},
         WayOut{"CardsQuit", "Cards 1", "quit", "Cards", "quit", "CardsNotFinished", "Time", "TouchNumber",
                "Cards 1"},
         WayOut{"ShapesRouter", "Match", "click RouterShapesButton", "Shapes", "router", "ShapesNotFinished",
                "ShapesTime", "", "RouterShapes"},
-        WayOut{"ShapesHome", "Match", "click HomePanelOpen\nclick GoHome", "Shapes", "home", "ShapesNotFinished",
-               "ShapesTime", "", "Entry 1"},
-        WayOut{"ShapesQuit", "Match", "quit", "Shapes", "quit", "ShapesNotFinished", "ShapesTime", "", "Match"},
+        WayOut{"ShapesHome", "Match", "click HomePanelOpen\nclick GoHome", "Shapes", "home",
+               "ShapesNotFinished", "ShapesTime", "", "Entry 1"},
+        WayOut{"ShapesQuit", "Match", "quit", "Shapes", "quit", "ShapesNotFinished", "ShapesTime", "",
+               "Match"},
         WayOut{"ThrowingRouter", "360", "click Router360Button", "Throwing", "router", "360NotFinished",
                "360Time", "TouchNumber360", "Router360"},
         WayOut{"ThrowingPractice", "360",
                "click HomePanelOpen\nclick OpenPractice\nuntil-scene 2 180\nclick ButtonOnClick\nwait 3\n"
                "click LeavePractice\nuntil-scene 2 Router360",
                "Throwing", "practice", "360NotFinished", "360Time", "TouchNumber360", "Router360"},
-        WayOut{"ThrowingQuit", "360", "quit", "Throwing", "quit", "360NotFinished", "360Time", "TouchNumber360",
-               "360"},
+        WayOut{"ThrowingQuit", "360", "quit", "Throwing", "quit", "360NotFinished", "360Time",
+               "TouchNumber360", "360"},
         WayOut{"EmotionsRouter", "Emotions", "click RouterEmotionsButton", "Emotions", "router",
                "EmotionsNotFinished", "EmotionsTime", "EmotionsTouchNumber", "RouterEmotions"},
         WayOut{"EmotionsQuit", "Emotions", "quit", "Emotions", "quit", "EmotionsNotFinished", "EmotionsTime",
@@ -207,9 +211,10 @@ TEST(QuitSignal, SigtermDuringAPlayClosesItAsAQuitWithItsSeconds) {
     ASSERT_EQ(run_oyunlab({"prefs", "import", child.string(), "--data-dir", data}).exit_code, 0);
     const auto script = dir.file("long.txt");
     std::ofstream(script) << "wait 3\nwait 100000\n";  // the signal comes during the long wait
-    EXPECT_EQ(terminate_after({"--headless", "--scene", "Cards 1", "--script", script.string(), "--data-dir", data},
-                              "script 2: wait 100000"),
-              0);
+    EXPECT_EQ(
+        terminate_after({"--headless", "--scene", "Cards 1", "--script", script.string(), "--data-dir", data},
+                        "script 2: wait 100000"),
+        0);
     const std::string dump = run_oyunlab({"prefs", "dump", "--data-dir", data}).output;
     EXPECT_EQ(dumped(dump, "CardsNotFinished3"), "\"TerkEtti\"") << dump;
     const std::string seconds = dumped(dump, "Time3");

@@ -45,18 +45,21 @@ TEST(Withdrawal, TheCommandLeavesNoByteOfTheChildInTheDataFolderAndTheNextStartR
     ASSERT_EQ(registered.exit_code, 0) << registered.output << registered.errors;
     const std::string id = participant_of_first_record(data);
     ASSERT_EQ(id.size(), 16u) << "no participant ID";
-    EXPECT_NE(registered.output.find("Ogrencinin Adı: Ayşe"), std::string::npos) << "the console has the name";
+    EXPECT_NE(registered.output.find("Ogrencinin Adı: Ayşe"), std::string::npos)
+        << "the console has the name";
     EXPECT_EQ(read_bytes(dir.path() / "oyunlab.log").find("Ayşe"), std::string::npos)
         << "the log file never holds a name";
     // What an earlier version, a failed mailing and a headless mail link left behind.
     std::ofstream(dir.path() / "oyunlab.log", std::ios::app) << "Ogrencinin Adı: Ayşe\n";
     std::ofstream(dir.path() / "DataCopied.txt") << "PlayerName: Ayşe\nPlayerInfo: 1. sınıf\n";
     std::ofstream(dir.path() / "opened-links.txt")
-        << "https://example.org/info\nmailto:a@b?subject=Rapor&body=" << engine::url_escape("Ayşe 1. sınıf") << "\n";
+        << "https://example.org/info\nmailto:a@b?subject=Rapor&body=" << engine::url_escape("Ayşe 1. sınıf")
+        << "\n";
 
     ASSERT_FALSE(files_holding(dir.path(), "Ayşe").empty()) << "the search finds the child before";
     EXPECT_EQ(files_holding(dir.path(), "Ayşe").size(), 3u) << "store, log, mailing copy";
-    EXPECT_EQ(files_holding(dir.path(), engine::url_escape("Ayşe")), std::vector<std::string>{"opened-links.txt"});
+    EXPECT_EQ(files_holding(dir.path(), engine::url_escape("Ayşe")),
+              std::vector<std::string>{"opened-links.txt"});
 
     std::string by_hand;
     for (char c : id)

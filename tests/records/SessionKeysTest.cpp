@@ -46,8 +46,9 @@ TEST_P(TouchKeyClash, HoldsExactlyWhenTheDigitsAre360AndARecordNumber) {
 INSTANTIATE_TEST_SUITE_P(RecordNumbers, TouchKeyClash,
                          ::testing::Values(ClashCase{1, 0}, ClashCase{360, 0}, ClashCase{3599, 0},
                                            ClashCase{3600, 0}, ClashCase{3601, 1}, ClashCase{3609, 9},
-                                           ClashCase{3610, 0}, ClashCase{3699, 0}, ClashCase{36010, 10}, ClashCase{36099, 99}, ClashCase{3700, 0},
-                                           ClashCase{36001, 0}, ClashCase{36012, 12}, ClashCase{36100, 0}, ClashCase{360100, 100},
+                                           ClashCase{3610, 0}, ClashCase{3699, 0}, ClashCase{36010, 10},
+                                           ClashCase{36099, 99}, ClashCase{3700, 0}, ClashCase{36001, 0},
+                                           ClashCase{36012, 12}, ClashCase{36100, 0}, ClashCase{360100, 100},
                                            ClashCase{37000, 0}, ClashCase{0, 0}));
 
 }  // namespace

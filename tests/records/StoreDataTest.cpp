@@ -158,7 +158,8 @@ TEST_F(SessionCounter, OnlyRecordsWhoseTouchKeyClashesAreLogged) {
     prefs().set_int("Session", 3600);
     start_run();
     scene_counter().SessionCountPlus();
-    EXPECT_TRUE(world->log().contains("session 3601 shares its Cards touch key with the Throwing touch key of record 1"));
+    EXPECT_TRUE(world->log().contains(
+        "session 3601 shares its Cards touch key with the Throwing touch key of record 1"));
 
     prefs().set_int("Session", 3699);
     start_run();

@@ -267,7 +267,8 @@ TEST_F(WithdrawOnTheDataScreen, TheCurrentChildLeavesNoByteInTheFolderAndTheMail
     EXPECT_EQ(files_holding(world.data_folder(), engine::url_escape("Ayşe")),
               std::vector<std::string>{"opened-links.txt"})
         << "the mail link was opened, with the child who stays";
-    EXPECT_EQ(world.prefs().get_int("FirstScene"), 0) << "Mert's record was the newest: a new child registers next";
+    EXPECT_EQ(world.prefs().get_int("FirstScene"), 0)
+        << "Mert's record was the newest: a new child registers next";
 }
 
 }  // namespace

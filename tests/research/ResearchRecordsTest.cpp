@@ -178,7 +178,8 @@ TEST_F(ResearchRecords, WithdrawalErasesExactlyOneChildsData) {
     EXPECT_EQ(counts->events, 3 * 2);
     EXPECT_EQ(counts->keys, 3 * 8)
         << "SessionNumber, GuideCount, four registration keys, True, CardsFinished";
-    EXPECT_TRUE(world.log().contains("withdraw: erased one participant: 3 records, 24 session keys, 6 events"));
+    EXPECT_TRUE(
+        world.log().contains("withdraw: erased one participant: 3 records, 24 session keys, 6 events"));
     EXPECT_FALSE(world.log().contains("Ayşe"));
     EXPECT_FALSE(world.log().contains(ayse)) << "the ID would link the rest of the log to the child";
     world.reopen_store();
@@ -228,9 +229,8 @@ TEST_P(HandCopiedIds, WithdrawTheChildTheIdNames) {
     two_children();
     const std::string ayse = tables().stamp(1)->participant;
     const HandCopy c = GetParam();
-    const auto withdrawn =
-        research::withdraw_participant(world.prefs(), copied_by_hand(ayse, c.lower, c.hyphens, c.look_alikes),
-                                       world.log());
+    const auto withdrawn = research::withdraw_participant(
+        world.prefs(), copied_by_hand(ayse, c.lower, c.hyphens, c.look_alikes), world.log());
     ASSERT_TRUE(withdrawn);
     EXPECT_EQ(withdrawn->participant, ayse);
     EXPECT_EQ(withdrawn->records, 3);

@@ -14,10 +14,10 @@
 #include "presentation/VideoManager.h"
 #include "presentation/Window_Confetti.h"
 #include "records/EmotionData.h"
-#include "research/WayOut.h"
 #include "records/Keys.h"
 #include "research/EventLog.h"
 #include "research/Research.h"
+#include "research/WayOut.h"
 
 namespace games::emotions {
 

@@ -11,8 +11,8 @@
 #include "platform/tween/Tweens.h"
 #include "presentation/VideoManager.h"
 #include "records/DataShapes.h"
-#include "research/WayOut.h"
 #include "records/Keys.h"
+#include "research/WayOut.h"
 
 namespace games::shapes {
 

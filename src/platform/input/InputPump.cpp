@@ -92,7 +92,8 @@ struct InputPump::Impl {
                 tell_lifecycle(false);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focus_lost_listener()) focus_lost_listener()();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focus_lost_listener())
+                    focus_lost_listener()();
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer) {
                     renderer->refresh_size();
                     in.set_screen_size(renderer->size());

@@ -46,11 +46,11 @@ struct ConsentRow {
 
 /// What a withdrawal erased, counted.
 struct ErasedCounts {
-    int records = 0;   ///< session records of the child
-    int keys = 0;      ///< session keys deleted
-    int events = 0;    ///< event rows deleted
-    int stamps = 0;    ///< record stamp rows deleted
-    int consents = 0;  ///< consent rows given for the child, deleted
+    int records = 0;            ///< session records of the child
+    int keys = 0;               ///< session keys deleted
+    int events = 0;             ///< event rows deleted
+    int stamps = 0;             ///< record stamp rows deleted
+    int consents = 0;           ///< consent rows given for the child, deleted
     bool file_scrubbed = true;  ///< the store file holds no earlier image of the erased rows
 };
 
