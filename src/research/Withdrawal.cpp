@@ -79,6 +79,7 @@ std::optional<Withdrawn> withdraw_participant(engine::PrefsStore& store, const s
     }
     const std::int32_t newest = store.get_int(records::key::Session);
     withdrawn.traces = traces_of(store, sessions);
+    withdrawn.traces.push_back(withdrawn.participant);  // older logs named it
     const auto counts = tables->erase_participant(withdrawn.participant, session_keys_of(sessions, newest));
     if (!counts) {
         log.line("withdraw: the erasing failed; nothing was erased");

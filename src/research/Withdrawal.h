@@ -13,8 +13,9 @@ class PrefsStore;
 
 namespace research {
 
-/// What a withdrawal erased, and the texts that identified the child (its names and
-/// information texts), for scrubbing the data folder's other files (ChildTraces).
+/// What a withdrawal erased, and the texts that identified the child (its names,
+/// information texts and participant ID), for scrubbing the data folder's other files
+/// (ChildTraces).
 struct Withdrawn : engine::ErasedCounts {
     std::string participant;          ///< the stored ID
     std::vector<std::string> traces;  ///< never logged
