@@ -200,9 +200,10 @@ TEST(EraseAll, LeavesNoByteOfAnyChildInAnyFileOfTheDataFolder) {
     std::ofstream(device.folder() / "prefs.sqlite3.damaged-20260301-101500") << "PlayerName1 Ayşe";
 
     const auto before = device.files_holding(traces);
-    for (const char* file : {"Data.txt", "DataCopied.txt", "opened-links.txt", "oyunlab.log", "prefs.sqlite3",
+    for (const char* file : {"Data.txt", "DataCopied.txt", "opened-links.txt", "prefs.sqlite3",
                              "prefs.sqlite3.damaged-20260301-101500"})
         EXPECT_TRUE(before.contains(file)) << file << " holds a child's name before the erase";
+    EXPECT_FALSE(before.contains("oyunlab.log")) << "typed names go to the console, never to the log file";
 
     auto erase = to_data_screen;
     erase.insert(erase.end(),

@@ -210,10 +210,10 @@ TEST(QuitSignal, SigtermDuringAPlayClosesItAsAQuitWithItsSeconds) {
     std::ofstream(child, std::ios::binary) << R"({"Session": 3, "Guide": 1, "Policy": 1, "FirstScene": 1})";
     ASSERT_EQ(run_oyunlab({"prefs", "import", child.string(), "--data-dir", data}).exit_code, 0);
     const auto script = dir.file("long.txt");
-    std::ofstream(script) << "wait 3\nwait 100000\n";  // the signal comes during the long wait
+    std::ofstream(script) << "wait 3\nwait 3600\n";  // the signal comes during the long wait
     EXPECT_EQ(
         terminate_after({"--headless", "--scene", "Cards 1", "--script", script.string(), "--data-dir", data},
-                        "script 2: wait 100000"),
+                        "script 2: wait 3600"),
         0);
     const std::string dump = run_oyunlab({"prefs", "dump", "--data-dir", data}).output;
     EXPECT_EQ(dumped(dump, "CardsNotFinished3"), "\"TerkEtti\"") << dump;
