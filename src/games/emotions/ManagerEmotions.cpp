@@ -109,6 +109,9 @@ void ManagerEmotions::SetCurrentPanel() {
         return;
     }
     const int index = engine::random().range(0, static_cast<int>(stacks.size()));
+    // One voice at a time: the guide's greeting and an earlier prompt end here.
+    silence_guide();
+    silence_prompt(currentPanel);
     currentPanel = stacks[static_cast<std::size_t>(index)];
     if (currentPanel->panel) {
         currentPanel->panel->set_active(true);
@@ -146,6 +149,7 @@ void ManagerEmotions::TrueClicked() {
 engine::Routine ManagerEmotions::TransitionToNextQuestion() {
     EmotionStack* answered = currentPanel;
     if (answered && answered->panel) answered->panel->set_active(false);
+    silence_prompt(answered);  // a hidden question no longer speaks
     const auto it = std::find(stacks.begin(), stacks.end(), answered);
     if (it != stacks.end()) stacks.erase(it);
     co_await engine::wait_seconds(kBetweenQuestions);
@@ -186,6 +190,18 @@ void ManagerEmotions::RouterEmotionsButton() {
     if (ed) ed->TouchCountEmotions();
     engine::prefs().set_string(key::EmotionsBitti, records::kFinishedFlagValue);
     engine::current().load_scene("RouterEmotions");
+}
+
+void ManagerEmotions::silence_guide() {
+    if (!videoManager) return;
+    for (engine::Sound* voice : {videoManager->audioSource, videoManager->audioSourceBoy})
+        if (voice && voice->is_playing()) voice->stop();
+}
+
+void ManagerEmotions::silence_prompt(EmotionStack* panel) {
+    if (!panel) return;
+    for (engine::Sound* prompt : {panel->AudioKız, panel->AudioErkek})
+        if (prompt && prompt->is_playing()) prompt->stop();
 }
 
 void ManagerEmotions::store_play_time() {

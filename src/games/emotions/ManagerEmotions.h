@@ -86,6 +86,8 @@ protected:
 
 private:
     void show_first_panel();
+    void silence_guide();
+    static void silence_prompt(EmotionStack* panel);
     void count_touches();
     void show_progress();
     /// Stores the whole seconds since date1 (truncated) under "PlayTimeEmotions".
