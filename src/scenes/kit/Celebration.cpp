@@ -28,18 +28,24 @@ protected:
     }
 };
 
-void add_balloons(engine::Scene& scene, engine::GameObject& canvas, EndScreen& end) {
-    auto& balloons = ui::element(scene, canvas, "Balloons", ui::anchor_center({}, {1700, 700}));
+void add_balloons(engine::Scene& scene, engine::GameObject& parent, EndScreen& end) {
+    auto& balloons = ui::element(scene, parent, "Balloons",
+                                 ui::anchor_center({kBalloonsStart.x, kBalloonsStart.y}, {1700, 700}));
     balloons.transform().local_position = kBalloonsStart;
     balloons.add<FollowTransform>();
     const auto& t = ui::theme();
     const engine::Color colours[] = {t.red, t.yellow, t.blue, t.green, t.pink, t.purple, t.orange};
-    for (int i = 0; i < 11; ++i) {
-        const float x = -780 + i * 156.0f;
-        const float y = (i % 3) * 90.0f - 90;
+    // A tall flock: the rise is fast at first and slow at the end, so balloons far down
+    // the flock are still crossing the screen when the end screen closes. They spread
+    // across the widest screen and lie under the praise card.
+    constexpr int kBalloons = 21;
+    for (int i = 0; i < kBalloons; ++i) {
+        const float x = -1150 + static_cast<float>((i * 8) % kBalloons) * 115.0f;
+        const float y = 1100 - static_cast<float>(i) * 180.0f;
         const float size = 0.9f + 0.15f * static_cast<float>((i * 7) % 3);
         ui::image(scene, balloons, "Balloon", ui::anchor_center({x, y}, {160 * size, 300 * size}),
-                  "images/balloon.png", colours[i % 7]);
+                  "images/balloon.png", colours[i % 7])
+            .raycast_target = false;
     }
     end.balloons = &balloons;
 }
@@ -68,6 +74,7 @@ EndScreen add_end_screen(engine::Scene& scene, engine::GameObject& canvas, std::
     const auto& t = ui::theme();
     EndScreen end;
     auto& panel = ui::panel(scene, canvas, "BitisEkrani", ui::stretch(), t.shade).object();
+    add_balloons(scene, panel, end);
     auto& card = ui::panel(scene, panel, "Card", ui::anchor_center({0, 40}, {1000, 560}), t.panel, t.radius);
     card.drop_shadow = true;
     auto& heading = ui::text(scene, card.object(), "Title", ui::anchor_top({0, -60}, {900, 140}),
@@ -78,7 +85,6 @@ EndScreen add_end_screen(engine::Scene& scene, engine::GameObject& canvas, std::
     ui::text(scene, card.object(), "Stars", ui::anchor_bottom({0, 70}, {900, 140}), "★ ★ ★",
              t.title_size * 1.5f, t.yellow);
     panel.set_active(false);
-    add_balloons(scene, canvas, end);
     end.panel = &panel;
     end.applause = &scene.create("endClaps").add<engine::Sound>("sounds/applause.ogg");
     return end;
