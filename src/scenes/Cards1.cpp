@@ -86,12 +86,15 @@ void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, cardsManager1
     progress.drop_shadow = true;
     ui::text(scene, progress.object(), "QuestionLabel", ui::anchor_left({40, 0}, {140, 80}), "Soru", 46,
              t.text);
-    manager.countText = &ui::text(scene, progress.object(), "countText", ui::anchor_left({170, 0}, {80, 90}),
+    // The number ends where the slash begins, so two digits never run into it.
+    manager.countText = &ui::text(scene, progress.object(), "countText", ui::anchor_left({160, 0}, {100, 90}),
                                   "1", 64, t.purple);
     manager.countText->bold = true;
-    ui::text(scene, progress.object(), "OfAll", ui::anchor_left({245, 0}, {90, 80}), "/ 13", 46, t.text);
+    manager.countText->align = ui::HAlign::Right;
+    ui::text(scene, progress.object(), "OfAll", ui::anchor_left({268, 0}, {100, 80}), "/ 13", 46, t.text).align =
+        ui::HAlign::Left;
     manager.countSlider =
-        &ui::slider(scene, progress.object(), "countSlider", ui::anchor_right({-40, 0}, {330, 60}), 0,
+        &ui::slider(scene, progress.object(), "countSlider", ui::anchor_right({-40, 0}, {290, 60}), 0,
                     cardsManager1::kAnswersToFinish, 1);
     manager.countSlider->whole_numbers = true;
     manager.countSlider->interactable = false;
@@ -101,7 +104,7 @@ void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, cardsManager1
     stats.drop_shadow = true;
     manager.timeText = &ui::text(scene, stats.object(), "timeText", ui::anchor_top({0, -12}, {300, 56}),
                                  "Süre:0", 42, t.text);
-    ui::text(scene, stats.object(), "TouchLabel", ui::anchor_bottom_left({20, 12}, {190, 50}), "Dokunma:", 34,
+    ui::text(scene, stats.object(), "TouchLabel", ui::anchor_bottom_left({20, 12}, {190, 50}), "Dokunuş:", 34,
              t.text);
     manager.touchText = &ui::text(scene, stats.object(), "touchText",
                                   ui::anchor_bottom_right({-20, 12}, {100, 50}), "0", 38, t.blue);

@@ -80,7 +80,7 @@ void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, ManagerEmotio
     auto& touches = ui::panel(scene, canvas, "Touches",
                               ui::anchor_top_right({-28, -22}, {340, kTopBarHeight}), t.panel, t.radius);
     touches.drop_shadow = true;
-    ui::text(scene, touches.object(), "TouchLabel", ui::anchor_left({24, 0}, {170, 70}), "Dokunma", 36,
+    ui::text(scene, touches.object(), "TouchLabel", ui::anchor_left({24, 0}, {170, 70}), "Dokunuş", 36,
              t.placeholder);
     manager.touchText =
         &ui::text(scene, touches.object(), "touchText", ui::anchor_right({-24, 0}, {120, 80}), "0", 52);
