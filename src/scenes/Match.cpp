@@ -280,6 +280,7 @@ void build_ui(engine::Scene& scene, GameManager& gm) {
     const auto guide = kit::add_guide_video(scene, canvas, ui::anchor_center({0, -40}, {640, 640}));
     gm.videoManager = guide.manager;
     gm.videoFrame = guide.frame;
+    kit::add_spoken_hint(scene, "shapes");
     gm.homePanel = &add_home_panel(scene, canvas, gm);
     const auto end = kit::add_end_screen(scene, canvas, "Aferin!", "Bütün şekilleri yerleştirdin!");
     gm.BitisEkrani = end.panel;

@@ -20,12 +20,15 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/store/PrefsStore.h"
 #include "platform/ui/Builders.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "presentation/SpokenHint.h"
+#include "records/Keys.h"
 #include "records/Manager360.h"
 #include "scenes/kit/Celebration.h"
 
@@ -131,10 +134,11 @@ TargetHit& add_hit(engine::GameObject& board, Colour colour) {
     return board.add<games::throwing::RedDestroyer>();
 }
 
-const char* praise_of(Colour colour) {
-    if (colour == Colour::Blue) return "voices/praise_aferin.ogg";
-    if (colour == Colour::Green) return "voices/praise_harika.ogg";
-    return "voices/praise_cok_guzel.ogg";
+/// The praise of a right hit, in the chosen guide's voice.
+std::string praise_of(Colour colour) {
+    const bool boy = engine::prefs().get_int(records::key::Guide) == 2;
+    const char* word = colour == Colour::Blue ? "aferin" : colour == Colour::Green ? "harika" : "cok_guzel";
+    return std::string("voices/") + (boy ? "boy_" : "") + "praise_" + word + ".ogg";
 }
 
 void add_board(engine::Scene& scene, engine::GameObject& spinner, const Board& board, int index,
@@ -272,7 +276,8 @@ void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, throw360& gam
         .align = ui::HAlign::Left;
 }
 
-void add_controls(engine::Scene& scene, engine::GameObject& canvas, throw360& game) {
+void add_controls(engine::Scene& scene, engine::GameObject& canvas, throw360& game,
+                  presentation::SpokenHint& spoken) {
     const auto& t = ui::theme();
     auto& hint = ui::panel(scene, canvas, "Hint", ui::anchor_bottom_left({28, 34}, {560, 150}),
                            {1, 1, 1, 0.85f}, t.radius);
@@ -285,7 +290,8 @@ void add_controls(engine::Scene& scene, engine::GameObject& canvas, throw360& ga
     ui::Button& button = ui::button(scene, canvas, "ButtonOnClick", ui::anchor_bottom({0, 34}, {560, 170}),
                                     "Fırlat!", t.orange);
     // Heard only when there is something to throw; runs before the throw takes the tag away.
-    button.on_click([&whoosh] {
+    button.on_click([&whoosh, &spoken] {
+        spoken.quiet();  // the child knows what to do; the praise comes next
         if (engine::current().find_with_tag("Object")) whoosh.play();
     });
     button.on_click(game, "ButtonOnClick");
@@ -340,7 +346,7 @@ void build_Throw360(engine::Scene& scene) {
     engine::GameObject& canvas = ui::canvas(scene);
     canvas.get<ui::Canvas>()->click_sound = &canvas.add<engine::Sound>("sounds/click.ogg");
     add_top_bar(scene, canvas, game);
-    add_controls(scene, canvas, game);
+    add_controls(scene, canvas, game, kit::add_spoken_hint(scene, "throwing"));
 
     const auto guide = kit::add_guide_video(scene, canvas, ui::anchor_center({0, 20}, {620, 620}));
     game.videoManager = guide.manager;

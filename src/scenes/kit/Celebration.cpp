@@ -9,6 +9,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Theme.h"
 #include "platform/video/Video.h"
+#include "presentation/SpokenHint.h"
 #include "presentation/VideoManager.h"
 #include "presentation/Window_Confetti.h"
 
@@ -67,6 +68,14 @@ GuideVideo add_guide_video(engine::Scene& scene, engine::GameObject& canvas, con
     manager.audioSourceBoy = &media.add<engine::Sound>("voices/boy_guide.ogg");
     frame.set_active(false);
     return {&manager, &frame};
+}
+
+presentation::SpokenHint& add_spoken_hint(engine::Scene& scene, const std::string& game) {
+    auto& object = scene.create("SpokenHint");
+    auto& hint = object.add<presentation::SpokenHint>();
+    hint.girl = &object.add<engine::Sound>("voices/girl_hint_" + game + ".ogg");
+    hint.boy = &object.add<engine::Sound>("voices/boy_hint_" + game + ".ogg");
+    return hint;
 }
 
 EndScreen add_end_screen(engine::Scene& scene, engine::GameObject& canvas, std::string title,

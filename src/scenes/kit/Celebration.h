@@ -10,6 +10,7 @@ class Scene;
 class Sound;
 }  // namespace engine
 namespace presentation {
+class SpokenHint;
 class VideoManager;
 class Window_Confetti;
 }  // namespace presentation
@@ -24,6 +25,10 @@ struct GuideVideo {
     engine::GameObject* frame = nullptr;
 };
 GuideVideo add_guide_video(engine::Scene& scene, engine::GameObject& canvas, const ui::Rect& where);
+
+/// The game's spoken instruction in both guides' voices (voices/girl_hint_NAME.ogg and
+/// voices/boy_hint_NAME.ogg), said after the greeting and after a long pause.
+presentation::SpokenHint& add_spoken_hint(engine::Scene& scene, const std::string& game);
 
 /// The end screen "BitisEkrani" (hidden at start: a dimmed screen with a big praise card),
 /// the rising balloons "Balloons" and the applause.
