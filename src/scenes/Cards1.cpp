@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 
+#include "entry/ButtonCode.h"
 #include "games/cards/CardScreens.h"
 #include "games/cards/CardTable.h"
 #include "games/cards/WrongChoice.h"
@@ -19,6 +20,7 @@
 #include "scenes/SceneCatalog.h"
 #include "scenes/cards/CardPieces.h"
 #include "scenes/kit/Celebration.h"
+#include "scenes/kit/MenuKit.h"
 
 namespace scenes {
 
@@ -75,14 +77,15 @@ std::vector<Question1> build_set(engine::Scene& scene, engine::GameObject& canva
 
 void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, cardsManager1& manager) {
     const ui::Theme& t = ui::theme();
-    ui::button(scene, canvas, "HomePanelOpen", ui::anchor_top_left({30, -30}, {150, 130}), "⌂", t.purple)
-        .on_click(manager, "HomePanelOpen");
-    ui::button(scene, canvas, "RouterCardsButton", ui::anchor_top_right({-30, -30}, {230, 130}), "Menü",
-               t.orange)
+    // The same two buttons, in the same places and colours, as in every game.
+    ui::button(scene, canvas, "RouterCardsButton", ui::anchor_top_left({28, -22}, {300, 120}), "☰ Menü",
+               t.purple)
         .on_click(manager, "RouterCardsButton");
+    ui::button(scene, canvas, "HomePanelOpen", ui::anchor_top_left({350, -22}, {120, 120}), "⌂", t.blue)
+        .on_click(manager, "HomePanelOpen");
 
     ui::Image& progress =
-        ui::panel(scene, canvas, "Progress", ui::anchor_top({-170, -30}, {720, 130}), t.panel, 65);
+        ui::panel(scene, canvas, "Progress", ui::anchor_top({60, -22}, {720, 120}), t.panel, 60);
     progress.drop_shadow = true;
     ui::text(scene, progress.object(), "QuestionLabel", ui::anchor_left({40, 0}, {140, 80}), "Soru", 46,
              t.text);
@@ -100,7 +103,7 @@ void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, cardsManager1
     manager.countSlider->interactable = false;
 
     ui::Image& stats =
-        ui::panel(scene, canvas, "Stats", ui::anchor_top_right({-290, -30}, {330, 130}), t.panel, 40);
+        ui::panel(scene, canvas, "Stats", ui::anchor_top_right({-28, -22}, {330, 120}), t.panel, 40);
     stats.drop_shadow = true;
     manager.timeText = &ui::text(scene, stats.object(), "timeText", ui::anchor_top({0, -12}, {300, 56}),
                                  "Süre:0", 42, t.text);
@@ -144,10 +147,14 @@ void add_home_panel(engine::Scene& scene, engine::GameObject& canvas, cardsManag
     ui::button(scene, card.object(), "GoHome", ui::anchor_center({right, -130}, {470, 120}), "Ana Sayfa",
                t.purple)
         .on_click(manager, "GoHome");
-    ui::button(scene, card.object(), "ExitApp", ui::anchor_center({0, -290}, {470, 110}), "Çıkış", t.red)
-        .on_click(manager, "ExitApp");
+    // Quitting the application asks first: a child must not end it with one touch.
+    auto& exit = scene.create("ButtonCode").add<entry::ButtonCode>();
+    ui::button(scene, card.object(), "ExitButtonClick", ui::anchor_center({0, -290}, {470, 110}), "Çıkış",
+               t.red)
+        .on_click(exit, "ExitButtonClick");
     home.set_active(false);
     manager.homePanel = &home;
+    exit.Eexit = &kit::exit_confirmation(scene, canvas, exit, &manager);
 }
 
 }  // namespace

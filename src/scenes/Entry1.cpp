@@ -22,18 +22,15 @@ using engine::GameObject;
 using engine::Scene;
 
 void new_player_panel(Scene& scene, GameObject& canvas, entry::ToNewPlayer& panel) {
-    const ui::Theme& t = ui::theme();
     ui::Image& card = kit::modal(scene, canvas, "newPlayerPanel", {1200, 620});
     kit::card_heading(scene, card, "Yeni bir çocuk mu oynayacak?");
     kit::card_text(
         scene, card,
         "Giriş ekranında yeni çocuğun adını yazıp rehberini seçeceksiniz. Önceki kayıtlar silinmez.");
-    ui::button(scene, card.object(), "OpenNewPlayerScene", ui::anchor_bottom({-270, 60}, {480, 140}),
-               "Evet, yeni oyuncu", t.green)
-        .on_click(panel, "OpenNewPlayerScene");
-    ui::button(scene, card.object(), "NewPlayerPanelClose", ui::anchor_bottom({270, 60}, {420, 140}),
-               "Vazgeç", t.red)
-        .on_click(panel, "NewPlayerPanelClose");
+    const kit::YesNo answers =
+        kit::yes_no(scene, card, "OpenNewPlayerScene", "Evet, yeni oyuncu", "NewPlayerPanelClose", "Vazgeç");
+    answers.yes->on_click(panel, "OpenNewPlayerScene");
+    answers.no->on_click(panel, "NewPlayerPanelClose");
     panel.newPlayerPanel = &kit::modal_panel(card);
 }
 
