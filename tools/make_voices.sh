@@ -25,3 +25,6 @@ girl girl_hint_shapes   "Şekli kendi deliğine götür!"
 boy  boy_hint_shapes    "Şekli kendi deliğine götür!"
 girl girl_hint_throwing "Ok topun rengini gösterince Fırlat!"
 boy  boy_hint_throwing  "Ok topun rengini gösterince Fırlat!"
+# After the fourth game of a visit.
+girl girl_visit_done "Harika! Dört oyunu da bitirdin!"
+boy  boy_visit_done  "Harika! Dört oyunu da bitirdin!"

@@ -3,6 +3,8 @@
 #include "entry/DortOyunuSifirla.h"
 #include "entry/LevelChanger.h"
 #include "entry/ToNewPlayer.h"
+#include "entry/VisitCelebration.h"
+#include "platform/audio/Sound.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Builders.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/SceneChangers.h"
+#include "scenes/kit/Celebration.h"
 #include "scenes/kit/MenuKit.h"
 
 namespace scenes {
@@ -66,6 +69,27 @@ void code_panel(Scene& scene, GameObject& canvas, entry::ToNewPlayer& panel) {
     panel.sifrePanel = &kit::modal_panel(card);
 }
 
+/// The praise after the fourth game of a visit, over the menu but never in a finger's way.
+void visit_celebration(Scene& scene, GameObject& canvas) {
+    const ui::Theme& t = ui::theme();
+    auto& party = scene.create("VisitCelebration").add<entry::VisitCelebration>();
+    party.confetti = &kit::add_confetti(scene, canvas);
+    ui::Image& card =
+        ui::panel(scene, canvas, "VisitDone", ui::anchor_center({0, 60}, {1000, 300}), t.panel, t.radius);
+    card.drop_shadow = true;
+    card.raycast_target = false;
+    ui::text(scene, card.object(), "Title", ui::anchor_top({0, -40}, {900, 120}), "Harika!", t.title_size * 1.3f,
+             t.purple)
+        .bold = true;
+    ui::text(scene, card.object(), "Subtitle", ui::anchor_bottom({0, 50}, {900, 100}),
+             "Dört oyunu da bitirdin! ★ ★ ★ ★", t.title_size * 0.8f, t.text);
+    card.object().set_active(false);
+    party.card = &card.object();
+    party.applause = &scene.create("visitApplause").add<engine::Sound>("sounds/applause.ogg");
+    party.girlPraise = &scene.create("girlVisitDone").add<engine::Sound>("voices/girl_visit_done.ogg");
+    party.boyPraise = &scene.create("boyVisitDone").add<engine::Sound>("voices/boy_visit_done.ogg");
+}
+
 }  // namespace
 
 void build_Entry1(engine::Scene& scene) {
@@ -103,6 +127,7 @@ void build_Entry1(engine::Scene& scene) {
     new_player_panel(scene, canvas, panel);
     supervisor_panel(scene, canvas, panel);
     code_panel(scene, canvas, panel);
+    visit_celebration(scene, canvas);
     reset.Eexit = &kit::exit_confirmation(scene, canvas, reset);
 }
 
