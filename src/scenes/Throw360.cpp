@@ -72,12 +72,35 @@ engine::GameObject& mesh(engine::Scene& scene, std::string name, render::Primiti
     return object;
 }
 
+/// Each colour also has its own shape, for children who tell the colours apart poorly:
+/// blue dots, green triangles, red squares, on the boards and on the balls alike.
+engine::GameObject& colour_mark(engine::Scene& scene, Colour colour, Vec3 at, float size,
+                                engine::Transform& parent, float turn = 0) {
+    const Color white{1, 1, 1, 1};
+    engine::GameObject& mark =
+        colour == Colour::Blue    ? mesh(scene, "DotMark", render::Primitive::Cylinder, white, at,
+                                         {size, 0.02f, size}, &parent, {90, 0, 0})
+        : colour == Colour::Green ? mesh(scene, "TriangleMark", render::Primitive::Prism, white, at,
+                                         {size * 1.1f, size, 0.02f}, &parent, {0, 0, turn})
+                                  : mesh(scene, "SquareMark", render::Primitive::Box, white, at,
+                                         {size * 0.85f, size * 0.85f, 0.02f}, &parent, {0, 0, turn});
+    mark.get<render::MeshRenderer>()->lit = false;
+    return mark;
+}
+
 template <class ColourTag>
-engine::GameObject& build_throwable(engine::Scene& scene, const char* name, Color color) {
+engine::GameObject& build_throwable(engine::Scene& scene, const char* name, Colour colour) {
     engine::GameObject& ball = scene.create(name);
     ball.tag = "Object";
     ball.transform().local_scale = {kBallScale, kBallScale, kBallScale};
-    ball.add<render::MeshRenderer>(render::Primitive::Sphere, color);
+    ball.add<render::MeshRenderer>(render::Primitive::Sphere, color_of(colour));
+    // A white ring behind the ball keeps it apart from a board of its own colour, and its
+    // mark faces the child.
+    mesh(scene, "Ring", render::Primitive::Cylinder, {1, 1, 1, 1}, {0, 0, 0.6f}, {1.25f, 0.02f, 1.25f},
+         &ball.transform(), {90, 0, 0})
+        .get<render::MeshRenderer>()
+        ->lit = false;
+    colour_mark(scene, colour, {0, 0, -0.56f}, 0.42f, ball.transform());
     auto& body = ball.add<engine::Rigidbody>();
     body.is_kinematic = true;  // moved by the throw's tween, and still told of its strikes
     body.use_gravity = false;
@@ -88,15 +111,15 @@ engine::GameObject& build_throwable(engine::Scene& scene, const char* name, Colo
 
 const engine::ObjectTemplate kBlueBall{"BlueBall", [](engine::Scene& s) -> engine::GameObject& {
                                            return build_throwable<games::throwing::TagChanger_Blue>(
-                                               s, "BlueBall", kBlue);
+                                               s, "BlueBall", Colour::Blue);
                                        }};
 const engine::ObjectTemplate kGreenBall{"GreenBall", [](engine::Scene& s) -> engine::GameObject& {
                                             return build_throwable<games::throwing::TagChanger_Green>(
-                                                s, "GreenBall", kGreen);
+                                                s, "GreenBall", Colour::Green);
                                         }};
 const engine::ObjectTemplate kRedBall{"RedBall", [](engine::Scene& s) -> engine::GameObject& {
                                           return build_throwable<games::throwing::TagChanger_Red>(
-                                              s, "RedBall", kRed);
+                                              s, "RedBall", Colour::Red);
                                       }};
 const engine::ObjectTemplate kBoomBlue{"boomBlue", [](engine::Scene& s) -> engine::GameObject& {
                                            return games::throwing::ThrowBurst::build(s, "boomBlue", kBlue);
@@ -165,6 +188,12 @@ void add_board(engine::Scene& scene, engine::GameObject& spinner, const Board& b
     hit.boomGreen = &kBoomGreen;
     hit.boomRed = &kBoomRed;
     hit.nice = &object.add<engine::Sound>(praise_of(board.colour));
+    // Three marks of the board's colour shape along its face.
+    const Vec3 along{std::cos(a), std::sin(a), 0};
+    const Vec3 front{at.x, at.y, at.z - kBoardDepth / 2 - 0.02f};
+    for (int i = -1; i <= 1; ++i)
+        colour_mark(scene, board.colour, front + along * (static_cast<float>(i) * middle * 0.9f),
+                    (outer - inner) * 0.55f, spinner.transform(), -board.angle);
     // A white stripe along the board's inner edge makes the three parts read as one ring.
     mesh(scene, name + "Rim", render::Primitive::Box, {1, 1, 1, 1}, {0, -0.5f + 0.06f, -0.52f},
          {0.92f, 0.1f, 0.05f}, &object.transform());
