@@ -74,15 +74,16 @@ void visit_celebration(Scene& scene, GameObject& canvas) {
     const ui::Theme& t = ui::theme();
     auto& party = scene.create("VisitCelebration").add<entry::VisitCelebration>();
     party.confetti = &kit::add_confetti(scene, canvas);
+    // Below the games, between the corner buttons, so that no game is hidden.
     ui::Image& card =
-        ui::panel(scene, canvas, "VisitDone", ui::anchor_center({0, 60}, {1000, 300}), t.panel, t.radius);
+        ui::panel(scene, canvas, "VisitDone", ui::anchor_bottom({0, 30}, {880, 220}), t.panel, t.radius);
     card.drop_shadow = true;
     card.raycast_target = false;
-    ui::text(scene, card.object(), "Title", ui::anchor_top({0, -40}, {900, 120}), "Harika!", t.title_size * 1.3f,
+    ui::text(scene, card.object(), "Title", ui::anchor_top({0, -20}, {840, 100}), "Harika!", t.title_size,
              t.purple)
         .bold = true;
-    ui::text(scene, card.object(), "Subtitle", ui::anchor_bottom({0, 50}, {900, 100}),
-             "Dört oyunu da bitirdin! ★ ★ ★ ★", t.title_size * 0.8f, t.text);
+    ui::text(scene, card.object(), "Subtitle", ui::anchor_bottom({0, 24}, {840, 90}),
+             "Dört oyunu da bitirdin! ★ ★ ★ ★", t.title_size * 0.7f, t.text);
     card.object().set_active(false);
     party.card = &card.object();
     party.applause = &scene.create("visitApplause").add<engine::Sound>("sounds/applause.ogg");
