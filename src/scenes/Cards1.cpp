@@ -94,8 +94,8 @@ void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, cardsManager1
                                   "1", 64, t.purple);
     manager.countText->bold = true;
     manager.countText->align = ui::HAlign::Right;
-    ui::text(scene, progress.object(), "OfAll", ui::anchor_left({268, 0}, {100, 80}), "/ 13", 46, t.text).align =
-        ui::HAlign::Left;
+    ui::text(scene, progress.object(), "OfAll", ui::anchor_left({268, 0}, {100, 80}), "/ 13", 46, t.text)
+        .align = ui::HAlign::Left;
     manager.countSlider =
         &ui::slider(scene, progress.object(), "countSlider", ui::anchor_right({-40, 0}, {290, 60}), 0,
                     cardsManager1::kAnswersToFinish, 1);

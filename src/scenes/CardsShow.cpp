@@ -54,9 +54,10 @@ void add_choices(engine::Scene& scene, CardShow& show, const ShowPhase& p,
     if (p.right < 0) return;
     for (int i = 0; i < 4; ++i) {
         const bool right = i == p.right;
-        engine::GameObject& choice = ui::panel(scene, *cards[static_cast<std::size_t>(i)],
-                                               right ? p.operation : "WrongClick", ui::stretch(), {1, 1, 1, 0})
-                                         .object();
+        engine::GameObject& choice =
+            ui::panel(scene, *cards[static_cast<std::size_t>(i)], right ? p.operation : "WrongClick",
+                      ui::stretch(), {1, 1, 1, 0})
+                .object();
         ui::button_on(choice).on_click(show, right ? p.operation : "WrongClick");
     }
 }

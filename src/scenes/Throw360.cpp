@@ -263,11 +263,10 @@ void add_view(engine::Scene& scene, throw360& game) {
     game.turningArrow = &arrow;
     const Color ink{0.16f, 0.20f, 0.36f, 1};
     // Drawn over the waiting ball: pointing down, the arrow lies behind it from the camera.
-    for (engine::GameObject* part :
-         {&mesh(scene, "ArrowShaft", render::Primitive::Box, ink, {0, 0.65f, 0}, {0.2f, 1.0f, 0.04f},
-                &arrow.transform()),
-          &mesh(scene, "ArrowHead", render::Primitive::Prism, ink, {0, 1.32f, 0}, {0.6f, 0.45f, 0.04f},
-                &arrow.transform())})
+    for (engine::GameObject* part : {&mesh(scene, "ArrowShaft", render::Primitive::Box, ink, {0, 0.65f, 0},
+                                           {0.2f, 1.0f, 0.04f}, &arrow.transform()),
+                                     &mesh(scene, "ArrowHead", render::Primitive::Prism, ink, {0, 1.32f, 0},
+                                           {0.6f, 0.45f, 0.04f}, &arrow.transform())})
         part->get<render::MeshRenderer>()->draw_order = 1;
     engine::GameObject& aim =
         scene.create("target", {0, kAimRadius, kAimDistance - (kFrontFace - 0.12f)}, &arrow.transform());

@@ -7,8 +7,8 @@
 #include "games/throwing/ThrowingWorld.h"
 #include "platform/audio/Sound.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Scene.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
 #include "platform/services/Assets.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -186,7 +186,8 @@ struct ThrowingVoices : ::testing::Test, ThrowingWorld {
         const auto heard = audio.heard();
         if (together.empty()) together = voices_heard_together(heard, world.engine().time());
         for (const std::string& clip : heard)
-            if (clip.find("praise") != std::string::npos && (praise_heard.empty() || praise_heard.back() != clip))
+            if (clip.find("praise") != std::string::npos &&
+                (praise_heard.empty() || praise_heard.back() != clip))
                 praise_heard.push_back(clip);
     }
 };

@@ -133,7 +133,7 @@ TEST(Camera, ProjectsAndReportsAspect) {
 namespace {
 
 struct GroundView {
-    float yaw;       ///< of the camera, degrees
+    float yaw;    ///< of the camera, degrees
     float tile;   ///< the ground tile's size, world units
     float ahead;  ///< of the tile's centre from the camera, along the view (less than half the tile)
 };
@@ -168,8 +168,8 @@ TEST_P(GroundUnderTheCamera, IsDrawnWithoutGapsWhereverItCrossesTheNearPlane) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, GroundUnderTheCamera,
-                         ::testing::Values(GroundView{0, 24, 8}, GroundView{37, 24, 8}, GroundView{120, 24, 9},
-                                           GroundView{240, 30, 12}, GroundView{300, 200, 0},
-                                           GroundView{180, 60, 25}));
+                         ::testing::Values(GroundView{0, 24, 8}, GroundView{37, 24, 8},
+                                           GroundView{120, 24, 9}, GroundView{240, 30, 12},
+                                           GroundView{300, 200, 0}, GroundView{180, 60, 25}));
 
 }  // namespace

@@ -54,7 +54,8 @@ int balloons_on_screen(const engine::GameObject& flock) {
 TEST(CelebrationKit, BalloonsCrossTheScreenForTheWholeFiveSecondsOfTheEndScreen) {
     testing_support::TestWorld world;
     scenes::kit::EndScreen end;
-    world.add_scene("Party", [&](engine::Scene& scene) { end = scenes::kit::add_end_screen(scene, ui::canvas(scene)); });
+    world.add_scene(
+        "Party", [&](engine::Scene& scene) { end = scenes::kit::add_end_screen(scene, ui::canvas(scene)); });
     world.load("Party");
     world.step();
     end.panel->set_active(true);

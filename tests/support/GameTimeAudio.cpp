@@ -50,7 +50,8 @@ int GameTimeAudio::play(const std::string& clip, bool loop, float volume) {
 }
 
 void GameTimeAudio::stop(int channel) {
-    if (channel >= 0 && channel < static_cast<int>(plays_.size())) plays_[static_cast<std::size_t>(channel)].stopped = true;
+    if (channel >= 0 && channel < static_cast<int>(plays_.size()))
+        plays_[static_cast<std::size_t>(channel)].stopped = true;
 }
 
 bool GameTimeAudio::is_playing(int channel) const {

@@ -380,7 +380,7 @@ bool Renderer::set_full_screen(bool full) {
     if (!impl_->window) return false;
     if (SDL_SetWindowFullscreen(impl_->window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         impl_->log->line(std::string("render: cannot ") + (full ? "enter" : "leave") + " full screen (" +
-                           SDL_GetError() + ")");
+                         SDL_GetError() + ")");
         return false;
     }
     refresh_size();

@@ -141,8 +141,8 @@ void WorldLayer::add_mesh(const MeshRenderer& renderer, const Camera& camera, Ve
             {view[tri.a], mesh.uvs[tri.a]}, {view[tri.b], mesh.uvs[tri.b]}, {view[tri.c], mesh.uvs[tri.c]}};
         const Clipped clipped = clip_to_view(corners, camera, near_z, aspect);
         if (clipped.count < 3) continue;
-        if (!camera.orthographic && std::min({corners[0].view.z, corners[1].view.z, corners[2].view.z}) >
-                                        camera.far_clip)
+        if (!camera.orthographic &&
+            std::min({corners[0].view.z, corners[1].view.z, corners[2].view.z}) > camera.far_clip)
             continue;
         Vertex v[Clipped::kMostCorners];
         for (int i = 0; i < clipped.count; ++i) {
@@ -152,7 +152,8 @@ void WorldLayer::add_mesh(const MeshRenderer& renderer, const Camera& camera, Ve
         }
         // The farthest corner sorts better than the centre for large flat faces under small objects.
         const float depth = std::max({corners[0].view.z, corners[1].view.z, corners[2].view.z});
-        for (int i = 1; i + 1 < clipped.count; ++i) triangles_.push_back({depth, {v[0], v[i], v[i + 1]}, &renderer});
+        for (int i = 1; i + 1 < clipped.count; ++i)
+            triangles_.push_back({depth, {v[0], v[i], v[i + 1]}, &renderer});
     }
 }
 

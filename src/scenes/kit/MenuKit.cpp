@@ -146,8 +146,8 @@ YesNo yes_no(engine::Scene& scene, ui::Image& card, std::string yes_name, std::s
     const ui::Theme& t = ui::theme();
     const engine::Vec2 size{420, 135};
     YesNo answers;
-    answers.yes = &ui::button(scene, card.object(), std::move(yes_name), ui::anchor_bottom({-240, bottom}, size),
-                              std::move(yes_label), t.red);
+    answers.yes = &ui::button(scene, card.object(), std::move(yes_name),
+                              ui::anchor_bottom({-240, bottom}, size), std::move(yes_label), t.red);
     answers.no = &ui::button(scene, card.object(), std::move(no_name), ui::anchor_bottom({240, bottom}, size),
                              std::move(no_label), t.green);
     return answers;

@@ -113,8 +113,8 @@ TEST_P(SentAway, AStackSentAwayLeavesTheScreenEntirely) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SentAway,
-                         ::testing::Values(ScreenShape{1024, 768}, ScreenShape{1280, 800}, ScreenShape{1920, 1080},
-                                           ScreenShape{2560, 1080}),
+                         ::testing::Values(ScreenShape{1024, 768}, ScreenShape{1280, 800},
+                                           ScreenShape{1920, 1080}, ScreenShape{2560, 1080}),
                          [](const auto& info) {
                              return std::to_string(int(info.param.width)) + "x" +
                                     std::to_string(int(info.param.height));

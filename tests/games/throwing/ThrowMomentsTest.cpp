@@ -91,8 +91,7 @@ struct ImpatientPlay : ::testing::TestWithParam<PressMoments>, ThrowingWorld {
             if (now == judged) continue;
             judged = now;
             // The strike that turns the view: the next press comes this long into the turn.
-            if (game->positive == 4 || game->positive == 8 || game->positive == 12)
-                world.run_for(after_turn);
+            if (game->positive == 4 || game->positive == 8 || game->positive == 12) world.run_for(after_turn);
         }
     }
 };
