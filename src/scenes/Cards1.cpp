@@ -159,6 +159,9 @@ void add_home_panel(engine::Scene& scene, engine::GameObject& canvas, cardsManag
 
 }  // namespace
 
+/// The Cards controller hides its guide's frame this long after starting the video.
+constexpr double kCardsGuideShown = 3;
+
 void build_Cards1(engine::Scene& scene) {
     engine::GameObject& canvas = cards::card_canvas(scene);
     auto& manager = scene.create("cardsManager1").add<cardsManager1>();
@@ -173,7 +176,8 @@ void build_Cards1(engine::Scene& scene) {
     manager.questions_new = build_set(scene, canvas, "questions2.tsv", manager, pd);
     add_top_bar(scene, canvas, manager);
 
-    const auto guide = kit::add_guide_video(scene, canvas, ui::anchor_bottom_left({30, 30}, {340, 340}));
+    const auto guide =
+        kit::add_guide_video(scene, canvas, ui::anchor_bottom_left({30, 30}, {340, 340}), kCardsGuideShown);
     manager.videoManager = guide.manager;
     manager.videoFrame = guide.frame;
     const auto end = kit::add_end_screen(scene, canvas, "Tebrikler!", "On üç soruyu bildin!");

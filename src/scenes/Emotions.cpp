@@ -186,7 +186,8 @@ void build_Emotions(engine::Scene& scene) {
     for (std::size_t i = 0; i < panels.size(); ++i)
         manager.stack.push_back(add_panel(scene, canvas, panels[i], static_cast<int>(i + 1), manager, ed));
 
-    const auto guide = kit::add_guide_video(scene, canvas, ui::anchor_center({0, -60}, {640, 640}));
+    const auto guide = kit::add_guide_video(scene, canvas, ui::anchor_center({0, -60}, {640, 640}),
+                                            ManagerEmotions::kGuideShown);
     manager.videoManager = guide.manager;
     manager.videoFrame = guide.frame;
 

@@ -274,7 +274,8 @@ void build_ui(engine::Scene& scene, GameManager& gm) {
     canvas.get<ui::Canvas>()->click_sound = &canvas.add<engine::Sound>("sounds/click.ogg");
     add_top_bar(scene, canvas, gm);
     ui::joystick(scene, canvas, "Joystick", ui::anchor_bottom_right({-40, 40}, {260, 260}));
-    const auto guide = kit::add_guide_video(scene, canvas, ui::anchor_center({0, -40}, {640, 640}));
+    const auto guide = kit::add_guide_video(scene, canvas, ui::anchor_center({0, -40}, {640, 640}),
+                                            GameManager::kGuideShown);
     gm.videoManager = guide.manager;
     gm.videoFrame = guide.frame;
     kit::add_spoken_hint(scene, "shapes");

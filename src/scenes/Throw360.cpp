@@ -376,7 +376,8 @@ void build_Throw360(engine::Scene& scene) {
     add_top_bar(scene, canvas, game);
     add_controls(scene, canvas, game, kit::add_spoken_hint(scene, "throwing"));
 
-    const auto guide = kit::add_guide_video(scene, canvas, ui::anchor_center({0, 20}, {620, 620}));
+    const auto guide =
+        kit::add_guide_video(scene, canvas, ui::anchor_center({0, 20}, {620, 620}), throw360::kGuideShown);
     game.videoManager = guide.manager;
     game.videoFrame = guide.frame;
     game.homePanel = &add_help_panel(scene, canvas, game);

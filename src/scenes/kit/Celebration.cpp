@@ -9,6 +9,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Theme.h"
 #include "platform/video/Video.h"
+#include "presentation/GuideFade.h"
 #include "presentation/SpokenHint.h"
 #include "presentation/VideoManager.h"
 #include "presentation/Window_Confetti.h"
@@ -53,7 +54,8 @@ void add_balloons(engine::Scene& scene, engine::GameObject& parent, EndScreen& e
 
 }  // namespace
 
-GuideVideo add_guide_video(engine::Scene& scene, engine::GameObject& canvas, const ui::Rect& where) {
+GuideVideo add_guide_video(engine::Scene& scene, engine::GameObject& canvas, const ui::Rect& where,
+                           double hidden_after) {
     auto& frame =
         ui::panel(scene, canvas, "videoFrame", where, ui::theme().field, ui::theme().radius).object();
     frame.get<ui::Image>()->drop_shadow = true;
@@ -66,6 +68,10 @@ GuideVideo add_guide_video(engine::Scene& scene, engine::GameObject& canvas, con
     manager.videoPlayerBoy = &media.add<engine::Video>("guides/boy.webm");
     manager.audioSource = &media.add<engine::Sound>("voices/girl_guide.ogg");
     manager.audioSourceBoy = &media.add<engine::Sound>("voices/boy_guide.ogg");
+    auto& fade = frame.add<presentation::GuideFade>();
+    fade.frame = frame.get<ui::Image>();
+    fade.picture = &raw;
+    if (hidden_after > 0) fade.fit(hidden_after, presentation::VideoManager::kPrepareWait);
     frame.set_active(false);
     return {&manager, &frame};
 }

@@ -24,7 +24,11 @@ struct GuideVideo {
     presentation::VideoManager* manager = nullptr;
     engine::GameObject* frame = nullptr;
 };
-GuideVideo add_guide_video(engine::Scene& scene, engine::GameObject& canvas, const ui::Rect& where);
+/// `hidden_after`: the seconds from starting the video to the game hiding the frame; the
+/// frame then fades out just before, so the clip is never cut off. 0: never hidden on a
+/// timer.
+GuideVideo add_guide_video(engine::Scene& scene, engine::GameObject& canvas, const ui::Rect& where,
+                           double hidden_after = 0);
 
 /// The game's spoken instruction in both guides' voices (voices/girl_hint_NAME.ogg and
 /// voices/boy_hint_NAME.ogg), said after the greeting and after a long pause.
