@@ -58,10 +58,16 @@ Clipped clip_to_view(const ViewCorner in[3], const Camera& camera, float near_z,
     Clipped polygon;
     polygon.count = 3;
     for (int i = 0; i < 3; ++i) polygon.corners[i] = in[i];
-    clip_by(polygon, [near_z](Vec3 v) { return v.z - near_z; });
-    if (camera.orthographic || polygon.count < 3) return polygon;
     const float up = kGuardBand * std::tan(camera.field_of_view * 0.5f * engine::kDegToRad);
     const float side = up * aspect;
+    const auto within = [&](Vec3 v) {
+        return v.z >= near_z &&
+               (camera.orthographic || (std::abs(v.x) <= side * v.z && std::abs(v.y) <= up * v.z));
+    };
+    // Nearly every triangle lies wholly within: it is kept as it is.
+    if (within(in[0].view) && within(in[1].view) && within(in[2].view)) return polygon;
+    clip_by(polygon, [near_z](Vec3 v) { return v.z - near_z; });
+    if (camera.orthographic || polygon.count < 3) return polygon;
     clip_by(polygon, [side](Vec3 v) { return side * v.z + v.x; });
     clip_by(polygon, [side](Vec3 v) { return side * v.z - v.x; });
     clip_by(polygon, [up](Vec3 v) { return up * v.z + v.y; });
