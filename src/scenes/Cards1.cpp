@@ -16,6 +16,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Theme.h"
+#include "presentation/PromptRepeat.h"
 #include "records/PlayerData.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/cards/CardPieces.h"
@@ -186,6 +187,13 @@ void build_Cards1(engine::Scene& scene) {
     manager.endClaps = end.applause;
     manager.confetti = &kit::add_confetti(scene, canvas);
     add_home_panel(scene, canvas, manager);
+
+    auto& repeat = scene.create("PromptRepeat").add<presentation::PromptRepeat>();
+    repeat.prompt = [&manager]() -> engine::Sound* {
+        Question1* asked = manager.mode_question();
+        const bool over = manager.BitisEkrani && manager.BitisEkrani->active_self();
+        return asked && asked->panels && asked->panels->active_self() && !over ? asked->Audio : nullptr;
+    };
 }
 
 }  // namespace scenes

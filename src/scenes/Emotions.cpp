@@ -11,12 +11,15 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/services/Assets.h"
+#include "platform/store/PrefsStore.h"
 #include "platform/ui/Builders.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "presentation/PromptRepeat.h"
 #include "records/EmotionData.h"
+#include "records/Keys.h"
 #include "scenes/kit/Celebration.h"
 
 namespace scenes {
@@ -197,6 +200,16 @@ void build_Emotions(engine::Scene& scene) {
     manager.Balloons = end.balloons;
     manager.endClaps = end.applause;
     manager.confetti = &kit::add_confetti(scene, canvas);
+
+    auto& repeat = scene.create("PromptRepeat").add<presentation::PromptRepeat>();
+    repeat.prompt = [&manager]() -> engine::Sound* {
+        const games::emotions::EmotionStack* asked = manager.currentPanel;
+        if (!asked || !asked->panel || !asked->panel->active_self() ||
+            manager.x >= ManagerEmotions::kAnswersToWin)
+            return nullptr;
+        const std::int32_t guide = engine::prefs().get_int(records::key::Guide);
+        return guide == 1 ? asked->AudioKız : guide == 2 ? asked->AudioErkek : nullptr;
+    };
 }
 
 }  // namespace scenes
