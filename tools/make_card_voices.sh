@@ -20,4 +20,4 @@ done
 # The card show: one line per phase.
 girl show_1 "Bunlar meyveler. Elma hangisi?"
 girl show_2 "Bunlar hayvanlar. Kedi hangisi?"
-girl show_3 "Bunlar şekiller. Ne güzel renkler!"
+girl show_3 "Bunlar şekiller. Ne güzel şekiller!"

@@ -89,12 +89,42 @@ def apple(d, cx=150, cy=215, r=90):
 
 
 def banana(d):
-    outer = [(50 + 200 * i / 30, 120 + 190 * math.sin(math.pi * i / 30)) for i in range(31)]
-    inner = [(60 + 180 * i / 30, 130 + 95 * math.sin(math.pi * i / 30)) for i in range(30, -1, -1)]
-    pts = [(x * S, (y - 10) * S) for x, y in outer + inner]
+    # A thick crescent lying on its side, tapering to a brown stem at the top right and a
+    # dark tip at the lower left: the way a child draws one, not a letter V.
+    def centre(t):
+        a = math.radians(200 - 150 * t)  # along an arc that bulges down and to the left
+        return 175 + 105 * math.cos(a), 210 - 105 * math.sin(a)
+
+    steps = 40
+    outer, inner = [], []
+    for i in range(steps + 1):
+        t = i / steps
+        (x0, y0), (x1, y1) = centre(max(t - 0.01, 0)), centre(min(t + 0.01, 1))
+        length = math.hypot(x1 - x0, y1 - y0)
+        nx, ny = -(y1 - y0) / length, (x1 - x0) / length
+        half = 8 + 36 * math.sin(math.pi * t) ** 0.8
+        cx, cy = centre(t)
+        outer.append((cx + nx * half, cy + ny * half))
+        inner.append((cx - nx * half, cy - ny * half))
+    pts = [(x * S, (y + 40) * S) for x, y in outer + inner[::-1]]
     d.polygon(pts, fill=YELLOW, outline=DARK, width=4 * S)
-    d.rectangle(p(40, 96, 62, 118), fill=BROWN)
-    d.rectangle(p(240, 96, 258, 116), fill=BROWN)
+    # A paler stripe along the inner curve gives it its roundness.
+    stripe = [(x * S, (y + 40) * S) for x, y in (centre(i / 20) for i in range(3, 18))]
+    d.line(stripe, fill=(255, 235, 140), width=10 * S)
+    sx, sy = centre(1)
+    d.line(p(sx, sy + 40, sx + 14, sy + 22), fill=BROWN, width=14 * S)
+    tx, ty = centre(0)
+    d.ellipse(p(tx - 9, ty + 31, tx + 9, ty + 49), fill=DARK)
+
+
+def pear(d, cx=150, cy=220):
+    pale = (190, 215, 80)
+    d.ellipse(p(cx - 90, cy - 30, cx + 90, cy + 130), fill=pale, outline=DARK, width=4 * S)
+    d.ellipse(p(cx - 55, cy - 130, cx + 55, cy + 10), fill=pale, outline=DARK, width=4 * S)
+    d.ellipse(p(cx - 51, cy - 60, cx + 51, cy + 40), fill=pale)  # joins the two without a seam
+    d.line(p(cx, cy - 128, cx + 8, cy - 168), fill=BROWN, width=9 * S)
+    d.ellipse(p(cx + 10, cy - 172, cx + 62, cy - 146), fill=LEAF, outline=DARK, width=3 * S)
+    d.ellipse(p(cx - 45, cy + 10, cx - 20, cy + 55), fill=(255, 255, 255, 150))
 
 
 def grapes(d):
@@ -291,6 +321,7 @@ PICTURES = {
     "count_5": (YELLOW, lambda d: count_stars(d, 5)),
     "apple": (RED, lambda d: apple(d)),
     "banana": (YELLOW, banana),
+    "pear": (GREEN, pear),
     "grapes": (PURPLE, grapes),
     "strawberry": (RED, strawberry),
     "orange": (ORANGE, orange_fruit),

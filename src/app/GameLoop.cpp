@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/FullScreen.h"
 #include "app/QuitSignals.h"
 #include "app/Runtime.h"
 #include "app/ScriptRunner.h"
@@ -149,6 +150,8 @@ int run_game(Runtime& runtime, const Options& options) {
     auto renderer = render::Renderer::create(
         {.width = options.width, .height = options.height, .headless = headless}, log);
     if (!renderer) log.line("render: nothing will be drawn in this run");
+    if (renderer && !headless && full_screen_at_start(engine::settings(), has_touch_screen(), log))
+        renderer->set_full_screen(true);
     // Known before the first frame, so that scene builders and script steps see it.
     if (renderer) e.input().set_screen_size(renderer->size());
     render::RenderSystem render(renderer.get());

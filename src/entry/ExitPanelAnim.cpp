@@ -1,6 +1,6 @@
 #include "entry/ExitPanelAnim.h"
 
-#include "platform/tween/Tweens.h"
+#include "platform/engine/GameObject.h"
 
 namespace entry {
 
@@ -12,7 +12,11 @@ constexpr float kSeconds = 0.5f;
 }  // namespace
 
 void ExitPanelAnim::on_enable() {
-    tween::punch_scale(object(), {kSwell.x - 1, kSwell.y - 1, kSwell.z - 1}, kSeconds);
+    engine::Vec3& scale = object().transform().local_scale;
+    if (!rest_scale_) rest_scale_ = scale;
+    tween::cancel(swell_);
+    scale = *rest_scale_;
+    swell_ = tween::punch_scale(object(), {kSwell.x - 1, kSwell.y - 1, kSwell.z - 1}, kSeconds);
 }
 
 }  // namespace entry

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "entry/ButtonCode.h"
+#include "entry/VisitCelebration.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/PrefsStore.h"
@@ -45,6 +46,7 @@ void GameMenu::fade_then(const char* delayed_call) {
 
 void GameMenu::finish_visit() {
     delete_finished_flags();
+    VisitCelebration::announce();
     engine::current().load_scene("Entry 1");
 }
 

@@ -115,6 +115,8 @@ void canvasAnim::choose_guide(int guide, engine::Sound* answer, const char* vide
         if (button) button->interactable = false;
     engine::prefs().set_int(records::key::Guide, guide);
     set_shown(GuidePanel, false, "GuidePanel");
+    // A choice made before the welcome began answers it: the welcome is not spoken over the answer.
+    cancel_invoke("InitialSpeech");
     stop(girlWelcomeSound);
     play(answer);
     invoke(video_call, kGuideVideoDelay);

@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 
+#include "entry/ButtonCode.h"
 #include "games/cards/CardScreens.h"
 #include "games/cards/CardTable.h"
 #include "games/cards/WrongChoice.h"
@@ -15,10 +16,12 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Theme.h"
+#include "presentation/PromptRepeat.h"
 #include "records/PlayerData.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/cards/CardPieces.h"
 #include "scenes/kit/Celebration.h"
+#include "scenes/kit/MenuKit.h"
 
 namespace scenes {
 
@@ -75,33 +78,37 @@ std::vector<Question1> build_set(engine::Scene& scene, engine::GameObject& canva
 
 void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, cardsManager1& manager) {
     const ui::Theme& t = ui::theme();
-    ui::button(scene, canvas, "HomePanelOpen", ui::anchor_top_left({30, -30}, {150, 130}), "⌂", t.purple)
-        .on_click(manager, "HomePanelOpen");
-    ui::button(scene, canvas, "RouterCardsButton", ui::anchor_top_right({-30, -30}, {230, 130}), "Menü",
-               t.orange)
+    // The same two buttons, in the same places and colours, as in every game.
+    ui::button(scene, canvas, "RouterCardsButton", ui::anchor_top_left({28, -22}, {300, 120}), "☰ Menü",
+               t.purple)
         .on_click(manager, "RouterCardsButton");
+    ui::button(scene, canvas, "HomePanelOpen", ui::anchor_top_left({350, -22}, {120, 120}), "⌂", t.blue)
+        .on_click(manager, "HomePanelOpen");
 
     ui::Image& progress =
-        ui::panel(scene, canvas, "Progress", ui::anchor_top({-170, -30}, {720, 130}), t.panel, 65);
+        ui::panel(scene, canvas, "Progress", ui::anchor_top({60, -22}, {720, 120}), t.panel, 60);
     progress.drop_shadow = true;
     ui::text(scene, progress.object(), "QuestionLabel", ui::anchor_left({40, 0}, {140, 80}), "Soru", 46,
              t.text);
-    manager.countText = &ui::text(scene, progress.object(), "countText", ui::anchor_left({170, 0}, {80, 90}),
+    // The number ends where the slash begins, so two digits never run into it.
+    manager.countText = &ui::text(scene, progress.object(), "countText", ui::anchor_left({160, 0}, {100, 90}),
                                   "1", 64, t.purple);
     manager.countText->bold = true;
-    ui::text(scene, progress.object(), "OfAll", ui::anchor_left({245, 0}, {90, 80}), "/ 13", 46, t.text);
+    manager.countText->align = ui::HAlign::Right;
+    ui::text(scene, progress.object(), "OfAll", ui::anchor_left({268, 0}, {100, 80}), "/ 13", 46, t.text)
+        .align = ui::HAlign::Left;
     manager.countSlider =
-        &ui::slider(scene, progress.object(), "countSlider", ui::anchor_right({-40, 0}, {330, 60}), 0,
+        &ui::slider(scene, progress.object(), "countSlider", ui::anchor_right({-40, 0}, {290, 60}), 0,
                     cardsManager1::kAnswersToFinish, 1);
     manager.countSlider->whole_numbers = true;
     manager.countSlider->interactable = false;
 
     ui::Image& stats =
-        ui::panel(scene, canvas, "Stats", ui::anchor_top_right({-290, -30}, {330, 130}), t.panel, 40);
+        ui::panel(scene, canvas, "Stats", ui::anchor_top_right({-28, -22}, {330, 120}), t.panel, 40);
     stats.drop_shadow = true;
     manager.timeText = &ui::text(scene, stats.object(), "timeText", ui::anchor_top({0, -12}, {300, 56}),
                                  "Süre:0", 42, t.text);
-    ui::text(scene, stats.object(), "TouchLabel", ui::anchor_bottom_left({20, 12}, {190, 50}), "Dokunma:", 34,
+    ui::text(scene, stats.object(), "TouchLabel", ui::anchor_bottom_left({20, 12}, {190, 50}), "Dokunuş:", 34,
              t.text);
     manager.touchText = &ui::text(scene, stats.object(), "touchText",
                                   ui::anchor_bottom_right({-20, 12}, {100, 50}), "0", 38, t.blue);
@@ -142,13 +149,20 @@ void add_home_panel(engine::Scene& scene, engine::GameObject& canvas, cardsManag
     ui::button(scene, card.object(), "GoHome", ui::anchor_center({right, -130}, {470, 120}), "Ana Sayfa",
                t.purple)
         .on_click(manager, "GoHome");
-    ui::button(scene, card.object(), "ExitApp", ui::anchor_center({0, -290}, {470, 110}), "Çıkış", t.red)
-        .on_click(manager, "ExitApp");
+    // Quitting the application asks first: a child must not end it with one touch.
+    auto& exit = scene.create("ButtonCode").add<entry::ButtonCode>();
+    ui::button(scene, card.object(), "ExitButtonClick", ui::anchor_center({0, -290}, {470, 110}), "Çıkış",
+               t.red)
+        .on_click(exit, "ExitButtonClick");
     home.set_active(false);
     manager.homePanel = &home;
+    exit.Eexit = &kit::exit_confirmation(scene, canvas, exit, &manager);
 }
 
 }  // namespace
+
+/// The Cards controller hides its guide's frame this long after starting the video.
+constexpr double kCardsGuideShown = 3;
 
 void build_Cards1(engine::Scene& scene) {
     engine::GameObject& canvas = cards::card_canvas(scene);
@@ -164,7 +178,8 @@ void build_Cards1(engine::Scene& scene) {
     manager.questions_new = build_set(scene, canvas, "questions2.tsv", manager, pd);
     add_top_bar(scene, canvas, manager);
 
-    const auto guide = kit::add_guide_video(scene, canvas, ui::anchor_bottom_left({30, 30}, {340, 340}));
+    const auto guide =
+        kit::add_guide_video(scene, canvas, ui::anchor_bottom_left({30, 30}, {340, 340}), kCardsGuideShown);
     manager.videoManager = guide.manager;
     manager.videoFrame = guide.frame;
     const auto end = kit::add_end_screen(scene, canvas, "Tebrikler!", "On üç soruyu bildin!");
@@ -173,6 +188,13 @@ void build_Cards1(engine::Scene& scene) {
     manager.endClaps = end.applause;
     manager.confetti = &kit::add_confetti(scene, canvas);
     add_home_panel(scene, canvas, manager);
+
+    auto& repeat = scene.create("PromptRepeat").add<presentation::PromptRepeat>();
+    repeat.prompt = [&manager]() -> engine::Sound* {
+        Question1* asked = manager.mode_question();
+        const bool over = manager.BitisEkrani && manager.BitisEkrani->active_self();
+        return asked && asked->panels && asked->panels->active_self() && !over ? asked->Audio : nullptr;
+    };
 }
 
 }  // namespace scenes

@@ -35,17 +35,7 @@ engine::GameObject& add_panel(engine::Scene& scene, engine::GameObject& canvas, 
     engine::GameObject& panel =
         ui::element(scene, canvas, "panel" + std::to_string(phase + 1), ui::stretch());
     scenes::cards::question_banner(scene, panel, p.question);
-    if (p.right >= 0) {
-        for (int i = 0; i < 4; ++i) {
-            const bool right = i == p.right;
-            engine::GameObject& choice =
-                ui::panel(scene, panel, right ? p.operation : "WrongClick",
-                          ui::anchor_center(scenes::cards::card_slot(i), scenes::cards::kCardSize),
-                          {1, 1, 1, 0})
-                    .object();
-            ui::button_on(choice).on_click(show, right ? p.operation : "WrongClick");
-        }
-    } else {
+    if (p.right < 0) {
         const ui::Theme& t = ui::theme();
         ui::button(scene, panel, "GoEntry", ui::anchor_bottom_left({40, 40}, {330, 130}), "Ana Sayfa",
                    t.purple)
@@ -56,6 +46,20 @@ engine::GameObject& add_panel(engine::Scene& scene, engine::GameObject& canvas, 
     }
     panel.set_active(false);
     return panel;
+}
+
+/// The touch areas of a phase ride on its cards, so they are where the cards are.
+void add_choices(engine::Scene& scene, CardShow& show, const ShowPhase& p,
+                 const std::array<engine::GameObject*, 4>& cards) {
+    if (p.right < 0) return;
+    for (int i = 0; i < 4; ++i) {
+        const bool right = i == p.right;
+        engine::GameObject& choice =
+            ui::panel(scene, *cards[static_cast<std::size_t>(i)], right ? p.operation : "WrongClick",
+                      ui::stretch(), {1, 1, 1, 0})
+                .object();
+        ui::button_on(choice).on_click(show, right ? p.operation : "WrongClick");
+    }
 }
 
 }  // namespace
@@ -81,6 +85,7 @@ void build_CardsShow(engine::Scene& scene) {
     show.vapur = &scene.create("vapur").add<engine::Sound>("voices/cards/show_1.ogg");
     show.mo = &scene.create("mo").add<engine::Sound>("voices/cards/show_2.ogg");
     show.flut = &scene.create("flut").add<engine::Sound>("voices/cards/show_3.ogg");
+    for (int phase = 0; phase < 3; ++phase) add_choices(scene, show, kPhases[phase], spun[phase]);
     show.panel1 = &add_panel(scene, canvas, show, 0);
     show.panel2 = &add_panel(scene, canvas, show, 1);
     show.panel3 = &add_panel(scene, canvas, show, 2);

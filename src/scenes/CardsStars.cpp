@@ -19,7 +19,7 @@ const char* const kTiles[35] = {
     "fish",        "bird",    "butterfly", "ladybug",    "rabbit",     "sun",         "flower",
     "tree",        "house",   "car",       "circle",     "square",     "triangle",    "rectangle",
     "star",        "heart",   "ball_red",  "ball_blue",  "ball_green", "ball_yellow", "ball_orange",
-    "ball_purple", "count_1", "count_2",   "count_3",    "count_4",    "count_5",     "apple",
+    "ball_purple", "count_1", "count_2",   "count_3",    "count_4",    "count_5",     "pear",
 };
 
 std::string operation_of(int item) {

@@ -294,10 +294,10 @@ void erase_panel(Scene& scene, Screen& s) {
                  "silinir. Bu işlem geri alınamaz.",
                  40, t.text);
     warning.wrap = true;
-    ui::button(scene, card.object(), "CloseErasePanel", ui::anchor_bottom({-250, 50}, {420, 120}), "Vazgeç",
+    ui::button(scene, card.object(), "CloseErasePanel", ui::anchor_bottom({250, 50}, {420, 120}), "Vazgeç",
                t.green)
         .on_click(*s.erase, "CloseErasePanel");
-    ui::button(scene, card.object(), "ResAllPrefs", ui::anchor_bottom({250, 50}, {420, 120}),
+    ui::button(scene, card.object(), "ResAllPrefs", ui::anchor_bottom({-250, 50}, {420, 120}),
                "Evet, hepsini sil", t.red)
         .on_click(*s.manager, "ResAllPrefs")
         .on_click(*s.erase, "Erased");
@@ -320,10 +320,10 @@ void withdraw_panel(Scene& scene, Screen& s) {
     s.withdraw->questionText = &question;
     s.withdraw->recordsText =
         &ui::text(scene, card.object(), "Records", ui::anchor_top({0, -326}, {960, 50}), "", 32, kCaption);
-    ui::button(scene, card.object(), "WithdrawCancel", ui::anchor_bottom({-250, 50}, {420, 120}), "Vazgeç",
+    ui::button(scene, card.object(), "WithdrawCancel", ui::anchor_bottom({250, 50}, {420, 120}), "Vazgeç",
                t.green)
         .on_click(*s.withdraw, "WithdrawCancel");
-    ui::button(scene, card.object(), "WithdrawConfirm", ui::anchor_bottom({250, 50}, {420, 120}),
+    ui::button(scene, card.object(), "WithdrawConfirm", ui::anchor_bottom({-250, 50}, {420, 120}),
                "Evet, verileri sil", t.red)
         .on_click(*s.withdraw, "WithdrawConfirm");
 }

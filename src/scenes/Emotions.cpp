@@ -11,12 +11,15 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/services/Assets.h"
+#include "platform/store/PrefsStore.h"
 #include "platform/ui/Builders.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "presentation/PromptRepeat.h"
 #include "records/EmotionData.h"
+#include "records/Keys.h"
 #include "scenes/kit/Celebration.h"
 
 namespace scenes {
@@ -80,7 +83,7 @@ void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, ManagerEmotio
     auto& touches = ui::panel(scene, canvas, "Touches",
                               ui::anchor_top_right({-28, -22}, {340, kTopBarHeight}), t.panel, t.radius);
     touches.drop_shadow = true;
-    ui::text(scene, touches.object(), "TouchLabel", ui::anchor_left({24, 0}, {170, 70}), "Dokunma", 36,
+    ui::text(scene, touches.object(), "TouchLabel", ui::anchor_left({24, 0}, {170, 70}), "Dokunuş", 36,
              t.placeholder);
     manager.touchText =
         &ui::text(scene, touches.object(), "touchText", ui::anchor_right({-24, 0}, {120, 80}), "0", 52);
@@ -186,7 +189,8 @@ void build_Emotions(engine::Scene& scene) {
     for (std::size_t i = 0; i < panels.size(); ++i)
         manager.stack.push_back(add_panel(scene, canvas, panels[i], static_cast<int>(i + 1), manager, ed));
 
-    const auto guide = kit::add_guide_video(scene, canvas, ui::anchor_center({0, -60}, {640, 640}));
+    const auto guide = kit::add_guide_video(scene, canvas, ui::anchor_center({0, -60}, {640, 640}),
+                                            ManagerEmotions::kGuideShown);
     manager.videoManager = guide.manager;
     manager.videoFrame = guide.frame;
 
@@ -196,6 +200,16 @@ void build_Emotions(engine::Scene& scene) {
     manager.Balloons = end.balloons;
     manager.endClaps = end.applause;
     manager.confetti = &kit::add_confetti(scene, canvas);
+
+    auto& repeat = scene.create("PromptRepeat").add<presentation::PromptRepeat>();
+    repeat.prompt = [&manager]() -> engine::Sound* {
+        const games::emotions::EmotionStack* asked = manager.currentPanel;
+        if (!asked || !asked->panel || !asked->panel->active_self() ||
+            manager.x >= ManagerEmotions::kAnswersToWin)
+            return nullptr;
+        const std::int32_t guide = engine::prefs().get_int(records::key::Guide);
+        return guide == 1 ? asked->AudioKız : guide == 2 ? asked->AudioErkek : nullptr;
+    };
 }
 
 }  // namespace scenes

@@ -210,6 +210,10 @@ void build_Entry(engine::Scene& scene) {
     kit::GuideVideo guide = kit::add_guide_video(scene, canvas, kGuideArea);
     entry.videoManager = guide.manager;
     entry.videoFrame = guide.frame;
+    // Here the guide's answer to the choice is still speaking when the video starts: the
+    // video shows the guide without its greeting, so only one voice is heard.
+    guide.manager->audioSource->volume = 0;
+    guide.manager->audioSourceBoy->volume = 0;
     form(scene, canvas, entry);
     ui::button(scene, canvas, "GozetmenClick", ui::anchor_bottom_left({60, 40}, {300, 100}), "Gözetmen",
                ui::shaded(t.blue, 0.85f))

@@ -3,6 +3,8 @@
 #include "entry/DortOyunuSifirla.h"
 #include "entry/LevelChanger.h"
 #include "entry/ToNewPlayer.h"
+#include "entry/VisitCelebration.h"
+#include "platform/audio/Sound.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Builders.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/SceneChangers.h"
+#include "scenes/kit/Celebration.h"
 #include "scenes/kit/MenuKit.h"
 
 namespace scenes {
@@ -22,18 +25,15 @@ using engine::GameObject;
 using engine::Scene;
 
 void new_player_panel(Scene& scene, GameObject& canvas, entry::ToNewPlayer& panel) {
-    const ui::Theme& t = ui::theme();
     ui::Image& card = kit::modal(scene, canvas, "newPlayerPanel", {1200, 620});
     kit::card_heading(scene, card, "Yeni bir çocuk mu oynayacak?");
     kit::card_text(
         scene, card,
         "Giriş ekranında yeni çocuğun adını yazıp rehberini seçeceksiniz. Önceki kayıtlar silinmez.");
-    ui::button(scene, card.object(), "OpenNewPlayerScene", ui::anchor_bottom({-270, 60}, {480, 140}),
-               "Evet, yeni oyuncu", t.green)
-        .on_click(panel, "OpenNewPlayerScene");
-    ui::button(scene, card.object(), "NewPlayerPanelClose", ui::anchor_bottom({270, 60}, {420, 140}),
-               "Vazgeç", t.red)
-        .on_click(panel, "NewPlayerPanelClose");
+    const kit::YesNo answers =
+        kit::yes_no(scene, card, "OpenNewPlayerScene", "Evet, yeni oyuncu", "NewPlayerPanelClose", "Vazgeç");
+    answers.yes->on_click(panel, "OpenNewPlayerScene");
+    answers.no->on_click(panel, "NewPlayerPanelClose");
     panel.newPlayerPanel = &kit::modal_panel(card);
 }
 
@@ -67,6 +67,28 @@ void code_panel(Scene& scene, GameObject& canvas, entry::ToNewPlayer& panel) {
                t.red)
         .on_click(panel, "SifrePanelClose");
     panel.sifrePanel = &kit::modal_panel(card);
+}
+
+/// The praise after the fourth game of a visit, over the menu but never in a finger's way.
+void visit_celebration(Scene& scene, GameObject& canvas) {
+    const ui::Theme& t = ui::theme();
+    auto& party = scene.create("VisitCelebration").add<entry::VisitCelebration>();
+    party.confetti = &kit::add_confetti(scene, canvas);
+    // Below the games, between the corner buttons, so that no game is hidden.
+    ui::Image& card =
+        ui::panel(scene, canvas, "VisitDone", ui::anchor_bottom({0, 30}, {880, 220}), t.panel, t.radius);
+    card.drop_shadow = true;
+    card.raycast_target = false;
+    ui::text(scene, card.object(), "Title", ui::anchor_top({0, -20}, {840, 100}), "Harika!", t.title_size,
+             t.purple)
+        .bold = true;
+    ui::text(scene, card.object(), "Subtitle", ui::anchor_bottom({0, 24}, {840, 90}),
+             "Dört oyunu da bitirdin! ★ ★ ★ ★", t.title_size * 0.7f, t.text);
+    card.object().set_active(false);
+    party.card = &card.object();
+    party.applause = &scene.create("visitApplause").add<engine::Sound>("sounds/applause.ogg");
+    party.girlPraise = &scene.create("girlVisitDone").add<engine::Sound>("voices/girl_visit_done.ogg");
+    party.boyPraise = &scene.create("boyVisitDone").add<engine::Sound>("voices/boy_visit_done.ogg");
 }
 
 }  // namespace
@@ -106,6 +128,7 @@ void build_Entry1(engine::Scene& scene) {
     new_player_panel(scene, canvas, panel);
     supervisor_panel(scene, canvas, panel);
     code_panel(scene, canvas, panel);
+    visit_celebration(scene, canvas);
     reset.Eexit = &kit::exit_confirmation(scene, canvas, reset);
 }
 

@@ -261,14 +261,11 @@ void add_top_bar(engine::Scene& scene, GameObject& canvas, GameManager& gm) {
 
 /// Asks before leaving for the start screen; the game goes on behind it.
 GameObject& add_home_panel(engine::Scene& scene, GameObject& canvas, GameManager& gm) {
-    const auto& t = ui::theme();
     ui::Image& card = kit::modal(scene, canvas, "homePanel", {1000, 480});
     kit::card_heading(scene, card, "Ana sayfaya dönmek ister misin?");
-    ui::button(scene, card.object(), "GoHome", ui::anchor_bottom({-220, 60}, {360, 130}), "Evet", t.green)
-        .on_click(gm, "GoHome");
-    ui::button(scene, card.object(), "HomePanelClose", ui::anchor_bottom({220, 60}, {360, 130}), "Hayır",
-               t.red)
-        .on_click(gm, "HomePanelClose");
+    const kit::YesNo answers = kit::yes_no(scene, card, "GoHome", "Evet", "HomePanelClose", "Hayır");
+    answers.yes->on_click(gm, "GoHome");
+    answers.no->on_click(gm, "HomePanelClose");
     return kit::modal_panel(card);
 }
 
@@ -277,9 +274,11 @@ void build_ui(engine::Scene& scene, GameManager& gm) {
     canvas.get<ui::Canvas>()->click_sound = &canvas.add<engine::Sound>("sounds/click.ogg");
     add_top_bar(scene, canvas, gm);
     ui::joystick(scene, canvas, "Joystick", ui::anchor_bottom_right({-40, 40}, {260, 260}));
-    const auto guide = kit::add_guide_video(scene, canvas, ui::anchor_center({0, -40}, {640, 640}));
+    const auto guide = kit::add_guide_video(scene, canvas, ui::anchor_center({0, -40}, {640, 640}),
+                                            GameManager::kGuideShown);
     gm.videoManager = guide.manager;
     gm.videoFrame = guide.frame;
+    kit::add_spoken_hint(scene, "shapes");
     gm.homePanel = &add_home_panel(scene, canvas, gm);
     const auto end = kit::add_end_screen(scene, canvas, "Aferin!", "Bütün şekilleri yerleştirdin!");
     gm.BitisEkrani = end.panel;

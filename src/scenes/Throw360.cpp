@@ -20,12 +20,15 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/store/PrefsStore.h"
 #include "platform/ui/Builders.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "presentation/SpokenHint.h"
+#include "records/Keys.h"
 #include "records/Manager360.h"
 #include "scenes/kit/Celebration.h"
 
@@ -69,12 +72,35 @@ engine::GameObject& mesh(engine::Scene& scene, std::string name, render::Primiti
     return object;
 }
 
+/// Each colour also has its own shape, for children who tell the colours apart poorly:
+/// blue dots, green triangles, red squares, on the boards and on the balls alike.
+engine::GameObject& colour_mark(engine::Scene& scene, Colour colour, Vec3 at, float size,
+                                engine::Transform& parent, float turn = 0) {
+    const Color white{1, 1, 1, 1};
+    engine::GameObject& mark =
+        colour == Colour::Blue    ? mesh(scene, "DotMark", render::Primitive::Cylinder, white, at,
+                                         {size, 0.02f, size}, &parent, {90, 0, 0})
+        : colour == Colour::Green ? mesh(scene, "TriangleMark", render::Primitive::Prism, white, at,
+                                         {size * 1.1f, size, 0.02f}, &parent, {0, 0, turn})
+                                  : mesh(scene, "SquareMark", render::Primitive::Box, white, at,
+                                         {size * 0.85f, size * 0.85f, 0.02f}, &parent, {0, 0, turn});
+    mark.get<render::MeshRenderer>()->lit = false;
+    return mark;
+}
+
 template <class ColourTag>
-engine::GameObject& build_throwable(engine::Scene& scene, const char* name, Color color) {
+engine::GameObject& build_throwable(engine::Scene& scene, const char* name, Colour colour) {
     engine::GameObject& ball = scene.create(name);
     ball.tag = "Object";
     ball.transform().local_scale = {kBallScale, kBallScale, kBallScale};
-    ball.add<render::MeshRenderer>(render::Primitive::Sphere, color);
+    ball.add<render::MeshRenderer>(render::Primitive::Sphere, color_of(colour));
+    // A white ring behind the ball keeps it apart from a board of its own colour, and its
+    // mark faces the child.
+    mesh(scene, "Ring", render::Primitive::Cylinder, {1, 1, 1, 1}, {0, 0, 0.6f}, {1.25f, 0.02f, 1.25f},
+         &ball.transform(), {90, 0, 0})
+        .get<render::MeshRenderer>()
+        ->lit = false;
+    colour_mark(scene, colour, {0, 0, -0.56f}, 0.42f, ball.transform());
     auto& body = ball.add<engine::Rigidbody>();
     body.is_kinematic = true;  // moved by the throw's tween, and still told of its strikes
     body.use_gravity = false;
@@ -85,15 +111,15 @@ engine::GameObject& build_throwable(engine::Scene& scene, const char* name, Colo
 
 const engine::ObjectTemplate kBlueBall{"BlueBall", [](engine::Scene& s) -> engine::GameObject& {
                                            return build_throwable<games::throwing::TagChanger_Blue>(
-                                               s, "BlueBall", kBlue);
+                                               s, "BlueBall", Colour::Blue);
                                        }};
 const engine::ObjectTemplate kGreenBall{"GreenBall", [](engine::Scene& s) -> engine::GameObject& {
                                             return build_throwable<games::throwing::TagChanger_Green>(
-                                                s, "GreenBall", kGreen);
+                                                s, "GreenBall", Colour::Green);
                                         }};
 const engine::ObjectTemplate kRedBall{"RedBall", [](engine::Scene& s) -> engine::GameObject& {
                                           return build_throwable<games::throwing::TagChanger_Red>(
-                                              s, "RedBall", kRed);
+                                              s, "RedBall", Colour::Red);
                                       }};
 const engine::ObjectTemplate kBoomBlue{"boomBlue", [](engine::Scene& s) -> engine::GameObject& {
                                            return games::throwing::ThrowBurst::build(s, "boomBlue", kBlue);
@@ -131,10 +157,11 @@ TargetHit& add_hit(engine::GameObject& board, Colour colour) {
     return board.add<games::throwing::RedDestroyer>();
 }
 
-const char* praise_of(Colour colour) {
-    if (colour == Colour::Blue) return "voices/praise_aferin.ogg";
-    if (colour == Colour::Green) return "voices/praise_harika.ogg";
-    return "voices/praise_cok_guzel.ogg";
+/// The praise of a right hit, in the chosen guide's voice.
+std::string praise_of(Colour colour) {
+    const bool boy = engine::prefs().get_int(records::key::Guide) == 2;
+    const char* word = colour == Colour::Blue ? "aferin" : colour == Colour::Green ? "harika" : "cok_guzel";
+    return std::string("voices/") + (boy ? "boy_" : "") + "praise_" + word + ".ogg";
 }
 
 void add_board(engine::Scene& scene, engine::GameObject& spinner, const Board& board, int index,
@@ -161,6 +188,12 @@ void add_board(engine::Scene& scene, engine::GameObject& spinner, const Board& b
     hit.boomGreen = &kBoomGreen;
     hit.boomRed = &kBoomRed;
     hit.nice = &object.add<engine::Sound>(praise_of(board.colour));
+    // Three marks of the board's colour shape along its face.
+    const Vec3 along{std::cos(a), std::sin(a), 0};
+    const Vec3 front{at.x, at.y, at.z - kBoardDepth / 2 - 0.02f};
+    for (int i = -1; i <= 1; ++i)
+        colour_mark(scene, board.colour, front + along * (static_cast<float>(i) * middle * 0.9f),
+                    (outer - inner) * 0.55f, spinner.transform(), -board.angle);
     // A white stripe along the board's inner edge makes the three parts read as one ring.
     mesh(scene, name + "Rim", render::Primitive::Box, {1, 1, 1, 1}, {0, -0.5f + 0.06f, -0.52f},
          {0.92f, 0.1f, 0.05f}, &object.transform());
@@ -229,10 +262,12 @@ void add_view(engine::Scene& scene, throw360& game) {
         scene.create("turningArrow", {0, kHubHeight, kFrontFace - 0.12f}, &holder.transform());
     game.turningArrow = &arrow;
     const Color ink{0.16f, 0.20f, 0.36f, 1};
-    mesh(scene, "ArrowShaft", render::Primitive::Box, ink, {0, 0.65f, 0}, {0.2f, 1.0f, 0.04f},
-         &arrow.transform());
-    mesh(scene, "ArrowHead", render::Primitive::Prism, ink, {0, 1.32f, 0}, {0.6f, 0.45f, 0.04f},
-         &arrow.transform());
+    // Drawn over the waiting ball: pointing down, the arrow lies behind it from the camera.
+    for (engine::GameObject* part : {&mesh(scene, "ArrowShaft", render::Primitive::Box, ink, {0, 0.65f, 0},
+                                           {0.2f, 1.0f, 0.04f}, &arrow.transform()),
+                                     &mesh(scene, "ArrowHead", render::Primitive::Prism, ink, {0, 1.32f, 0},
+                                           {0.6f, 0.45f, 0.04f}, &arrow.transform())})
+        part->get<render::MeshRenderer>()->draw_order = 1;
     engine::GameObject& aim =
         scene.create("target", {0, kAimRadius, kAimDistance - (kFrontFace - 0.12f)}, &arrow.transform());
     game.target = &aim.transform();
@@ -269,7 +304,8 @@ void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, throw360& gam
         .align = ui::HAlign::Left;
 }
 
-void add_controls(engine::Scene& scene, engine::GameObject& canvas, throw360& game) {
+void add_controls(engine::Scene& scene, engine::GameObject& canvas, throw360& game,
+                  presentation::SpokenHint& spoken) {
     const auto& t = ui::theme();
     auto& hint = ui::panel(scene, canvas, "Hint", ui::anchor_bottom_left({28, 34}, {560, 150}),
                            {1, 1, 1, 0.85f}, t.radius);
@@ -282,7 +318,8 @@ void add_controls(engine::Scene& scene, engine::GameObject& canvas, throw360& ga
     ui::Button& button = ui::button(scene, canvas, "ButtonOnClick", ui::anchor_bottom({0, 34}, {560, 170}),
                                     "Fırlat!", t.orange);
     // Heard only when there is something to throw; runs before the throw takes the tag away.
-    button.on_click([&whoosh] {
+    button.on_click([&whoosh, &spoken] {
+        spoken.quiet();  // the child knows what to do; the praise comes next
         if (engine::current().find_with_tag("Object")) whoosh.play();
     });
     button.on_click(game, "ButtonOnClick");
@@ -337,9 +374,10 @@ void build_Throw360(engine::Scene& scene) {
     engine::GameObject& canvas = ui::canvas(scene);
     canvas.get<ui::Canvas>()->click_sound = &canvas.add<engine::Sound>("sounds/click.ogg");
     add_top_bar(scene, canvas, game);
-    add_controls(scene, canvas, game);
+    add_controls(scene, canvas, game, kit::add_spoken_hint(scene, "throwing"));
 
-    const auto guide = kit::add_guide_video(scene, canvas, ui::anchor_center({0, 20}, {620, 620}));
+    const auto guide =
+        kit::add_guide_video(scene, canvas, ui::anchor_center({0, 20}, {620, 620}), throw360::kGuideShown);
     game.videoManager = guide.manager;
     game.videoFrame = guide.frame;
     game.homePanel = &add_help_panel(scene, canvas, game);

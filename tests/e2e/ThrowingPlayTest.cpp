@@ -28,6 +28,8 @@ TEST(ThrowingPlay, AutoplayCompletesTheGameHeadlessWithThreeTurnsAndTheRecordHol
     EXPECT_NE(run.output.find("Router360 is shown", done), std::string::npos);
     EXPECT_EQ(count_of(run.output, "autoplay: 360 view turned to "), 3) << run.output;
     EXPECT_NE(run.output.find("view turned to 360 degrees"), std::string::npos);
+    EXPECT_EQ(run.output.find("struck no target"), std::string::npos)
+        << "the player also throws during the turns, and every throw meets a board";
     const int throws =
         std::stoi(run.output.substr(done + std::string("autoplay: 360 is over after ").size()));
 

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                "CardsNotFinished", "Time", "TouchNumber", "Cards Facts"},
         WayOut{"CardsStars", "Cards 1", "click HomePanelOpen\nclick OpenStarBoard", "Cards", "star_board",
                "CardsNotFinished", "Time", "TouchNumber", "Cards Stars"},
-        WayOut{"CardsExit", "Cards 1", "click HomePanelOpen\nclick ExitApp", "Cards", "exit",
+        WayOut{"CardsExit", "Cards 1", "click HomePanelOpen\nclick ExitButtonClick\nclick ExitApp", "Cards", "exit",
                "CardsNotFinished", "Time", "TouchNumber", "Cards 1"},
         WayOut{"CardsQuit", "Cards 1", "quit", "Cards", "quit", "CardsNotFinished", "Time", "TouchNumber",
                "Cards 1"},

@@ -5,9 +5,14 @@
 
 #include "entry/EntryWorld.h"
 #include "entry/GameMenu.h"
+#include "entry/VisitCelebration.h"
+#include "platform/audio/Sound.h"
 #include "platform/engine/Animator.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Layout.h"
+#include "presentation/Window_Confetti.h"
 
 using entry_tests::shown;
 using testing_support::TestWorld;
@@ -82,6 +87,50 @@ TEST_P(RouterMenus, ANewPlayerAfterAllFourGamesEndsTheVisitOnTheFirstFrame) {
     EXPECT_TRUE(world.run_until_scene("Entry 1", 0.05));
 }
 
+class VisitEnd : public RouterMenus {
+protected:
+    ui::EventSystem events;
+
+    void SetUp() override { world.engine().add_subsystem(&events); }
+    void TearDown() override { world.engine().remove_subsystem(&events); }
+
+    /// The fourth game has just led to this menu.
+    entry::VisitCelebration& finish_the_visit() {
+        world.prefs().set_int("Guide", 2);
+        for (const char* flag : kFlags) world.prefs().set_string(flag, "done");
+        open_menu();
+        EXPECT_TRUE(world.run_until_scene("Entry 1", 0.1));
+        world.step();
+        return world.get<entry::VisitCelebration>("VisitCelebration");
+    }
+};
+
+TEST_P(VisitEnd, TheNextMenuCelebratesInTheGuidesVoiceForAFewSeconds) {
+    auto& party = finish_the_visit();
+    EXPECT_TRUE(party.card->active_self());
+    EXPECT_TRUE(party.confetti->Yeah);
+    EXPECT_EQ(party.applause->play_count(), 1);
+    EXPECT_EQ(party.boyPraise->play_count(), 1);
+    EXPECT_EQ(party.girlPraise->play_count(), 0);
+    world.run_for(entry::VisitCelebration::kSeconds);
+    EXPECT_FALSE(party.card->active_self());
+    EXPECT_FALSE(party.confetti->Yeah);
+}
+
+TEST_P(VisitEnd, AFingerOnAGameDuringTheCelebrationStillOpensIt) {
+    finish_the_visit();
+    world.run_for(1);
+    const auto placed = ui::place(*world.engine().find("MatchClick"), world.engine().input().screen_size());
+    ASSERT_TRUE(placed);
+    world.engine().input().finger_down(0, placed->pixels.center());
+    world.step();
+    world.engine().input().finger_up(0, placed->pixels.center());
+    EXPECT_TRUE(world.run_until_scene("Match", 1.5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VisitEnd, ::testing::ValuesIn(kMenus),
+                         [](const auto& info) { return std::string(info.param.router_scene); });
+
 TEST_P(RouterMenus, AGameButtonFadesAndLoadsItsGameAfterOnePointZeroFiveSeconds) {
     for (const Door& door : GetParam().doors) {
         open_menu();
@@ -122,6 +171,10 @@ TEST_P(VisitStartMenus, DeleteTheFourFinishedFlagsOnTheFirstFrame) {
     for (const char* flag : kFlags) EXPECT_FALSE(world.prefs().has_key(flag)) << flag;
     for (const char* button : {"MatchClick", "arrowClick", "Click360", "ClickEmotions"})
         EXPECT_TRUE(shown(world, button)) << button;
+    if (world.engine().find("VisitCelebration")) {
+        EXPECT_FALSE(world.get<entry::VisitCelebration>("VisitCelebration").card->active_self())
+            << "no celebration without a finished visit";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VisitStartMenus, ::testing::Values("Entry 1", "Entry 2"),

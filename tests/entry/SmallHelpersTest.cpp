@@ -96,6 +96,25 @@ TEST_F(SmallHelpers, TheExitPanelBouncesEveryTimeItIsShownAndConfirmQuits) {
     EXPECT_TRUE(world.engine().quit_requested());
 }
 
+struct BounceCut : SmallHelpers, ::testing::WithParamInterface<int> {};
+
+TEST_P(BounceCut, ReopenedMidBounceTenTimesTheExitPanelStillSettlesAtItsSize) {
+    auto& panel = *code->Eexit;
+    for (int reopen = 0; reopen < 10; ++reopen) {
+        code->ExitButtonClick();
+        world.step(GetParam());  // frames into the bounce
+        code->ExitButtonClose();
+        world.step();
+    }
+    code->ExitButtonClick();
+    world.run_for(0.6);
+    EXPECT_FLOAT_EQ(panel.transform().local_scale.x, 1.0f);
+    EXPECT_FLOAT_EQ(panel.transform().local_scale.y, 1.0f);
+    EXPECT_FLOAT_EQ(panel.transform().local_scale.z, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesIntoTheBounce, BounceCut, ::testing::Values(1, 3, 7, 12, 20, 29));
+
 TEST_F(SmallHelpers, CardPlaySetSendsTheCardsGameBackToItsFirstSet) {
     EXPECT_EQ(world.prefs().get_int("CardPlay"), 1);
 }

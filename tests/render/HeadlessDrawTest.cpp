@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "platform/engine/GameObject.h"
@@ -126,5 +127,49 @@ TEST(Camera, ProjectsAndReportsAspect) {
     const render::Ray ray = camera->screen_point_to_ray({512, 0});
     EXPECT_NEAR(ray.origin.y, 2, 1e-4);
 }
+
+}  // namespace
+
+namespace {
+
+struct GroundView {
+    float yaw;    ///< of the camera, degrees
+    float tile;   ///< the ground tile's size, world units
+    float ahead;  ///< of the tile's centre from the camera, along the view (less than half the tile)
+};
+
+struct GroundUnderTheCamera : ::testing::TestWithParam<GroundView> {};
+
+// A ground tile that runs under and behind the camera crosses the near plane, and its far
+// corners project thousands of pixels off screen: the picture must still show ground
+// everywhere below the horizon.
+TEST_P(GroundUnderTheCamera, IsDrawnWithoutGapsWhereverItCrossesTheNearPlane) {
+    DrawnWorld d;
+    const engine::Color green{0.5f, 0.78f, 0.42f, 1};
+    d.world.add_scene("Ground", [&](engine::Scene& scene) {
+        auto& eye = scene.create("Main Camera", {0, 3.85f, 0});
+        eye.tag = "MainCamera";
+        eye.transform().local_euler = {1.5f, GetParam().yaw, 0};
+        eye.add<render::Camera>().background = {0, 0, 0, 1};
+        const float yaw = GetParam().yaw * engine::kDegToRad;
+        auto& ground =
+            scene.create("Ground", {std::sin(yaw) * GetParam().ahead, 0, std::cos(yaw) * GetParam().ahead});
+        ground.transform().local_scale = {GetParam().tile, 1, GetParam().tile};
+        ground.transform().local_euler = {0, GetParam().yaw, 0};
+        ground.add<render::MeshRenderer>(render::Primitive::Plane, green).lit = false;
+    });
+    d.world.load("Ground");
+    const render::Picture shot = d.shoot();
+    int sky_below_horizon = 0;
+    for (int y = shot.height * 3 / 4; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (!near(shot.at(x, y), green)) ++sky_below_horizon;
+    EXPECT_EQ(sky_below_horizon, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, GroundUnderTheCamera,
+                         ::testing::Values(GroundView{0, 24, 8}, GroundView{37, 24, 8},
+                                           GroundView{120, 24, 9}, GroundView{240, 30, 12},
+                                           GroundView{300, 200, 0}, GroundView{180, 60, 25}));
 
 }  // namespace

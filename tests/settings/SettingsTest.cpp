@@ -1,9 +1,12 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 
+#include "app/FullScreen.h"
+#include "platform/input/InputPump.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "support/TempDir.h"
@@ -25,10 +28,11 @@ struct SettingsFile : ::testing::Test {
 
     void SetUp() override {
         log.set_echo(engine::Log::Echo::Off);
-        for (const char* name : {"OYUNLAB_SUPERVISOR_CODES", "OYUNLAB_INFO_PAGE_URL", "OYUNLAB_SURVEY_URL",
-                                 "OYUNLAB_REPORT_MAILBOX", "OYUNLAB_SMTP_HOST", "OYUNLAB_SMTP_PASSWORD",
-                                 "OYUNLAB_SMTP_USER", "OYUNLAB_SMTP_PORT", "OYUNLAB_SMTP_CA_FILE",
-                                 "OYUNLAB_SMTP_TIMEOUT_SECONDS", "OYUNLAB_CONSENT_PER_CHILD"})
+        for (const char* name :
+             {"OYUNLAB_SUPERVISOR_CODES", "OYUNLAB_INFO_PAGE_URL", "OYUNLAB_SURVEY_URL",
+              "OYUNLAB_REPORT_MAILBOX", "OYUNLAB_SMTP_HOST", "OYUNLAB_SMTP_PASSWORD", "OYUNLAB_SMTP_USER",
+              "OYUNLAB_SMTP_PORT", "OYUNLAB_SMTP_CA_FILE", "OYUNLAB_SMTP_TIMEOUT_SECONDS",
+              "OYUNLAB_CONSENT_PER_CHILD", "OYUNLAB_FULL_SCREEN"})
             unsetenv(name);
     }
     engine::Settings load(const std::string& text) {
@@ -101,6 +105,43 @@ TEST_F(SettingsFile, WrongTypesAndUnknownKeysAreIgnoredWithTheirLine) {
     EXPECT_TRUE(log_mentions("line 1: smtp_port must be a whole number"));
     EXPECT_TRUE(log_mentions("line 2: every element of supervisor_codes must be a text"));
     EXPECT_TRUE(log_mentions("line 3: unknown setting \"smtp_hots\" is ignored"));
+}
+
+struct FullScreenCase {
+    const char* file;  ///< the settings file's text
+    bool touch_screen;
+    bool full_screen;      ///< how the window starts
+    const char* log_says;  ///< a part of the log, or "" for no line
+};
+
+struct FullScreenSetting : SettingsFile, ::testing::WithParamInterface<FullScreenCase> {};
+
+TEST_P(FullScreenSetting, DecidesHowTheWindowStartsAndSaysSoWhenItIsNotSet) {
+    const auto settings = load(GetParam().file);
+    EXPECT_EQ(app::full_screen_at_start(settings, GetParam().touch_screen, log), GetParam().full_screen);
+    if (*GetParam().log_says)
+        EXPECT_TRUE(log_mentions(GetParam().log_says)) << log.lines().size();
+    else
+        EXPECT_TRUE(log.lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FullScreenSetting,
+    ::testing::Values(
+        FullScreenCase{"full_screen = true\n", false, true, ""},
+        FullScreenCase{"full_screen = false\n", true, false, ""},
+        FullScreenCase{"", true, true, "full_screen is not set; starting in full screen"},
+        FullScreenCase{"", false, false, "full_screen is not set; starting in a window"},
+        FullScreenCase{"full_screen = \"evet\"\n", true, true, "full_screen must be true or false"},
+        FullScreenCase{"full_screen = 1\n", false, false, "full_screen must be true or false"}));
+
+TEST(FullScreenKeys, AreF11AndAltEnterOnly) {
+    EXPECT_TRUE(input::is_full_screen_key(SDLK_F11, KMOD_NONE));
+    EXPECT_TRUE(input::is_full_screen_key(SDLK_RETURN, KMOD_LALT));
+    EXPECT_TRUE(input::is_full_screen_key(SDLK_KP_ENTER, KMOD_RALT));
+    EXPECT_FALSE(input::is_full_screen_key(SDLK_RETURN, KMOD_NONE)) << "Enter alone ends typing";
+    EXPECT_FALSE(input::is_full_screen_key(SDLK_RETURN, KMOD_LCTRL));
+    EXPECT_FALSE(input::is_full_screen_key(SDLK_F10, KMOD_NONE));
 }
 
 TEST_F(SettingsFile, EnvironmentVariablesOverrideTheFile) {

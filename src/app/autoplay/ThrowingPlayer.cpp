@@ -79,9 +79,9 @@ std::optional<float> entry_along(const engine::GameObject& target, engine::Vec3 
 }
 
 /// The colour of the target a throw now would strike first, looking as the child does:
-/// along the line from the waiting ball to the aim point.
+/// along the line from the waiting ball to where a throw now flies.
 std::string_view colour_aimed_at(PlayContext& context, const throw360& game, const engine::GameObject& ball) {
-    const engine::Vec3 from = ball.transform().position(), to = game.target->position();
+    const engine::Vec3 from = ball.transform().position(), to = game.aim_point();
     const auto* sphere = ball.get<engine::SphereCollider>();
     const float radius = sphere ? sphere->radius * ball.transform().lossy_scale().x : 0;
     std::string_view nearest;
@@ -148,17 +148,18 @@ private:
         return false;
     }
 
-    /// The waiting ball, once the button is usable and the view stands still.
+    /// The waiting ball, as soon as the button is usable: right after a strike, and during
+    /// the view's turns too, as an impatient child throws.
     engine::GameObject* wait_for_a_throwable() {
         engine::GameObject* ball = nullptr;
         context_.wait_until(
             [&] {
                 note_view_turns();
                 ball = context_.engine.find_with_tag("Object");
-                return (ball && game_.Throw->interactable && view_stands()) || left_the_game(context_);
+                return (ball && game_.Throw->interactable) || left_the_game(context_);
             },
             kLongestWaitToThrow);
-        return ball && view_stands() ? ball : nullptr;
+        return ball;
     }
 
     bool throw_at_chosen_colour(engine::GameObject& ball) {
@@ -172,8 +173,12 @@ private:
         }
         if (!context_.step("click ButtonOnClick")) return false;
         ++throws_;
-        const bool struck =
-            context_.wait_until([&] { return !ball.alive() || left_the_game(context_); }, kLongestFlight);
+        const bool struck = context_.wait_until(
+            [&] {
+                note_view_turns();
+                return !ball.alive() || left_the_game(context_);
+            },
+            kLongestFlight);
         return struck ? true : stuck("throw " + std::to_string(throws_) + " struck nothing");
     }
 

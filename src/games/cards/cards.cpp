@@ -3,12 +3,15 @@
 #include "games/cards/CardMotion.h"
 #include "platform/audio/Sound.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Button.h"
 
 namespace games::cards {
 
 namespace {
 
-constexpr engine::Vec3 kSentAway{-23, 1, -2};
+// Left of the widest screen (21:9) with the whole stack and its shadows.
+constexpr engine::Vec3 kSentAway{-43, 1, -2};
 constexpr double kFirstPhaseAt = 1;
 constexpr double kSpinAfter = 1.7;
 constexpr double kNextPhaseAfter = 1.7;
@@ -21,6 +24,13 @@ void show(engine::GameObject* object, bool shown) {
 
 void spin_all(std::initializer_list<engine::GameObject*> group) {
     for (engine::GameObject* card : group) motion::spin(card);
+}
+
+/// Makes the touch areas on a group's cards live or not.
+void set_choices_live(engine::GameObject* group, bool live) {
+    if (!group) return;
+    if (auto* button = group->get<ui::Button>()) button->interactable = live;
+    for (engine::Transform* child : group->transform().children()) set_choices_live(&child->object(), live);
 }
 
 void play(engine::Sound* sound) {
@@ -47,11 +57,13 @@ const engine::Operations& cards::operations() const {
                                                                       {"Rotator3", &cards::Rotator3},
                                                                       {"FirstSound", &cards::FirstSound},
                                                                       {"SecondSound", &cards::SecondSound},
-                                                                      {"ThirdSound", &cards::ThirdSound}});
+                                                                      {"ThirdSound", &cards::ThirdSound},
+                                                                      {"ChoicesLive", &cards::ChoicesLive}});
     return table;
 }
 
 void cards::start() {
+    for (engine::GameObject* group : {grup1, grup2, grup3}) set_choices_live(group, false);
     show(panel1, true);
     invoke("FirstPhase", kFirstPhaseAt);
 }
@@ -60,12 +72,14 @@ void cards::FirstPhase() {
     motion::slide(grup1, motion::kShown);
     invoke("Rotator1", kSpinAfter);
     invoke("FirstSound", kFirstSoundAfter);
+    invoke("ChoicesLive", motion::kSlideSeconds);
 }
 
 void cards::SecondPhase() {
     motion::slide(grup2, motion::kShown);
     invoke("Rotator2", kSpinAfter);
     invoke("SecondSound", kLaterSoundAfter);
+    invoke("ChoicesLive", motion::kSlideSeconds);
     show(grup1, false);
 }
 
@@ -73,6 +87,7 @@ void cards::ThirdPhase() {
     motion::slide(grup3, motion::kShown);
     invoke("Rotator3", kSpinAfter);
     invoke("ThirdSound", kLaterSoundAfter);
+    invoke("ChoicesLive", motion::kSlideSeconds);
     if (grup2) engine::current().destroy(*grup2);
 }
 
@@ -86,6 +101,10 @@ void cards::Rotator3() {
     spin_all({altObje3_1, altObje3_2, altObje3_3, altObje3_4});
 }
 
+void cards::ChoicesLive() {
+    set_choices_live(phase_ == 1 ? grup1 : phase_ == 2 ? grup2 : grup3, true);
+}
+
 void cards::FirstSound() {
     play(vapur);
 }
@@ -97,6 +116,10 @@ void cards::ThirdSound() {
 }
 
 void cards::FirstClick() {
+    if (phase_ != 1) return;  // a second touch in the same frame
+    phase_ = 2;
+    set_choices_live(grup1, false);
+    cancel_invoke("FirstSound");  // the question answered is not asked afterwards
     motion::slide(grup1, kSentAway);
     invoke("SecondPhase", kNextPhaseAfter);
     stop(vapur);
@@ -105,6 +128,10 @@ void cards::FirstClick() {
 }
 
 void cards::SecondClick() {
+    if (phase_ != 2) return;
+    phase_ = 3;
+    set_choices_live(grup2, false);
+    cancel_invoke("SecondSound");
     motion::slide(grup2, kSentAway);
     invoke("ThirdPhase", kNextPhaseAfter);
     stop(mo);

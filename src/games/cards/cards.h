@@ -53,11 +53,16 @@ public:
     void FirstSound();
     void SecondSound();
     void ThirdSound();
+    /// The cards of the present phase's group have arrived: their touch areas go live.
+    void ChoicesLive();
 
     const engine::Operations& operations() const override;
 
 protected:
     void start() override;
+
+private:
+    int phase_ = 1;
 };
 
 }  // namespace games::cards

@@ -110,6 +110,9 @@ void ManagerEmotions::SetCurrentPanel() {
         return;
     }
     const int index = engine::random().range(0, static_cast<int>(stacks.size()));
+    // One voice at a time: the guide's greeting and an earlier prompt end here.
+    silence_guide();
+    silence_prompt(currentPanel);
     currentPanel = stacks[static_cast<std::size_t>(index)];
     if (currentPanel->panel) {
         currentPanel->panel->set_active(true);
@@ -147,6 +150,7 @@ void ManagerEmotions::TrueClicked() {
 engine::Routine ManagerEmotions::TransitionToNextQuestion() {
     EmotionStack* answered = currentPanel;
     if (answered && answered->panel) answered->panel->set_active(false);
+    silence_prompt(answered);  // a hidden question no longer speaks
     const auto it = std::find(stacks.begin(), stacks.end(), answered);
     if (it != stacks.end()) stacks.erase(it);
     co_await engine::wait_seconds(kBetweenQuestions);
@@ -197,6 +201,18 @@ void ManagerEmotions::record_left(std::string_view way) {
     if (ed) ed->SaveTimeEmotions();
     store_touch_count();
     if (ed) ed->TouchCountEmotions();
+}
+
+void ManagerEmotions::silence_guide() {
+    if (!videoManager) return;
+    for (engine::Sound* voice : {videoManager->audioSource, videoManager->audioSourceBoy})
+        if (voice && voice->is_playing()) voice->stop();
+}
+
+void ManagerEmotions::silence_prompt(EmotionStack* panel) {
+    if (!panel) return;
+    for (engine::Sound* prompt : {panel->AudioKız, panel->AudioErkek})
+        if (prompt && prompt->is_playing()) prompt->stop();
 }
 
 void ManagerEmotions::store_play_time() {

@@ -91,6 +91,8 @@ private:
     void record_left(std::string_view way);
     bool left_recorded_ = false;
     void show_first_panel();
+    void silence_guide();
+    static void silence_prompt(EmotionStack* panel);
     void count_touches();
     void show_progress();
     /// Stores the whole seconds since date1 (truncated) under "PlayTimeEmotions".

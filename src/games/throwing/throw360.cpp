@@ -55,6 +55,7 @@ void throw360::start() {
     negative = 0;
     spawn_from_first_three(objects, spawnLocation);
     date1 = engine::clock().now();
+    if (CamHolder) view_yaw_goal_ = CamHolder->transform().local_euler.y;
     turnSpeed = 0.1f;
     const std::int32_t guide = engine::prefs().get_int(key::Guide);
     if (guide == 1)
@@ -69,6 +70,23 @@ void throw360::update() {
     if (sliderText) sliderText->text = std::to_string(positive);
     // Per frame, not per second: the arrow's speed follows the frame rate.
     if (turningArrow) turningArrow->transform().local_euler.z += kArrowStep;
+    clear_missed_throw();
+}
+
+void throw360::clear_missed_throw() {
+    if (!thrown_) return;
+    if (!thrown_->alive()) {  // a target took it
+        thrown_ = nullptr;
+        return;
+    }
+    if (engine::current().time() - thrown_at_ < kMissSeconds) return;
+    engine::current().destroy(*thrown_);
+    thrown_ = nullptr;
+    shot = false;
+    engine::log().line("360: a throw struck no target; the next ball waits");
+    if (thereIS) return;
+    spawn_from_first_three(objects, spawnLocation);
+    thereIS = true;
 }
 
 void throw360::count_touches() {
@@ -78,11 +96,21 @@ void throw360::count_touches() {
 void throw360::ButtonOnClick() {
     engine::GameObject* waiting = engine::current().find_with_tag("Object");
     if (!waiting) return;  // the previous throw has not struck yet
-    if (target) tween::move_to(*waiting, target->position(), kThrowSeconds);
+    if (target) tween::move_to(*waiting, aim_point(), kThrowSeconds);
+    thrown_ = waiting;
+    thrown_at_ = engine::current().time();
     shot = true;
     thereIS = false;
     if (Throw) Throw->interactable = false;
     invoke("trueback", kButtonPause);
+}
+
+engine::Vec3 throw360::aim_point() const {
+    const engine::Vec3 aim = target->position();
+    if (!CamHolder) return aim;
+    const engine::Vec3 pivot = CamHolder->transform().position();
+    const float still_to_turn = view_yaw_goal_ - CamHolder->transform().local_euler.y;
+    return pivot + engine::Mat3::from_euler_degrees({0, still_to_turn, 0}) * (aim - pivot);
 }
 
 void throw360::trueback() {
@@ -130,7 +158,9 @@ void throw360::WrongSplashSound() {
 }
 
 void throw360::CamRotator() {
-    if (CamHolder) tween::rotate_by_speed(*CamHolder, {0, kTurnDegrees, 0}, kTurnSpeed);
+    if (!CamHolder) return;
+    view_yaw_goal_ += kTurnDegrees;
+    tween::rotate_by_speed(*CamHolder, {0, kTurnDegrees, 0}, kTurnSpeed);
 }
 
 void throw360::MoveBalloons() {

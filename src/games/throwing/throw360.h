@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Scene.h"
 #include "platform/services/Clock.h"
 
@@ -72,6 +73,8 @@ public:
     static constexpr float kArrowStep = -3;         ///< degrees per frame
     static constexpr double kEndScreenSeconds = 5;  ///< completion to the router scene
     static constexpr float kBalloonSeconds = 9;
+    /// A throw that has struck nothing by then has missed: it goes and the next one comes.
+    static constexpr double kMissSeconds = 3;
 
     void ButtonOnClick();
     void trueback();
@@ -94,6 +97,10 @@ public:
     void HideGirl();
     void HideBoy();
 
+    /// Where a throw now flies: the aim point as it stands once the view has finished
+    /// any turn under way, so that a throw made during a turn still meets the boards.
+    engine::Vec3 aim_point() const;
+
     const engine::Operations& operations() const override;
 
 protected:
@@ -107,10 +114,17 @@ private:
     void record_left(std::string_view way);
     bool left_recorded_ = false;
     void count_touches();
+    /// Removes a throw that flew past every target and brings the next throwable, so the
+    /// game is never left without a ball. A miss counts neither right nor wrong.
+    void clear_missed_throw();
     void complete();
     /// Stores the whole seconds since date1 (truncated) under "PlayTime360".
     void store_play_time();
     void wired() const;
+
+    float view_yaw_goal_ = 0;  ///< the camera holder's yaw once its turns have ended
+    engine::GameObject* thrown_ = nullptr;
+    double thrown_at_ = 0;
 };
 
 }  // namespace games::throwing

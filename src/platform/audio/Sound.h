@@ -22,9 +22,14 @@ AudioDevice* audio_device();
 void set_audio_device(AudioDevice* device);
 
 /// A sound of a scene: one clip played on a channel. Stops when its object leaves.
+/// Clips under "voices/" are speech: one voice at a time, so a voice that starts and can
+/// be heard (volume above 0) stops every other voice still speaking.
 class Sound : public Component {
 public:
-    explicit Sound(std::string clip = {}) : clip(std::move(clip)) {}
+    explicit Sound(std::string clip = {});
+    ~Sound() override;
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
 
     std::string clip;  ///< path under assets/, e.g. "sounds/wrong.ogg"
     bool loop = false;
@@ -37,11 +42,14 @@ public:
     /// How often play() was called since creation.
     int play_count() const { return plays_; }
     int stop_count() const { return stops_; }
+    bool is_voice() const;
 
 protected:
     void on_destroy() override { stop(); }
 
 private:
+    void silence_other_voices() const;
+
     int plays_ = 0;
     int stops_ = 0;
     int channel_ = -1;

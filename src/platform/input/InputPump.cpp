@@ -41,6 +41,11 @@ void set_lifecycle_listener(std::function<void(bool background)> listener) {
     lifecycle_listener() = std::move(listener);
 }
 
+bool is_full_screen_key(int key, unsigned modifiers) {
+    const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    return key == SDLK_F11 || (enter && (modifiers & KMOD_ALT) != 0);
+}
+
 struct InputPump::Impl {
     render::Renderer* renderer = nullptr;
     engine::Log* log = nullptr;
@@ -131,6 +136,11 @@ struct InputPump::Impl {
                 if (events) events->type_text(e.text.text);
                 break;
             case SDL_KEYDOWN:
+                if (is_full_screen_key(e.key.keysym.sym, e.key.keysym.mod)) {
+                    if (renderer && !e.key.repeat && renderer->set_full_screen(!renderer->full_screen()))
+                        in.set_screen_size(renderer->size());
+                    break;  // not an Enter for the focused field
+                }
                 if (!events) break;
                 if (e.key.keysym.sym == SDLK_BACKSPACE)
                     events->press_key(ui::Key::Backspace);

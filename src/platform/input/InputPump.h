@@ -14,6 +14,10 @@ class Renderer;
 
 namespace input {
 
+/// Whether a key press (an SDL key code with its modifier bits) asks for full screen or
+/// back: F11, or Enter with either Alt key.
+bool is_full_screen_key(int key, unsigned modifiers);
+
 /// Told when the system sends the application to the background (true), where its frames
 /// stop, and when it comes back (false), as the events arrive. One listener for the
 /// process.
@@ -27,7 +31,8 @@ void set_focus_lost_listener(std::function<void()> listener);
 /// and Escape go to the focused input field; a resize updates the screen size; closing
 /// the window quits. The accelerometer comes from an SDL sensor, converted to g with the
 /// engine's convention (lying flat reads (0, 0, -1)); where there is none, held arrow keys
-/// tilt by half a g (Left/Right on x, Up/Down on y), easing in and out.
+/// tilt by half a g (Left/Right on x, Up/Down on y), easing in and out. F11 and
+/// Alt+Enter switch the window between full screen and its frame.
 class InputPump : public engine::Subsystem {
 public:
     /// renderer: told about window resizes (may be null).

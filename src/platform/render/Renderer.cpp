@@ -376,6 +376,21 @@ std::size_t Renderer::cached_textures() const {
     return impl_->textures.size() + impl_->pixel_textures.size();
 }
 
+bool Renderer::set_full_screen(bool full) {
+    if (!impl_->window) return false;
+    if (SDL_SetWindowFullscreen(impl_->window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        impl_->log->line(std::string("render: cannot ") + (full ? "enter" : "leave") + " full screen (" +
+                         SDL_GetError() + ")");
+        return false;
+    }
+    refresh_size();
+    return true;
+}
+
+bool Renderer::full_screen() const {
+    return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 void Renderer::refresh_size() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(impl_->sdl, &w, &h) == 0 && w > 0 && h > 0) {

@@ -38,6 +38,10 @@ public:
     bool headless() const;
     /// Reads the size again after the window was resized.
     void refresh_size();
+    /// Fills the screen with the window (at the desktop's resolution) or gives it back its
+    /// frame; false, logged, when the platform refuses. Nothing to do headless.
+    bool set_full_screen(bool full);
+    bool full_screen() const;
 
     /// Clears to `background`, draws the list, saves the picture when `screenshot` is
     /// set (PNG; failures logged), then presents. Returns why the picture could not be

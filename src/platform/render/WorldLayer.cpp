@@ -1,6 +1,7 @@
 #include "platform/render/WorldLayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
@@ -22,17 +23,56 @@ ViewCorner lerp(const ViewCorner& a, const ViewCorner& b, float t) {
     return {a.view + (b.view - a.view) * t, {a.uv.x + (b.uv.x - a.uv.x) * t, a.uv.y + (b.uv.y - a.uv.y) * t}};
 }
 
-// Keeps the part of a triangle in front of the near plane: 0, 3 or 4 corners.
-int clip_near(const ViewCorner in[3], float near_z, ViewCorner out[4]) {
+/// A polygon cut from one triangle by the view's planes: at most one corner more per plane.
+struct Clipped {
+    static constexpr int kMostCorners = 3 + 5;
+    ViewCorner corners[kMostCorners];
     int count = 0;
-    for (int i = 0; i < 3; ++i) {
-        const ViewCorner& a = in[i];
-        const ViewCorner& b = in[(i + 1) % 3];
-        const bool a_in = a.view.z >= near_z, b_in = b.view.z >= near_z;
-        if (a_in) out[count++] = a;
-        if (a_in != b_in) out[count++] = lerp(a, b, (near_z - a.view.z) / (b.view.z - a.view.z));
+};
+
+/// Keeps the part of the polygon where `inside` (a signed distance) is not negative.
+template <class Distance>
+void clip_by(Clipped& polygon, Distance inside) {
+    Clipped kept;
+    for (int i = 0; i < polygon.count; ++i) {
+        const ViewCorner& a = polygon.corners[i];
+        const ViewCorner& b = polygon.corners[(i + 1) % polygon.count];
+        const float da = inside(a.view), db = inside(b.view);
+        if (da >= 0) kept.corners[kept.count++] = a;
+        // Always from the kept end, so the neighbour sharing this edge cuts it at the same point.
+        if ((da >= 0) != (db >= 0))
+            kept.corners[kept.count++] = da >= 0 ? lerp(a, b, da / (da - db)) : lerp(b, a, db / (db - da));
     }
-    return count;
+    polygon = kept;
+}
+
+/// How far outside the screen, in screen sizes from its centre, a clipped corner may lie.
+/// Corners of triangles that reach far past the screen's edges (a ground tile under the
+/// camera) are cut here, so the rasterizer never gets coordinates it cannot hold; the
+/// cut edges lie off screen, so the picture stays the same.
+constexpr float kGuardBand = 2;
+
+/// The part of a triangle in front of the near plane and within the guard band around the
+/// view: 0 or 3 to 8 corners.
+Clipped clip_to_view(const ViewCorner in[3], const Camera& camera, float near_z, float aspect) {
+    Clipped polygon;
+    polygon.count = 3;
+    for (int i = 0; i < 3; ++i) polygon.corners[i] = in[i];
+    const float up = kGuardBand * std::tan(camera.field_of_view * 0.5f * engine::kDegToRad);
+    const float side = up * aspect;
+    const auto within = [&](Vec3 v) {
+        return v.z >= near_z &&
+               (camera.orthographic || (std::abs(v.x) <= side * v.z && std::abs(v.y) <= up * v.z));
+    };
+    // Nearly every triangle lies wholly within: it is kept as it is.
+    if (within(in[0].view) && within(in[1].view) && within(in[2].view)) return polygon;
+    clip_by(polygon, [near_z](Vec3 v) { return v.z - near_z; });
+    if (camera.orthographic || polygon.count < 3) return polygon;
+    clip_by(polygon, [side](Vec3 v) { return side * v.z + v.x; });
+    clip_by(polygon, [side](Vec3 v) { return side * v.z - v.x; });
+    clip_by(polygon, [up](Vec3 v) { return up * v.z + v.y; });
+    clip_by(polygon, [up](Vec3 v) { return up * v.z - v.y; });
+    return polygon;
 }
 
 }  // namespace
@@ -89,6 +129,7 @@ void WorldLayer::add_mesh(const MeshRenderer& renderer, const Camera& camera, Ve
     const Vec3 inverse_scale{size.x != 0 ? 1 / size.x : 0, size.y != 0 ? 1 / size.y : 0,
                              size.z != 0 ? 1 / size.z : 0};
     const float near_z = camera.orthographic ? -camera.far_clip : camera.near_clip;
+    const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
 
     for (const MeshTriangle& tri : mesh.triangles) {
         const Vec3 normal = (rotation * scale(inverse_scale, tri.normal)).normalized();
@@ -104,22 +145,21 @@ void WorldLayer::add_mesh(const MeshRenderer& renderer, const Camera& camera, Ve
         }
         const ViewCorner corners[3] = {
             {view[tri.a], mesh.uvs[tri.a]}, {view[tri.b], mesh.uvs[tri.b]}, {view[tri.c], mesh.uvs[tri.c]}};
-        ViewCorner clipped[4];
-        const int count = clip_near(corners, near_z, clipped);
-        if (count < 3) continue;
+        const Clipped clipped = clip_to_view(corners, camera, near_z, aspect);
+        if (clipped.count < 3) continue;
         if (!camera.orthographic &&
-            std::min({clipped[0].view.z, clipped[1].view.z, clipped[2].view.z}) > camera.far_clip)
+            std::min({corners[0].view.z, corners[1].view.z, corners[2].view.z}) > camera.far_clip)
             continue;
-        Vertex v[4];
-        for (int i = 0; i < count; ++i) {
-            v[i] = make_vertex(camera.project(clipped[i].view, screen), color);
-            v[i].u = clipped[i].uv.x;
-            v[i].v = clipped[i].uv.y;
+        Vertex v[Clipped::kMostCorners];
+        for (int i = 0; i < clipped.count; ++i) {
+            v[i] = make_vertex(camera.project(clipped.corners[i].view, screen), color);
+            v[i].u = clipped.corners[i].uv.x;
+            v[i].v = clipped.corners[i].uv.y;
         }
         // The farthest corner sorts better than the centre for large flat faces under small objects.
         const float depth = std::max({corners[0].view.z, corners[1].view.z, corners[2].view.z});
-        triangles_.push_back({depth, {v[0], v[1], v[2]}, &renderer});
-        if (count == 4) triangles_.push_back({depth, {v[0], v[2], v[3]}, &renderer});
+        for (int i = 1; i + 1 < clipped.count; ++i)
+            triangles_.push_back({depth, {v[0], v[i], v[i + 1]}, &renderer});
     }
 }
 

@@ -28,7 +28,7 @@ constexpr std::array kKnown = {
     KnownSetting{"smtp_host", Kind::Text},         KnownSetting{"smtp_password", Kind::Text},
     KnownSetting{"smtp_user", Kind::Text},         KnownSetting{"smtp_port", Kind::Number},
     KnownSetting{"smtp_ca_file", Kind::Text},      KnownSetting{"smtp_timeout_seconds", Kind::Number},
-    KnownSetting{"consent_per_child", Kind::Flag},
+    KnownSetting{"consent_per_child", Kind::Flag}, KnownSetting{"full_screen", Kind::Flag},
 };
 
 constexpr std::string_view kSecret = "smtp_password";

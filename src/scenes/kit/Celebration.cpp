@@ -9,6 +9,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Theme.h"
 #include "platform/video/Video.h"
+#include "presentation/GuideFade.h"
+#include "presentation/SpokenHint.h"
 #include "presentation/VideoManager.h"
 #include "presentation/Window_Confetti.h"
 
@@ -28,25 +30,32 @@ protected:
     }
 };
 
-void add_balloons(engine::Scene& scene, engine::GameObject& canvas, EndScreen& end) {
-    auto& balloons = ui::element(scene, canvas, "Balloons", ui::anchor_center({}, {1700, 700}));
+void add_balloons(engine::Scene& scene, engine::GameObject& parent, EndScreen& end) {
+    auto& balloons = ui::element(scene, parent, "Balloons",
+                                 ui::anchor_center({kBalloonsStart.x, kBalloonsStart.y}, {1700, 700}));
     balloons.transform().local_position = kBalloonsStart;
     balloons.add<FollowTransform>();
     const auto& t = ui::theme();
     const engine::Color colours[] = {t.red, t.yellow, t.blue, t.green, t.pink, t.purple, t.orange};
-    for (int i = 0; i < 11; ++i) {
-        const float x = -780 + i * 156.0f;
-        const float y = (i % 3) * 90.0f - 90;
+    // A tall flock: the rise is fast at first and slow at the end, so balloons far down
+    // the flock are still crossing the screen when the end screen closes. They spread
+    // across the widest screen and lie under the praise card.
+    constexpr int kBalloons = 21;
+    for (int i = 0; i < kBalloons; ++i) {
+        const float x = -1150 + static_cast<float>((i * 8) % kBalloons) * 115.0f;
+        const float y = 1100 - static_cast<float>(i) * 180.0f;
         const float size = 0.9f + 0.15f * static_cast<float>((i * 7) % 3);
         ui::image(scene, balloons, "Balloon", ui::anchor_center({x, y}, {160 * size, 300 * size}),
-                  "images/balloon.png", colours[i % 7]);
+                  "images/balloon.png", colours[i % 7])
+            .raycast_target = false;
     }
     end.balloons = &balloons;
 }
 
 }  // namespace
 
-GuideVideo add_guide_video(engine::Scene& scene, engine::GameObject& canvas, const ui::Rect& where) {
+GuideVideo add_guide_video(engine::Scene& scene, engine::GameObject& canvas, const ui::Rect& where,
+                           double hidden_after) {
     auto& frame =
         ui::panel(scene, canvas, "videoFrame", where, ui::theme().field, ui::theme().radius).object();
     frame.get<ui::Image>()->drop_shadow = true;
@@ -59,8 +68,20 @@ GuideVideo add_guide_video(engine::Scene& scene, engine::GameObject& canvas, con
     manager.videoPlayerBoy = &media.add<engine::Video>("guides/boy.webm");
     manager.audioSource = &media.add<engine::Sound>("voices/girl_guide.ogg");
     manager.audioSourceBoy = &media.add<engine::Sound>("voices/boy_guide.ogg");
+    auto& fade = frame.add<presentation::GuideFade>();
+    fade.frame = frame.get<ui::Image>();
+    fade.picture = &raw;
+    if (hidden_after > 0) fade.fit(hidden_after, presentation::VideoManager::kPrepareWait);
     frame.set_active(false);
     return {&manager, &frame};
+}
+
+presentation::SpokenHint& add_spoken_hint(engine::Scene& scene, const std::string& game) {
+    auto& object = scene.create("SpokenHint");
+    auto& hint = object.add<presentation::SpokenHint>();
+    hint.girl = &object.add<engine::Sound>("voices/girl_hint_" + game + ".ogg");
+    hint.boy = &object.add<engine::Sound>("voices/boy_hint_" + game + ".ogg");
+    return hint;
 }
 
 EndScreen add_end_screen(engine::Scene& scene, engine::GameObject& canvas, std::string title,
@@ -68,6 +89,7 @@ EndScreen add_end_screen(engine::Scene& scene, engine::GameObject& canvas, std::
     const auto& t = ui::theme();
     EndScreen end;
     auto& panel = ui::panel(scene, canvas, "BitisEkrani", ui::stretch(), t.shade).object();
+    add_balloons(scene, panel, end);
     auto& card = ui::panel(scene, panel, "Card", ui::anchor_center({0, 40}, {1000, 560}), t.panel, t.radius);
     card.drop_shadow = true;
     auto& heading = ui::text(scene, card.object(), "Title", ui::anchor_top({0, -60}, {900, 140}),
@@ -78,7 +100,6 @@ EndScreen add_end_screen(engine::Scene& scene, engine::GameObject& canvas, std::
     ui::text(scene, card.object(), "Stars", ui::anchor_bottom({0, 70}, {900, 140}), "★ ★ ★",
              t.title_size * 1.5f, t.yellow);
     panel.set_active(false);
-    add_balloons(scene, canvas, end);
     end.panel = &panel;
     end.applause = &scene.create("endClaps").add<engine::Sound>("sounds/applause.ogg");
     return end;

@@ -10,6 +10,7 @@ class Scene;
 class Sound;
 }  // namespace engine
 namespace presentation {
+class SpokenHint;
 class VideoManager;
 class Window_Confetti;
 }  // namespace presentation
@@ -23,7 +24,15 @@ struct GuideVideo {
     presentation::VideoManager* manager = nullptr;
     engine::GameObject* frame = nullptr;
 };
-GuideVideo add_guide_video(engine::Scene& scene, engine::GameObject& canvas, const ui::Rect& where);
+/// `hidden_after`: the seconds from starting the video to the game hiding the frame; the
+/// frame then fades out just before, so the clip is never cut off. 0: never hidden on a
+/// timer.
+GuideVideo add_guide_video(engine::Scene& scene, engine::GameObject& canvas, const ui::Rect& where,
+                           double hidden_after = 0);
+
+/// The game's spoken instruction in both guides' voices (voices/girl_hint_NAME.ogg and
+/// voices/boy_hint_NAME.ogg), said after the greeting and after a long pause.
+presentation::SpokenHint& add_spoken_hint(engine::Scene& scene, const std::string& game);
 
 /// The end screen "BitisEkrani" (hidden at start: a dimmed screen with a big praise card),
 /// the rising balloons "Balloons" and the applause.

@@ -141,8 +141,20 @@ void exit_button(engine::Scene& scene, engine::GameObject& canvas, engine::Compo
         .on_click(owner, "ExitButtonClick");
 }
 
+YesNo yes_no(engine::Scene& scene, ui::Image& card, std::string yes_name, std::string yes_label,
+             std::string no_name, std::string no_label, float bottom) {
+    const ui::Theme& t = ui::theme();
+    const engine::Vec2 size{420, 135};
+    YesNo answers;
+    answers.yes = &ui::button(scene, card.object(), std::move(yes_name),
+                              ui::anchor_bottom({-240, bottom}, size), std::move(yes_label), t.red);
+    answers.no = &ui::button(scene, card.object(), std::move(no_name), ui::anchor_bottom({240, bottom}, size),
+                             std::move(no_label), t.green);
+    return answers;
+}
+
 engine::GameObject& exit_confirmation(engine::Scene& scene, engine::GameObject& canvas,
-                                      engine::Component& owner) {
+                                      engine::Component& owner, engine::Component* quitter) {
     const ui::Theme& t = ui::theme();
     ui::Image& card = modal(scene, canvas, "Eexit", {900, 460});
     engine::GameObject& panel = card.object().transform().parent()->object();
@@ -151,11 +163,9 @@ engine::GameObject& exit_confirmation(engine::Scene& scene, engine::GameObject& 
     ui::Text& question = ui::text(scene, card.object(), "Question", ui::anchor_top({0, -60}, {800, 110}),
                                   "Oyundan çıkmak istiyor musun?", t.title_size * 0.8f, t.text);
     question.bold = true;
-    ui::button(scene, card.object(), "ExitApp", ui::anchor_bottom({-210, 60}, {340, 140}), "Evet, çık", t.red)
-        .on_click(owner, "ExitApp");
-    ui::button(scene, card.object(), "ExitButtonClose", ui::anchor_bottom({210, 60}, {340, 140}),
-               "Hayır, oyna", t.green)
-        .on_click(owner, "ExitButtonClose");
+    const YesNo answers = yes_no(scene, card, "ExitApp", "Evet, çık", "ExitButtonClose", "Hayır, oyna");
+    answers.yes->on_click(quitter ? *quitter : owner, "ExitApp");
+    answers.no->on_click(owner, "ExitButtonClose");
     return panel;
 }
 

@@ -61,6 +61,16 @@ ui::Text& card_heading(engine::Scene& scene, ui::Image& card, std::string conten
 ui::Text& card_text(engine::Scene& scene, ui::Image& card, std::string content, float top = -150,
                     float height = 200);
 
+/// The two answers of a question card, the same in every dialog: yes (the answer that
+/// acts or leaves) on the left in red, no (the answer that stays) on the right in green,
+/// so a child who presses the big green button by chance stays where it was.
+struct YesNo {
+    ui::Button* yes = nullptr;
+    ui::Button* no = nullptr;
+};
+YesNo yes_no(engine::Scene& scene, ui::Image& card, std::string yes_name, std::string yes_label,
+             std::string no_name, std::string no_label, float bottom = 60);
+
 /// A game button of a menu: the operation it calls and the game it shows.
 struct MenuDoor {
     const char* operation;
@@ -76,9 +86,10 @@ std::vector<engine::GameObject*> game_row(engine::Scene& scene, engine::GameObje
 /// The exit button (top right, "ExitButtonClick") bound to `owner`.
 void exit_button(engine::Scene& scene, engine::GameObject& canvas, engine::Component& owner);
 /// The exit confirmation "Eexit" (hidden, bounces each time it shows) with its yes and
-/// no buttons bound to `owner`. Make it after the other panels so it lies on top.
+/// no buttons bound to `owner`, or its yes button ("ExitApp") to `quitter` when given.
+/// Make it after the other panels so it lies on top.
 engine::GameObject& exit_confirmation(engine::Scene& scene, engine::GameObject& canvas,
-                                      engine::Component& owner);
+                                      engine::Component& owner, engine::Component* quitter = nullptr);
 
 /// A black overlay above every canvas whose alpha follows a fade's progress.
 FadeView fade_overlay(engine::Scene& scene);

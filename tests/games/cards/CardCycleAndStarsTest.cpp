@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -7,7 +8,9 @@
 #include "games/cards/cardsManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/services/Assets.h"
 #include "platform/ui/Builders.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
@@ -82,6 +85,19 @@ TEST(StarBoard, EveryItemHasItsOwnOperationAndStar) {
         EXPECT_TRUE(board.Star[static_cast<std::size_t>(item - 1)]->active_self()) << name;
     }
     EXPECT_EQ(board.y1 + board.y12 + board.y35, 9);
+}
+
+TEST(StarBoard, ShowsThirtyFiveDifferentPictures) {
+    TestWorld world;
+    world.load("Cards Stars");
+    world.step();
+    std::set<std::string> pictures;
+    for (int item = 1; item <= 35; ++item) {
+        const std::string name = item == 28 ? "Q28lus" : "Q" + std::to_string(item) + "Plus";
+        const auto& picture = world.get<ui::Image>(name);
+        EXPECT_TRUE(std::filesystem::exists(engine::asset_path(picture.sprite))) << picture.sprite;
+        EXPECT_TRUE(pictures.insert(picture.sprite).second) << name << " repeats " << picture.sprite;
+    }
 }
 
 }  // namespace

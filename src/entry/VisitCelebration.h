@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace engine {
+class GameObject;
+class Sound;
+}  // namespace engine
+namespace presentation {
+class Window_Confetti;
+}
+
+namespace entry {
+
+/// A short celebration on the menu a child reaches after the fourth game of a visit:
+/// confetti, applause and a praise card for a few seconds. It never blocks a touch, so
+/// the child can go on at once.
+class VisitCelebration : public engine::Component {
+public:
+    engine::GameObject* card = nullptr;  ///< the praise card, hidden until a visit ends
+    presentation::Window_Confetti* confetti = nullptr;
+    engine::Sound* applause = nullptr;
+    engine::Sound* girlPraise = nullptr;  ///< said by the girl guide
+    engine::Sound* boyPraise = nullptr;   ///< said by the boy guide
+
+    static constexpr double kSeconds = 4;
+    /// The name of the object that carries the news of a finished visit to the next scene.
+    static constexpr const char* kNews = "VisitCompleted";
+
+    /// Called as the visit ends, before the menu scene loads.
+    static void announce();
+    /// Ends the celebration ("EndCelebration").
+    void EndCelebration();
+
+    const engine::Operations& operations() const override;
+
+protected:
+    void start() override;
+};
+
+}  // namespace entry
