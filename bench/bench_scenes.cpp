@@ -1,15 +1,22 @@
-// Every registered scene, headless at 1280x800 in a world like the game loop's (renderer,
-// 3D and UI layers, event system, physics):
+// Every registered scene in a world like the game loop's (renderer, 3D and UI layers,
+// event system, physics), headless at 1280x800 unless told otherwise:
 //   Load/NAME        loading the scene and its first frame, without drawing pixels
 //   Frame/NAME       one frame: update and draw-list building (no rasterizer)
-//   FullFrame/NAME   one frame with the software rasterizer
-// Frames report the median CPU time of a frame (median_cpu_ms). The scene is loaded again
-// every 5 s of game time, so a scene that moves on by itself is still the one measured.
+//   FullFrame/NAME   one frame drawn into pixels
+// Frames report the median CPU time of a frame on the benchmark's thread (median_cpu_ms)
+// and the whole process's CPU time per frame (process_cpu_ms: a GL driver such as Mesa's
+// llvmpipe rasterizes on threads of its own). The scene is loaded again every 5 s of game
+// time, so a scene that moves on by itself is still the one measured.
+//
+// OYUNLAB_BENCH_SIZE=WxH sets the drawing area; OYUNLAB_BENCH_WINDOW=1 draws into a real
+// window (a display is needed) with the SDL render driver that SDL_RENDER_DRIVER names
+// ("software", "opengl"), without vsync.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -29,10 +36,22 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 constexpr int kReloadFrames = 300;
 
-double thread_cpu_ms() {
+double cpu_ms(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+bool window_mode() {
+    const char* window = std::getenv("OYUNLAB_BENCH_WINDOW");
+    return window && std::string(window) == "1";
+}
+
+render::RendererSettings bench_settings() {
+    render::RendererSettings settings{.width = 1280, .height = 800, .headless = !window_mode(), .vsync = false};
+    if (const char* size = std::getenv("OYUNLAB_BENCH_SIZE"))
+        std::sscanf(size, "%dx%d", &settings.width, &settings.height);
+    return settings;
 }
 
 struct HeadlessGame {
@@ -50,7 +69,7 @@ struct HeadlessGame {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         runtime = std::make_unique<app::Runtime>(folder, engine::Log::Echo::Off);
-        renderer = render::Renderer::create({.width = 1280, .height = 800, .headless = true}, runtime->log);
+        renderer = render::Renderer::create(bench_settings(), runtime->log);
         engine().input().set_screen_size(renderer->size());
         render = std::make_unique<render::RenderSystem>(renderer.get());
         render->rasterize = rasterize;
@@ -83,6 +102,7 @@ void frames(benchmark::State& state, const std::string& scene, bool rasterize) {
     game.engine().load_scene_now(scene);
     for (int i = 0; i < 10; ++i) game.engine().step(kFrame);  // warm the caches
     std::vector<double> cpu;
+    double process_ms = 0;
     int since_load = 0;
     for (auto _ : state) {
         if (++since_load == kReloadFrames) {
@@ -92,10 +112,13 @@ void frames(benchmark::State& state, const std::string& scene, bool rasterize) {
             since_load = 0;
             state.ResumeTiming();
         }
-        const double begin = thread_cpu_ms();
+        const double begin = cpu_ms(CLOCK_THREAD_CPUTIME_ID);
+        const double process_begin = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
         game.engine().step(kFrame);
-        cpu.push_back(thread_cpu_ms() - begin);
+        cpu.push_back(cpu_ms(CLOCK_THREAD_CPUTIME_ID) - begin);
+        process_ms += cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - process_begin;
     }
+    state.counters["process_cpu_ms"] = cpu.empty() ? 0 : process_ms / double(cpu.size());
     std::nth_element(cpu.begin(), cpu.begin() + cpu.size() / 2, cpu.end());
     state.counters["median_cpu_ms"] = cpu.empty() ? 0 : cpu[cpu.size() / 2];
 }
@@ -110,7 +133,7 @@ std::vector<std::string> scene_names() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (!window_mode()) setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const std::string& name : scene_names()) {
         benchmark::RegisterBenchmark(("Load/" + name).c_str(), [name](benchmark::State& s) { load(s, name); })

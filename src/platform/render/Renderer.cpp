@@ -47,6 +47,10 @@ struct Cached {
     bool keep = false;  // files and pixel sources stay; text and shapes are evicted when unused
 };
 
+// SDL's software blitters have fast paths for ARGB8888 only (RGBA32 falls to the slowest
+// generic one, twice as slow); the GL renderers take it natively too.
+constexpr Uint32 kFastFormat = SDL_PIXELFORMAT_ARGB8888;
+
 constexpr std::size_t kEvictAbove = 400;
 constexpr std::uint64_t kUnusedFrames = 120;
 
@@ -60,20 +64,21 @@ void set_tint(SDL_Texture* texture, engine::Color c) {
 }
 
 // A white rounded rectangle with soft (anti-aliased) edges; the colour comes from the tint.
+// Made in the format the renderers blit fastest, so that no conversion is needed.
 SDL_Surface* make_rounded_surface(int w, int h, float radius) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kFastFormat);
     if (!surface) return nullptr;
     radius = std::min(radius, std::min(w, h) / 2.0f);
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
     for (int y = 0; y < h; ++y) {
-        auto* row = pixels + y * surface->pitch;
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * surface->pitch);
         for (int x = 0; x < w; ++x) {
             const float px = x + 0.5f, py = y + 0.5f;
             const float cx = std::clamp(px, radius, w - radius), cy = std::clamp(py, radius, h - radius);
             const float distance = std::hypot(px - cx, py - cy);
             const float coverage = std::clamp(radius - distance + 0.5f, 0.0f, 1.0f);
-            row[x * 4 + 0] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
-            row[x * 4 + 3] = static_cast<std::uint8_t>(coverage * 255.0f + 0.5f);
+            const auto alpha = static_cast<std::uint32_t>(coverage * 255.0f + 0.5f);
+            row[x] = (alpha << 24) | 0x00FFFFFFu;
         }
     }
     return surface;
@@ -191,7 +196,7 @@ struct Renderer::Impl {
             cached.texture = nullptr;
         }
         if (!cached.texture) {
-            cached.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+            cached.texture = SDL_CreateTexture(sdl, kFastFormat, SDL_TEXTUREACCESS_STREAMING,
                                                source.width(), source.height());
             if (!cached.texture) return nullptr;
             SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
@@ -200,10 +205,19 @@ struct Renderer::Impl {
             cached.version = source.version() + 1;  // force the first upload
         }
         if (cached.version != source.version()) {
-            SDL_UpdateTexture(cached.texture, nullptr, rgba, source.width() * 4);
+            upload_rgba(cached.texture, rgba, source.width(), source.height());
             cached.version = source.version();
         }
         return &cached;
+    }
+
+    // Converts the RGBA pixels into the texture's fast format while copying them in.
+    void upload_rgba(SDL_Texture* texture, const std::uint8_t* rgba, int w, int h) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, kFastFormat, pixels, pitch);
+        SDL_UnlockTexture(texture);
     }
 
     void copy(SDL_Texture* texture, const SDL_Rect* from, const RectF& to, const DrawCommand& c) {
@@ -333,7 +347,7 @@ std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, eng
     }
     if (settings.headless) {
         impl->target =
-            SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, kFastFormat);
         if (impl->target) impl->sdl = SDL_CreateSoftwareRenderer(impl->target);
     } else {
         impl->window =
