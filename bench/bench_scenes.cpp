@@ -48,7 +48,8 @@ bool window_mode() {
 }
 
 render::RendererSettings bench_settings() {
-    render::RendererSettings settings{.width = 1280, .height = 800, .headless = !window_mode(), .vsync = false};
+    render::RendererSettings settings{
+        .width = 1280, .height = 800, .headless = !window_mode(), .vsync = false};
     if (const char* size = std::getenv("OYUNLAB_BENCH_SIZE"))
         std::sscanf(size, "%dx%d", &settings.width, &settings.height);
     return settings;

@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/NineSlice.h"
 #include "platform/render/Picture.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WorldLayer.h"
 #include "platform/ui/Builders.h"
 #include "platform/ui/CanvasLayer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
@@ -23,7 +29,21 @@ bool near(engine::Color a, engine::Color b, float tolerance = 0.12f) {
            std::abs(a.b - b.b) < tolerance;
 }
 
-/// A world drawn headless by the real renderer, 640x400.
+/// Pixels of a picture near a colour, inside a box of pixels (the whole picture by default).
+int count_near(const render::Picture& shot, engine::Color colour,
+               render::PixelBox box = {0, 0, 1 << 20, 1 << 20}) {
+    int n = 0;
+    for (int y = std::max(0, box.y0); y < std::min(shot.height, box.y1); ++y)
+        for (int x = std::max(0, box.x0); x < std::min(shot.width, box.x1); ++x)
+            n += near(shot.at(x, y), colour);
+    return n;
+}
+
+float brightness(engine::Color c) {
+    return (c.r + c.g + c.b) / 3;
+}
+
+/// A world drawn headless by the real renderer, 640x400, every frame rasterized.
 struct DrawnWorld {
     testing_support::TestWorld world{1, false};
     std::unique_ptr<render::Renderer> renderer =
@@ -77,6 +97,146 @@ TEST(HeadlessDraw, ScreenshotShowsTheLabelInItsColour) {
     EXPECT_GT(red_inside, 500) << "the label's letters are drawn in red";
     EXPECT_EQ(red_outside, 0);
     EXPECT_GT(white, 640 * 400 / 2) << "the panel behind is white";
+}
+
+// The canvas's layout units are three times the pixels here (1920x1080 on 640x400, scale 1/3).
+struct LabelChange {
+    const char* name;
+    std::function<void(ui::Text&)> change;
+    std::function<void(const render::Picture&)> check;
+};
+
+void PrintTo(const LabelChange& change, std::ostream* out) {
+    *out << change.name;
+}
+
+class ChangedLabel : public testing::TestWithParam<LabelChange> {};
+
+// Frames that change nothing are copied from the layer texture; a change must show in the
+// very next picture, never the old one.
+TEST_P(ChangedLabel, ShowsInTheNextPicture) {
+    DrawnWorld d;
+    ui::Text* label = nullptr;
+    d.world.add_scene("Label", [&](engine::Scene& scene) {
+        auto& canvas = ui::canvas(scene);
+        ui::panel(scene, canvas, "Back", ui::stretch(), {1, 1, 1, 1});
+        ui::panel(scene, canvas, "Card", ui::anchor_left({30, 0}, {900, 900}), {0.9f, 0.9f, 0.8f, 1}, 40)
+            .drop_shadow = true;
+        label =
+            &ui::text(scene, canvas, "Label", ui::anchor_left({60, 0}, {840, 300}), "Bir", 150, {1, 0, 0, 1});
+        label->bold = true;
+    });
+    d.world.load("Label");
+    d.world.step(3);
+    const auto before = d.renderer->last_frame();
+    d.world.step();
+    EXPECT_EQ(d.renderer->last_frame().layer_redraws, before.layer_redraws) << "an unchanged frame is reused";
+    EXPECT_GT(d.renderer->last_frame().from_layer, 0u);
+    EXPECT_EQ(d.renderer->last_frame().drawn, 0u) << "nothing changed, nothing is drawn again";
+
+    GetParam().change(*label);
+    GetParam().check(d.shoot());
+    d.world.step(3);
+    GetParam().check(d.shoot());  // and it stays so once the layer holds it
+}
+
+const engine::Color kRed{1, 0, 0, 1}, kGreen{0, 0.8f, 0, 1};
+const render::PixelBox kLeftHalf{0, 0, 320, 400}, kRightHalf{320, 0, 640, 400};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangedLabel,
+    testing::Values(LabelChange{"Colour", [](ui::Text& t) { t.color = kGreen; },
+                                [](const render::Picture& shot) {
+                                    EXPECT_EQ(count_near(shot, kRed), 0);
+                                    EXPECT_GT(count_near(shot, kGreen), 300);
+                                }},
+                    LabelChange{"Text", [](ui::Text& t) { t.text = "I"; },
+                                [](const render::Picture& shot) {
+                                    // Centred at x 160: "Bir" spreads some 45 pixels either side, a lone
+                                    // "I" 8.
+                                    EXPECT_GT(count_near(shot, kRed, {150, 0, 170, 400}), 100);
+                                    EXPECT_EQ(count_near(shot, kRed, {0, 0, 145, 400}), 0);
+                                    EXPECT_EQ(count_near(shot, kRed, {175, 0, 640, 400}), 0);
+                                }},
+                    LabelChange{
+                        "Moved",
+                        [](ui::Text& t) { t.object().get<ui::RectTransform>()->anchored_position.x += 1000; },
+                        [](const render::Picture& shot) {
+                            EXPECT_EQ(count_near(shot, kRed, kLeftHalf), 0);
+                            EXPECT_GT(count_near(shot, kRed, kRightHalf), 300);
+                        }},
+                    LabelChange{"Hidden", [](ui::Text& t) { t.object().set_active(false); },
+                                [](const render::Picture& shot) { EXPECT_EQ(count_near(shot, kRed), 0); }}),
+    [](const testing::TestParamInfo<LabelChange>& info) { return std::string(info.param.name); });
+
+TEST(HeadlessDraw, AMovingPieceLeavesNoTrailOverTheReusedLayer) {
+    DrawnWorld d;
+    ui::RectTransform* piece = nullptr;
+    const engine::Color blue{0, 0, 1, 1};
+    d.world.add_scene("Moving", [&](engine::Scene& scene) {
+        auto& canvas = ui::canvas(scene);
+        ui::panel(scene, canvas, "Back", ui::stretch(), {1, 1, 1, 1});
+        ui::text(scene, canvas, "Title", ui::anchor_top({0, -30}, {1800, 200}), "Başlık", 120, kGreen);
+        piece = ui::panel(scene, canvas, "Piece", ui::anchor_left({0, 0}, {150, 150}), blue)
+                    .object()
+                    .get<ui::RectTransform>();
+    });
+    d.world.load("Moving");
+    for (int i = 0; i < 10; ++i) {
+        piece->anchored_position.x += 150;
+        d.world.step();
+    }
+    EXPECT_GT(d.renderer->last_frame().from_layer, 0u) << "the back and the title come from the layer";
+    const render::Picture shot = d.shoot();
+    // The piece is now at 1500..1650 layout units, 500..550 pixels (it moved once more to shoot).
+    EXPECT_GT(count_near(shot, blue, {505, 0, 545, 400}), 1000);
+    EXPECT_EQ(count_near(shot, blue, {0, 0, 495, 400}), 0) << "no copy where it was";
+    EXPECT_GT(count_near(shot, kGreen), 300) << "the title under the layer is still shown";
+}
+
+TEST(HeadlessDraw, APanelHiddenByALaterCardIsSkippedAndOnePeekingOutIsDrawn) {
+    DrawnWorld d;
+    const engine::Color blue{0, 0, 1, 1}, cream{1, 0.95f, 0.8f, 1};
+    d.world.add_scene("Modal", [&](engine::Scene& scene) {
+        auto& canvas = ui::canvas(scene);
+        ui::panel(scene, canvas, "Back", ui::stretch(), {1, 1, 1, 1});
+        ui::panel(scene, canvas, "Under", ui::anchor_center({}, {600, 300}), kRed, 30).drop_shadow = true;
+        ui::text(scene, canvas, "UnderText", ui::anchor_center({}, {500, 200}), "Gizli", 80, kGreen);
+        ui::panel(scene, canvas, "Peeking", ui::anchor_center({0, 420}, {300, 300}), blue, 30);
+        ui::panel(scene, canvas, "Card", ui::anchor_center({}, {1200, 700}), cream, 40).drop_shadow = true;
+    });
+    d.world.load("Modal");
+    const render::Picture shot = d.shoot();
+    EXPECT_EQ(d.renderer->last_frame().hidden, 2u)
+        << "the panel (with its shadow), its text and nothing else";
+    EXPECT_EQ(count_near(shot, kRed), 0);
+    EXPECT_EQ(count_near(shot, kGreen), 0);
+    // The card spans rows 83..317; the blue panel's top sticks out above it.
+    EXPECT_GT(count_near(shot, blue, {0, 0, 640, 83}), 500) << "the part outside the card is drawn";
+    EXPECT_GT(count_near(shot, cream, {230, 150, 410, 250}), 180 * 100 - 10);
+}
+
+TEST(HeadlessDraw, AShadowShowsBelowAnOpaquePanelAndThroughATranslucentOne) {
+    DrawnWorld d;
+    const engine::Color cream{1, 0.95f, 0.8f, 1};
+    d.world.add_scene("Shadows", [&](engine::Scene& scene) {
+        auto& canvas = ui::canvas(scene);
+        ui::panel(scene, canvas, "Back", ui::stretch(), {1, 1, 1, 1});
+        ui::panel(scene, canvas, "Opaque", ui::anchor_left({60, 0}, {600, 600}), cream, 60).drop_shadow =
+            true;
+        ui::panel(scene, canvas, "Glass", ui::anchor_right({-60, 0}, {600, 600}), {1, 1, 1, 0.5f}, 60)
+            .drop_shadow = true;
+    });
+    d.world.load("Shadows");
+    const render::Picture shot = d.shoot();
+    // Opaque: 20..220 x 100..300 pixels; the shadow drops 10 units (3.3 pixels), at least 3.
+    EXPECT_TRUE(near(shot.at(120, 200), cream, 0.01f)) << "no shadow over the panel";
+    EXPECT_LT(brightness(shot.at(120, 301)), 0.9f) << "the shadow below the panel";
+    EXPECT_TRUE(near(shot.at(120, 98), {1, 1, 1, 1}, 0.01f)) << "none above it";
+    EXPECT_TRUE(near(shot.at(10, 200), {1, 1, 1, 1}, 0.01f)) << "none beside it";
+    // Glass: 420..620; its shadow (half as dark, as the glass is half clear) darkens it all.
+    EXPECT_LT(brightness(shot.at(520, 200)), 0.98f);
+    EXPECT_LT(brightness(shot.at(520, 301)), 0.95f);
 }
 
 TEST(HeadlessDraw, MeshInFrontIsDrawnAndOneBehindIsNot) {

@@ -55,6 +55,9 @@ struct DrawCommand {
     float radius_px = 0;
     std::string_view file;
     const engine::PixelSource* pixels = nullptr;
+    /// A soft shadow of the same shape shadow_px below, drawn first (plain and rounded images).
+    float shadow_px = 0;
+    engine::Color shadow_color;
 
     // Text.
     std::string_view text;

@@ -12,6 +12,9 @@
 
 #include "platform/engine/Math.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/LayerCache.h"
+#include "platform/render/NineSlice.h"
+#include "platform/render/Occlusion.h"
 #include "platform/render/PixelSource.h"
 #include "platform/services/Assets.h"
 #include "platform/services/Log.h"
@@ -52,6 +55,8 @@ struct Cached {
 constexpr Uint32 kFastFormat = SDL_PIXELFORMAT_ARGB8888;
 
 constexpr std::size_t kEvictAbove = 400;
+// Opaque panels of at least this share of the screen (1/n) are tried as hiding what lies below.
+constexpr long kLargeCoverShare = 50;
 constexpr std::uint64_t kUnusedFrames = 120;
 
 SDL_Color white() {
@@ -99,6 +104,12 @@ struct Renderer::Impl {
     std::unordered_map<std::string, Cached> textures;
     std::unordered_map<const engine::PixelSource*, Cached> pixel_textures;
     std::uint64_t frame = 0;
+    std::vector<CommandArea> areas;  // this frame's, kept for their capacity
+    LayerCache layer_cache;
+    Renderer::FrameStats stats;
+    SDL_Texture* layer = nullptr;
+    int layer_w = 0, layer_h = 0;
+    bool targets_supported = false;
 
     ~Impl() {
         for (auto& [key, cached] : textures)
@@ -107,6 +118,7 @@ struct Renderer::Impl {
             if (cached.texture) SDL_DestroyTexture(cached.texture);
         for (auto& sized : fonts)
             for (auto& [size, font] : sized) TTF_CloseFont(font);
+        if (layer) SDL_DestroyTexture(layer);
         if (sdl) SDL_DestroyRenderer(sdl);
         if (target) SDL_FreeSurface(target);
         if (window) SDL_DestroyWindow(window);
@@ -196,8 +208,8 @@ struct Renderer::Impl {
             cached.texture = nullptr;
         }
         if (!cached.texture) {
-            cached.texture = SDL_CreateTexture(sdl, kFastFormat, SDL_TEXTUREACCESS_STREAMING,
-                                               source.width(), source.height());
+            cached.texture = SDL_CreateTexture(sdl, kFastFormat, SDL_TEXTUREACCESS_STREAMING, source.width(),
+                                               source.height());
             if (!cached.texture) return nullptr;
             SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
             cached.w = source.width();
@@ -231,22 +243,41 @@ struct Renderer::Impl {
         }
     }
 
+    // A white disc of the radius, whose quarters are the corners of rounded panels.
+    SDL_Texture* disc_texture(int radius) {
+        Cached* cached = rounded_texture(2 * radius, 2 * radius, radius);
+        return cached ? cached->texture : nullptr;
+    }
+
+    // An unturned plain or rounded panel on whole pixels, and its shadow.
+    void draw_panel(const DrawCommand& c) {
+        const PixelBox box = snap(c.rect);
+        const int r = c.source == ImageSource::Rounded ? fitting_radius(box, c.radius_px) : 0;
+        SDL_Texture* disc = r > 0 ? disc_texture(r) : nullptr;
+        const Rgba8 colour = to_rgba8(c.color);
+        if (c.shadow_px > 0 && c.shadow_color.a > 0) {
+            const int drop = int(std::lround(c.shadow_px));
+            const PixelBox shadow{box.x0, box.y0 + drop, box.x1, box.y1 + drop};
+            const Rgba8 shade = to_rgba8(c.shadow_color);
+            if (colour.a == 255) {
+                // The opaque panel hides its shadow but for the top corners and the strip below.
+                const int top_end = std::max(shadow.y0, box.y0 + r);
+                draw_rounded_rows(sdl, disc, r, shadow, shade, shadow.y0, top_end);
+                draw_rounded_rows(sdl, disc, r, shadow, shade, std::max(top_end, box.y1 - r), shadow.y1);
+            } else {
+                draw_rounded_rows(sdl, disc, r, shadow, shade, shadow.y0, shadow.y1);
+            }
+        }
+        draw_rounded_rows(sdl, disc, r, box, colour, box.y0, box.y1);
+    }
+
     void draw_image(const DrawCommand& c) {
         if (c.rect.w <= 0 || c.rect.h <= 0 || c.color.a <= 0) return;
+        const bool panel = c.source == ImageSource::Solid || c.source == ImageSource::Rounded;
+        if (panel && c.angle_deg == 0) return draw_panel(c);
         Cached* cached = nullptr;
         switch (c.source) {
             case ImageSource::Solid:
-                if (c.angle_deg == 0) {
-                    SDL_SetRenderDrawColor(sdl, to_byte(c.color.r), to_byte(c.color.g), to_byte(c.color.b),
-                                           to_byte(c.color.a));
-                    const SDL_FRect rect{c.rect.x, c.rect.y, c.rect.w, c.rect.h};
-                    // Opaque fills skip blending, which is the slow path of the software renderer.
-                    const bool opaque = c.color.a >= 1;
-                    if (opaque) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-                    SDL_RenderFillRectF(sdl, &rect);
-                    if (opaque) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-                    return;
-                }
                 cached = rounded_texture(4, 4, 0);
                 break;
             case ImageSource::Rounded:
@@ -261,11 +292,25 @@ struct Renderer::Impl {
                 if (c.pixels) cached = pixel_texture(*c.pixels);
                 break;
         }
-        if (cached) copy(cached->texture, nullptr, c.rect, c);
+        if (!cached) return;
+        if (c.shadow_px > 0) {
+            DrawCommand shadow = c;
+            shadow.rect.y += c.shadow_px;
+            shadow.pivot_px.y += c.shadow_px;
+            shadow.color = c.shadow_color;
+            copy(cached->texture, nullptr, shadow.rect, shadow);
+        }
+        copy(cached->texture, nullptr, c.rect, c);
     }
 
-    void draw_text(const DrawCommand& c) {
-        if (c.text.empty() && !c.caret) return;
+    // Where a text lands: its texture (null for an empty text) and its box on screen.
+    struct PlacedText {
+        Cached* cached = nullptr;
+        RectF box;
+        int px = 0;
+    };
+
+    PlacedText place_text(const DrawCommand& c) {
         const int px = std::clamp(int(std::lround(c.font_px)), 6, 400);
         const int wrap = c.wrap ? std::max(1, int(c.rect.w)) : 0;
         Cached* cached = c.text.empty() ? nullptr : text_texture(c.text, px, c.bold, wrap, c.h_align);
@@ -281,13 +326,95 @@ struct Renderer::Impl {
         const float y = c.v_align == VAlign::Top      ? c.rect.y
                         : c.v_align == VAlign::Bottom ? c.rect.y + c.rect.h - h
                                                       : c.rect.y + (c.rect.h - h) / 2;
-        if (cached) copy(cached->texture, nullptr, {x, y, w, h}, c);
+        return {cached, {x, y, w, h}, px};
+    }
+
+    static RectF caret_box(const DrawCommand& c, const PlacedText& placed) {
+        const float caret_h = float(placed.px) * 1.1f;
+        return {placed.box.x + placed.box.w + 2, c.rect.y + (c.rect.h - caret_h) / 2,
+                std::max(2.0f, placed.px / 14.0f), caret_h};
+    }
+
+    void draw_text(const DrawCommand& c) {
+        if (c.text.empty() && !c.caret) return;
+        const PlacedText placed = place_text(c);
+        if (placed.cached) copy(placed.cached->texture, nullptr, placed.box, c);
         if (c.caret) {
             SDL_SetRenderDrawColor(sdl, to_byte(c.color.r), to_byte(c.color.g), to_byte(c.color.b), 255);
-            const float caret_h = float(px) * 1.1f;
-            const SDL_FRect caret{x + w + 2, c.rect.y + (c.rect.h - caret_h) / 2, std::max(2.0f, px / 14.0f),
-                                  caret_h};
-            SDL_RenderFillRectF(sdl, &caret);
+            const RectF caret = caret_box(c, placed);
+            const SDL_FRect rect{caret.x, caret.y, caret.w, caret.h};
+            SDL_RenderFillRectF(sdl, &rect);
+        }
+    }
+
+    // Where a command may draw and where it paints opaque, for skipping hidden commands.
+    CommandArea area_of(const DrawList& list, const DrawCommand& c) {
+        CommandArea area;
+        switch (c.kind) {
+            case DrawCommand::Kind::Triangles:
+                area.extent = triangles_box(list, c);
+                break;
+            case DrawCommand::Kind::Text: {
+                if (c.text.empty() && !c.caret) break;
+                const PlacedText placed = place_text(c);
+                area.extent =
+                    c.angle_deg == 0 ? outer_box(placed.box) : turned_outer_box(placed.box, c.pivot_px);
+                if (c.caret) area.extent = merged(area.extent, outer_box(caret_box(c, placed)));
+                break;
+            }
+            case DrawCommand::Kind::Image:
+                area = image_area(c);
+                break;
+        }
+        return area;
+    }
+
+    static CommandArea image_area(const DrawCommand& c) {
+        CommandArea area;
+        if (c.rect.w <= 0 || c.rect.h <= 0 || c.color.a <= 0) return area;
+        const bool panel = c.source == ImageSource::Solid || c.source == ImageSource::Rounded;
+        RectF shadow = c.rect;
+        shadow.y += c.shadow_px;
+        if (c.angle_deg != 0) {
+            area.extent = turned_outer_box(c.rect, c.pivot_px);
+            if (c.shadow_px > 0)
+                area.extent =
+                    merged(area.extent, turned_outer_box(shadow, {c.pivot_px.x, c.pivot_px.y + c.shadow_px}));
+            return area;
+        }
+        area.extent = outer_box(c.rect);
+        if (c.shadow_px > 0) area.extent = merged(area.extent, outer_box(shadow));
+        if (panel && to_byte(c.color.a) == 255) {
+            const PixelBox box = snap(c.rect);
+            const int r = c.source == ImageSource::Rounded ? fitting_radius(box, c.radius_px) : 0;
+            area.cover = {box.x0, box.y0 + r, box.x1, box.y1 - r};
+        }
+        return area;
+    }
+
+    static PixelBox triangles_box(const DrawList& list, const DrawCommand& c) {
+        if (c.count == 0) return {};
+        float x0 = list.vertices[c.first].x, x1 = x0, y0 = list.vertices[c.first].y, y1 = y0;
+        for (std::uint32_t i = c.first; i < c.first + c.count; ++i) {
+            x0 = std::min(x0, list.vertices[i].x);
+            x1 = std::max(x1, list.vertices[i].x);
+            y0 = std::min(y0, list.vertices[i].y);
+            y1 = std::max(y1, list.vertices[i].y);
+        }
+        return outer_box({x0, y0, x1 - x0, y1 - y0});
+    }
+
+    void draw(const DrawList& list, const DrawCommand& c) {
+        switch (c.kind) {
+            case DrawCommand::Kind::Triangles:
+                draw_triangles(list, c);
+                break;
+            case DrawCommand::Kind::Image:
+                draw_image(c);
+                break;
+            case DrawCommand::Kind::Text:
+                draw_text(c);
+                break;
         }
     }
 
@@ -298,6 +425,70 @@ struct Renderer::Impl {
             if (Cached* cached = file_texture(c.file)) texture = cached->texture;
         SDL_RenderGeometry(sdl, texture, reinterpret_cast<const SDL_Vertex*>(list.vertices.data() + c.first),
                            static_cast<int>(c.count), nullptr, 0);
+    }
+
+    void clear(Rgba8 background) {
+        SDL_SetRenderDrawColor(sdl, background.r, background.g, background.b, 255);
+        SDL_RenderClear(sdl);
+    }
+
+    // The full-screen texture holding the static commands; null when the renderer has none.
+    SDL_Texture* layer_texture() {
+        if (!targets_supported) return nullptr;
+        if (layer && (layer_w != width || layer_h != height)) {
+            SDL_DestroyTexture(layer);
+            layer = nullptr;
+        }
+        if (!layer) {
+            layer_cache.forget();
+            layer = SDL_CreateTexture(sdl, kFastFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+            if (!layer) {
+                targets_supported = false;
+                log->line(std::string("render: cannot make the layer texture (") + SDL_GetError() +
+                          "); every frame is drawn in full");
+                return nullptr;
+            }
+            SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_NONE);
+            layer_w = width;
+            layer_h = height;
+        }
+        return layer;
+    }
+
+    bool redraw_layer(const DrawList& list, Rgba8 background) {
+        if (SDL_SetRenderTarget(sdl, layer) != 0) return false;
+        clear(background);
+        for (std::size_t i : layer_cache.static_commands()) draw(list, list.commands[i]);
+        SDL_SetRenderTarget(sdl, nullptr);
+        layer_cache.redrawn();
+        return true;
+    }
+
+    // Draws the frame: what did not change comes from the layer texture, the rest is drawn
+    // over it; commands that later opaque panels hide completely are skipped.
+    void draw_frame(const DrawList& list, Rgba8 background) {
+        areas.clear();
+        for (const DrawCommand& c : list.commands) areas.push_back(area_of(list, c));
+        const std::vector<bool> hidden =
+            hidden_by_later_covers(areas, long(width) * height / kLargeCoverShare);
+        layer_cache.plan(list, areas, hidden, background);
+        const bool layered = layer_cache.worth_using() && layer_texture() &&
+                             (!layer_cache.redraw_needed() || redraw_layer(list, background));
+        stats.hidden = std::size_t(std::count(hidden.begin(), hidden.end(), true));
+        if (!layered) {
+            layer_cache.forget();
+            clear(background);
+            for (std::size_t i = 0; i < list.commands.size(); ++i)
+                if (!hidden[i]) draw(list, list.commands[i]);
+            stats.drawn = list.commands.size() - stats.hidden;
+            stats.from_layer = 0;
+        } else {
+            SDL_RenderCopy(sdl, layer, nullptr, nullptr);
+            for (std::size_t i : layer_cache.dynamic_commands()) draw(list, list.commands[i]);
+            stats.drawn = layer_cache.dynamic_commands().size();
+            stats.from_layer = layer_cache.static_commands().size();
+        }
+        stats.layer_redraws = layer_cache.redraws();
     }
 
     void evict_unused() {
@@ -346,8 +537,7 @@ std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, eng
                  "); drawing offscreen anyway");
     }
     if (settings.headless) {
-        impl->target =
-            SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, kFastFormat);
+        impl->target = SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, kFastFormat);
         if (impl->target) impl->sdl = SDL_CreateSoftwareRenderer(impl->target);
     } else {
         impl->window =
@@ -364,6 +554,9 @@ std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, eng
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(impl->sdl, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    impl->targets_supported =
+        SDL_GetRendererInfo(impl->sdl, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
     if (TTF_Init() != 0)
         log.line(std::string("render: SDL_ttf failed (") + TTF_GetError() + "); texts are not drawn");
     IMG_Init(IMG_INIT_PNG);
@@ -405,6 +598,10 @@ bool Renderer::full_screen() const {
     return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
+const Renderer::FrameStats& Renderer::last_frame() const {
+    return impl_->stats;
+}
+
 void Renderer::refresh_size() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(impl_->sdl, &w, &h) == 0 && w > 0 && h > 0) {
@@ -417,21 +614,7 @@ std::string Renderer::render(const DrawList& list, engine::Color background,
                              const std::filesystem::path* screenshot) {
     Impl& r = *impl_;
     ++r.frame;
-    SDL_SetRenderDrawColor(r.sdl, to_byte(background.r), to_byte(background.g), to_byte(background.b), 255);
-    SDL_RenderClear(r.sdl);
-    for (const DrawCommand& c : list.commands) {
-        switch (c.kind) {
-            case DrawCommand::Kind::Triangles:
-                r.draw_triangles(list, c);
-                break;
-            case DrawCommand::Kind::Image:
-                r.draw_image(c);
-                break;
-            case DrawCommand::Kind::Text:
-                r.draw_text(c);
-                break;
-        }
-    }
+    r.draw_frame(list, to_rgba8(background));
     std::string screenshot_error;
     if (screenshot) screenshot_error = r.save(*screenshot);
     SDL_RenderPresent(r.sdl);

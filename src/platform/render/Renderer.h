@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -54,6 +55,15 @@ public:
 
     /// Number of cached textures (for tests and the benchmark).
     std::size_t cached_textures() const;
+
+    /// What the last frame drew (for tests and the benchmark).
+    struct FrameStats {
+        std::size_t drawn = 0;            ///< commands rasterized this frame
+        std::size_t hidden = 0;           ///< commands skipped: a later opaque panel hides them
+        std::size_t from_layer = 0;       ///< unchanged commands copied from the layer texture
+        std::uint64_t layer_redraws = 0;  ///< times the layer texture was redrawn so far
+    };
+    const FrameStats& last_frame() const;
 
 private:
     struct Impl;

@@ -47,11 +47,19 @@ void Image::draw(DrawContext& context, const Placement& p) {
         return;
     }
     if (drop_shadow) {
-        render::DrawCommand shadow = command;
         const float drop = std::max(3.0f, 10 * p.pixels_per_unit);
-        shadow.rect.y += drop;
-        shadow.color = {0.05f, 0.10f, 0.25f, 0.22f * c.a};
-        context.list.image(shadow);
+        const engine::Color shade{0.05f, 0.10f, 0.25f, 0.22f * c.a};
+        if (command.source == render::ImageSource::File) {
+            // A sprite's shadow is its own silhouette, drawn as a darkened copy.
+            render::DrawCommand shadow = command;
+            shadow.rect.y += drop;
+            shadow.color = shade;
+            context.list.image(shadow);
+        } else {
+            // The renderer draws a panel's shadow only where the panel leaves it visible.
+            command.shadow_px = drop;
+            command.shadow_color = shade;
+        }
     }
     context.list.image(command);
 }
