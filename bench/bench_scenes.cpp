@@ -2,18 +2,22 @@
 // event system, physics), headless at 1280x800 unless told otherwise:
 //   Load/NAME        loading the scene and its first frame, without drawing pixels
 //   Frame/NAME       one frame: update and draw-list building (no rasterizer)
-//   FullFrame/NAME   one frame drawn into pixels
+//   FullFrame/NAME   one frame drawn into pixels; beside it, in the same run, a plain SDL2
+//                    program drawing the same list (plain_cpu_ms, vs_plain: the ratio of the
+//                    two process times)
 // Frames report the median CPU time of a frame on the benchmark's thread (median_cpu_ms)
-// and the whole process's CPU time per frame (process_cpu_ms: a GL driver such as Mesa's
-// llvmpipe rasterizes on threads of its own). The scene is loaded again every 5 s of game
-// time, so a scene that moves on by itself is still the one measured.
+// and of the whole process (process_cpu_ms: a GL driver such as Mesa's llvmpipe rasterizes
+// on threads of its own, and finishes a frame when it is presented). The scene is loaded again every 5 s of
+// game time, so a scene that moves on by itself is still the one measured.
 //
 // OYUNLAB_BENCH_SIZE=WxH sets the drawing area; OYUNLAB_BENCH_WINDOW=1 draws into a real
 // window (a display is needed) with the SDL render driver that SDL_RENDER_DRIVER names
-// ("software", "opengl"), without vsync.
+// ("software", "opengl"), without vsync. OYUNLAB_BENCH_PLAIN=0 leaves the plain program out
+// (a GL driver rasterizing on threads would count its frames in process_cpu_ms).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "PlainReplay.h"
 #include "app/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
@@ -66,7 +71,9 @@ struct HeadlessGame {
     std::unique_ptr<engine::PhysicsWorld> physics;
 
     explicit HeadlessGame(bool rasterize) {
-        folder = std::filesystem::temp_directory_path() / "oyunlab-bench-scenes";
+        // One folder per process: runs at several sizes may go side by side.
+        folder =
+            std::filesystem::temp_directory_path() / ("oyunlab-bench-scenes-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         runtime = std::make_unique<app::Runtime>(folder, engine::Log::Echo::Off);
@@ -90,6 +97,12 @@ struct HeadlessGame {
     engine::Engine& engine() { return *runtime->engine; }
 };
 
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
 void load(benchmark::State& state, const std::string& scene) {
     HeadlessGame game(false);
     for (auto _ : state) {
@@ -102,8 +115,12 @@ void frames(benchmark::State& state, const std::string& scene, bool rasterize) {
     HeadlessGame game(rasterize);
     game.engine().load_scene_now(scene);
     for (int i = 0; i < 10; ++i) game.engine().step(kFrame);  // warm the caches
-    std::vector<double> cpu;
-    double process_ms = 0;
+    std::vector<double> cpu, process, plain_process;
+    const render::RendererSettings settings = bench_settings();
+    std::unique_ptr<bench::PlainReplay> plain;
+    const char* with_plain = std::getenv("OYUNLAB_BENCH_PLAIN");
+    if (rasterize && !(with_plain && std::string(with_plain) == "0"))
+        plain = std::make_unique<bench::PlainReplay>(settings.width, settings.height, !settings.headless);
     int since_load = 0;
     for (auto _ : state) {
         if (++since_load == kReloadFrames) {
@@ -117,11 +134,19 @@ void frames(benchmark::State& state, const std::string& scene, bool rasterize) {
         const double process_begin = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
         game.engine().step(kFrame);
         cpu.push_back(cpu_ms(CLOCK_THREAD_CPUTIME_ID) - begin);
-        process_ms += cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - process_begin;
+        process.push_back(cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - process_begin);
+        if (plain) {
+            const double plain_begin = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
+            plain->draw(game.render->last_list(), game.render->background);
+            plain_process.push_back(cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - plain_begin);
+        }
     }
-    state.counters["process_cpu_ms"] = cpu.empty() ? 0 : process_ms / double(cpu.size());
-    std::nth_element(cpu.begin(), cpu.begin() + cpu.size() / 2, cpu.end());
-    state.counters["median_cpu_ms"] = cpu.empty() ? 0 : cpu[cpu.size() / 2];
+    state.counters["median_cpu_ms"] = median(cpu);
+    state.counters["process_cpu_ms"] = median(process);
+    if (plain) {
+        state.counters["plain_cpu_ms"] = median(plain_process);
+        state.counters["vs_plain"] = median(plain_process) > 0 ? median(process) / median(plain_process) : 0;
+    }
 }
 
 std::vector<std::string> scene_names() {

@@ -2,6 +2,9 @@
 //   StartToFirstFrame   services, store, settings, engine and every scene, the renderer,
 //                       "Entry" loaded and its first frame drawn (in process, fresh data folder)
 //   ProcessFirstFrame   the real executable from exec to exit after one frame of "Entry"
+//                       headless (which builds the frame's lists but draws no pixels)
+//   WindowFirstFrame    the same in a window (DISPLAY set; skipped otherwise): the frame is
+//                       drawn and presented, then the executable quits
 //   VisitPeakRss        the real executable playing a whole visit (--autoplay): its peak
 //                       resident memory from getrusage
 #include <benchmark/benchmark.h>
@@ -29,7 +32,7 @@
 namespace {
 
 std::filesystem::path fresh_folder(const std::string& name) {
-    const auto folder = std::filesystem::temp_directory_path() / name;
+    const auto folder = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
@@ -75,10 +78,13 @@ struct ChildRun {
 };
 
 /// Runs the executable to its end.
-ChildRun run_child(const std::vector<std::string>& arguments) {
+ChildRun run_child(const std::vector<std::string>& arguments, bool window = false) {
     const pid_t child = fork();
     if (child == 0) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (window)
+            unsetenv("SDL_VIDEODRIVER");
+        else
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::freopen("/dev/null", "w", stdout);
         const std::string path = executable();
@@ -106,6 +112,19 @@ void BM_ProcessFirstFrame(benchmark::State& state) {
     state.counters["peak_rss_MB"] = static_cast<double>(rss) / 1024;
 }
 
+void BM_WindowFirstFrame(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display (set DISPLAY, for example to an Xvfb server)");
+        return;
+    }
+    for (auto _ : state) {
+        const auto folder = fresh_folder("oyunlab-bench-window");
+        const ChildRun run =
+            run_child({"--scene", "Entry", "--seconds", "0.016", "--data-dir", folder.string()}, true);
+        if (run.exit_code != 0) state.SkipWithError("the executable failed");
+    }
+}
+
 void BM_VisitPeakRss(benchmark::State& state) {
     long rss = 0;
     for (auto _ : state) {
@@ -124,6 +143,7 @@ void BM_VisitPeakRss(benchmark::State& state) {
 
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_ProcessFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_WindowFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_VisitPeakRss)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
