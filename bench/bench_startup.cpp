@@ -3,8 +3,8 @@
 //                       "Entry" loaded and its first frame drawn (in process, fresh data folder)
 //   ProcessFirstFrame   the real executable from exec to exit after one frame of "Entry"
 //                       headless (which builds the frame's lists but draws no pixels)
-//   WindowFirstFrame    the same in a window (DISPLAY set; skipped otherwise): the frame is
-//                       drawn and presented, then the executable quits
+//   WindowFirstFrame    the real executable in a window (DISPLAY set; skipped otherwise),
+//                       from fork to its "render: first frame presented" line
 //   VisitPeakRss        the real executable playing a whole visit (--autoplay): its peak
 //                       resident memory from getrusage
 #include <benchmark/benchmark.h>
@@ -112,6 +112,41 @@ void BM_ProcessFirstFrame(benchmark::State& state) {
     state.counters["peak_rss_MB"] = static_cast<double>(rss) / 1024;
 }
 
+/// Milliseconds from fork to the executable's "render: first frame presented" line, in a
+/// window; negative when the line never came.
+double window_first_frame_ms(const std::filesystem::path& folder) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    const auto begin = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]), close(out[1]);
+        unsetenv("SDL_VIDEODRIVER");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const std::string path = executable();
+        const std::string data = folder.string();
+        execl(path.c_str(), path.c_str(), "--scene", "Entry", "--seconds", "0.1", "--data-dir", data.c_str(),
+              nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    double ms = -1;
+    std::string seen;
+    char buffer[4096];
+    for (ssize_t n; ms < 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        seen.append(buffer, static_cast<std::size_t>(n));
+        if (seen.find("render: first frame presented") != std::string::npos)
+            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    }
+    while (read(out[0], buffer, sizeof buffer) > 0) {
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return ms;
+}
+
 void BM_WindowFirstFrame(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display (set DISPLAY, for example to an Xvfb server)");
@@ -119,9 +154,12 @@ void BM_WindowFirstFrame(benchmark::State& state) {
     }
     for (auto _ : state) {
         const auto folder = fresh_folder("oyunlab-bench-window");
-        const ChildRun run =
-            run_child({"--scene", "Entry", "--seconds", "0.016", "--data-dir", folder.string()}, true);
-        if (run.exit_code != 0) state.SkipWithError("the executable failed");
+        const double ms = window_first_frame_ms(folder);
+        if (ms < 0) {
+            state.SkipWithError("the executable presented no frame");
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
     }
 }
 
@@ -143,7 +181,7 @@ void BM_VisitPeakRss(benchmark::State& state) {
 
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_ProcessFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_WindowFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_WindowFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_VisitPeakRss)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

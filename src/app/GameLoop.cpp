@@ -28,6 +28,7 @@
 #include "platform/ui/CanvasLayer.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Theme.h"
+#include "platform/video/VideoDecoder.h"
 #include "scenes/SceneCatalog.h"
 
 namespace app {
@@ -131,6 +132,8 @@ int run_game(Runtime& runtime, const Options& options) {
     engine::Engine& e = *runtime.engine;
     engine::Log& log = runtime.log;
 
+    // On its own thread while the window opens and the first scene loads.
+    engine::VideoDecoder::preload();
     bool headless = options.headless;
     if (!headless && !display_available()) {
         log.line("no display: running headless");
@@ -184,11 +187,15 @@ int run_game(Runtime& runtime, const Options& options) {
     engine::FixedClock frame_clock(engine::SystemClock().now());
     engine::Clock& system_clock = e.clock();
     if (headless) e.replace_clock(frame_clock);
+    bool first_frame_shown = headless;
     auto frame = [&] {
         if (headless) frame_clock.advance(kFrameSeconds);
         e.step(headless ? kFrameSeconds : pacer.next());
         shots.after_frame(e);
         if (quit_signal_received() && !e.quit_requested()) e.quit();
+        // Marks the end of the start-up (the start-up benchmark waits for this line).
+        if (!first_frame_shown && renderer) log.line("render: first frame presented");
+        first_frame_shown = true;
     };
 
     e.load_scene_now(start);

@@ -1,25 +1,22 @@
 #include "platform/video/VideoDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/video/FfmpegLibrary.h"
 
 namespace engine {
 
 namespace {
 
-std::string describe(int code) {
+std::string describe(const FfmpegLibrary& f, int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    f.av_strerror(code, text, sizeof text);
     return text;
 }
 
 }  // namespace
 
 struct VideoDecoder::State {
+    explicit State(const FfmpegLibrary& library) : f(library) {}
+    const FfmpegLibrary& f;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
@@ -35,41 +32,42 @@ struct VideoDecoder::State {
     std::string error;
 
     ~State() {
-        sws_freeContext(scaler);
-        av_frame_free(&next);
-        av_frame_free(&current);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        f.sws_freeContext(scaler);
+        f.av_frame_free(&next);
+        f.av_frame_free(&current);
+        f.av_packet_free(&packet);
+        f.avcodec_free_context(&codec);
+        f.avformat_close_input(&format);
     }
 
     bool fail(const std::string& what, int code) {
-        error = what + ": " + describe(code);
+        error = what + ": " + describe(f, code);
         return false;
     }
 
     bool open(const std::filesystem::path& file) {
-        if (int r = avformat_open_input(&format, file.string().c_str(), nullptr, nullptr); r < 0)
+        if (int r = f.avformat_open_input(&format, file.string().c_str(), nullptr, nullptr); r < 0)
             return fail("cannot open the file", r);
-        if (int r = avformat_find_stream_info(format, nullptr); r < 0)
+        if (int r = f.avformat_find_stream_info(format, nullptr); r < 0)
             return fail("cannot read the streams", r);
-        const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        const int index = f.av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (index < 0) return fail("no video stream", index);
         stream = format->streams[index];
-        const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+        const AVCodec* decoder = f.avcodec_find_decoder(stream->codecpar->codec_id);
         if (!decoder) return fail("no decoder for its codec", AVERROR_DECODER_NOT_FOUND);
-        codec = avcodec_alloc_context3(decoder);
+        codec = f.avcodec_alloc_context3(decoder);
         if (!codec) return fail("cannot make a decoder", AVERROR(ENOMEM));
-        if (int r = avcodec_parameters_to_context(codec, stream->codecpar); r < 0)
+        if (int r = f.avcodec_parameters_to_context(codec, stream->codecpar); r < 0)
             return fail("cannot set up the decoder", r);
         // The game starts no threads of its own; the clips are small enough for one.
         codec->thread_count = 1;
-        if (int r = avcodec_open2(codec, decoder, nullptr); r < 0) return fail("cannot open the decoder", r);
-        packet = av_packet_alloc();
-        current = av_frame_alloc();
-        next = av_frame_alloc();
+        if (int r = f.avcodec_open2(codec, decoder, nullptr); r < 0)
+            return fail("cannot open the decoder", r);
+        packet = f.av_packet_alloc();
+        current = f.av_frame_alloc();
+        next = f.av_frame_alloc();
         if (!packet || !current || !next) return fail("out of memory", AVERROR(ENOMEM));
-        const AVRational rate = av_guess_frame_rate(format, stream, nullptr);
+        const AVRational rate = f.av_guess_frame_rate(format, stream, nullptr);
         if (rate.num > 0 && rate.den > 0) frame_duration = av_q2d(av_inv_q(rate));
         if (stream->start_time != AV_NOPTS_VALUE) start_pts = stream->start_time;
         return true;
@@ -78,7 +76,7 @@ struct VideoDecoder::State {
     /// Feeds packets until the decoder gives a frame into `next`.
     bool decode_next() {
         for (;;) {
-            const int got = avcodec_receive_frame(codec, next);
+            const int got = f.avcodec_receive_frame(codec, next);
             if (got == 0) return true;
             if (got == AVERROR_EOF) return false;
             if (got != AVERROR(EAGAIN)) return fail("cannot decode a frame", got);
@@ -89,16 +87,16 @@ struct VideoDecoder::State {
 
     bool send_packet() {
         for (;;) {
-            const int read = av_read_frame(format, packet);
+            const int read = f.av_read_frame(format, packet);
             if (read == AVERROR_EOF) {
                 input_ended = true;
-                avcodec_send_packet(codec, nullptr);  // drain the frames still inside
+                f.avcodec_send_packet(codec, nullptr);  // drain the frames still inside
                 return true;
             }
             if (read < 0) return fail("cannot read the file", read);
             const bool ours = packet->stream_index == stream->index;
-            const int sent = ours ? avcodec_send_packet(codec, packet) : 0;
-            av_packet_unref(packet);
+            const int sent = ours ? f.avcodec_send_packet(codec, packet) : 0;
+            f.av_packet_unref(packet);
             if (sent < 0) return fail("cannot decode a packet", sent);
             if (ours) return true;
         }
@@ -112,12 +110,18 @@ struct VideoDecoder::State {
 };
 
 std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::filesystem::path& file, std::string& error) {
-    auto state = std::make_unique<State>();
+    const FfmpegLibrary* library = ffmpeg(error);
+    if (!library) return nullptr;
+    auto state = std::make_unique<State>(*library);
     if (!state->open(file)) {
         error = state->error;
         return nullptr;
     }
     return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(state)));
+}
+
+void VideoDecoder::preload() {
+    preload_ffmpeg();
 }
 
 VideoDecoder::VideoDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -149,8 +153,8 @@ std::optional<double> VideoDecoder::peek() {
 void VideoDecoder::take() {
     State& s = *state_;
     if (!s.next_ready) return;
-    av_frame_unref(s.current);
-    av_frame_move_ref(s.current, s.next);
+    s.f.av_frame_unref(s.current);
+    s.f.av_frame_move_ref(s.current, s.next);
     s.next_ready = false;
 }
 
@@ -158,24 +162,24 @@ void VideoDecoder::convert(std::uint8_t* rgba) {
     State& s = *state_;
     const AVFrame* frame = s.current;
     if (!frame->data[0]) return;
-    s.scaler =
-        sws_getCachedContext(s.scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                             width(), height(), AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    s.scaler = s.f.sws_getCachedContext(s.scaler, frame->width, frame->height,
+                                        static_cast<AVPixelFormat>(frame->format), width(), height(),
+                                        AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!s.scaler) {
         s.error = "cannot convert its pixel format";
         return;
     }
     std::uint8_t* planes[4] = {rgba, nullptr, nullptr, nullptr};
     const int strides[4] = {width() * 4, 0, 0, 0};
-    sws_scale(s.scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    s.f.sws_scale(s.scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
 }
 
 bool VideoDecoder::rewind() {
     State& s = *state_;
-    if (int r = av_seek_frame(s.format, s.stream->index, s.start_pts, AVSEEK_FLAG_BACKWARD); r < 0)
+    if (int r = s.f.av_seek_frame(s.format, s.stream->index, s.start_pts, AVSEEK_FLAG_BACKWARD); r < 0)
         return s.fail("cannot go back to the start", r);
-    avcodec_flush_buffers(s.codec);
-    av_frame_unref(s.next);
+    s.f.avcodec_flush_buffers(s.codec);
+    s.f.av_frame_unref(s.next);
     s.next_ready = s.input_ended = s.stream_ended = false;
     return true;
 }

@@ -16,6 +16,9 @@ public:
     /// Opens a file and its first video stream; null, with the reason in `error`, when the
     /// file is missing, unreadable, has no video stream or no decoder for it.
     static std::unique_ptr<VideoDecoder> open(const std::filesystem::path& file, std::string& error);
+    /// Starts loading FFmpeg's libraries in the background (they are not linked: loading
+    /// them takes tens of milliseconds), so that the first clip need not wait for them.
+    static void preload();
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
