@@ -99,6 +99,13 @@ TEST(HeadlessDraw, ScreenshotShowsTheLabelInItsColour) {
     EXPECT_GT(white, 640 * 400 / 2) << "the panel behind is white";
 }
 
+/// A white background of two screenfuls (an opaque one and a clear wash), enough for the
+/// renderer to keep what does not change in its layer texture.
+void layered_backdrop(engine::Scene& scene, engine::GameObject& canvas) {
+    ui::panel(scene, canvas, "Back", ui::stretch(), {1, 1, 1, 1});
+    ui::panel(scene, canvas, "Wash", ui::stretch(), {1, 1, 1, 0.5f});
+}
+
 // The canvas's layout units are three times the pixels here (1920x1080 on 640x400, scale 1/3).
 struct LabelChange {
     const char* name;
@@ -119,7 +126,7 @@ TEST_P(ChangedLabel, ShowsInTheNextPicture) {
     ui::Text* label = nullptr;
     d.world.add_scene("Label", [&](engine::Scene& scene) {
         auto& canvas = ui::canvas(scene);
-        ui::panel(scene, canvas, "Back", ui::stretch(), {1, 1, 1, 1});
+        layered_backdrop(scene, canvas);
         ui::panel(scene, canvas, "Card", ui::anchor_left({30, 0}, {900, 900}), {0.9f, 0.9f, 0.8f, 1}, 40)
             .drop_shadow = true;
         label =
@@ -175,7 +182,7 @@ TEST(HeadlessDraw, AMovingPieceLeavesNoTrailOverTheReusedLayer) {
     const engine::Color blue{0, 0, 1, 1};
     d.world.add_scene("Moving", [&](engine::Scene& scene) {
         auto& canvas = ui::canvas(scene);
-        ui::panel(scene, canvas, "Back", ui::stretch(), {1, 1, 1, 1});
+        layered_backdrop(scene, canvas);
         ui::text(scene, canvas, "Title", ui::anchor_top({0, -30}, {1800, 200}), "Başlık", 120, kGreen);
         piece = ui::panel(scene, canvas, "Piece", ui::anchor_left({0, 0}, {150, 150}), blue)
                     .object()

@@ -63,6 +63,7 @@ void LayerCache::plan(const DrawList& list, const std::vector<CommandArea>& area
                       const std::vector<bool>& hidden, Rgba8 background) {
     static_.clear();
     dynamic_.clear();
+    static_pixels_ = 0;
     background_ = packed(background);
     // What a changed command may have touched: anything drawn later over it is redrawn too,
     // or it would end up under a command that belongs on top of it.
@@ -81,6 +82,7 @@ void LayerCache::plan(const DrawList& list, const std::vector<CommandArea>& area
             changed_bounds = merged(changed_bounds, extent);
         } else {
             static_.push_back(i);
+            static_pixels_ += long(extent.width()) * extent.height();
         }
     }
     last_.resize(list.commands.size());

@@ -33,8 +33,10 @@ public:
     const std::vector<std::size_t>& dynamic_commands() const { return dynamic_; }
     /// Whether the texture does not hold this frame's static commands.
     bool redraw_needed() const { return !valid_ || cached_ != static_ || cached_background_ != background_; }
-    /// Whether the texture is worth using this frame (there is something static).
-    bool worth_using() const { return !static_.empty(); }
+    /// Whether the texture is worth using this frame: copying it costs about as much as
+    /// drawing a screenful, so the static commands must cover more than that (a sky and
+    /// a few cards are drawn directly, a menu of panels over panels comes from the texture).
+    bool worth_using(long screen_pixels) const { return static_pixels_ >= kWorthScreens * screen_pixels; }
 
     /// The texture now holds this frame's static commands.
     void redrawn();
@@ -55,7 +57,10 @@ private:
     bool unchanged(std::size_t index, const DrawList& list) const;
     bool same_vertices(const DrawCommand& before, const DrawList& list, const DrawCommand& now) const;
 
+    static constexpr long kWorthScreens = 2;
+
     std::vector<Print> last_;
+    long static_pixels_ = 0;  // the static commands' area, overlaps counted again
     std::vector<Vertex> last_vertices_;
     std::vector<std::size_t> static_, dynamic_, cached_;
     std::uint32_t background_ = 0, cached_background_ = 0;

@@ -472,7 +472,7 @@ struct Renderer::Impl {
         const std::vector<bool> hidden =
             hidden_by_later_covers(areas, long(width) * height / kLargeCoverShare);
         layer_cache.plan(list, areas, hidden, background);
-        const bool layered = layer_cache.worth_using() && layer_texture() &&
+        const bool layered = layer_cache.worth_using(long(width) * height) && layer_texture() &&
                              (!layer_cache.redraw_needed() || redraw_layer(list, background));
         stats.hidden = std::size_t(std::count(hidden.begin(), hidden.end(), true));
         if (!layered) {
@@ -510,8 +510,9 @@ struct Renderer::Impl {
         if (shot) {
             std::error_code ignored;
             if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
-            saved = SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0 &&
-                    IMG_SavePNG(shot, path.string().c_str()) == 0;
+            saved =
+                SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0 &&
+                IMG_SavePNG(shot, path.string().c_str()) == 0;
             SDL_FreeSurface(shot);
         }
         if (saved) return {};
