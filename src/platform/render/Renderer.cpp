@@ -423,8 +423,15 @@ struct Renderer::Impl {
         SDL_Texture* texture = nullptr;
         if (!c.file.empty())
             if (Cached* cached = file_texture(c.file)) texture = cached->texture;
-        SDL_RenderGeometry(sdl, texture, reinterpret_cast<const SDL_Vertex*>(list.vertices.data() + c.first),
+        // Opaque untextured triangles replace the pixels: without blending, SDL's software
+        // renderer fills them in place instead of blending a copy of each one's bounding box.
+        const auto* first = list.vertices.data() + c.first;
+        const bool opaque =
+            !texture && std::all_of(first, first + c.count, [](const Vertex& v) { return v.a == 255; });
+        if (opaque) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(sdl, texture, reinterpret_cast<const SDL_Vertex*>(first),
                            static_cast<int>(c.count), nullptr, 0);
+        if (opaque) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     }
 
     void clear(Rgba8 background) {
