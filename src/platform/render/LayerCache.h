@@ -33,10 +33,12 @@ public:
     const std::vector<std::size_t>& dynamic_commands() const { return dynamic_; }
     /// Whether the texture does not hold this frame's static commands.
     bool redraw_needed() const { return !valid_ || cached_ != static_ || cached_background_ != background_; }
-    /// Whether the texture is worth using this frame: copying it costs about as much as
-    /// drawing a screenful, so the static commands must cover more than that (a sky and
-    /// a few cards are drawn directly, a menu of panels over panels comes from the texture).
-    bool worth_using(long screen_pixels) const { return static_pixels_ >= kWorthScreens * screen_pixels; }
+    /// Whether the texture is worth using this frame: the static commands must cover more
+    /// than worth_screens screenfuls, since copying the texture costs about one screenful
+    /// of drawing on a GPU driver (a sky and a few cards are drawn directly there, a menu of
+    /// panels over panels comes from the texture) and next to nothing in software.
+    bool worth_using(long screen_pixels) const { return static_pixels_ >= worth_screens * screen_pixels; }
+    double worth_screens = 2;
 
     /// The texture now holds this frame's static commands.
     void redrawn();
@@ -56,8 +58,6 @@ private:
     static Print print_of(const DrawCommand& command);
     bool unchanged(std::size_t index, const DrawList& list) const;
     bool same_vertices(const DrawCommand& before, const DrawList& list, const DrawCommand& now) const;
-
-    static constexpr long kWorthScreens = 2;
 
     std::vector<Print> last_;
     long static_pixels_ = 0;  // the static commands' area, overlaps counted again

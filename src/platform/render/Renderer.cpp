@@ -565,6 +565,9 @@ std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, eng
     SDL_RendererInfo info{};
     impl->targets_supported =
         SDL_GetRendererInfo(impl->sdl, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    // SDL's software renderer copies the layer texture as a memcpy: worth it for far less.
+    if (impl->targets_supported && std::string_view(info.name) == "software")
+        impl->layer_cache.worth_screens = 0.5;
     if (TTF_Init() != 0)
         log.line(std::string("render: SDL_ttf failed (") + TTF_GetError() + "); texts are not drawn");
     IMG_Init(IMG_INIT_PNG);
