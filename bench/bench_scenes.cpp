@@ -12,7 +12,9 @@
 //
 // OYUNLAB_BENCH_SIZE=WxH sets the drawing area; OYUNLAB_BENCH_WINDOW=1 draws into a real
 // window (a display is needed) with the SDL render driver that SDL_RENDER_DRIVER names
-// ("software", "opengl"), without vsync. OYUNLAB_BENCH_PLAIN=0 leaves the plain program out
+// ("software", "opengl"), without vsync. With "software", SDL presents the picture through a
+// GL texture when it can; SDL_FRAMEBUFFER_ACCELERATION=0 presents it straight to the window,
+// as the game does when no GPU renderer can be made. OYUNLAB_BENCH_PLAIN=0 leaves the plain program out
 // (a GL driver rasterizing on threads would count its frames in process_cpu_ms).
 #include <benchmark/benchmark.h>
 

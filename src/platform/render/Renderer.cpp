@@ -554,7 +554,12 @@ std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, eng
         if (impl->window) {
             Uint32 flags = SDL_RENDERER_ACCELERATED | (settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
             impl->sdl = SDL_CreateRenderer(impl->window, -1, flags);
-            if (!impl->sdl) impl->sdl = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+            if (!impl->sdl) {
+                // No GPU renderer: present the software picture straight to the window, not
+                // through a GL texture (what just failed, or a slow software GL at best).
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+                impl->sdl = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+            }
         }
     }
     if (!impl->sdl) {
