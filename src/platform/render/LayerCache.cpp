@@ -61,6 +61,8 @@ bool LayerCache::unchanged(std::size_t index, const DrawList& list) const {
 
 void LayerCache::plan(const DrawList& list, const std::vector<CommandArea>& areas,
                       const std::vector<bool>& hidden, Rgba8 background) {
+    previous_static_.swap(static_);
+    const std::uint32_t previous_background = background_;
     static_.clear();
     dynamic_.clear();
     static_pixels_ = 0;
@@ -85,6 +87,10 @@ void LayerCache::plan(const DrawList& list, const std::vector<CommandArea>& area
             static_pixels_ += long(extent.width()) * extent.height();
         }
     }
+    stable_ = static_ == previous_static_ && background_ == previous_background;
+    // A command the texture holds may have changed in a frame whose static set differs, even
+    // if a later frame's set is the same again: the texture is then never trusted again.
+    if (static_ != cached_ || background_ != cached_background_) valid_ = false;
     last_.resize(list.commands.size());
     for (std::size_t i = 0; i < list.commands.size(); ++i) last_[i] = print_of(list.commands[i]);
     last_vertices_ = list.vertices;

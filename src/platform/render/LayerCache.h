@@ -33,6 +33,10 @@ public:
     const std::vector<std::size_t>& dynamic_commands() const { return dynamic_; }
     /// Whether the texture does not hold this frame's static commands.
     bool redraw_needed() const { return !valid_ || cached_ != static_ || cached_background_ != background_; }
+    /// Whether the static commands are the same as in the last frame drawn. The texture is
+    /// redrawn only for a set that lasted two frames: while things change every frame
+    /// (a card turning, a panel sliding in) redrawing it each frame would cost a copy more.
+    bool stable() const { return stable_; }
     /// Whether the texture is worth using this frame: the static commands must cover more
     /// than worth_screens screenfuls, since copying the texture costs about one screenful
     /// of drawing on a GPU driver (a sky and a few cards are drawn directly there, a menu of
@@ -62,7 +66,8 @@ private:
     std::vector<Print> last_;
     long static_pixels_ = 0;  // the static commands' area, overlaps counted again
     std::vector<Vertex> last_vertices_;
-    std::vector<std::size_t> static_, dynamic_, cached_;
+    std::vector<std::size_t> static_, dynamic_, cached_, previous_static_;
+    bool stable_ = false;
     std::uint32_t background_ = 0, cached_background_ = 0;
     bool valid_ = false;
     std::uint64_t redraws_ = 0;

@@ -479,11 +479,15 @@ struct Renderer::Impl {
         const std::vector<bool> hidden =
             hidden_by_later_covers(areas, long(width) * height / kLargeCoverShare);
         layer_cache.plan(list, areas, hidden, background);
-        const bool layered = layer_cache.worth_using(long(width) * height) && layer_texture() &&
-                             (!layer_cache.redraw_needed() || redraw_layer(list, background));
+        const bool wanted = layer_cache.worth_using(long(width) * height) &&
+                            (!layer_cache.redraw_needed() || layer_cache.stable());
+        bool layered = wanted && layer_texture();
+        if (layered && layer_cache.redraw_needed() && !redraw_layer(list, background)) {
+            layer_cache.forget();
+            layered = false;
+        }
         stats.hidden = std::size_t(std::count(hidden.begin(), hidden.end(), true));
         if (!layered) {
-            layer_cache.forget();
             clear(background);
             for (std::size_t i = 0; i < list.commands.size(); ++i)
                 if (!hidden[i]) draw(list, list.commands[i]);
