@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <unordered_map>
 
@@ -99,6 +101,7 @@ struct Renderer::Impl {
     SDL_Renderer* sdl = nullptr;
     int width = 0, height = 0;
     std::string font_path[2];
+    std::string font_bytes[2];  // the open fonts read from these: they outlive the fonts
     std::map<int, TTF_Font*> fonts[2];
     bool font_missing_logged = false;
     std::unordered_map<std::string, Cached> textures;
@@ -126,11 +129,26 @@ struct Renderer::Impl {
         IMG_Quit();
     }
 
+    // The font file's bytes, read once; empty when it cannot be read.
+    const std::string& font_file(bool bold) {
+        std::string& bytes = font_bytes[bold ? 1 : 0];
+        if (bytes.empty() && !font_path[bold ? 1 : 0].empty()) {
+            std::ifstream in(font_path[bold ? 1 : 0], std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return bytes;
+    }
+
     TTF_Font* font(int px, bool bold) {
         auto& sized = fonts[bold ? 1 : 0];
         if (auto it = sized.find(px); it != sized.end()) return it->second;
         const std::string& path = font_path[bold ? 1 : 0];
-        TTF_Font* opened = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), px);
+        const std::string& bytes = font_file(bold);
+        // From memory: every size of a font opened from the file would read it again in
+        // thousands of small reads.
+        TTF_Font* opened = bytes.empty()
+                               ? nullptr
+                               : TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, px);
         if (!opened && !font_missing_logged) {
             font_missing_logged = true;
             log->line("render: cannot open the UI font \"" + path + "\" (" + TTF_GetError() +
