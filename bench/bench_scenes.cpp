@@ -143,6 +143,11 @@ void frames(benchmark::State& state, const std::string& scene, bool rasterize) {
             plain_process.push_back(cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - plain_begin);
         }
     }
+    const auto& drawn = game.renderer->last_frame();
+    state.counters["layer_redraws"] = double(drawn.layer_redraws);
+    state.counters["from_layer"] = double(drawn.from_layer);
+    state.counters["drawn"] = double(drawn.drawn);
+    state.counters["static_screens"] = drawn.static_screens;
     state.counters["median_cpu_ms"] = median(cpu);
     state.counters["process_cpu_ms"] = median(process);
     if (plain) {

@@ -43,6 +43,8 @@ public:
     /// panels over panels comes from the texture) and next to nothing in software.
     bool worth_using(long screen_pixels) const { return static_pixels_ >= worth_screens * screen_pixels; }
     double worth_screens = 2;
+    /// The static commands' area this frame, in pixels (overlaps counted again).
+    long static_pixels() const { return static_pixels_; }
 
     /// The texture now holds this frame's static commands.
     void redrawn();

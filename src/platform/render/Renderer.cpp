@@ -518,6 +518,7 @@ struct Renderer::Impl {
             stats.from_layer = layer_cache.static_commands().size();
         }
         stats.layer_redraws = layer_cache.redraws();
+        stats.static_screens = double(layer_cache.static_pixels()) / (double(width) * height);
     }
 
     void evict_unused() {

@@ -62,6 +62,7 @@ public:
         std::size_t hidden = 0;           ///< commands skipped: a later opaque panel hides them
         std::size_t from_layer = 0;       ///< unchanged commands copied from the layer texture
         std::uint64_t layer_redraws = 0;  ///< times the layer texture was redrawn so far
+        double static_screens = 0;        ///< unchanged commands' area, in screenfuls
     };
     const FrameStats& last_frame() const;
 
