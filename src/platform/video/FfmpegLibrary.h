@@ -11,8 +11,8 @@ extern "C" {
 namespace engine {
 
 /// The FFmpeg functions the video decoder calls, loaded with dlopen instead of linked:
-/// FFmpeg's libraries pull in some 130 more (every codec and protocol Debian builds in),
-/// whose loading cost the start of the game about 45 ms before its first frame. They
+/// FFmpeg's libraries pull in some 130 more (every codec and protocol Debian builds in), 75
+/// of which nothing else needs, whose loading cost the start about 45 ms. They
 /// are loaded on a thread of their own from start-up on, and the first clip waits for
 /// them only if it comes before they are ready.
 struct FfmpegLibrary {
