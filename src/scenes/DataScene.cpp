@@ -328,14 +328,20 @@ void withdraw_panel(Scene& scene, Screen& s) {
         .on_click(*s.withdraw, "WithdrawConfirm");
 }
 
+/// The mail panel: "being sent" at once, then the outcome and a close button.
 void busy_panel(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
-    ui::Image& card = modal_card(scene, *s.canvas, "mailBusyPanel", {900, 300});
+    ui::Image& card = modal_card(scene, *s.canvas, "mailBusyPanel", {1100, 480});
     s.guard->busyPanel = &card.object().transform().parent()->object();
-    ui::Text& text = ui::text(scene, card.object(), "Message", ui::stretch({40, 30, 40, 30}),
-                              "Rapor gönderiliyor…\nLütfen bekleyin.", 52, t.text);
+    ui::Text& text = ui::text(scene, card.object(), "Message", ui::stretch({40, 30, 40, 170}),
+                              "Rapor gönderiliyor…\nLütfen bekleyin.", 46, t.text);
     text.wrap = true;
     text.bold = true;
+    s.guard->messageText = &text;
+    ui::Button& close = ui::button(scene, card.object(), "CloseMailPanel", ui::anchor_bottom({0, 40}, {420, 110}),
+                                   "Tamam", t.green);
+    close.on_click(*s.guard, "CloseMailPanel");
+    s.guard->closeButton = &close;
 }
 
 }  // namespace

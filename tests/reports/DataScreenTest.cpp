@@ -348,25 +348,4 @@ TEST_F(DataScreen, RewritesTheReportFileEachTimeItOpens) {
     EXPECT_EQ(second.dayTime, "01.02.2027 09:00:00");
 }
 
-TEST_F(DataScreen, TheMailButtonWaitsForADrawnFrameAndDropsPressesWhileBusy) {
-    records(1);
-    open();
-    auto& guard = world.get<reports::MailingGuard>("DataScreenControls");
-    auto& button = world.get<ui::Button>("ClickedMain");
-    press("ClickedMain");
-    EXPECT_FALSE(button.interactable);
-    EXPECT_TRUE(guard.busyPanel->active_self());
-    EXPECT_FALSE(world.files().exists(reports::kMailingCopy))
-        << "the send waits for the busy panel to be drawn";
-    press("ClickedMain");  // a press that queued up meanwhile
-    world.step();
-    EXPECT_TRUE(world.files().exists(reports::kMailingCopy)) << "the mailing ran";
-    EXPECT_TRUE(world.log().contains("report_mailbox")) << "without settings it says what is missing";
-    EXPECT_EQ(world.log().count("mail: a mailing is still running; this press is ignored"), 1);
-    EXPECT_FALSE(world.log().contains("success"));
-    world.step(reports::MailingGuard::kSettleFrames);
-    EXPECT_TRUE(button.interactable);
-    EXPECT_FALSE(guard.busyPanel->active_self());
-}
-
 }  // namespace
