@@ -266,6 +266,7 @@ void side_column(Scene& scene, Screen& s) {
     status.wrap = true;
     s.erase->statusText = &status;
     s.withdraw->statusText = &status;
+    s.link->statusText = &status;
 }
 
 // --- Modal panels ------------------------------------------------------------------------

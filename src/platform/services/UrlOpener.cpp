@@ -1,6 +1,7 @@
 #include "platform/services/UrlOpener.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -50,11 +51,22 @@ bool headless_links() {
     return g_headless || dummy_video_driver();
 }
 
+std::size_t max_link_bytes() {
+    const long page = sysconf(_SC_PAGESIZE);
+    return static_cast<std::size_t>(page > 0 ? page : 4096) * 32 - 1;
+}
+
 bool open_url(const std::string& url) {
     const std::string scheme = lower_scheme(url);
     if ((scheme != "http" && scheme != "https" && scheme != "mailto") || has_control_character(url)) {
         log().line("links: refused to open \"" + link_for_log(url) +
                    "\": only http, https and mailto links are opened");
+        return false;
+    }
+    if (url.size() > max_link_bytes()) {
+        log().line("links: did not open " + link_for_log(url) + ": it is " + std::to_string(url.size()) +
+                   " bytes, more than the " + std::to_string(max_link_bytes()) +
+                   " the link opener can take; nothing was opened");
         return false;
     }
     if (headless_links()) return files().append_text(kOpenedLinksFile, url + "\n");
