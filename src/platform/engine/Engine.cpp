@@ -83,7 +83,8 @@ void Engine::load_scene_now(std::string_view name) {
 void Engine::unload_active_scene() {
     if (!active_) return;
     for (GameObject* object : active_->objects()) leave(*object);
-    std::erase_if(not_started_, [&](Component* c) { return &c->object().scene() == active_.get(); });
+    std::erase_if(not_started_,
+                  [&](Component* c) { return c->object().gone() || &c->object().scene() == active_.get(); });
     active_.reset();
 }
 
@@ -192,10 +193,11 @@ void Engine::leave(GameObject& object) {
     for (auto& component : object.components_)
         if (component->awoken_) component->on_destroy();
     object.gone_ = true;
+    // The not-started list drops gone components at its next pass, so a scene of many
+    // objects unloads in linear time.
     for (auto& component : object.components_) {
         scheduler_.forget(*component);
-        std::erase(not_started_, component.get());
-        std::erase(animators_, static_cast<Animator*>(dynamic_cast<Animator*>(component.get())));
+        if (auto* animator = dynamic_cast<Animator*>(component.get())) std::erase(animators_, animator);
     }
     tweens_.forget(object);
     for (Subsystem* s : std::vector<Subsystem*>(subsystems_)) s->object_leaving(object);
@@ -242,13 +244,20 @@ void Engine::run_fixed_steps() {
 
 void Engine::run_starts() {
     // Start runs once, before the first update, for components whose object is shown.
-    std::vector<Component*> due;
-    for (Component* c : not_started_)
-        if (still_called(*c)) due.push_back(c);
-    std::erase_if(not_started_,
-                  [&](Component* c) { return std::find(due.begin(), due.end(), c) != due.end(); });
+    // One pass: gone components drop out, hidden ones keep waiting. Components awoken by
+    // a start land in the new waiting list and start next frame.
+    std::vector<Component*> due, waiting;
+    for (Component* c : not_started_) {
+        if (c->object().gone()) continue;
+        (c->object().active_in_hierarchy() ? due : waiting).push_back(c);
+    }
+    not_started_ = std::move(waiting);
     for (Component* c : due) {
-        if (!still_called(*c)) continue;
+        if (c->object().gone()) continue;
+        if (!c->object().active_in_hierarchy()) {
+            not_started_.push_back(c);  // hidden by an earlier start: it still starts once shown
+            continue;
+        }
         c->started_ = true;
         c->start();
     }
