@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/audio/Sound.h"
 #include "platform/engine/Engine.h"
@@ -34,6 +36,9 @@ using engine::Vec2;
 
 // The supervisor's screen: calmer and denser than the children's screens, in the same palette.
 constexpr float kRowHeight = 200;  // a row's slot, gap included
+// Row objects the list recycles: the most rows a landscape window can show at once (a
+// square window's list is about 1650 units tall) and one more.
+constexpr int kPooledRows = 9;
 constexpr float kRowGap = 12;
 constexpr float kLabelSize = 29;
 const Color kListBack{0.88f, 0.94f, 0.99f, 1};
@@ -48,6 +53,8 @@ struct Screen {
     reports::MailSender* link = nullptr;
     reports::WithdrawConfirmation* withdraw = nullptr;
     GameObject* canvas = nullptr;
+    std::vector<reports::RecordChart*> charts;  ///< per recycled row
+    std::vector<ui::Text*> numbers;             ///< per recycled row: the record number
 };
 
 /// A rectangle pinned to the parent's top left: x, y from that corner (y down), size.
@@ -65,11 +72,11 @@ ui::Text& label(Scene& scene, GameObject& parent, std::string name, const ui::Re
 
 // --- One record's row -----------------------------------------------------------------
 
-void person_column(Scene& scene, GameObject& row, int k, reports::Manager& m) {
+/// Returns the record number's label, set as the row is bound to a record.
+ui::Text& person_column(Scene& scene, GameObject& row, reports::Manager& m) {
     const ui::Theme& t = ui::theme();
     ui::Image& badge = ui::panel(scene, row, "Number", at(20, 20, 84, 84), t.purple, 42);
-    ui::Text& number =
-        ui::text(scene, badge.object(), "NumberText", ui::stretch(), std::to_string(k + 1), 38, t.on_colour);
+    ui::Text& number = ui::text(scene, badge.object(), "NumberText", ui::stretch(), "", 38, t.on_colour);
     number.bold = true;
     m.Name.push_back(&label(scene, row, "Name", at(124, 14, 370, 56), "", 40, t.text, true));
     label(scene, row, "SexCaption", at(124, 74, 110, 40), "Cinsiyet:", 26, kCaption);
@@ -80,11 +87,13 @@ void person_column(Scene& scene, GameObject& row, int k, reports::Manager& m) {
     information.wrap = true;
     information.vertical_align = ui::VAlign::Top;
     m.info.push_back(&information);
+    return number;
 }
 
 /// Under the number: the record's participant ID (short form) and its withdraw button,
 /// which only opens the confirmation.
-void participant_column(Scene& scene, GameObject& row, int k, reports::WithdrawConfirmation& w) {
+void participant_column(Scene& scene, GameObject& row, int k, reports::WithdrawConfirmation& w,
+                        const reports::RecordList& list) {
     const ui::Theme& t = ui::theme();
     ui::Text& id = ui::text(scene, row, "Participant", at(8, 108, 108, 30), "", 21, kCaption);
     id.bold = true;
@@ -92,7 +101,7 @@ void participant_column(Scene& scene, GameObject& row, int k, reports::WithdrawC
     ui::Button& button =
         ui::button(scene, row, "WithdrawParticipant", at(14, 140, 96, 40), "Çıkar", ui::shaded(t.red, 0.95f));
     if (auto* caption = button.object().get_in_children<ui::Text>()) caption->font_size = 24;
-    button.on_click([&w, session = k + 1] { w.WithdrawParticipant(session); });
+    button.on_click([&w, &list, k] { w.WithdrawParticipant(list.record_of(k)); });
     w.withdrawButtons.push_back(&button);
 }
 
@@ -119,11 +128,10 @@ GameLabels game_column(Scene& scene, GameObject& row, float x, const char* title
     return labels;
 }
 
-void chart_column(Scene& scene, GameObject& row, int k) {
+reports::RecordChart& chart_column(Scene& scene, GameObject& row) {
     const ui::Theme& t = ui::theme();
     GameObject& column = ui::element(scene, row, "Chart", at(1100, 10, 350, 180));
     auto& chart = column.add<reports::RecordChart>();
-    chart.session = k + 1;
     chart.full_width = 190;
     const char* words[reports::RecordChart::kGames] = {"Kartlar", "Şekiller", "Fırlatma", "Duygular"};
     for (int g = 0; g < reports::RecordChart::kGames; ++g) {
@@ -144,13 +152,14 @@ void chart_column(Scene& scene, GameObject& row, int k) {
             slot.number = &count;
         }
     }
+    return chart;
 }
 
-/// Row k: a slot in the list (shown by the list while in view) holding the record's
-/// panel (shown by the Manager once filled).
-GameObject& record_row(Scene& scene, GameObject& content, int k, reports::Manager& m,
-                       reports::WithdrawConfirmation& w) {
+/// Recycled row k: a slot in the list (shown and placed by the list while a record is in
+/// view there) holding the record's panel (shown by the Manager once filled).
+GameObject& record_row(Scene& scene, GameObject& content, int k, Screen& s) {
     const ui::Theme& t = ui::theme();
+    reports::Manager& m = *s.manager;
     GameObject& slot =
         ui::element(scene, content, "Row" + std::to_string(k + 1),
                     {{0, 1}, {1, 1}, {0.5f, 1}, {0, -kRowHeight * static_cast<float>(k)}, {0, kRowHeight}});
@@ -158,11 +167,11 @@ GameObject& record_row(Scene& scene, GameObject& content, int k, reports::Manage
         ui::panel(scene, slot, "panel" + std::to_string(k + 1), ui::stretch({8, 0, 8, kRowGap}), t.panel, 24);
     card.drop_shadow = true;
     GameObject& row = card.object();
-    person_column(scene, row, k, m);
-    participant_column(scene, row, k, w);
+    s.numbers.push_back(&person_column(scene, row, m));
+    participant_column(scene, row, k, *s.withdraw, *s.list);
     const GameLabels cards = game_column(scene, row, 520, "Kartlar", t.blue);
     const GameLabels shapes = game_column(scene, row, 810, "Şekiller", ui::shaded(t.pink, 0.9f));
-    chart_column(scene, row, k);
+    s.charts.push_back(&chart_column(scene, row));
     m.Time.push_back(cards.time);
     m.True.push_back(cards.right);
     m.Wrong.push_back(cards.wrong);
@@ -206,8 +215,18 @@ void record_list(Scene& scene, Screen& s, int records) {
         ui::element(scene, viewport, "Rows",
                     {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kRowHeight * static_cast<float>(records)}});
     s.list->content = content.get<ui::RectTransform>();
-    for (int k = 0; k < records; ++k)
-        s.list->rows.push_back(&record_row(scene, content, k, *s.manager, *s.withdraw));
+    s.list->record_count = records;
+    const int pooled = std::min(records, kPooledRows);
+    s.manager->shownRecord.assign(static_cast<std::size_t>(pooled), 0);
+    for (int k = 0; k < pooled; ++k) s.list->rows.push_back(&record_row(scene, content, k, s));
+    s.list->on_bind = [manager = s.manager, withdraw = s.withdraw, charts = s.charts, numbers = s.numbers](
+                          int row, int session) {
+        numbers[row]->text = std::to_string(session);
+        manager->ShowRecord(row, session);
+        charts[row]->session = session;
+        charts[row]->fill();
+        withdraw->ShowParticipant(row, session);
+    };
     if (records == 0)
         ui::text(scene, viewport, "NoRecords", ui::anchor_center({0, 60}, {1000, 120}), "Henüz kayıt yok.",
                  54, kCaption);

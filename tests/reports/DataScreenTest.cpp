@@ -2,16 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/services/Files.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "reports/EraseConfirmation.h"
@@ -64,41 +67,85 @@ struct RowCount {
     int shown_at_start;  // rows wholly in the viewport
 };
 
-class DataScreenRows : public DataScreen, public ::testing::WithParamInterface<RowCount> {};
+const engine::GameObject* descendant(const engine::GameObject& object, std::string_view name) {
+    for (const engine::Transform* child : object.transform().children()) {
+        if (child->object().name() == name) return &child->object();
+        if (const auto* found = descendant(child->object(), name)) return found;
+    }
+    return nullptr;
+}
 
-TEST_P(DataScreenRows, EveryRecordHasAFilledRowAndTheListScrollsToTheLast) {
+class DataScreenRows : public DataScreen, public ::testing::WithParamInterface<RowCount> {
+public:
+    /// Whether a shown row carries record `n`'s number, name and count.
+    ::testing::AssertionResult shows(int n) {
+        auto& manager = world.get<reports::Manager>("Manager");
+        auto& list = world.get<reports::RecordList>("RecordList");
+        const int row = manager.row_of(n);
+        if (row < 0) return ::testing::AssertionFailure() << "no row shows record " << n;
+        if (!list.rows[row]->active_in_hierarchy()) return ::testing::AssertionFailure() << "row hidden: " << n;
+        const auto* number = descendant(*list.rows[row], "NumberText");
+        const std::string name = manager.Name[row]->text, right = manager.True[row]->text;
+        if (!number || number->get<ui::Text>()->text != std::to_string(n) || name != "Çocuk " + std::to_string(n) ||
+            right != std::to_string(n) + " Doğru Tıklama")
+            return ::testing::AssertionFailure() << "record " << n << " shows \"" << name << "\", \"" << right << "\"";
+        return ::testing::AssertionSuccess();
+    }
+    /// A finger taps the middle of a control.
+    void tap(std::string_view name) {
+        engine::GameObject* object = world.engine().find(name);
+        ASSERT_NE(object, nullptr);
+        const auto placed = ui::place(*object, world.engine().input().screen_size());
+        ASSERT_TRUE(placed.has_value());
+        world.engine().input().finger_down(0, placed->pixels.center());
+        world.step();
+        world.engine().input().finger_up(0, placed->pixels.center());
+        world.step();
+    }
+};
+
+// The list recycles a few row objects; every record still reaches a row, with its own
+// values, when the supervisor pages to it.
+TEST_P(DataScreenRows, EveryRecordReachesARowWithItsValuesWhenPagedTo) {
     const RowCount c = GetParam();
     records(c.records);
     reports::Manager& manager = open();
     auto& list = world.get<reports::RecordList>("RecordList");
     ASSERT_EQ(manager.a, c.records);
-    ASSERT_EQ(static_cast<int>(manager.panels.size()), c.records);
-    ASSERT_EQ(static_cast<int>(list.rows.size()), c.records);
-    for (int k = 0; k < c.records; ++k) {
-        EXPECT_TRUE(manager.panels[k]->active_self()) << "row " << k + 1;
-        EXPECT_EQ(manager.Name[k]->text, "Çocuk " + std::to_string(k + 1));
-        EXPECT_EQ(manager.True[k]->text, std::to_string(k + 1) + " Doğru Tıklama");
-        EXPECT_EQ(list.rows[k]->active_self(), k < c.shown_at_start) << "row " << k + 1;
+    ASSERT_EQ(list.record_count, c.records);
+    EXPECT_LE(list.rows.size(), 9u) << "only the rows a window can show exist";
+    EXPECT_EQ(list.last_visible() - list.first_visible() + 1, c.shown_at_start);
+
+    std::vector<bool> seen(static_cast<std::size_t>(c.records), false);
+    for (int pages = 0; pages <= c.records; ++pages) {
+        for (int k = list.first_visible(); k <= list.last_visible(); ++k) {
+            EXPECT_TRUE(shows(k + 1));
+            seen[static_cast<std::size_t>(k)] = true;
+        }
+        if (list.offset() >= list.max_offset()) break;
+        tap("ScrollDown");
     }
-    // The big arrow button pages on until the last record is in view, and back again.
-    for (int presses = 0; presses < c.records && list.offset() < list.max_offset(); ++presses)
-        press("ScrollDown");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0) << "records never shown";
     if (c.records > 0) {
-        EXPECT_TRUE(list.rows.back()->active_self());
+        EXPECT_TRUE(shows(c.records)) << "the last record's row shows its values";
         EXPECT_EQ(list.position_label->text.substr(list.position_label->text.find('/')),
                   "/ " + std::to_string(c.records));
     }
     EXPECT_FALSE(world.get<ui::Button>("ScrollDown").interactable) << "nothing further down";
-    while (list.offset() > 0) press("ScrollUp");
+    for (int pages = 0; pages <= c.records && list.offset() > 0; ++pages) tap("ScrollUp");
     if (c.records > 0) {
-        EXPECT_TRUE(list.rows.front()->active_self());
+        EXPECT_TRUE(shows(1));
     }
     EXPECT_FALSE(world.get<ui::Button>("ScrollUp").interactable);
+
+    tap("GoHome");  // "FirstScene" is 0
+    world.step();
+    EXPECT_EQ(world.scene(), "Entry");
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, DataScreenRows,
                          ::testing::Values(RowCount{"None", 0, 0}, RowCount{"Three", 3, 3},
-                                           RowCount{"Forty", 40, 4}),
+                                           RowCount{"Forty", 40, 4}, RowCount{"TenThousand", 10000, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataScreen, AFingerDraggedUpScrollsTheListAndSettlesOnARow) {
