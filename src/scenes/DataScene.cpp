@@ -78,7 +78,9 @@ ui::Text& person_column(Scene& scene, GameObject& row, reports::Manager& m) {
     ui::Image& badge = ui::panel(scene, row, "Number", at(20, 20, 84, 84), t.purple, 42);
     ui::Text& number = ui::text(scene, badge.object(), "NumberText", ui::stretch(), "", 38, t.on_colour);
     number.bold = true;
-    m.Name.push_back(&label(scene, row, "Name", at(124, 14, 370, 56), "", 40, t.text, true));
+    ui::Text& name = label(scene, row, "Name", at(124, 14, 370, 56), "", 40, t.text, true);
+    name.ellipsis = true;
+    m.Name.push_back(&name);
     label(scene, row, "SexCaption", at(124, 74, 110, 40), "Cinsiyet:", 26, kCaption);
     m.sex.push_back(&label(scene, row, "Sex", at(246, 74, 110, 40), ""));
     label(scene, row, "AgeCaption", at(364, 74, 60, 40), "Yaş:", 26, kCaption);
@@ -86,6 +88,7 @@ ui::Text& person_column(Scene& scene, GameObject& row, reports::Manager& m) {
     ui::Text& information = label(scene, row, "Info", at(124, 118, 370, 64), "", 25, kCaption);
     information.wrap = true;
     information.vertical_align = ui::VAlign::Top;
+    information.ellipsis = true;
     m.info.push_back(&information);
     return number;
 }

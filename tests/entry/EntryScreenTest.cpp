@@ -86,6 +86,21 @@ TEST_F(EntryScreen, PlayWithoutANameOnlyAsksForTheName) {
     EXPECT_FALSE(shown(world, "isimGir")) << "a name puts the prompt away";
 }
 
+TEST_F(EntryScreen, TypedNameAndInfoStopAtTheirLimits) {
+    returning_adult();
+    start();
+    const std::string info(200, 'i');
+    for (const auto& [field, text] : {std::pair{"inputField", std::string(60, 'a') + "ş"}, std::pair{"inputFieldInfo", info}}) {
+        auto& input = world.get<ui::InputField>(field);
+        input.activate();
+        input.insert(text);  // as keys typed or pasted arrive
+        input.end_edit();
+    }
+    click("oynaTiklandi");
+    EXPECT_EQ(world.prefs().get_string("PlayerName1"), std::string(40, 'a'));
+    EXPECT_EQ(world.prefs().get_string("PlayerInfo1"), std::string(120, 'i'));
+}
+
 TEST_F(EntryScreen, ARegistrationFillsTheNextRecordAndSendsTheNextStartToEntryOne) {
     world.prefs().set_int("Policy", 1);
     world.prefs().set_int("Guide", 1);
