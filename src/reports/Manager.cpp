@@ -119,8 +119,12 @@ void Manager::ResAllPrefs() {
 
 void Manager::Anket() {
     auto address = engine::settings().require("survey_url", engine::log(), "the survey form is not opened");
-    if (!address) return;
-    engine::open_url(*address);
+    if (!address) {
+        set_text(statusText, "Anket formu açılamadı: ayarlarda anket adresi (survey_url) yok.");
+        return;
+    }
+    set_text(statusText, engine::open_url(*address) ? "Anket formu tarayıcıya verildi."
+                                                    : "Anket formu açılamadı: tarayıcı adresi almadı.");
 }
 
 const engine::Operations& Manager::operations() const {

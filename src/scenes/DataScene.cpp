@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "records/Keys.h"
+#include "reports/DataExport.h"
 #include "reports/EraseConfirmation.h"
 #include "reports/MailSender.h"
 #include "reports/MailingGuard.h"
@@ -52,6 +53,7 @@ struct Screen {
     reports::EraseConfirmation* erase = nullptr;
     reports::MailSender* link = nullptr;
     reports::WithdrawConfirmation* withdraw = nullptr;
+    reports::DataExport* exporter = nullptr;
     GameObject* canvas = nullptr;
     std::vector<reports::RecordChart*> charts;  ///< per recycled row
     std::vector<ui::Text*> numbers;             ///< per recycled row: the record number
@@ -255,40 +257,44 @@ void title_band(Scene& scene, Screen& s, int records) {
 }
 
 ui::Button& side_button(Scene& scene, GameObject& column, std::string name, float top, std::string text,
-                        Color color, float height = 104) {
+                        Color color, float height = 88) {
     ui::Button& button = ui::button(scene, column, std::move(name), ui::anchor_top({0, -top}, {372, height}),
                                     std::move(text), color);
-    if (auto* caption = button.object().get_in_children<ui::Text>()) caption->font_size = 38;
+    if (auto* caption = button.object().get_in_children<ui::Text>()) caption->font_size = 36;
     return button;
 }
 
+// Everything fits the shortest list (16:9, 892 units): seven buttons and the status line.
 void side_column(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
     GameObject& column =
         ui::element(scene, *s.canvas, "Actions", {{1, 0}, {1, 1}, {1, 0.5f}, {-24, -70}, {380, -188}});
     s.list->up_button =
-        &side_button(scene, column, "ScrollUp", 0, "▲ Yukarı", t.blue, 96).on_click(*s.list, "ScrollUp");
+        &side_button(scene, column, "ScrollUp", 0, "▲ Yukarı", t.blue, 80).on_click(*s.list, "ScrollUp");
     ui::Text& position =
-        ui::text(scene, column, "ListPosition", ui::anchor_top({0, -100}, {372, 50}), "", 28, t.text);
+        ui::text(scene, column, "ListPosition", ui::anchor_top({0, -82}, {372, 44}), "", 28, t.text);
     position.bold = true;
+    position.ellipsis = true;
     s.list->position_label = &position;
     s.list->down_button =
-        &side_button(scene, column, "ScrollDown", 154, "▼ Aşağı", t.blue, 96).on_click(*s.list, "ScrollDown");
+        &side_button(scene, column, "ScrollDown", 128, "▼ Aşağı", t.blue, 80).on_click(*s.list, "ScrollDown");
 
-    ui::Button& mail = side_button(scene, column, "ClickedMain", 300, "Raporu Gönder", t.green);
+    ui::Button& mail = side_button(scene, column, "ClickedMain", 222, "Raporu Gönder", t.green);
     mail.on_click(*s.guard, "ClickedMain");
     s.guard->mailButton = &mail;
-    side_button(scene, column, "SendEmail", 420, "E-postayla Paylaş", t.purple)
-        .on_click(*s.link, "SendEmail");
-    side_button(scene, column, "Anket", 540, "Anket Formu", t.orange).on_click(*s.manager, "Anket");
-    side_button(scene, column, "OpenErasePanel", 660, "Kayıtları Sil", t.red)
-        .on_click(*s.erase, "OpenErasePanel");
+    side_button(scene, column, "SendEmail", 316, "E-postayla Paylaş", t.purple).on_click(*s.link, "SendEmail");
+    side_button(scene, column, "Anket", 410, "Anket Formu", t.orange).on_click(*s.manager, "Anket");
+    side_button(scene, column, "OpenExportPanel", 504, "Dışa Aktar", t.blue).on_click(*s.exporter, "OpenExportPanel");
+    side_button(scene, column, "OpenErasePanel", 598, "Kayıtları Sil", t.red).on_click(*s.erase, "OpenErasePanel");
     ui::Text& status =
-        ui::text(scene, column, "EraseStatus", ui::anchor_top({0, -780}, {372, 100}), "", 24, t.text);
+        ui::text(scene, column, "EraseStatus", ui::anchor_top({0, -694}, {372, 196}), "", 24, t.text);
     status.wrap = true;
+    status.vertical_align = ui::VAlign::Top;
     s.erase->statusText = &status;
     s.withdraw->statusText = &status;
     s.link->statusText = &status;
+    s.manager->statusText = &status;
+    s.exporter->statusText = &status;
 }
 
 // --- Modal panels ------------------------------------------------------------------------
@@ -352,6 +358,29 @@ void withdraw_panel(Scene& scene, Screen& s) {
 }
 
 /// The mail panel: "being sent" at once, then the outcome and a close button.
+void export_panel(Scene& scene, Screen& s) {
+    const ui::Theme& t = ui::theme();
+    ui::Image& card = modal_card(scene, *s.canvas, "exportPanel", {1100, 560});
+    s.exporter->exportPanel = &card.object().transform().parent()->object();
+    ui::Text& heading = ui::text(scene, card.object(), "Heading", ui::anchor_top({0, -40}, {1000, 80}),
+                                 "Veriler dışa aktarılsın mı?", 56, t.blue);
+    heading.bold = true;
+    ui::Text& where = ui::text(scene, card.object(), "Where", ui::anchor_top({0, -140}, {960, 150}),
+                               "Oturum kayıtları ve olaylar CSV dosyası olarak veri klasöründeki \"exports\" "
+                               "klasörüne yazılır. Adlar olmadan: çocukların adları ve notları dosyaya girmez.",
+                               34, t.text);
+    where.wrap = true;
+    ui::button(scene, card.object(), "ExportWithNames", ui::anchor_bottom({-250, 170}, {420, 110}),
+               "Adlarla", t.blue)
+        .on_click(*s.exporter, "ExportWithNames");
+    ui::button(scene, card.object(), "ExportPseudonymous", ui::anchor_bottom({250, 170}, {420, 110}),
+               "Adlar olmadan", t.purple)
+        .on_click(*s.exporter, "ExportPseudonymous");
+    ui::button(scene, card.object(), "CloseExportPanel", ui::anchor_bottom({0, 40}, {420, 110}), "Vazgeç",
+               t.green)
+        .on_click(*s.exporter, "CloseExportPanel");
+}
+
 void busy_panel(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
     ui::Image& card = modal_card(scene, *s.canvas, "mailBusyPanel", {1100, 480});
@@ -385,6 +414,7 @@ void build_DataScene(Scene& scene) {
     s.erase->manager = s.manager;
     s.withdraw = &controls.add<reports::WithdrawConfirmation>();
     s.withdraw->manager = s.manager;
+    s.exporter = &controls.add<reports::DataExport>();
 
     s.canvas = &ui::canvas(scene);
     s.canvas->get<ui::Canvas>()->click_sound = &s.canvas->add<engine::Sound>("sounds/click.ogg");
@@ -394,6 +424,7 @@ void build_DataScene(Scene& scene) {
     side_column(scene, s);
     erase_panel(scene, s);
     withdraw_panel(scene, s);
+    export_panel(scene, s);
     busy_panel(scene, s);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "reports/DataExport.h"
 #include "reports/EraseConfirmation.h"
 #include "reports/MailingGuard.h"
 #include "reports/Manager.h"
@@ -59,6 +60,17 @@ struct DataScreen : ::testing::Test {
     }
     std::string report_file() { return world.files().read_text(reports::kReportFile).value_or("<none>"); }
     void press(std::string_view button) { world.get<ui::Button>(button).click(); }
+    /// A finger taps the middle of a control.
+    void tap(std::string_view name) {
+        engine::GameObject* object = world.engine().find(name);
+        ASSERT_NE(object, nullptr);
+        const auto placed = ui::place(*object, world.engine().input().screen_size());
+        ASSERT_TRUE(placed.has_value());
+        world.engine().input().finger_down(0, placed->pixels.center());
+        world.step();
+        world.engine().input().finger_up(0, placed->pixels.center());
+        world.step();
+    }
 };
 
 struct RowCount {
@@ -90,17 +102,6 @@ public:
             right != std::to_string(n) + " Doğru Tıklama")
             return ::testing::AssertionFailure() << "record " << n << " shows \"" << name << "\", \"" << right << "\"";
         return ::testing::AssertionSuccess();
-    }
-    /// A finger taps the middle of a control.
-    void tap(std::string_view name) {
-        engine::GameObject* object = world.engine().find(name);
-        ASSERT_NE(object, nullptr);
-        const auto placed = ui::place(*object, world.engine().input().screen_size());
-        ASSERT_TRUE(placed.has_value());
-        world.engine().input().finger_down(0, placed->pixels.center());
-        world.step();
-        world.engine().input().finger_up(0, placed->pixels.center());
-        world.step();
     }
 };
 
@@ -393,6 +394,45 @@ TEST_F(DataScreen, RewritesTheReportFileEachTimeItOpens) {
     EXPECT_EQ(report_file(), expected(3));
     EXPECT_EQ(second.exitTime, "12");
     EXPECT_EQ(second.dayTime, "01.02.2027 09:00:00");
+}
+
+TEST_F(DataScreen, ExportWritesBothCsvFilesWithOrWithoutNamesAndSaysWhere) {
+    records(3);
+    open();
+    auto& exporter = world.get<reports::DataExport>("DataScreenControls");
+    EXPECT_FALSE(exporter.exportPanel->active_self());
+    tap("OpenExportPanel");
+    ASSERT_TRUE(exporter.exportPanel->active_self());
+    tap("ExportPseudonymous");
+    EXPECT_FALSE(exporter.exportPanel->active_self());
+    const auto folder = world.data_folder() / "exports";
+    ASSERT_EQ(exporter.records_file().parent_path(), folder);
+    const std::string records = world.files().read_text("exports/" + exporter.records_file().filename().string()).value_or("");
+    EXPECT_EQ(records.find("Çocuk"), std::string::npos) << "no names without names";
+    EXPECT_EQ(std::count(records.begin(), records.end(), '\n'), 4) << "a header and three records";
+    EXPECT_TRUE(world.files().exists("exports/" + exporter.events_file().filename().string()));
+    const std::string& status = world.get<ui::Text>("EraseStatus").text;
+    EXPECT_EQ(status.rfind("Dışa aktarıldı (adlar olmadan). Klasör: " + folder.string(), 0), 0u) << status;
+
+    world.clock().advance(1.0);  // the next export gets files of its own
+    tap("OpenExportPanel");
+    tap("ExportWithNames");
+    const std::string named = world.files().read_text("exports/" + exporter.records_file().filename().string()).value_or("");
+    EXPECT_NE(named.find("Çocuk 3"), std::string::npos);
+    EXPECT_EQ(world.get<ui::Text>("EraseStatus").text.rfind("Dışa aktarıldı. Klasör: ", 0), 0u);
+}
+
+TEST_F(DataScreen, ButtonsWhoseSettingIsMissingSayItOnScreen) {
+    open();
+    tap("Anket");
+    EXPECT_EQ(world.get<ui::Text>("EraseStatus").text,
+              "Anket formu açılamadı: ayarlarda anket adresi (survey_url) yok.");
+    tap("SendEmail");
+    EXPECT_EQ(world.get<ui::Text>("EraseStatus").text,
+              "E-posta bağlantısı açılamadı: ayarlarda rapor adresi (report_mailbox) yok.");
+    tap("ClickedMain");
+    EXPECT_EQ(world.get<reports::MailingGuard>("DataScreenControls").messageText->text,
+              "Rapor gönderilemedi: e-posta ayarı eksik (report_mailbox).");
 }
 
 }  // namespace
