@@ -20,6 +20,7 @@
 #include "reports/MailingGuard.h"
 #include "reports/Manager.h"
 #include "reports/RecordChart.h"
+#include "reports/RecordDetails.h"
 #include "reports/RecordList.h"
 #include "reports/TxtSendMail.h"
 #include "reports/WithdrawConfirmation.h"
@@ -54,6 +55,7 @@ struct Screen {
     reports::MailSender* link = nullptr;
     reports::WithdrawConfirmation* withdraw = nullptr;
     reports::DataExport* exporter = nullptr;
+    reports::RecordDetails* details = nullptr;
     GameObject* canvas = nullptr;
     std::vector<reports::RecordChart*> charts;  ///< per recycled row
     std::vector<ui::Text*> numbers;             ///< per recycled row: the record number
@@ -173,6 +175,10 @@ GameObject& record_row(Scene& scene, GameObject& content, int k, Screen& s) {
     card.drop_shadow = true;
     GameObject& row = card.object();
     s.numbers.push_back(&person_column(scene, row, m));
+    // The name and note are cut to their place; a touch on them shows both in full.
+    ui::Image& touch_area = ui::panel(scene, row, "RecordDetails", at(116, 8, 386, 184), {1, 1, 1, 0});
+    ui::button_on(touch_area.object())
+        .on_click([details = s.details, list = s.list, k] { details->ShowRecordDetails(list->record_of(k)); });
     participant_column(scene, row, k, *s.withdraw, *s.list);
     const GameLabels cards = game_column(scene, row, 520, "Kartlar", t.blue);
     const GameLabels shapes = game_column(scene, row, 810, "Şekiller", ui::shaded(t.pink, 0.9f));
@@ -381,6 +387,22 @@ void export_panel(Scene& scene, Screen& s) {
         .on_click(*s.exporter, "CloseExportPanel");
 }
 
+void details_panel(Scene& scene, Screen& s) {
+    const ui::Theme& t = ui::theme();
+    ui::Image& card = modal_card(scene, *s.canvas, "detailsPanel", {1300, 700});
+    s.details->detailsPanel = &card.object().transform().parent()->object();
+    ui::Text& name = ui::text(scene, card.object(), "Name", ui::anchor_top({0, -40}, {1200, 140}), "", 48, t.text);
+    name.bold = true;
+    name.wrap = true;
+    s.details->nameText = &name;
+    ui::Text& info = ui::text(scene, card.object(), "Info", ui::anchor_top({0, -200}, {1200, 320}), "", 38, t.text);
+    info.wrap = true;
+    info.vertical_align = ui::VAlign::Top;
+    s.details->infoText = &info;
+    ui::button(scene, card.object(), "CloseRecordDetails", ui::anchor_bottom({0, 40}, {420, 110}), "Kapat", t.green)
+        .on_click(*s.details, "CloseRecordDetails");
+}
+
 void busy_panel(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
     ui::Image& card = modal_card(scene, *s.canvas, "mailBusyPanel", {1100, 480});
@@ -415,6 +437,7 @@ void build_DataScene(Scene& scene) {
     s.withdraw = &controls.add<reports::WithdrawConfirmation>();
     s.withdraw->manager = s.manager;
     s.exporter = &controls.add<reports::DataExport>();
+    s.details = &controls.add<reports::RecordDetails>();
 
     s.canvas = &ui::canvas(scene);
     s.canvas->get<ui::Canvas>()->click_sound = &s.canvas->add<engine::Sound>("sounds/click.ogg");
@@ -425,6 +448,7 @@ void build_DataScene(Scene& scene) {
     erase_panel(scene, s);
     withdraw_panel(scene, s);
     export_panel(scene, s);
+    details_panel(scene, s);
     busy_panel(scene, s);
 }
 

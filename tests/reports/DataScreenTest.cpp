@@ -22,6 +22,7 @@
 #include "reports/MailingGuard.h"
 #include "reports/Manager.h"
 #include "reports/RecordChart.h"
+#include "reports/RecordDetails.h"
 #include "reports/RecordList.h"
 #include "reports/ReportText.h"
 #include "support/TempDir.h"
@@ -433,6 +434,32 @@ TEST_F(DataScreen, ButtonsWhoseSettingIsMissingSayItOnScreen) {
     tap("ClickedMain");
     EXPECT_EQ(world.get<reports::MailingGuard>("DataScreenControls").messageText->text,
               "Rapor gönderilemedi: e-posta ayarı eksik (report_mailbox).");
+}
+
+TEST_F(DataScreen, ATouchOnARowsTextsShowsTheWholeNameAndNote) {
+    const std::string name = "Ayşe Nur " + std::string(36, 'x');
+    const std::string note = "Sınıf 2-A, " + std::string(150, 'n');
+    records(40);
+    ASSERT_TRUE(world.prefs().import({{"PlayerName38", name}, {"PlayerInfo38", note}}));
+    open();
+    auto& list = world.get<reports::RecordList>("RecordList");
+    auto& details = world.get<reports::RecordDetails>("DataScreenControls");
+    list.show_row(37);
+    const int row = world.get<reports::Manager>("Manager").row_of(38);
+    ASSERT_GE(row, 0);
+
+    const auto placed = ui::place(*descendant(*list.rows[row], "RecordDetails"), world.engine().input().screen_size());
+    ASSERT_TRUE(placed.has_value());
+    world.engine().input().finger_down(0, placed->pixels.center());
+    world.step();
+    world.engine().input().finger_up(0, placed->pixels.center());
+    world.step();
+
+    ASSERT_TRUE(details.detailsPanel->active_self());
+    EXPECT_EQ(details.nameText->text, "38. " + name);
+    EXPECT_EQ(details.infoText->text, note);
+    tap("CloseRecordDetails");
+    EXPECT_FALSE(details.detailsPanel->active_self());
 }
 
 }  // namespace
