@@ -79,8 +79,8 @@ ui::Text& label(Scene& scene, GameObject& parent, std::string name, const ui::Re
 /// Returns the record number's label, set as the row is bound to a record.
 ui::Text& person_column(Scene& scene, GameObject& row, reports::Manager& m) {
     const ui::Theme& t = ui::theme();
-    ui::Image& badge = ui::panel(scene, row, "Number", at(20, 20, 84, 84), t.purple, 42);
-    ui::Text& number = ui::text(scene, badge.object(), "NumberText", ui::stretch(), "", 38, t.on_colour);
+    ui::Image& badge = ui::panel(scene, row, "Number", at(14, 12, 96, 62), t.purple, 31);
+    ui::Text& number = ui::text(scene, badge.object(), "NumberText", ui::stretch({6, 0, 6, 0}), "", 34, t.on_colour);
     number.bold = true;
     ui::Text& name = label(scene, row, "Name", at(124, 14, 370, 56), "", 40, t.text, true);
     name.ellipsis = true;
@@ -102,12 +102,12 @@ ui::Text& person_column(Scene& scene, GameObject& row, reports::Manager& m) {
 void participant_column(Scene& scene, GameObject& row, int k, reports::WithdrawConfirmation& w,
                         const reports::RecordList& list) {
     const ui::Theme& t = ui::theme();
-    ui::Text& id = ui::text(scene, row, "Participant", at(8, 108, 108, 30), "", 21, kCaption);
+    ui::Text& id = ui::text(scene, row, "Participant", at(8, 78, 108, 30), "", 21, kCaption);
     id.bold = true;
     w.participantLabels.push_back(&id);
     ui::Button& button =
-        ui::button(scene, row, "WithdrawParticipant", at(14, 140, 96, 40), "Çıkar", ui::shaded(t.red, 0.95f));
-    if (auto* caption = button.object().get_in_children<ui::Text>()) caption->font_size = 24;
+        ui::button(scene, row, "WithdrawParticipant", at(10, 112, 104, 72), "Çıkar", ui::shaded(t.red, 0.95f));
+    if (auto* caption = button.object().get_in_children<ui::Text>()) caption->font_size = 28;
     button.on_click([&w, &list, k] { w.WithdrawParticipant(list.record_of(k)); });
     w.withdrawButtons.push_back(&button);
 }
