@@ -74,7 +74,7 @@ void MailSender::SendEmail() {
         say("E-posta uygulaması açılamadı. Raporu \"Raporu Gönder\" ile gönderin.");
         return;
     }
-    say("E-posta uygulamasına verildi: göndermek için orada Gönder'e basın.");
+    say("Bağlantı e-posta uygulamasına verildi: açılan iletide Gönder'e basın.");
 }
 
 void MailSender::say(std::string text) {

@@ -161,7 +161,7 @@ TEST_P(MailLinkSize, ALinkTooLongForTheOpenerIsNotHandedOverAndTheScreenSaysWhat
 
     if (GetParam().fits) {
         EXPECT_EQ(opened_links(), sender.link("rapor@oyunlab.test") + "\n");
-        EXPECT_EQ(status(sender), "E-posta uygulamasına verildi: göndermek için orada Gönder'e basın.");
+        EXPECT_EQ(status(sender), "Bağlantı e-posta uygulamasına verildi: açılan iletide Gönder'e basın.");
     } else {
         EXPECT_EQ(opened_links(), "") << "never handed over, never reported as opened";
         EXPECT_EQ(status(sender), "Kayıtlar bir e-posta bağlantısına sığmayacak kadar çok (" +
