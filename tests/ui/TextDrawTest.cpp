@@ -63,6 +63,23 @@ TEST_F(TextDraw, AnEllipsisLabelKeepsItsSizeAndCutsWhatDoesNotFit) {
     EXPECT_FLOAT_EQ(label->font_size, 25);
 }
 
+TEST_F(TextDraw, AnEllipsisLabelOnATinyWindowIsDrawnAtTheReadableMinimum) {
+    label->font_size = 25;
+    label->ellipsis = true;
+    label->text = "Ayşe Nur Çağlar";
+    render::DrawList list;
+    ui::DrawContext context{list};
+    ui::Placement placement;
+    placement.pixels_per_unit = 0.25f;  // 25 units would be 6 px
+    placement.pixels = {0, 0, 370 * 0.25f, 40 * 0.25f};
+    label->draw(context, placement);
+    ASSERT_EQ(list.commands.size(), 1u);
+    EXPECT_FLOAT_EQ(list.commands[0].font_px, ui::Text::kMinReadablePx);
+    const std::string shown(list.commands[0].text);
+    EXPECT_EQ(shown.rfind("Ayşe Nur", 0), 0u) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 3), "…") << "cut to what 12 px letters fit: " << shown;
+}
+
 TEST(TextCut, CutsAtCharactersNotBytes) {
     EXPECT_EQ(ui::Text::cut("Ayşe Çağlar", 4), "Ayşe…");
     EXPECT_EQ(ui::Text::cut("Ayşe", 4), "Ayşe");

@@ -34,6 +34,11 @@ std::string cut_bytes(const std::string& text, std::size_t bytes) {
 
 }  // namespace
 
+float Text::drawn_font_size(float pixels_per_unit) const {
+    if (!ellipsis || pixels_per_unit <= 0) return font_size;
+    return std::max(font_size, kMinReadablePx / pixels_per_unit);
+}
+
 std::string Text::cut(const std::string& text, std::size_t max_code_points) {
     std::size_t points = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -60,8 +65,9 @@ void Text::draw(DrawContext& context, const Placement& p) {
     } else if (text.size() > kMaxDrawnBytes || (ellipsis && p.pixels_per_unit > 0)) {
         shown_ = text.size() > kMaxDrawnBytes ? cut_bytes(text, kMaxDrawnBytes) : text;
         if (ellipsis && p.pixels_per_unit > 0) {
+            const float size = drawn_font_size(p.pixels_per_unit);
             const std::size_t fits = capacity(p.pixels.w / p.pixels_per_unit, p.pixels.h / p.pixels_per_unit,
-                                              font_size, bold, wrap);
+                                              size, bold, wrap);
             // One character of the room goes to the ellipsis itself.
             if (code_points(shown_) > fits) shown_ = cut(shown_, fits > 1 ? fits - 1 : 1);
         }
@@ -69,7 +75,7 @@ void Text::draw(DrawContext& context, const Placement& p) {
     } else {
         command.text = text;
     }
-    command.font_px = font_size * p.pixels_per_unit;
+    command.font_px = drawn_font_size(p.pixels_per_unit) * p.pixels_per_unit;
     command.h_align = align;
     command.v_align = vertical_align;
     command.wrap = wrap;

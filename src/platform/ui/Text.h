@@ -33,8 +33,12 @@ public:
     /// Set by an input field while it edits this label.
     bool show_caret = false;
     /// A text longer than its rectangle holds at this size is cut with "…" instead of
-    /// being scaled down, so it stays readable.
+    /// being scaled down, and it is never drawn smaller than kMinReadablePx, so it stays
+    /// readable on a small window.
     bool ellipsis = false;
+
+    /// The smallest letters an ellipsis label is drawn with, in screen pixels.
+    static constexpr float kMinReadablePx = 12;
 
     /// More than a screenful of text: the rest is never drawn.
     static constexpr std::size_t kMaxDrawnBytes = 2048;
@@ -45,6 +49,9 @@ public:
     void draw(DrawContext& context, const Placement& placement) override;
 
 private:
+    /// The size drawn, in layout units: font_size, raised to the readable minimum.
+    float drawn_font_size(float pixels_per_unit) const;
+
     std::string shown_;  // what is drawn when it differs from text (bullets, a cut), kept until drawn
 };
 
