@@ -421,6 +421,11 @@ TEST_F(DataScreen, ExportWritesBothCsvFilesWithOrWithoutNamesAndSaysWhere) {
     const std::string named = world.files().read_text("exports/" + exporter.records_file().filename().string()).value_or("");
     EXPECT_NE(named.find("Çocuk 3"), std::string::npos);
     EXPECT_EQ(world.get<ui::Text>("EraseStatus").text.rfind("Dışa aktarıldı. Klasör: ", 0), 0u);
+
+    // Erasing everything takes the exported copies of the records too.
+    tap("OpenErasePanel");
+    tap("ResAllPrefs");
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "exports left after erase all";
 }
 
 TEST_F(DataScreen, ButtonsWhoseSettingIsMissingSayItOnScreen) {
