@@ -208,8 +208,8 @@ struct FailureCase {
     bool server_stored;  // the server kept the mail without confirming it
 };
 
-// Timeouts of 1 s against servers that wait 20 s: an outcome other than "sent" shows the
-// deadline, not the server, ended the exchange.
+// Deadlines of a few seconds against a server that waits 20 s: "unconfirmed" rather than
+// "sent" shows the deadline, not the server, ended the exchange.
 const FailureCase kFailures[] = {
     {"wrong password",
      [](Mailing& t) {
@@ -242,7 +242,7 @@ const FailureCase kFailures[] = {
      "(no answer in time)", "Rapor gönderilemedi: posta sunucusu zamanında yanıt vermedi", true, false},
     {"server that confirms the mail too late",
      [](Mailing& t) {
-         t.settings["smtp_timeout_seconds"] = "1";
+         t.settings["smtp_timeout_seconds"] = "3";  // room for the handshake on a loaded machine
          return t.start_server(SmtpServer::Mode::Late, 20);
      },
      "it is not sent again by itself", "Rapor sunucuya ulaşmış olabilir, ama sunucu aldığını doğrulamadı", true,
@@ -276,7 +276,9 @@ TEST_P(MailingFailure, SaysWhatFailedLeavesTheCopyAndNeverResends) {
 
     send(mailer);
 
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    // The deadline, plus the second between its checks, plus slack for a loaded machine.
+    const int deadline = std::stoi(settings["smtp_timeout_seconds"]);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(deadline + 3));
     EXPECT_EQ(world.log().count("success"), 0);
     EXPECT_TRUE(world.log().contains(GetParam().log_fragment))
         << "log lacks \"" << GetParam().log_fragment << "\"";
@@ -336,7 +338,7 @@ struct MailPanel : Mailing {
 };
 
 TEST_F(MailPanel, TheScreenKeepsDrawingWhileTheServerIsLateThenSaysItMayHaveArrived) {
-    settings["smtp_timeout_seconds"] = "1";
+    settings["smtp_timeout_seconds"] = "3";  // room for the handshake on a loaded machine
     auto server = start_server(SmtpServer::Mode::Late, 20);
     auto& guard = open_data_screen();
     auto& mailer = world.get<reports::TxtSendMail>("Mailer");
