@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+
 namespace engine {
 
 void Transform::set_parent(Transform* parent, bool keep_world) {
@@ -16,6 +19,7 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    object().scene().hierarchy_changed();
     if (keep_world) set_position(world);
 }
 
