@@ -79,7 +79,8 @@ struct DataScreenGame {
             const std::string s = std::to_string(n);
             keys["SessionNumber" + s] = n;
             keys["PlayerName" + s] = "Öğrenci " + s;
-            keys["PlayerInfo" + s] = "Sınıf " + std::to_string(n % 30) + ", sabah grubu, öğretmeni Ayşe Hanım";
+            keys["PlayerInfo" + s] =
+                "Sınıf " + std::to_string(n % 30) + ", sabah grubu, öğretmeni Ayşe Hanım";
             keys["PlayerSex" + s] = std::string(n % 2 ? "Kız" : "Erkek");
             keys["PlayerAge" + s] = std::to_string(3 + n % 11);
             for (const char* prefix : {"True", "Wrong", "Time", "ShapesTrue", "ShapesWrong", "ShapesTime"})

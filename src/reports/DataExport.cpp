@@ -104,8 +104,8 @@ void DataExport::export_files(bool pseudonymous) {
     events_file_ = events;
     log.line("export: wrote " + records.string() + " and " + events.string() +
              (pseudonymous ? " without names and notes" : ""));
-    say("Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") + ". Klasör: " + folder.string() +
-        "\nDosyalar: " + records.filename().string() + " ve " + events.filename().string());
+    say("Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") + ". Klasör: " +
+        folder.string() + "\nDosyalar: " + records.filename().string() + " ve " + events.filename().string());
 }
 
 void DataExport::say(std::string text) {

@@ -5,8 +5,8 @@
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/services/UrlOpener.h"
-#include "platform/ui/Text.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/ui/Text.h"
 #include "records/Keys.h"
 #include "reports/ReportText.h"
 
@@ -49,7 +49,8 @@ std::string MailSender::escape_mailbox(std::string_view mailbox) {
 }
 
 std::string MailSender::link(const std::string& mailbox) const {
-    return "mailto:" + escape_mailbox(mailbox) + "?subject=" + MyEscapeURL("Rapor") + "&body=" + MyEscapeURL(AllAppended);
+    return "mailto:" + escape_mailbox(mailbox) + "?subject=" + MyEscapeURL("Rapor") +
+           "&body=" + MyEscapeURL(AllAppended);
 }
 
 void MailSender::SendEmail() {

@@ -18,10 +18,10 @@ namespace reports {
 /// empty body, so the supervisor still sees that there is nothing to report.
 class MailSender : public engine::Component {
 public:
-    int a = 0;                ///< "Session", read when the scene starts
-    std::string exitTime;     ///< exit-time piece of the block built last
-    std::string dayTime;      ///< day-time piece of the block built last
-    std::string AllAppended;  ///< the mail body; empty until the scene has started
+    int a = 0;                       ///< "Session", read when the scene starts
+    std::string exitTime;            ///< exit-time piece of the block built last
+    std::string dayTime;             ///< day-time piece of the block built last
+    std::string AllAppended;         ///< the mail body; empty until the scene has started
     ui::Text* statusText = nullptr;  ///< optional: where the supervisor reads what happened
 
     /// Opens the link. Without a report mailbox setting, with a link too long for the

@@ -40,10 +40,10 @@ public:
     std::vector<ui::Text*> sex;
     std::vector<ui::Text*> age;
     std::vector<ui::Text*> info;
-    std::vector<int> shownRecord;  ///< per row: the record it shows (1-based), 0: none
-    int a = 0;             ///< number of session records: "Session", read at creation
-    std::string exitTime;  ///< exit-time piece of the report block written last
-    std::string dayTime;   ///< day-time piece of the report block written last
+    std::vector<int> shownRecord;    ///< per row: the record it shows (1-based), 0: none
+    int a = 0;                       ///< number of session records: "Session", read at creation
+    std::string exitTime;            ///< exit-time piece of the report block written last
+    std::string dayTime;             ///< day-time piece of the report block written last
     ui::Text* statusText = nullptr;  ///< optional: where the survey button says what happened
 
     /// Loads "Entry" when "FirstScene" is 0, "Entry 1" when it is 1; otherwise stays.

@@ -83,9 +83,10 @@ void RecordList::lay_out() {
     if (up_button) up_button->interactable = offset_ > 0;
     if (down_button) down_button->interactable = offset_ < max_offset();
     if (!position_label) return;
-    position_label->text = record_count <= 0 ? std::string()
-                                             : "Kayıt " + std::to_string(first + 1) + "–" +
-                                                   std::to_string(last + 1) + " / " + std::to_string(record_count);
+    position_label->text = record_count <= 0
+                               ? std::string()
+                               : "Kayıt " + std::to_string(first + 1) + "–" + std::to_string(last + 1) +
+                                     " / " + std::to_string(record_count);
 }
 
 void RecordList::place_row(int row, int record) {

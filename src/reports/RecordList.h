@@ -30,13 +30,13 @@ class RecordList : public ui::Selectable {
 public:
     ui::RectTransform* content = nullptr;   ///< holds the rows; its top is pinned to the viewport's top
     std::vector<engine::GameObject*> rows;  ///< the recycled row objects
-    int record_count = 0;                   ///< records in the list; record k lies k * row_height below the top
-    float row_height = 180;                 ///< layout units, gap included
+    int record_count = 0;    ///< records in the list; record k lies k * row_height below the top
+    float row_height = 180;  ///< layout units, gap included
     /// Fills row `row` with record `session` (1-based) when it starts showing it.
     std::function<void(int row, int session)> on_bind;
-    ui::Text* position_label = nullptr;     ///< "Kayıt 1–4 / 40", optional
-    ui::Button* up_button = nullptr;        ///< optional; not interactable at the top
-    ui::Button* down_button = nullptr;      ///< optional; not interactable at the end
+    ui::Text* position_label = nullptr;  ///< "Kayıt 1–4 / 40", optional
+    ui::Button* up_button = nullptr;     ///< optional; not interactable at the top
+    ui::Button* down_button = nullptr;   ///< optional; not interactable at the end
 
     /// Scrolls back by a page (towards record 1).
     void ScrollUp();

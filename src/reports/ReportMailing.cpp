@@ -133,8 +133,8 @@ void ReportMailing::finish(const engine::MailStatus& status) {
     last_outcome_ = status.outcome;
     outcome_text_ = outcome_message(status.outcome);
     if (!status.sent) {
-        std::string line = "mail: the report was not sent (" + std::string(engine::outcome_name(status.outcome)) +
-                           "): " + status.error;
+        std::string line = "mail: the report was not sent (" +
+                           std::string(engine::outcome_name(status.outcome)) + "): " + status.error;
         if (status.outcome == engine::MailOutcome::Unconfirmed)
             line += "; it is not sent again by itself: check the mailbox before sending again";
         engine::log().line(line + "; DataCopied.txt stays in the data folder until the next mailing");

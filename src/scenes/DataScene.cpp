@@ -80,7 +80,8 @@ ui::Text& label(Scene& scene, GameObject& parent, std::string name, const ui::Re
 ui::Text& person_column(Scene& scene, GameObject& row, reports::Manager& m) {
     const ui::Theme& t = ui::theme();
     ui::Image& badge = ui::panel(scene, row, "Number", at(14, 12, 96, 62), t.purple, 31);
-    ui::Text& number = ui::text(scene, badge.object(), "NumberText", ui::stretch({6, 0, 6, 0}), "", 34, t.on_colour);
+    ui::Text& number =
+        ui::text(scene, badge.object(), "NumberText", ui::stretch({6, 0, 6, 0}), "", 34, t.on_colour);
     number.bold = true;
     ui::Text& name = label(scene, row, "Name", at(124, 14, 370, 56), "", 40, t.text, true);
     name.ellipsis = true;
@@ -105,8 +106,8 @@ void participant_column(Scene& scene, GameObject& row, int k, reports::WithdrawC
     ui::Text& id = ui::text(scene, row, "Participant", at(8, 78, 108, 30), "", 21, kCaption);
     id.bold = true;
     w.participantLabels.push_back(&id);
-    ui::Button& button =
-        ui::button(scene, row, "WithdrawParticipant", at(10, 112, 104, 72), "Çıkar", ui::shaded(t.red, 0.95f));
+    ui::Button& button = ui::button(scene, row, "WithdrawParticipant", at(10, 112, 104, 72), "Çıkar",
+                                    ui::shaded(t.red, 0.95f));
     if (auto* caption = button.object().get_in_children<ui::Text>()) caption->font_size = 28;
     button.on_click([&w, &list, k] { w.WithdrawParticipant(list.record_of(k)); });
     w.withdrawButtons.push_back(&button);
@@ -177,8 +178,9 @@ GameObject& record_row(Scene& scene, GameObject& content, int k, Screen& s) {
     s.numbers.push_back(&person_column(scene, row, m));
     // The name and note are cut to their place; a touch on them shows both in full.
     ui::Image& touch_area = ui::panel(scene, row, "RecordDetails", at(116, 8, 386, 184), {1, 1, 1, 0});
-    ui::button_on(touch_area.object())
-        .on_click([details = s.details, list = s.list, k] { details->ShowRecordDetails(list->record_of(k)); });
+    ui::button_on(touch_area.object()).on_click([details = s.details, list = s.list, k] {
+        details->ShowRecordDetails(list->record_of(k));
+    });
     participant_column(scene, row, k, *s.withdraw, *s.list);
     const GameLabels cards = game_column(scene, row, 520, "Kartlar", t.blue);
     const GameLabels shapes = game_column(scene, row, 810, "Şekiller", ui::shaded(t.pink, 0.9f));
@@ -288,10 +290,13 @@ void side_column(Scene& scene, Screen& s) {
     ui::Button& mail = side_button(scene, column, "ClickedMain", 222, "Raporu Gönder", t.green);
     mail.on_click(*s.guard, "ClickedMain");
     s.guard->mailButton = &mail;
-    side_button(scene, column, "SendEmail", 316, "E-postayla Paylaş", t.purple).on_click(*s.link, "SendEmail");
+    side_button(scene, column, "SendEmail", 316, "E-postayla Paylaş", t.purple)
+        .on_click(*s.link, "SendEmail");
     side_button(scene, column, "Anket", 410, "Anket Formu", t.orange).on_click(*s.manager, "Anket");
-    side_button(scene, column, "OpenExportPanel", 504, "Dışa Aktar", t.blue).on_click(*s.exporter, "OpenExportPanel");
-    side_button(scene, column, "OpenErasePanel", 598, "Kayıtları Sil", t.red).on_click(*s.erase, "OpenErasePanel");
+    side_button(scene, column, "OpenExportPanel", 504, "Dışa Aktar", t.blue)
+        .on_click(*s.exporter, "OpenExportPanel");
+    side_button(scene, column, "OpenErasePanel", 598, "Kayıtları Sil", t.red)
+        .on_click(*s.erase, "OpenErasePanel");
     ui::Text& status =
         ui::text(scene, column, "EraseStatus", ui::anchor_top({0, -694}, {372, 196}), "", 24, t.text);
     status.wrap = true;
@@ -371,13 +376,14 @@ void export_panel(Scene& scene, Screen& s) {
     ui::Text& heading = ui::text(scene, card.object(), "Heading", ui::anchor_top({0, -40}, {1000, 80}),
                                  "Veriler dışa aktarılsın mı?", 56, t.blue);
     heading.bold = true;
-    ui::Text& where = ui::text(scene, card.object(), "Where", ui::anchor_top({0, -140}, {960, 150}),
-                               "Oturum kayıtları ve olaylar CSV dosyası olarak veri klasöründeki \"exports\" "
-                               "klasörüne yazılır. Adlar olmadan: çocukların adları ve notları dosyaya girmez.",
-                               34, t.text);
+    ui::Text& where =
+        ui::text(scene, card.object(), "Where", ui::anchor_top({0, -140}, {960, 150}),
+                 "Oturum kayıtları ve olaylar CSV dosyası olarak veri klasöründeki \"exports\" "
+                 "klasörüne yazılır. Adlar olmadan: çocukların adları ve notları dosyaya girmez.",
+                 34, t.text);
     where.wrap = true;
-    ui::button(scene, card.object(), "ExportWithNames", ui::anchor_bottom({-250, 170}, {420, 110}),
-               "Adlarla", t.blue)
+    ui::button(scene, card.object(), "ExportWithNames", ui::anchor_bottom({-250, 170}, {420, 110}), "Adlarla",
+               t.blue)
         .on_click(*s.exporter, "ExportWithNames");
     ui::button(scene, card.object(), "ExportPseudonymous", ui::anchor_bottom({250, 170}, {420, 110}),
                "Adlar olmadan", t.purple)
@@ -391,15 +397,18 @@ void details_panel(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
     ui::Image& card = modal_card(scene, *s.canvas, "detailsPanel", {1300, 700});
     s.details->detailsPanel = &card.object().transform().parent()->object();
-    ui::Text& name = ui::text(scene, card.object(), "Name", ui::anchor_top({0, -40}, {1200, 140}), "", 48, t.text);
+    ui::Text& name =
+        ui::text(scene, card.object(), "Name", ui::anchor_top({0, -40}, {1200, 140}), "", 48, t.text);
     name.bold = true;
     name.wrap = true;
     s.details->nameText = &name;
-    ui::Text& info = ui::text(scene, card.object(), "Info", ui::anchor_top({0, -200}, {1200, 320}), "", 38, t.text);
+    ui::Text& info =
+        ui::text(scene, card.object(), "Info", ui::anchor_top({0, -200}, {1200, 320}), "", 38, t.text);
     info.wrap = true;
     info.vertical_align = ui::VAlign::Top;
     s.details->infoText = &info;
-    ui::button(scene, card.object(), "CloseRecordDetails", ui::anchor_bottom({0, 40}, {420, 110}), "Kapat", t.green)
+    ui::button(scene, card.object(), "CloseRecordDetails", ui::anchor_bottom({0, 40}, {420, 110}), "Kapat",
+               t.green)
         .on_click(*s.details, "CloseRecordDetails");
 }
 
@@ -412,8 +421,8 @@ void busy_panel(Scene& scene, Screen& s) {
     text.wrap = true;
     text.bold = true;
     s.guard->messageText = &text;
-    ui::Button& close = ui::button(scene, card.object(), "CloseMailPanel", ui::anchor_bottom({0, 40}, {420, 110}),
-                                   "Tamam", t.green);
+    ui::Button& close = ui::button(scene, card.object(), "CloseMailPanel",
+                                   ui::anchor_bottom({0, 40}, {420, 110}), "Tamam", t.green);
     close.on_click(*s.guard, "CloseMailPanel");
     s.guard->closeButton = &close;
 }

@@ -173,7 +173,8 @@ TEST_F(EngineFrame, UpdatesKeepTheOrderOfMakingWhileHiddenSubtreesAreSkipped) {
         scene.create("UnderHidden", {}, &hidden->transform()).add<JournalComponent>(journal, "under_hidden");
         hidden->set_active(false);
         // Made last, but hung under the first root: it still updates last.
-        late_child = &scene.create("LateChild", {}, &first.transform()).add<JournalComponent>(journal, "late");
+        late_child =
+            &scene.create("LateChild", {}, &first.transform()).add<JournalComponent>(journal, "late");
     });
     world.load("Tree");
     world.step(1, 0.01f);
@@ -191,8 +192,9 @@ TEST_F(EngineFrame, UpdatesKeepTheOrderOfMakingWhileHiddenSubtreesAreSkipped) {
     hidden->set_active(true);
     take();
     world.step(1, 0.01f);
-    EXPECT_EQ(updates(), (std::vector<std::string>{"hidden.start", "under_hidden.start", "first.update", "second.update",
-                                                   "hidden.update", "under_hidden.update", "late.update"}));
+    EXPECT_EQ(updates(),
+              (std::vector<std::string>{"hidden.start", "under_hidden.start", "first.update", "second.update",
+                                        "hidden.update", "under_hidden.update", "late.update"}));
 
     world.engine().destroy(late_child->object());
     world.engine().destroy(world.engine().find("Second")->get<JournalComponent>()->object());

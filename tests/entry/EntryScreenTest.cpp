@@ -93,7 +93,8 @@ TEST_F(EntryScreen, TypedNameAndInfoStopAtTheirLimits) {
     returning_adult();
     start();
     const std::string info(200, 'i');
-    for (const auto& [field, text] : {std::pair{"inputField", std::string(60, 'a') + "ş"}, std::pair{"inputFieldInfo", info}}) {
+    for (const auto& [field, text] :
+         {std::pair{"inputField", std::string(60, 'a') + "ş"}, std::pair{"inputFieldInfo", info}}) {
         auto& input = world.get<ui::InputField>(field);
         input.activate();
         input.insert(text);  // as keys typed or pasted arrive

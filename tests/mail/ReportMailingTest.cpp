@@ -245,8 +245,8 @@ const FailureCase kFailures[] = {
          t.settings["smtp_timeout_seconds"] = "3";  // room for the handshake on a loaded machine
          return t.start_server(SmtpServer::Mode::Late, 20);
      },
-     "it is not sent again by itself", "Rapor sunucuya ulaşmış olabilir, ama sunucu aldığını doğrulamadı", true,
-     true},
+     "it is not sent again by itself", "Rapor sunucuya ulaşmış olabilir, ama sunucu aldığını doğrulamadı",
+     true, true},
     {"server that stores the mail and drops the connection",
      [](Mailing& t) { return t.start_server(SmtpServer::Mode::Drop); }, "it is not sent again by itself",
      "Rapor sunucuya ulaşmış olabilir, ama sunucu aldığını doğrulamadı", true, true},
@@ -291,7 +291,8 @@ TEST_P(MailingFailure, SaysWhatFailedLeavesTheCopyAndNeverResends) {
     EXPECT_EQ(world.log().count("Deleted"), 0);
     EXPECT_FALSE(password_in_log());
     if (server) {
-        EXPECT_EQ(server->mails().size(), GetParam().server_stored ? 1u : 0u) << "one mail at most: no resend";
+        EXPECT_EQ(server->mails().size(), GetParam().server_stored ? 1u : 0u)
+            << "one mail at most: no resend";
         // Without TLS the password is never offered to the server.
         for (const auto& attempt : server->auth_attempts())
             EXPECT_NE(attempt.find("tls=True"), std::string::npos) << attempt;
@@ -363,9 +364,10 @@ TEST_F(MailPanel, TheScreenKeepsDrawingWhileTheServerIsLateThenSaysItMayHaveArri
     EXPECT_EQ(panel_text(guard), reports::outcome_message(engine::MailOutcome::Unconfirmed));
     EXPECT_TRUE(guard.closeButton->object().active_self());
     EXPECT_EQ(server->mails().size(), 1u) << "one mail for all the presses";
-    EXPECT_EQ(std::count_if(world.log().lines().begin(), world.log().lines().end(),
-                            [](const std::string& line) { return line.rfind("mail: sending the report", 0) == 0; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(world.log().lines().begin(), world.log().lines().end(),
+                      [](const std::string& line) { return line.rfind("mail: sending the report", 0) == 0; }),
+        1);
 
     tap(centre_of("CloseMailPanel"));
     EXPECT_FALSE(guard.busyPanel->active_self());

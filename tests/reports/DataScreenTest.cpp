@@ -96,12 +96,14 @@ public:
         auto& list = world.get<reports::RecordList>("RecordList");
         const int row = manager.row_of(n);
         if (row < 0) return ::testing::AssertionFailure() << "no row shows record " << n;
-        if (!list.rows[row]->active_in_hierarchy()) return ::testing::AssertionFailure() << "row hidden: " << n;
+        if (!list.rows[row]->active_in_hierarchy())
+            return ::testing::AssertionFailure() << "row hidden: " << n;
         const auto* number = descendant(*list.rows[row], "NumberText");
         const std::string name = manager.Name[row]->text, right = manager.True[row]->text;
-        if (!number || number->get<ui::Text>()->text != std::to_string(n) || name != "Çocuk " + std::to_string(n) ||
-            right != std::to_string(n) + " Doğru Tıklama")
-            return ::testing::AssertionFailure() << "record " << n << " shows \"" << name << "\", \"" << right << "\"";
+        if (!number || number->get<ui::Text>()->text != std::to_string(n) ||
+            name != "Çocuk " + std::to_string(n) || right != std::to_string(n) + " Doğru Tıklama")
+            return ::testing::AssertionFailure()
+                   << "record " << n << " shows \"" << name << "\", \"" << right << "\"";
         return ::testing::AssertionSuccess();
     }
 };
@@ -408,7 +410,8 @@ TEST_F(DataScreen, ExportWritesBothCsvFilesWithOrWithoutNamesAndSaysWhere) {
     EXPECT_FALSE(exporter.exportPanel->active_self());
     const auto folder = world.data_folder() / "exports";
     ASSERT_EQ(exporter.records_file().parent_path(), folder);
-    const std::string records = world.files().read_text("exports/" + exporter.records_file().filename().string()).value_or("");
+    const std::string records =
+        world.files().read_text("exports/" + exporter.records_file().filename().string()).value_or("");
     EXPECT_EQ(records.find("Çocuk"), std::string::npos) << "no names without names";
     EXPECT_EQ(std::count(records.begin(), records.end(), '\n'), 4) << "a header and three records";
     EXPECT_TRUE(world.files().exists("exports/" + exporter.events_file().filename().string()));
@@ -418,7 +421,8 @@ TEST_F(DataScreen, ExportWritesBothCsvFilesWithOrWithoutNamesAndSaysWhere) {
     world.clock().advance(1.0);  // the next export gets files of its own
     tap("OpenExportPanel");
     tap("ExportWithNames");
-    const std::string named = world.files().read_text("exports/" + exporter.records_file().filename().string()).value_or("");
+    const std::string named =
+        world.files().read_text("exports/" + exporter.records_file().filename().string()).value_or("");
     EXPECT_NE(named.find("Çocuk 3"), std::string::npos);
     EXPECT_EQ(world.get<ui::Text>("EraseStatus").text.rfind("Dışa aktarıldı. Klasör: ", 0), 0u);
 
@@ -453,7 +457,8 @@ TEST_F(DataScreen, ATouchOnARowsTextsShowsTheWholeNameAndNote) {
     const int row = world.get<reports::Manager>("Manager").row_of(38);
     ASSERT_GE(row, 0);
 
-    const auto placed = ui::place(*descendant(*list.rows[row], "RecordDetails"), world.engine().input().screen_size());
+    const auto placed =
+        ui::place(*descendant(*list.rows[row], "RecordDetails"), world.engine().input().screen_size());
     ASSERT_TRUE(placed.has_value());
     world.engine().input().finger_down(0, placed->pixels.center());
     world.step();

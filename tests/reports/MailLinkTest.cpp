@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <fstream>
 
-#include "platform/services/UrlOpener.h"
-#include "reports/MailSender.h"
 #include "platform/engine/GameObject.h"
+#include "platform/services/UrlOpener.h"
 #include "platform/ui/Text.h"
+#include "reports/MailSender.h"
 #include "reports/mailTo.h"
 #include "support/TestWorld.h"
 
@@ -58,8 +58,9 @@ struct MailLink : ::testing::Test {
             const std::string s = std::to_string(n);
             keys["PlayerName" + s] = "Öğrenci " + s;
             keys["PlayerInfo" + s] = "Sınıf " + std::to_string(n % 30) + ", sabah grubu";
-            for (const char* prefix : {"True", "Wrong", "Time", "ShapesTrue", "ShapesWrong", "ShapesTime", "360True",
-                                       "360Wrong", "360Time", "EmotionsTrue", "EmotionsWrong", "EmotionsTime"})
+            for (const char* prefix :
+                 {"True", "Wrong", "Time", "ShapesTrue", "ShapesWrong", "ShapesTime", "360True", "360Wrong",
+                  "360Time", "EmotionsTrue", "EmotionsWrong", "EmotionsTime"})
                 keys[prefix + s] = n % 300;
             for (const char* prefix : {"CardsFinished", "ShapesFinished", "360Finished", "EmotionsFinished"})
                 keys[prefix + s] = std::string("Tamamlandi");
@@ -164,10 +165,11 @@ TEST_P(MailLinkSize, ALinkTooLongForTheOpenerIsNotHandedOverAndTheScreenSaysWhat
         EXPECT_EQ(status(sender), "Bağlantı e-posta uygulamasına verildi: açılan iletide Gönder'e basın.");
     } else {
         EXPECT_EQ(opened_links(), "") << "never handed over, never reported as opened";
-        EXPECT_EQ(status(sender), "Kayıtlar bir e-posta bağlantısına sığmayacak kadar çok (" +
-                                      std::to_string(GetParam().records) +
-                                      " kayıt). Raporu \"Raporu Gönder\" ile gönderin ya da \"Dışa Aktar\" ile "
-                                      "dosyaya yazın.");
+        EXPECT_EQ(status(sender),
+                  "Kayıtlar bir e-posta bağlantısına sığmayacak kadar çok (" +
+                      std::to_string(GetParam().records) +
+                      " kayıt). Raporu \"Raporu Gönder\" ile gönderin ya da \"Dışa Aktar\" ile "
+                      "dosyaya yazın.");
         EXPECT_TRUE(world.log().contains("the link opener can take; nothing was opened"));
     }
 }
@@ -178,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Records, MailLinkSize,
 
 TEST_F(MailLink, TheMailboxIsEscapedSoItCannotAddRecipientsOrFields) {
     EXPECT_EQ(reports::MailSender::escape_mailbox("rapor@oyunlab.test"), "rapor@oyunlab.test");
-    EXPECT_EQ(reports::MailSender::escape_mailbox("a@b.c?cc=x@y.z&body=hi"), "a@b.c%3Fcc%3Dx@y.z%26body%3Dhi");
+    EXPECT_EQ(reports::MailSender::escape_mailbox("a@b.c?cc=x@y.z&body=hi"),
+              "a@b.c%3Fcc%3Dx@y.z%26body%3Dhi");
     auto& sender = start_scene();
     EXPECT_EQ(sender.link("a@b.c?cc=x@y.z").rfind("mailto:a@b.c%3Fcc%3Dx@y.z?subject=Rapor&body=", 0), 0u);
 }

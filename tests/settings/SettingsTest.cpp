@@ -256,7 +256,8 @@ TEST_P(ReportMailbox, OnlyOnePlainAddressIsTakenAndAnyOtherIsAnErrorWithItsLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ReportMailbox,
-    ::testing::Values(MailboxValue{"rapor@oyunlab.test", true}, MailboxValue{"ali.veli+lab_2@mail-1.example.org", true},
+    ::testing::Values(MailboxValue{"rapor@oyunlab.test", true},
+                      MailboxValue{"ali.veli+lab_2@mail-1.example.org", true},
                       MailboxValue{"a@b.c?cc=x@y.z", false}, MailboxValue{"a@b.c?cc=other", false},
                       MailboxValue{"Lab <lab@example.org>", false}, MailboxValue{"a@b.org, c@d.org", false},
                       MailboxValue{"a b@example.org", false}, MailboxValue{"nobody", false},
@@ -268,7 +269,8 @@ TEST_F(SettingsFile, ABadMailboxInTheEnvironmentIsNamedAndNoOtherAddressIsUsed) 
     ScopedEnv bad("OYUNLAB_REPORT_MAILBOX", "a@b.org?cc=c@d.org");
     const auto settings = load("report_mailbox = \"rapor@example.org\"\n");
     EXPECT_EQ(settings.get("report_mailbox"), std::nullopt);
-    EXPECT_TRUE(log_mentions("settings: OYUNLAB_REPORT_MAILBOX: report_mailbox must be one plain e-mail address"));
+    EXPECT_TRUE(
+        log_mentions("settings: OYUNLAB_REPORT_MAILBOX: report_mailbox must be one plain e-mail address"));
 }
 
 }  // namespace

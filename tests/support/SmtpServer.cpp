@@ -61,8 +61,7 @@ TestCertificates TestCertificates::make(const std::filesystem::path& folder) {
 }
 
 SmtpServer::SmtpServer(const std::filesystem::path& folder, Mode mode, const TestCertificates* certificates,
-                       std::string user, std::string password, double timeout_seconds,
-                       double delay_seconds)
+                       std::string user, std::string password, double timeout_seconds, double delay_seconds)
     : out_(folder) {
     std::filesystem::create_directories(out_);
     std::vector<std::string> arguments = {

@@ -30,7 +30,8 @@ struct TextDraw : ::testing::Test {
     testing_support::TestWorld world{1, false};
     ui::Text* label = nullptr;
     void SetUp() override {
-        world.add_scene("Label", [this](engine::Scene& scene) { label = &scene.create("Label").add<ui::Text>(); });
+        world.add_scene("Label",
+                        [this](engine::Scene& scene) { label = &scene.create("Label").add<ui::Text>(); });
         world.load("Label");
     }
 };

@@ -239,7 +239,8 @@ void Engine::collect_shown(const Scene& scene, std::vector<Component*>& list) {
             if (GameObject& child = (*it)->object(); child.active_ && !child.gone_) stack.push_back(&child);
     }
     const auto by_arrival = [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; };
-    if (!std::is_sorted(shown.begin(), shown.end(), by_arrival)) std::sort(shown.begin(), shown.end(), by_arrival);
+    if (!std::is_sorted(shown.begin(), shown.end(), by_arrival))
+        std::sort(shown.begin(), shown.end(), by_arrival);
     for (GameObject* object : shown)
         for (const auto& c : object->components_)
             if (c->awoken_) list.push_back(c.get());

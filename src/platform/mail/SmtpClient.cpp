@@ -257,8 +257,8 @@ MailStatus send_mail(const MailAccount& account, const MailMessage& message) {
     std::unique_ptr<curl_slist, CurlDeleter> recipients(curl_slist_append(nullptr, to.c_str()));
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
 
-    const std::string headers_text[] = {date_header(), message_id_header(message.from), "From: " + from, "To: " + to,
-                                        "Subject: " + encode_header_text(message.subject)};
+    const std::string headers_text[] = {date_header(), message_id_header(message.from), "From: " + from,
+                                        "To: " + to, "Subject: " + encode_header_text(message.subject)};
     curl_slist* headers = nullptr;
     for (const auto& header : headers_text) headers = curl_slist_append(headers, header.c_str());
     std::unique_ptr<curl_slist, CurlDeleter> header_list(headers);
@@ -282,8 +282,9 @@ MailStatus send_mail(const MailAccount& account, const MailMessage& message) {
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
     const CURLcode result = curl_easy_perform(c);
     if (result == CURLE_OK) return {.sent = true, .error = {}, .outcome = MailOutcome::Sent};
-    std::string error = deadline.passed ? "no answer within " + std::to_string(account.total_timeout_seconds) + " s"
-                                        : std::string(curl_easy_strerror(result));
+    std::string error = deadline.passed
+                            ? "no answer within " + std::to_string(account.total_timeout_seconds) + " s"
+                            : std::string(curl_easy_strerror(result));
     error += " (" + url + ")";
     if (detail[0] && !deadline.passed) error += ": " + std::string(detail);
     return failure(std::move(error), outcome_of(result, whole_mail_uploaded(c)));

@@ -53,8 +53,8 @@ struct MailStatus {
 };
 
 /// Sends the mail over SMTP and waits until the exchange is over (at most the account's
-/// total timeout, plus up to a second: the deadline is checked while waiting for replies). Verifies the server's certificate and host name. One connection per
-/// call, never reused.
+/// total timeout, plus up to a second: the deadline is checked while waiting for replies). Verifies the
+/// server's certificate and host name. One connection per call, never reused.
 MailStatus send_mail(const MailAccount& account, const MailMessage& message);
 
 /// A header text as RFC 2047 encoded words ("=?UTF-8?B?...?=") when it is not plain

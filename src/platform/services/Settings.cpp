@@ -124,7 +124,8 @@ std::optional<std::vector<std::string>> file_value(const KnownSetting& known, co
 /// is taken; anything else is a settings error where it was written.
 bool accepted_mailbox(const std::vector<std::string>& values, const std::string& where, Log& log) {
     if (values.empty() || is_plain_mail_address(values.front())) return true;
-    log.line("settings: " + where + ": report_mailbox must be one plain e-mail address (name@example.org); "
+    log.line("settings: " + where +
+             ": report_mailbox must be one plain e-mail address (name@example.org); "
              "the setting is ignored, so nothing is mailed");
     return false;
 }

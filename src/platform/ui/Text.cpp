@@ -66,8 +66,8 @@ void Text::draw(DrawContext& context, const Placement& p) {
         shown_ = text.size() > kMaxDrawnBytes ? cut_bytes(text, kMaxDrawnBytes) : text;
         if (ellipsis && p.pixels_per_unit > 0) {
             const float size = drawn_font_size(p.pixels_per_unit);
-            const std::size_t fits = capacity(p.pixels.w / p.pixels_per_unit, p.pixels.h / p.pixels_per_unit,
-                                              size, bold, wrap);
+            const std::size_t fits =
+                capacity(p.pixels.w / p.pixels_per_unit, p.pixels.h / p.pixels_per_unit, size, bold, wrap);
             // One character of the room goes to the ellipsis itself.
             if (code_points(shown_) > fits) shown_ = cut(shown_, fits > 1 ? fits - 1 : 1);
         }
