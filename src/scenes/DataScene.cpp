@@ -264,23 +264,36 @@ void title_band(Scene& scene, Screen& s, int records) {
     count.bold = true;
 }
 
+// The side column is laid out for the shortest list (16:9, 892 units) and grows with the
+// window's height: on a 4:3 or 16:10 window every button is taller, so a finger still
+// finds it on a small screen.
+constexpr float kColumnUnits = 892;
+
+/// A slot of the column from `top` to `top + height` units, at 16:9, stretching with it.
+ui::Rect column_slot(float top, float height) {
+    return {{0.5f, 1 - (top + height) / kColumnUnits},
+            {0.5f, 1 - top / kColumnUnits},
+            {0.5f, 0.5f},
+            {},
+            {372, 0}};
+}
+
 ui::Button& side_button(Scene& scene, GameObject& column, std::string name, float top, std::string text,
                         Color color, float height = 88) {
-    ui::Button& button = ui::button(scene, column, std::move(name), ui::anchor_top({0, -top}, {372, height}),
-                                    std::move(text), color);
+    ui::Button& button =
+        ui::button(scene, column, std::move(name), column_slot(top, height), std::move(text), color);
     if (auto* caption = button.object().get_in_children<ui::Text>()) caption->font_size = 36;
     return button;
 }
 
-// Everything fits the shortest list (16:9, 892 units): seven buttons and the status line.
+// Seven buttons and the status line.
 void side_column(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
     GameObject& column =
         ui::element(scene, *s.canvas, "Actions", {{1, 0}, {1, 1}, {1, 0.5f}, {-24, -70}, {380, -188}});
     s.list->up_button =
         &side_button(scene, column, "ScrollUp", 0, "▲ Yukarı", t.blue, 80).on_click(*s.list, "ScrollUp");
-    ui::Text& position =
-        ui::text(scene, column, "ListPosition", ui::anchor_top({0, -82}, {372, 44}), "", 28, t.text);
+    ui::Text& position = ui::text(scene, column, "ListPosition", column_slot(82, 44), "", 28, t.text);
     position.bold = true;
     position.ellipsis = true;
     s.list->position_label = &position;
@@ -297,8 +310,7 @@ void side_column(Scene& scene, Screen& s) {
         .on_click(*s.exporter, "OpenExportPanel");
     side_button(scene, column, "OpenErasePanel", 598, "Kayıtları Sil", t.red)
         .on_click(*s.erase, "OpenErasePanel");
-    ui::Text& status =
-        ui::text(scene, column, "EraseStatus", ui::anchor_top({0, -694}, {372, 196}), "", 24, t.text);
+    ui::Text& status = ui::text(scene, column, "EraseStatus", column_slot(694, 196), "", 24, t.text);
     status.wrap = true;
     status.vertical_align = ui::VAlign::Top;
     s.erase->statusText = &status;
