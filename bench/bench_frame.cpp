@@ -1,6 +1,7 @@
 // Frame cost of a busy screen, headless at 1280x800: a UI canvas, 20 meshes and 300
 // falling, spinning confetti pieces. "Build" is the update plus the draw lists; "Full"
-// adds the software rasterizer.
+// adds the software rasterizer. "HiddenPages/N" is the busy screen plus N hidden panels
+// of ten labels each: hidden objects should cost the frame nothing.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -86,6 +87,17 @@ void build_busy_scene(engine::Scene& scene) {
     }
 }
 
+void add_hidden_pages(engine::Scene& scene, int pages) {
+    engine::GameObject* canvas = scene.find("Canvas");
+    if (!canvas || pages == 0) return;
+    for (int p = 0; p < pages; ++p) {
+        auto& page = ui::panel(scene, *canvas, "Page", ui::stretch(), ui::theme().panel);
+        for (int i = 0; i < 10; ++i)
+            ui::text(scene, page.object(), "Line", ui::anchor_top({0, -40.0f * i}, {800, 40}), "Satır", 30);
+        page.object().set_active(false);
+    }
+}
+
 /// An engine with real services in a temp folder, drawing headless.
 struct BusyWorld {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "oyunlab-bench-frame";
@@ -101,7 +113,7 @@ struct BusyWorld {
     ui::CanvasLayer canvases;
     ui::EventSystem events;
 
-    explicit BusyWorld(bool rasterize) {
+    explicit BusyWorld(bool rasterize, int hidden_pages = 0) {
         log.set_echo(engine::Log::Echo::Off);
         std::filesystem::create_directories(folder);
         prefs = engine::PrefsStore::open(folder / "prefs.sqlite3", log);
@@ -115,7 +127,10 @@ struct BusyWorld {
         system->add_layer(&canvases);
         engine->add_subsystem(system.get());
         engine->add_subsystem(&events);
-        engine->scenes().add("Busy", 0, build_busy_scene);
+        engine->scenes().add("Busy", 0, [hidden_pages](engine::Scene& scene) {
+            build_busy_scene(scene);
+            add_hidden_pages(scene, hidden_pages);
+        });
         engine->load_scene_now("Busy");
         for (int i = 0; i < 10; ++i) engine->step(1.0f / 60);  // warm the text and shape caches
     }
@@ -142,6 +157,12 @@ void BM_FrameWithSoftwareRasterizer(benchmark::State& state) {
     run_frames(state, true);
 }
 
+void BM_FrameWithHiddenPages(benchmark::State& state) {
+    BusyWorld busy(false, static_cast<int>(state.range(0)));
+    for (auto _ : state) busy.engine->step(1.0f / 60);
+}
+
+BENCHMARK(BM_FrameWithHiddenPages)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameUpdateAndDrawLists)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)

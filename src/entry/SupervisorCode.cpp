@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 
 namespace entry {
 
@@ -22,6 +26,15 @@ bool SupervisorCode::accepts(const std::string& code) {
         return false;
     }
     return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+void SupervisorCode::retry(ui::Text* code_label) {
+    if (!code_label || code_label->text.empty()) return;
+    engine::Transform* box = code_label->object().transform().parent();
+    ui::InputField* field = box ? box->object().get<ui::InputField>() : nullptr;
+    if (!field) return;
+    field->set_text({});
+    if (field->object().active_in_hierarchy()) field->activate();
 }
 
 }  // namespace entry

@@ -79,7 +79,10 @@ void ToNewPlayer::open_data_screen_if_accepted(const std::string& code) {
         engine::current().report_programming_error("ToNewPlayer: the scene did not wire `inputSifre`");
         return;
     }
-    if (code_.accepts(code)) engine::current().load_scene("DataScene");
+    if (code_.accepts(code))
+        engine::current().load_scene("DataScene");
+    else
+        SupervisorCode::retry(inputSifre);
 }
 
 }  // namespace entry

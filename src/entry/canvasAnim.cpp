@@ -211,7 +211,10 @@ void canvasAnim::SifrePanelKapat() {
 
 void canvasAnim::OnEndSifre() {
     sifre = label_text(inputSifre, "inputSifre");
-    if (code_.accepts(sifre)) engine::current().load_scene("DataScene");
+    if (code_.accepts(sifre))
+        engine::current().load_scene("DataScene");
+    else
+        SupervisorCode::retry(inputSifre);
 }
 
 void canvasAnim::Scene360() {

@@ -8,6 +8,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/store/PrefsStore.h"
+#include "reports/DataExport.h"
 #include "reports/ReportText.h"
 
 namespace reports {
@@ -33,6 +34,15 @@ std::vector<std::string> damaged_copies(const std::filesystem::path& folder) {
     return names;
 }
 
+/// The data screen's exports (DataExport): whole copies of the records.
+std::vector<std::string> exported_files(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / DataExport::kFolder, error))
+        names.push_back(std::string(DataExport::kFolder) + "/" + entry.path().filename().string());
+    return names;
+}
+
 std::string bare(std::string_view name) {
     return std::string(name.starts_with('/') ? name.substr(1) : name);
 }
@@ -51,13 +61,14 @@ EraseOutcome erase_all_records(engine::PrefsStore& store, engine::Files& files, 
     if (!files.write_text(kReportFile, "")) outcome.files_left.push_back(bare(kReportFile));
     std::vector<std::string> to_remove = {bare(kMailingCopy), std::string(engine::kOpenedLinksFile)};
     for (auto& name : damaged_copies(files.data_folder())) to_remove.push_back(std::move(name));
+    for (auto& name : exported_files(files.data_folder())) to_remove.push_back(std::move(name));
     for (const std::string& name : to_remove)
         if (!removed_or_absent(files, name)) outcome.files_left.push_back(name);
 
     if (outcome.complete()) {
         log.line(
             "erase all: every record, event, consent and stamp, the report file, its mailing copy, "
-            "the opened links and the earlier log were erased");
+            "the opened links, the exports and the earlier log were erased");
     } else {
         std::string left;
         for (const std::string& name : outcome.files_left) left += (left.empty() ? "" : ", ") + name;

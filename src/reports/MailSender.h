@@ -5,6 +5,10 @@
 
 #include "platform/engine/Component.h"
 
+namespace ui {
+class Text;
+}
+
 namespace reports {
 
 /// Hands all session records to the device's mail application: when its scene starts it
@@ -14,15 +18,19 @@ namespace reports {
 /// empty body, so the supervisor still sees that there is nothing to report.
 class MailSender : public engine::Component {
 public:
-    int a = 0;                ///< "Session", read when the scene starts
-    std::string exitTime;     ///< exit-time piece of the block built last
-    std::string dayTime;      ///< day-time piece of the block built last
-    std::string AllAppended;  ///< the mail body; empty until the scene has started
+    int a = 0;                       ///< "Session", read when the scene starts
+    std::string exitTime;            ///< exit-time piece of the block built last
+    std::string dayTime;             ///< day-time piece of the block built last
+    std::string AllAppended;         ///< the mail body; empty until the scene has started
+    ui::Text* statusText = nullptr;  ///< optional: where the supervisor reads what happened
 
-    /// Opens the link; without a report mailbox setting it logs that and opens nothing.
+    /// Opens the link. Without a report mailbox setting, with a link too long for the
+    /// opener, or when the opener fails, nothing opens and statusText says why in Turkish.
     void SendEmail();
     /// The text escaped for a link, every space as "%20".
     static std::string MyEscapeURL(std::string_view URL);
+    /// The mailbox escaped for the address part of a link: only its "@" stays as it is.
+    static std::string escape_mailbox(std::string_view mailbox);
     /// The link SendEmail opens, for the given mailbox.
     std::string link(const std::string& mailbox) const;
 
@@ -33,6 +41,7 @@ protected:
 
 private:
     void build_body();
+    void say(std::string text);
 };
 
 }  // namespace reports

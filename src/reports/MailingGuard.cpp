@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "reports/ReportMailing.h"
 
 namespace reports {
@@ -18,32 +19,39 @@ void MailingGuard::ClickedMain() {
         engine::log().line("mail: a mailing is still running; this press is ignored");
         return;
     }
-    set_busy_look(true);
-    phase_ = Phase::Drawing;
+    set_panel(true);
+    phase_ = Phase::Sending;
+    mailer->ClickedMain();
+    if (messageText) messageText->text = mailer->outcome_text();
+    if (!mailer->busy()) show_outcome();  // it could not even start: say why at once
 }
 
 void MailingGuard::update() {
-    if (phase_ == Phase::Drawing) {
-        // The panel was drawn at the end of the frame of the press; now the send may block.
-        mailer->ClickedMain();
-        phase_ = Phase::Settling;
-        frames_left_ = kSettleFrames;
-        return;
-    }
-    if (phase_ == Phase::Settling && --frames_left_ <= 0) {
-        phase_ = Phase::Idle;
-        set_busy_look(false);
-    }
+    if (phase_ == Phase::Sending && !mailer->busy()) show_outcome();
 }
 
-void MailingGuard::set_busy_look(bool busy) {
-    if (mailButton) mailButton->interactable = !busy;
-    if (busyPanel) busyPanel->set_active(busy);
+void MailingGuard::show_outcome() {
+    phase_ = Phase::Outcome;
+    if (messageText) messageText->text = mailer->outcome_text();
+    if (closeButton) closeButton->object().set_active(true);
+}
+
+void MailingGuard::CloseMailPanel() {
+    if (phase_ != Phase::Outcome) return;
+    phase_ = Phase::Idle;
+    set_panel(false);
+}
+
+void MailingGuard::set_panel(bool shown) {
+    if (mailButton) mailButton->interactable = !shown;
+    if (busyPanel) busyPanel->set_active(shown);
+    if (closeButton) closeButton->object().set_active(false);
 }
 
 const engine::Operations& MailingGuard::operations() const {
-    static const auto table =
-        engine::Operations::of<MailingGuard>("MailingGuard", {{"ClickedMain", &MailingGuard::ClickedMain}});
+    static const auto table = engine::Operations::of<MailingGuard>(
+        "MailingGuard",
+        {{"ClickedMain", &MailingGuard::ClickedMain}, {"CloseMailPanel", &MailingGuard::CloseMailPanel}});
     return table;
 }
 

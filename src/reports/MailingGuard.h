@@ -7,31 +7,33 @@ class GameObject;
 }
 namespace ui {
 class Button;
-}
+class Text;
+}  // namespace ui
 
 namespace reports {
 
 class ReportMailing;
 
-/// Stands between the mail button and the mailer. The send blocks the screen, so a press
-/// first shows the "being sent" panel and makes the button not interactable; the mailer's
-/// ClickedMain runs on the next frame, after that panel was drawn. The panel stays a few
-/// frames after the send, so touches that queued up while the screen was blocked land on
-/// it and are dropped, and then goes away.
+/// Stands between the mail button and the mailer. A press shows the mail panel at once
+/// ("being sent") and makes the button not interactable; the mailer sends off the main
+/// thread, so the screen keeps drawing. When the mailing ends the panel shows its outcome
+/// in Turkish and a close button; touches meanwhile land on the panel and are dropped.
 class MailingGuard : public engine::Component {
 public:
     ReportMailing* mailer = nullptr;
     ui::Button* mailButton = nullptr;
     engine::GameObject* busyPanel = nullptr;  ///< full-screen, swallows touches
-
-    /// Frames the panel stays after the send: a touch that landed and lifted while the
-    /// screen was blocked arrives as began in one frame and ended in the next.
-    static constexpr int kSettleFrames = 3;
+    ui::Text* messageText = nullptr;          ///< the panel's text: sending, then the outcome
+    ui::Button* closeButton = nullptr;        ///< shown with the outcome
 
     /// For the mail button: starts a mailing unless one is under way.
     void ClickedMain();
-    /// A mailing was asked for and has not finished settling.
+    /// For the panel's close button: hides the outcome and frees the mail button.
+    void CloseMailPanel();
+    /// A mailing was asked for and its panel is still up.
     bool under_way() const { return phase_ != Phase::Idle; }
+    /// The mailing ended and its outcome is on the panel.
+    bool showing_outcome() const { return phase_ == Phase::Outcome; }
 
     const engine::Operations& operations() const override;
 
@@ -39,11 +41,11 @@ protected:
     void update() override;
 
 private:
-    enum class Phase { Idle, Drawing, Settling };
-    void set_busy_look(bool busy);
+    enum class Phase { Idle, Sending, Outcome };
+    void show_outcome();
+    void set_panel(bool shown);
 
     Phase phase_ = Phase::Idle;
-    int frames_left_ = 0;
 };
 
 }  // namespace reports

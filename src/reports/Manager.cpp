@@ -61,9 +61,28 @@ bool Manager::has_row(int k) const {
     return false;
 }
 
+int Manager::row_of(int session) const {
+    if (shownRecord.empty()) return session - 1;
+    for (std::size_t k = 0; k < shownRecord.size(); ++k)
+        if (shownRecord[k] == session) return static_cast<int>(k);
+    return -1;
+}
+
+void Manager::ShowRecord(int row, int session) {
+    if (row < 0) return;
+    if (static_cast<int>(shownRecord.size()) <= row) shownRecord.resize(row + 1, 0);
+    shownRecord[row] = session;
+    FillBoxes(session);
+}
+
 void Manager::FillBoxes(int a) {
-    const int k = a - 1;
+    const int k = row_of(a);
+    if (k < 0 && !shownRecord.empty()) return;  // a recycled list shows it once scrolled to
     if (!has_row(k)) return;
+    fill_row(k, a);
+}
+
+void Manager::fill_row(int k, int a) {
     panels[k]->set_active(true);
     set_text(at(Name, k), text_of(a, "PlayerName"));
     set_text(at(Time, k), count_text(a, "Time", " Saniye Sürdü"));
@@ -75,6 +94,9 @@ void Manager::FillBoxes(int a) {
     set_text(at(sex, k), text_of(a, "PlayerSex"));
     set_text(at(age, k), text_of(a, "PlayerAge"));
     set_text(at(info, k), text_of(a, "PlayerInfo"));
+    // A recycled row held another record's marks: clear them before this record's rules.
+    if (!shownRecord.empty())
+        for (auto* marks : {&ShapesDone, &ShapesNotDone, &done, &notDone}) set_text(at(*marks, k), "");
     show_marks(a, "ShapesFinished", "ShapesNotFinished", at(ShapesDone, k), at(ShapesNotDone, k));
     show_marks(a, "CardsFinished", "CardsNotFinished", at(done, k), at(notDone, k));
 }
@@ -97,8 +119,12 @@ void Manager::ResAllPrefs() {
 
 void Manager::Anket() {
     auto address = engine::settings().require("survey_url", engine::log(), "the survey form is not opened");
-    if (!address) return;
-    engine::open_url(*address);
+    if (!address) {
+        set_text(statusText, "Anket formu açılamadı: ayarlarda anket adresi (survey_url) yok.");
+        return;
+    }
+    set_text(statusText, engine::open_url(*address) ? "Anket formu tarayıcıya verildi."
+                                                    : "Anket formu açılamadı: tarayıcı adresi almadı.");
 }
 
 const engine::Operations& Manager::operations() const {

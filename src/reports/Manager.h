@@ -16,9 +16,13 @@ class Text;
 
 namespace reports {
 
-/// The data screen: one row of labels per session record (element k belongs to record
-/// k + 1), the report file rewritten each time the screen opens, and the home, erase and
-/// survey operations. The scene provides a row for every record.
+/// The data screen: rows of labels showing session records, the report file rewritten
+/// each time the screen opens, and the home, erase and survey operations.
+///
+/// Element k of the label arrays belongs to row k. A scene with a fixed row per record
+/// leaves `shownRecord` empty: row k then shows record k + 1. A scene whose rows are
+/// recycled as its list scrolls sizes `shownRecord` to its rows (all 0) and calls
+/// ShowRecord for each row it binds to a record.
 class Manager : public engine::Component {
 public:
     std::vector<ui::Text*> Name;
@@ -36,9 +40,11 @@ public:
     std::vector<ui::Text*> sex;
     std::vector<ui::Text*> age;
     std::vector<ui::Text*> info;
-    int a = 0;             ///< number of session records: "Session", read at creation
-    std::string exitTime;  ///< exit-time piece of the report block written last
-    std::string dayTime;   ///< day-time piece of the report block written last
+    std::vector<int> shownRecord;    ///< per row: the record it shows (1-based), 0: none
+    int a = 0;                       ///< number of session records: "Session", read at creation
+    std::string exitTime;            ///< exit-time piece of the report block written last
+    std::string dayTime;             ///< day-time piece of the report block written last
+    ui::Text* statusText = nullptr;  ///< optional: where the survey button says what happened
 
     /// Loads "Entry" when "FirstScene" is 0, "Entry 1" when it is 1; otherwise stays.
     void GoHome();
@@ -50,6 +56,10 @@ public:
     const std::optional<EraseOutcome>& last_erase() const { return last_erase_; }
     /// Opens the survey form (the survey_url setting) in the browser.
     void Anket();
+    /// Row `row` now shows record `session`: fills it from the store.
+    void ShowRecord(int row, int session);
+    /// The row showing record `session`, -1 when none does.
+    int row_of(int session) const;
 
     const engine::Operations& operations() const override;
 
@@ -58,8 +68,9 @@ protected:
     void start() override;
 
 private:
-    /// Fills row a - 1 from session record a.
+    /// Fills the row that shows session record a, if one does.
     void FillBoxes(int a);
+    void fill_row(int k, int a);
     /// Rewrites "/Data.txt" from records 1..a.
     void CreateText();
     bool has_row(int k) const;

@@ -28,7 +28,7 @@ int RecordList::rows_per_page() const {
 
 // The last page starts at a row's top, so the list never opens on a gap above a row.
 float RecordList::max_offset() const {
-    return std::max(0.0f, static_cast<float>(static_cast<int>(rows.size()) - rows_per_page()) * row_height);
+    return std::max(0.0f, static_cast<float>(record_count - rows_per_page()) * row_height);
 }
 
 // A small tolerance keeps a row that touches the bottom edge by rounding visible.
@@ -38,7 +38,13 @@ int RecordList::first_visible() const {
 
 int RecordList::last_visible() const {
     const int last = static_cast<int>(std::floor((offset_ + viewport_height()) / row_height + 0.001f)) - 1;
-    return std::min(last, static_cast<int>(rows.size()) - 1);
+    // No more records at once than there are rows to show them.
+    const int by_rows = first_visible() + static_cast<int>(rows.size()) - 1;
+    return std::min({last, record_count - 1, by_rows});
+}
+
+int RecordList::record_of(int row) const {
+    return row >= 0 && row < static_cast<int>(bound_.size()) ? bound_[row] : 0;
 }
 
 void RecordList::scroll_to(float offset) {
@@ -66,14 +72,29 @@ void RecordList::lay_out() {
     if (content) content->anchored_position.y = offset_;
     const int first = first_visible();
     const int last = last_visible();
-    for (int k = 0; k < static_cast<int>(rows.size()); ++k)
-        if (rows[k]) rows[k]->set_active(k >= first && k <= last);
+    const int pool = static_cast<int>(rows.size());
+    std::vector<int> wanted(rows.size(), -1);
+    for (int k = std::max(first, 0); k <= last; ++k) wanted[k % pool] = k;
+    bound_.resize(rows.size(), 0);
+    for (int row = 0; row < pool; ++row) {
+        if (rows[row]) rows[row]->set_active(wanted[row] >= 0);
+        if (wanted[row] >= 0) place_row(row, wanted[row]);
+    }
     if (up_button) up_button->interactable = offset_ > 0;
     if (down_button) down_button->interactable = offset_ < max_offset();
     if (!position_label) return;
-    position_label->text = rows.empty() ? std::string()
-                                        : "Kayıt " + std::to_string(first + 1) + "–" +
-                                              std::to_string(last + 1) + " / " + std::to_string(rows.size());
+    position_label->text = record_count <= 0
+                               ? std::string()
+                               : "Kayıt " + std::to_string(first + 1) + "–" + std::to_string(last + 1) +
+                                     " / " + std::to_string(record_count);
+}
+
+void RecordList::place_row(int row, int record) {
+    if (auto* rect = rows[row] ? rows[row]->get<ui::RectTransform>() : nullptr)
+        rect->anchored_position.y = -row_height * static_cast<float>(record);
+    if (bound_[row] == record + 1) return;
+    bound_[row] = record + 1;
+    if (on_bind) on_bind(row, record + 1);
 }
 
 float RecordList::pixels_per_unit() const {

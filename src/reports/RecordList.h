@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/ui/Selectable.h"
@@ -15,18 +16,27 @@ class Text;
 
 namespace reports {
 
-/// A vertical list of equally tall rows inside a viewport (the object it sits on). A
-/// finger dragged over the list scrolls it and settles on a row when lifted; ScrollUp and ScrollDown move it
-/// by a page for the big arrow buttons. Rows not wholly inside the viewport are hidden, since the toolkit
-/// does not clip, so a row is either shown whole or not at all.
+/// A vertical list of `record_count` equally tall rows inside a viewport (the object it
+/// sits on). A finger dragged over the list scrolls it and settles on a row when lifted;
+/// ScrollUp and ScrollDown move it by a page for the big arrow buttons. Rows not wholly
+/// inside the viewport are hidden, since the toolkit does not clip, so a row is either
+/// shown whole or not at all.
+///
+/// Only a few row objects exist, however many records there are: record k is shown by
+/// row k % rows.size(), moved to its place, and on_bind is called whenever a row starts
+/// showing another record, so opening, scrolling and leaving cost the same for ten
+/// records or ten thousand.
 class RecordList : public ui::Selectable {
 public:
     ui::RectTransform* content = nullptr;   ///< holds the rows; its top is pinned to the viewport's top
-    std::vector<engine::GameObject*> rows;  ///< row k at k * row_height below the top
-    float row_height = 180;                 ///< layout units, gap included
-    ui::Text* position_label = nullptr;     ///< "Kayıt 1–4 / 40", optional
-    ui::Button* up_button = nullptr;        ///< optional; not interactable at the top
-    ui::Button* down_button = nullptr;      ///< optional; not interactable at the end
+    std::vector<engine::GameObject*> rows;  ///< the recycled row objects
+    int record_count = 0;    ///< records in the list; record k lies k * row_height below the top
+    float row_height = 180;  ///< layout units, gap included
+    /// Fills row `row` with record `session` (1-based) when it starts showing it.
+    std::function<void(int row, int session)> on_bind;
+    ui::Text* position_label = nullptr;  ///< "Kayıt 1–4 / 40", optional
+    ui::Button* up_button = nullptr;     ///< optional; not interactable at the top
+    ui::Button* down_button = nullptr;   ///< optional; not interactable at the end
 
     /// Scrolls back by a page (towards record 1).
     void ScrollUp();
@@ -39,9 +49,11 @@ public:
 
     float offset() const { return offset_; }
     float max_offset() const;
-    /// Rows wholly visible at the current offset: [first, last], empty when first > last.
+    /// Records (0-based) wholly visible at the current offset: [first, last], empty when first > last.
     int first_visible() const;
     int last_visible() const;
+    /// The record (1-based) row `row` shows; 0 when it shows none.
+    int record_of(int row) const;
 
     void on_pointer_down(const ui::Pointer& pointer) override;
     void on_pointer_drag(const ui::Pointer& pointer) override;
@@ -58,6 +70,9 @@ private:
     void lay_out();
     float pixels_per_unit() const;
 
+    void place_row(int row, int record);
+
+    std::vector<int> bound_;  // per row: the record shown (1-based), 0: none
     float offset_ = 0;
     float drag_start_offset_ = 0;
     float drag_start_y_ = 0;

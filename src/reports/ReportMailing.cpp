@@ -1,10 +1,11 @@
 #include "reports/ReportMailing.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "platform/engine/Engine.h"
-#include "platform/mail/SmtpClient.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Device.h"
 #include "platform/services/Files.h"
@@ -17,18 +18,21 @@ namespace reports {
 namespace {
 
 constexpr std::string_view kNotSent = "the report is not mailed";
+constexpr const char* kSending = "Rapor gönderiliyor…\nLütfen bekleyin.";
 
-/// The SMTP account from the settings; every missing setting is logged.
-std::optional<engine::MailAccount> account_from_settings(const engine::Settings& settings, engine::Log& log,
-                                                         const std::string& mailbox) {
-    auto host = settings.require("smtp_host", log, kNotSent);
-    auto password = settings.require("smtp_password", log, kNotSent);
-    if (!host || !password) return std::nullopt;
+/// The first of the settings the mailing needs that is missing, if any.
+std::optional<std::string> missing_setting(const engine::Settings& settings) {
+    for (const char* name : {"report_mailbox", "smtp_host", "smtp_password"})
+        if (!settings.get(name)) return std::string(name);
+    return std::nullopt;
+}
+
+engine::MailAccount account_from_settings(const engine::Settings& settings, const std::string& mailbox) {
     engine::MailAccount account;
-    account.host = *host;
+    account.host = *settings.get("smtp_host");
     account.port = settings.port();
     account.user = settings.get("smtp_user").value_or(mailbox);
-    account.password = *password;
+    account.password = *settings.get("smtp_password");
     if (auto ca = settings.get("smtp_ca_file")) {
         account.ca_file = *ca;
         if (account.ca_file.is_relative()) account.ca_file = engine::files().data_folder() / account.ca_file;
@@ -46,55 +50,117 @@ std::string mail_body_text(const engine::Device& device) {
 
 }  // namespace
 
+std::string outcome_message(engine::MailOutcome outcome) {
+    using engine::MailOutcome;
+    switch (outcome) {
+        case MailOutcome::Sent:
+            return "Rapor gönderildi.";
+        case MailOutcome::NoConnection:
+            return "Rapor gönderilemedi: posta sunucusuna bağlanılamadı. İnternet bağlantısını ve "
+                   "sunucu adresini denetleyin.";
+        case MailOutcome::NoSecureConnection:
+            return "Rapor gönderilemedi: posta sunucusuyla güvenli bağlantı kurulamadı.";
+        case MailOutcome::CertificateNotTrusted:
+            return "Rapor gönderilemedi: posta sunucusunun sertifikası güvenilir değil.";
+        case MailOutcome::LoginRefused:
+            return "Rapor gönderilemedi: posta sunucusu kullanıcı adını veya parolayı kabul etmedi.";
+        case MailOutcome::NoAnswer:
+            return "Rapor gönderilemedi: posta sunucusu zamanında yanıt vermedi.";
+        case MailOutcome::Unconfirmed:
+            return "Rapor sunucuya ulaşmış olabilir, ama sunucu aldığını doğrulamadı. Yeniden "
+                   "göndermeden önce posta kutusuna bakın.";
+        case MailOutcome::Refused:
+            return "Rapor gönderilemedi: posta sunucusu raporu kabul etmedi.";
+    }
+    return "Rapor gönderilemedi.";
+}
+
 void ReportMailing::ClickedMain() {
-    if (busy_) {
+    if (busy()) {
         engine::log().line("mail: a mailing is still running; this press is ignored");
         return;
     }
-    busy_ = true;
-    const bool sent = mail_report();
-    busy_ = false;
-    if (!sent) return;
-    engine::log().line("success");
-    invoke("DelCopied", 1);
+    if (start_mailing()) outcome_text_ = kSending;
 }
 
-bool ReportMailing::mail_report() {
-    engine::Log& log = engine::log();
+bool ReportMailing::start_mailing() {
     engine::Files& files = engine::files();
     const engine::Device& device = engine::device();
     const std::string body = mail_body_text(device);
 
     if (!files.exists(kReportFile)) {
-        log.line(
+        fail_before_sending(
             "mail: there is no report file Data.txt to copy (the data screen writes it); the report is not "
-            "mailed");
+            "mailed",
+            "Rapor gönderilemedi: rapor dosyası yok. Veri ekranını yeniden açın.");
         return false;
     }
     if (!files.copy(kReportFile, kMailingCopy)) {
-        log.line("mail: the report file could not be copied; the report is not mailed");
+        fail_before_sending("mail: the report file could not be copied; the report is not mailed",
+                            "Rapor gönderilemedi: rapor dosyasının kopyası yazılamadı.");
         return false;
     }
 
     const engine::Settings& settings = engine::settings();
-    auto mailbox = settings.require("report_mailbox", log, kNotSent);
-    if (!mailbox) return false;
-    auto account = account_from_settings(settings, log, *mailbox);
-    if (!account) return false;
-
-    const engine::MailMessage message{.from = *mailbox,
-                                      .to = *mailbox,
-                                      .subject = device.name,
-                                      .body = body,
-                                      .attachment = *files.resolve(kMailingCopy),
-                                      .attachment_name = "DataCopied.txt"};
-    const engine::MailStatus status = engine::send_mail(*account, message);
-    if (!status.sent) {
-        log.line("mail: the report was not sent: " + status.error +
-                 "; DataCopied.txt stays in the data folder until the next mailing");
+    if (auto missing = missing_setting(settings)) {
+        settings.require(*missing, engine::log(), kNotSent);  // logs which setting and where
+        fail_before_sending({}, "Rapor gönderilemedi: e-posta ayarı eksik (" + *missing + ").");
         return false;
     }
+    const std::string mailbox = *settings.get("report_mailbox");
+    engine::MailAccount account = account_from_settings(settings, mailbox);
+    timeout_seconds_ = account.total_timeout_seconds;
+    engine::MailMessage message{.from = mailbox,
+                                .to = mailbox,
+                                .subject = device.name,
+                                .body = body,
+                                .attachment = *files.resolve(kMailingCopy),
+                                .attachment_name = "DataCopied.txt"};
+    engine::log().line("mail: sending the report to the report mailbox (at most " +
+                       std::to_string(timeout_seconds_) + " s)");
+    job_ = engine::start_mail_job(std::move(account), std::move(message));
     return true;
+}
+
+void ReportMailing::update() {
+    if (!job_ || !job_->finished()) return;
+    const engine::MailStatus status = job_->status();
+    job_.reset();
+    finish(status);
+}
+
+void ReportMailing::finish(const engine::MailStatus& status) {
+    last_outcome_ = status.outcome;
+    outcome_text_ = outcome_message(status.outcome);
+    if (!status.sent) {
+        std::string line = "mail: the report was not sent (" +
+                           std::string(engine::outcome_name(status.outcome)) + "): " + status.error;
+        if (status.outcome == engine::MailOutcome::Unconfirmed)
+            line += "; it is not sent again by itself: check the mailbox before sending again";
+        engine::log().line(line + "; DataCopied.txt stays in the data folder until the next mailing");
+        return;
+    }
+    engine::log().line("success");
+    invoke("DelCopied", 1);
+}
+
+void ReportMailing::fail_before_sending(std::string log_line, std::string screen_text) {
+    if (!log_line.empty()) engine::log().line(log_line);
+    last_outcome_ = engine::MailOutcome::Refused;
+    outcome_text_ = std::move(screen_text);
+}
+
+// Leaving the screen or quitting while a mail is out waits for its end, which the
+// deadline bounds, so the outcome is still logged and no thread outlives the mailer. A
+// deletion still due runs now: the mailer's delayed calls go with it.
+void ReportMailing::on_destroy() {
+    if (job_) {
+        engine::log().line("mail: waiting for the mailing under way to end (at most " +
+                           std::to_string(timeout_seconds_) + " s)");
+        while (!job_->finished()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        update();
+    }
+    if (is_invoking("DelCopied")) DelCopied();
 }
 
 void ReportMailing::DelCopied() {

@@ -67,12 +67,24 @@ void WithdrawConfirmation::start() {
     show_participants();
 }
 
+// A scene with a fixed row per record: row k shows record k + 1. Recycled rows are
+// filled by ShowParticipant as the list binds them instead.
 void WithdrawConfirmation::show_participants() {
-    for (std::size_t k = 0; k < participantLabels.size(); ++k) {
-        const std::string participant = participant_of(static_cast<std::int32_t>(k + 1));
-        set_text(participantLabels[k], participant.empty() ? kNoParticipant : short_form(participant));
-        if (ui::Button* button = at(withdrawButtons, k)) button->object().set_active(!participant.empty());
+    if (manager && !manager->shownRecord.empty()) return;
+    for (std::size_t k = 0; k < participantLabels.size(); ++k)
+        ShowParticipant(static_cast<int>(k), static_cast<std::int32_t>(k + 1));
+}
+
+void WithdrawConfirmation::ShowParticipant(int row, std::int32_t session) {
+    if (row < 0) return;
+    if (withdrawn_.count(session)) {
+        show_empty_row(row);
+        return;
     }
+    const auto k = static_cast<std::size_t>(row);
+    const std::string participant = participant_of(session);
+    set_text(at(participantLabels, k), participant.empty() ? kNoParticipant : short_form(participant));
+    if (ui::Button* button = at(withdrawButtons, k)) button->object().set_active(!participant.empty());
 }
 
 std::vector<std::int32_t> WithdrawConfirmation::sessions_of(const std::string& participant) const {
@@ -133,7 +145,13 @@ void WithdrawConfirmation::show_panel(bool shown) {
 }
 
 void WithdrawConfirmation::show_withdrawn(std::int32_t session) {
-    const auto k = static_cast<std::size_t>(session - 1);
+    withdrawn_.insert(session);
+    const int row = manager ? manager->row_of(session) : session - 1;
+    if (row >= 0) show_empty_row(row);
+}
+
+void WithdrawConfirmation::show_empty_row(int row) {
+    const auto k = static_cast<std::size_t>(row);
     set_text(at(participantLabels, k), kNoParticipant);
     if (ui::Button* button = at(withdrawButtons, k)) button->object().set_active(false);
     if (!manager) return;
@@ -142,8 +160,8 @@ void WithdrawConfirmation::show_withdrawn(std::int32_t session) {
           &manager->Wrong, &manager->done, &manager->notDone, &manager->ShapesTime, &manager->ShapesTrue,
           &manager->ShapesWrong, &manager->ShapesDone, &manager->ShapesNotDone})
         set_text(at(*labels, k), "");
-    if (engine::GameObject* row = at(manager->panels, k))
-        if (auto* chart = row->get_in_children<RecordChart>()) chart->fill();
+    if (engine::GameObject* panel = at(manager->panels, k))
+        if (auto* chart = panel->get_in_children<RecordChart>()) chart->fill();
 }
 
 }  // namespace reports

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,8 @@ public:
     ui::Text* questionText = nullptr;             ///< the panel's question with the record count
     ui::Text* recordsText = nullptr;              ///< the panel's list of the record numbers, optional
     ui::Text* statusText = nullptr;               ///< says what was erased
-    std::vector<ui::Text*> participantLabels;     ///< row k: record k + 1's ID, short form
-    std::vector<ui::Button*> withdrawButtons;     ///< row k: opens the panel for record k + 1
+    std::vector<ui::Text*> participantLabels;     ///< row k: the ID of the record it shows, short form
+    std::vector<ui::Button*> withdrawButtons;     ///< row k: opens the panel for the record it shows
 
     /// For the withdraw button of record `session`: opens the panel for the record's child.
     /// Does nothing for a record without a participant ID.
@@ -42,6 +43,10 @@ public:
     void WithdrawConfirm();
     /// For the panel's cancel button.
     void WithdrawCancel();
+
+    /// Row `row` now shows record `session`: its ID and button, or, once withdrawn, an
+    /// empty row.
+    void ShowParticipant(int row, std::int32_t session);
 
     /// The participant ID the open panel names; empty while it is closed.
     const std::string& chosen() const { return chosen_; }
@@ -55,11 +60,13 @@ protected:
 
 private:
     void show_participants();
+    void show_empty_row(int row);
     void show_panel(bool shown);
     void show_withdrawn(std::int32_t session);
     std::vector<std::int32_t> sessions_of(const std::string& participant) const;
 
     std::string chosen_;
+    std::set<std::int32_t> withdrawn_;  // records erased while the screen is open
 };
 
 }  // namespace reports

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/audio/Sound.h"
 #include "platform/engine/Engine.h"
@@ -12,11 +14,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "records/Keys.h"
+#include "reports/DataExport.h"
 #include "reports/EraseConfirmation.h"
 #include "reports/MailSender.h"
 #include "reports/MailingGuard.h"
 #include "reports/Manager.h"
 #include "reports/RecordChart.h"
+#include "reports/RecordDetails.h"
 #include "reports/RecordList.h"
 #include "reports/TxtSendMail.h"
 #include "reports/WithdrawConfirmation.h"
@@ -34,6 +38,9 @@ using engine::Vec2;
 
 // The supervisor's screen: calmer and denser than the children's screens, in the same palette.
 constexpr float kRowHeight = 200;  // a row's slot, gap included
+// Row objects the list recycles: the most rows a landscape window can show at once (a
+// square window's list is about 1650 units tall) and one more.
+constexpr int kPooledRows = 9;
 constexpr float kRowGap = 12;
 constexpr float kLabelSize = 29;
 const Color kListBack{0.88f, 0.94f, 0.99f, 1};
@@ -47,7 +54,11 @@ struct Screen {
     reports::EraseConfirmation* erase = nullptr;
     reports::MailSender* link = nullptr;
     reports::WithdrawConfirmation* withdraw = nullptr;
+    reports::DataExport* exporter = nullptr;
+    reports::RecordDetails* details = nullptr;
     GameObject* canvas = nullptr;
+    std::vector<reports::RecordChart*> charts;  ///< per recycled row
+    std::vector<ui::Text*> numbers;             ///< per recycled row: the record number
 };
 
 /// A rectangle pinned to the parent's top left: x, y from that corner (y down), size.
@@ -65,13 +76,16 @@ ui::Text& label(Scene& scene, GameObject& parent, std::string name, const ui::Re
 
 // --- One record's row -----------------------------------------------------------------
 
-void person_column(Scene& scene, GameObject& row, int k, reports::Manager& m) {
+/// Returns the record number's label, set as the row is bound to a record.
+ui::Text& person_column(Scene& scene, GameObject& row, reports::Manager& m) {
     const ui::Theme& t = ui::theme();
-    ui::Image& badge = ui::panel(scene, row, "Number", at(20, 20, 84, 84), t.purple, 42);
+    ui::Image& badge = ui::panel(scene, row, "Number", at(14, 12, 96, 62), t.purple, 31);
     ui::Text& number =
-        ui::text(scene, badge.object(), "NumberText", ui::stretch(), std::to_string(k + 1), 38, t.on_colour);
+        ui::text(scene, badge.object(), "NumberText", ui::stretch({6, 0, 6, 0}), "", 34, t.on_colour);
     number.bold = true;
-    m.Name.push_back(&label(scene, row, "Name", at(124, 14, 370, 56), "", 40, t.text, true));
+    ui::Text& name = label(scene, row, "Name", at(124, 14, 370, 56), "", 40, t.text, true);
+    name.ellipsis = true;
+    m.Name.push_back(&name);
     label(scene, row, "SexCaption", at(124, 74, 110, 40), "Cinsiyet:", 26, kCaption);
     m.sex.push_back(&label(scene, row, "Sex", at(246, 74, 110, 40), ""));
     label(scene, row, "AgeCaption", at(364, 74, 60, 40), "Yaş:", 26, kCaption);
@@ -79,20 +93,23 @@ void person_column(Scene& scene, GameObject& row, int k, reports::Manager& m) {
     ui::Text& information = label(scene, row, "Info", at(124, 118, 370, 64), "", 25, kCaption);
     information.wrap = true;
     information.vertical_align = ui::VAlign::Top;
+    information.ellipsis = true;
     m.info.push_back(&information);
+    return number;
 }
 
 /// Under the number: the record's participant ID (short form) and its withdraw button,
 /// which only opens the confirmation.
-void participant_column(Scene& scene, GameObject& row, int k, reports::WithdrawConfirmation& w) {
+void participant_column(Scene& scene, GameObject& row, int k, reports::WithdrawConfirmation& w,
+                        const reports::RecordList& list) {
     const ui::Theme& t = ui::theme();
-    ui::Text& id = ui::text(scene, row, "Participant", at(8, 108, 108, 30), "", 21, kCaption);
+    ui::Text& id = ui::text(scene, row, "Participant", at(8, 78, 108, 30), "", 21, kCaption);
     id.bold = true;
     w.participantLabels.push_back(&id);
-    ui::Button& button =
-        ui::button(scene, row, "WithdrawParticipant", at(14, 140, 96, 40), "Çıkar", ui::shaded(t.red, 0.95f));
-    if (auto* caption = button.object().get_in_children<ui::Text>()) caption->font_size = 24;
-    button.on_click([&w, session = k + 1] { w.WithdrawParticipant(session); });
+    ui::Button& button = ui::button(scene, row, "WithdrawParticipant", at(10, 112, 104, 72), "Çıkar",
+                                    ui::shaded(t.red, 0.95f));
+    if (auto* caption = button.object().get_in_children<ui::Text>()) caption->font_size = 28;
+    button.on_click([&w, &list, k] { w.WithdrawParticipant(list.record_of(k)); });
     w.withdrawButtons.push_back(&button);
 }
 
@@ -119,11 +136,10 @@ GameLabels game_column(Scene& scene, GameObject& row, float x, const char* title
     return labels;
 }
 
-void chart_column(Scene& scene, GameObject& row, int k) {
+reports::RecordChart& chart_column(Scene& scene, GameObject& row) {
     const ui::Theme& t = ui::theme();
     GameObject& column = ui::element(scene, row, "Chart", at(1100, 10, 350, 180));
     auto& chart = column.add<reports::RecordChart>();
-    chart.session = k + 1;
     chart.full_width = 190;
     const char* words[reports::RecordChart::kGames] = {"Kartlar", "Şekiller", "Fırlatma", "Duygular"};
     for (int g = 0; g < reports::RecordChart::kGames; ++g) {
@@ -144,13 +160,14 @@ void chart_column(Scene& scene, GameObject& row, int k) {
             slot.number = &count;
         }
     }
+    return chart;
 }
 
-/// Row k: a slot in the list (shown by the list while in view) holding the record's
-/// panel (shown by the Manager once filled).
-GameObject& record_row(Scene& scene, GameObject& content, int k, reports::Manager& m,
-                       reports::WithdrawConfirmation& w) {
+/// Recycled row k: a slot in the list (shown and placed by the list while a record is in
+/// view there) holding the record's panel (shown by the Manager once filled).
+GameObject& record_row(Scene& scene, GameObject& content, int k, Screen& s) {
     const ui::Theme& t = ui::theme();
+    reports::Manager& m = *s.manager;
     GameObject& slot =
         ui::element(scene, content, "Row" + std::to_string(k + 1),
                     {{0, 1}, {1, 1}, {0.5f, 1}, {0, -kRowHeight * static_cast<float>(k)}, {0, kRowHeight}});
@@ -158,11 +175,16 @@ GameObject& record_row(Scene& scene, GameObject& content, int k, reports::Manage
         ui::panel(scene, slot, "panel" + std::to_string(k + 1), ui::stretch({8, 0, 8, kRowGap}), t.panel, 24);
     card.drop_shadow = true;
     GameObject& row = card.object();
-    person_column(scene, row, k, m);
-    participant_column(scene, row, k, w);
+    s.numbers.push_back(&person_column(scene, row, m));
+    // The name and note are cut to their place; a touch on them shows both in full.
+    ui::Image& touch_area = ui::panel(scene, row, "RecordDetails", at(116, 8, 386, 184), {1, 1, 1, 0});
+    ui::button_on(touch_area.object()).on_click([details = s.details, list = s.list, k] {
+        details->ShowRecordDetails(list->record_of(k));
+    });
+    participant_column(scene, row, k, *s.withdraw, *s.list);
     const GameLabels cards = game_column(scene, row, 520, "Kartlar", t.blue);
     const GameLabels shapes = game_column(scene, row, 810, "Şekiller", ui::shaded(t.pink, 0.9f));
-    chart_column(scene, row, k);
+    s.charts.push_back(&chart_column(scene, row));
     m.Time.push_back(cards.time);
     m.True.push_back(cards.right);
     m.Wrong.push_back(cards.wrong);
@@ -206,8 +228,18 @@ void record_list(Scene& scene, Screen& s, int records) {
         ui::element(scene, viewport, "Rows",
                     {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kRowHeight * static_cast<float>(records)}});
     s.list->content = content.get<ui::RectTransform>();
-    for (int k = 0; k < records; ++k)
-        s.list->rows.push_back(&record_row(scene, content, k, *s.manager, *s.withdraw));
+    s.list->record_count = records;
+    const int pooled = std::min(records, kPooledRows);
+    s.manager->shownRecord.assign(static_cast<std::size_t>(pooled), 0);
+    for (int k = 0; k < pooled; ++k) s.list->rows.push_back(&record_row(scene, content, k, s));
+    s.list->on_bind = [manager = s.manager, withdraw = s.withdraw, charts = s.charts, numbers = s.numbers](
+                          int row, int session) {
+        numbers[row]->text = std::to_string(session);
+        manager->ShowRecord(row, session);
+        charts[row]->session = session;
+        charts[row]->fill();
+        withdraw->ShowParticipant(row, session);
+    };
     if (records == 0)
         ui::text(scene, viewport, "NoRecords", ui::anchor_center({0, 60}, {1000, 120}), "Henüz kayıt yok.",
                  54, kCaption);
@@ -232,40 +264,60 @@ void title_band(Scene& scene, Screen& s, int records) {
     count.bold = true;
 }
 
+// The side column is laid out for the shortest list (16:9, 892 units) and grows with the
+// window's height: on a 4:3 or 16:10 window every button is taller, so a finger still
+// finds it on a small screen.
+constexpr float kColumnUnits = 892;
+
+/// A slot of the column from `top` to `top + height` units, at 16:9, stretching with it.
+ui::Rect column_slot(float top, float height) {
+    return {{0.5f, 1 - (top + height) / kColumnUnits},
+            {0.5f, 1 - top / kColumnUnits},
+            {0.5f, 0.5f},
+            {},
+            {372, 0}};
+}
+
 ui::Button& side_button(Scene& scene, GameObject& column, std::string name, float top, std::string text,
-                        Color color, float height = 104) {
-    ui::Button& button = ui::button(scene, column, std::move(name), ui::anchor_top({0, -top}, {372, height}),
-                                    std::move(text), color);
-    if (auto* caption = button.object().get_in_children<ui::Text>()) caption->font_size = 38;
+                        Color color, float height = 88) {
+    ui::Button& button =
+        ui::button(scene, column, std::move(name), column_slot(top, height), std::move(text), color);
+    if (auto* caption = button.object().get_in_children<ui::Text>()) caption->font_size = 36;
     return button;
 }
 
+// Seven buttons and the status line.
 void side_column(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
     GameObject& column =
         ui::element(scene, *s.canvas, "Actions", {{1, 0}, {1, 1}, {1, 0.5f}, {-24, -70}, {380, -188}});
     s.list->up_button =
-        &side_button(scene, column, "ScrollUp", 0, "▲ Yukarı", t.blue, 96).on_click(*s.list, "ScrollUp");
-    ui::Text& position =
-        ui::text(scene, column, "ListPosition", ui::anchor_top({0, -100}, {372, 50}), "", 28, t.text);
+        &side_button(scene, column, "ScrollUp", 0, "▲ Yukarı", t.blue, 80).on_click(*s.list, "ScrollUp");
+    ui::Text& position = ui::text(scene, column, "ListPosition", column_slot(82, 44), "", 28, t.text);
     position.bold = true;
+    position.ellipsis = true;
     s.list->position_label = &position;
     s.list->down_button =
-        &side_button(scene, column, "ScrollDown", 154, "▼ Aşağı", t.blue, 96).on_click(*s.list, "ScrollDown");
+        &side_button(scene, column, "ScrollDown", 128, "▼ Aşağı", t.blue, 80).on_click(*s.list, "ScrollDown");
 
-    ui::Button& mail = side_button(scene, column, "ClickedMain", 300, "Raporu Gönder", t.green);
+    ui::Button& mail = side_button(scene, column, "ClickedMain", 222, "Raporu Gönder", t.green);
     mail.on_click(*s.guard, "ClickedMain");
     s.guard->mailButton = &mail;
-    side_button(scene, column, "SendEmail", 420, "E-postayla Paylaş", t.purple)
+    side_button(scene, column, "SendEmail", 316, "E-postayla Paylaş", t.purple)
         .on_click(*s.link, "SendEmail");
-    side_button(scene, column, "Anket", 540, "Anket Formu", t.orange).on_click(*s.manager, "Anket");
-    side_button(scene, column, "OpenErasePanel", 660, "Kayıtları Sil", t.red)
+    side_button(scene, column, "Anket", 410, "Anket Formu", t.orange).on_click(*s.manager, "Anket");
+    side_button(scene, column, "OpenExportPanel", 504, "Dışa Aktar", t.blue)
+        .on_click(*s.exporter, "OpenExportPanel");
+    side_button(scene, column, "OpenErasePanel", 598, "Kayıtları Sil", t.red)
         .on_click(*s.erase, "OpenErasePanel");
-    ui::Text& status =
-        ui::text(scene, column, "EraseStatus", ui::anchor_top({0, -780}, {372, 100}), "", 24, t.text);
+    ui::Text& status = ui::text(scene, column, "EraseStatus", column_slot(694, 196), "", 24, t.text);
     status.wrap = true;
+    status.vertical_align = ui::VAlign::Top;
     s.erase->statusText = &status;
     s.withdraw->statusText = &status;
+    s.link->statusText = &status;
+    s.manager->statusText = &status;
+    s.exporter->statusText = &status;
 }
 
 // --- Modal panels ------------------------------------------------------------------------
@@ -328,14 +380,63 @@ void withdraw_panel(Scene& scene, Screen& s) {
         .on_click(*s.withdraw, "WithdrawConfirm");
 }
 
+/// The mail panel: "being sent" at once, then the outcome and a close button.
+void export_panel(Scene& scene, Screen& s) {
+    const ui::Theme& t = ui::theme();
+    ui::Image& card = modal_card(scene, *s.canvas, "exportPanel", {1100, 560});
+    s.exporter->exportPanel = &card.object().transform().parent()->object();
+    ui::Text& heading = ui::text(scene, card.object(), "Heading", ui::anchor_top({0, -40}, {1000, 80}),
+                                 "Veriler dışa aktarılsın mı?", 56, t.blue);
+    heading.bold = true;
+    ui::Text& where =
+        ui::text(scene, card.object(), "Where", ui::anchor_top({0, -140}, {960, 150}),
+                 "Oturum kayıtları ve olaylar CSV dosyası olarak veri klasöründeki \"exports\" "
+                 "klasörüne yazılır. Adlar olmadan: çocukların adları ve notları dosyaya girmez.",
+                 34, t.text);
+    where.wrap = true;
+    ui::button(scene, card.object(), "ExportWithNames", ui::anchor_bottom({-250, 170}, {420, 110}), "Adlarla",
+               t.blue)
+        .on_click(*s.exporter, "ExportWithNames");
+    ui::button(scene, card.object(), "ExportPseudonymous", ui::anchor_bottom({250, 170}, {420, 110}),
+               "Adlar olmadan", t.purple)
+        .on_click(*s.exporter, "ExportPseudonymous");
+    ui::button(scene, card.object(), "CloseExportPanel", ui::anchor_bottom({0, 40}, {420, 110}), "Vazgeç",
+               t.green)
+        .on_click(*s.exporter, "CloseExportPanel");
+}
+
+void details_panel(Scene& scene, Screen& s) {
+    const ui::Theme& t = ui::theme();
+    ui::Image& card = modal_card(scene, *s.canvas, "detailsPanel", {1300, 700});
+    s.details->detailsPanel = &card.object().transform().parent()->object();
+    ui::Text& name =
+        ui::text(scene, card.object(), "Name", ui::anchor_top({0, -40}, {1200, 140}), "", 48, t.text);
+    name.bold = true;
+    name.wrap = true;
+    s.details->nameText = &name;
+    ui::Text& info =
+        ui::text(scene, card.object(), "Info", ui::anchor_top({0, -200}, {1200, 320}), "", 38, t.text);
+    info.wrap = true;
+    info.vertical_align = ui::VAlign::Top;
+    s.details->infoText = &info;
+    ui::button(scene, card.object(), "CloseRecordDetails", ui::anchor_bottom({0, 40}, {420, 110}), "Kapat",
+               t.green)
+        .on_click(*s.details, "CloseRecordDetails");
+}
+
 void busy_panel(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
-    ui::Image& card = modal_card(scene, *s.canvas, "mailBusyPanel", {900, 300});
+    ui::Image& card = modal_card(scene, *s.canvas, "mailBusyPanel", {1100, 480});
     s.guard->busyPanel = &card.object().transform().parent()->object();
-    ui::Text& text = ui::text(scene, card.object(), "Message", ui::stretch({40, 30, 40, 30}),
-                              "Rapor gönderiliyor…\nLütfen bekleyin.", 52, t.text);
+    ui::Text& text = ui::text(scene, card.object(), "Message", ui::stretch({40, 30, 40, 170}),
+                              "Rapor gönderiliyor…\nLütfen bekleyin.", 46, t.text);
     text.wrap = true;
     text.bold = true;
+    s.guard->messageText = &text;
+    ui::Button& close = ui::button(scene, card.object(), "CloseMailPanel",
+                                   ui::anchor_bottom({0, 40}, {420, 110}), "Tamam", t.green);
+    close.on_click(*s.guard, "CloseMailPanel");
+    s.guard->closeButton = &close;
 }
 
 }  // namespace
@@ -356,6 +457,8 @@ void build_DataScene(Scene& scene) {
     s.erase->manager = s.manager;
     s.withdraw = &controls.add<reports::WithdrawConfirmation>();
     s.withdraw->manager = s.manager;
+    s.exporter = &controls.add<reports::DataExport>();
+    s.details = &controls.add<reports::RecordDetails>();
 
     s.canvas = &ui::canvas(scene);
     s.canvas->get<ui::Canvas>()->click_sound = &s.canvas->add<engine::Sound>("sounds/click.ogg");
@@ -365,6 +468,8 @@ void build_DataScene(Scene& scene) {
     side_column(scene, s);
     erase_panel(scene, s);
     withdraw_panel(scene, s);
+    export_panel(scene, s);
+    details_panel(scene, s);
     busy_panel(scene, s);
 }
 

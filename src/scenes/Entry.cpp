@@ -84,6 +84,7 @@ void form(Scene& scene, GameObject& canvas, entry::canvasAnim& entry) {
     ui::InputField& info =
         ui::input_field(scene, f, "inputFieldInfo", ui::anchor_top_left({290, -280}, {780, 110}),
                         "Sınıf, okul ya da not (isteğe bağlı)");
+    info.character_limit = 120;  // a class, a school or a short note; reports carry it on one line
     info.on_end_edit(entry, "AdditionalOnEnd");
     entry.inputFieldInfo = info.text_component;
 

@@ -159,4 +159,50 @@ TEST_F(EngineFrame, TemplatesAreAwokenAfterTheirBuilderWiredThem) {
     EXPECT_EQ(child.transform().parent(), &a->transform());
 }
 
+// Frames reach only shown objects, found from the roots, yet call them in the order they
+// were made, wherever they hang; and objects destroyed together leave in that order too.
+TEST_F(EngineFrame, UpdatesKeepTheOrderOfMakingWhileHiddenSubtreesAreSkipped) {
+    JournalComponent* late_child = nullptr;
+    engine::GameObject* hidden = nullptr;
+    world.add_scene("Tree", [&](engine::Scene& scene) {
+        engine::GameObject& first = scene.create("First");
+        first.add<JournalComponent>(journal, "first");
+        scene.create("Second").add<JournalComponent>(journal, "second");
+        hidden = &scene.create("Hidden");
+        hidden->add<JournalComponent>(journal, "hidden");
+        scene.create("UnderHidden", {}, &hidden->transform()).add<JournalComponent>(journal, "under_hidden");
+        hidden->set_active(false);
+        // Made last, but hung under the first root: it still updates last.
+        late_child =
+            &scene.create("LateChild", {}, &first.transform()).add<JournalComponent>(journal, "late");
+    });
+    world.load("Tree");
+    world.step(1, 0.01f);
+    take();
+
+    const auto updates = [this] {
+        std::vector<std::string> only;
+        for (const std::string& entry : take())
+            if (entry.ends_with(".update") || entry.ends_with(".start")) only.push_back(entry);
+        return only;
+    };
+    world.step(1, 0.01f);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"first.update", "second.update", "late.update"}));
+
+    hidden->set_active(true);
+    take();
+    world.step(1, 0.01f);
+    EXPECT_EQ(updates(),
+              (std::vector<std::string>{"hidden.start", "under_hidden.start", "first.update", "second.update",
+                                        "hidden.update", "under_hidden.update", "late.update"}));
+
+    world.engine().destroy(late_child->object());
+    world.engine().destroy(world.engine().find("Second")->get<JournalComponent>()->object());
+    take();
+    world.step(1, 0.01f);
+    const std::vector<std::string> after = take();
+    const auto leaves = std::vector<std::string>(after.end() - 2, after.end());
+    EXPECT_EQ(leaves, (std::vector<std::string>{"second.on_destroy", "late.on_destroy"}));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "entry/EntryWorld.h"
 #include "entry/canvasAnim.h"
@@ -11,7 +12,9 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Layout.h"
 #include "platform/video/Video.h"
 #include "presentation/VideoManager.h"
 
@@ -84,6 +87,22 @@ TEST_F(EntryScreen, PlayWithoutANameOnlyAsksForTheName) {
     type("inputField", "Can");
     EXPECT_TRUE(shown(world, "welcome"));
     EXPECT_FALSE(shown(world, "isimGir")) << "a name puts the prompt away";
+}
+
+TEST_F(EntryScreen, TypedNameAndInfoStopAtTheirLimits) {
+    returning_adult();
+    start();
+    const std::string info(200, 'i');
+    for (const auto& [field, text] :
+         {std::pair{"inputField", std::string(60, 'a') + "ş"}, std::pair{"inputFieldInfo", info}}) {
+        auto& input = world.get<ui::InputField>(field);
+        input.activate();
+        input.insert(text);  // as keys typed or pasted arrive
+        input.end_edit();
+    }
+    click("oynaTiklandi");
+    EXPECT_EQ(world.prefs().get_string("PlayerName1"), std::string(40, 'a'));
+    EXPECT_EQ(world.prefs().get_string("PlayerInfo1"), std::string(120, 'i'));
 }
 
 TEST_F(EntryScreen, ARegistrationFillsTheNextRecordAndSendsTheNextStartToEntryOne) {
@@ -314,5 +333,64 @@ TEST_F(EntryScreen, TheExitConfirmationOpensClosesAndQuits) {
     world.step();
     EXPECT_TRUE(world.engine().quit_requested());
 }
+
+}  // namespace
+
+namespace {
+
+struct CodePanel {
+    const char* scene;
+    std::vector<const char*> openers;  // buttons tapped, in order, to reach the code field
+};
+
+/// The supervisor's code field driven by touches and keys, as an adult types.
+struct WrongCode : ::testing::TestWithParam<CodePanel> {
+    testing_support::TestWorld world;
+    ui::EventSystem events;
+    WrongCode() { world.engine().add_subsystem(&events); }
+    ~WrongCode() override { world.engine().remove_subsystem(&events); }
+
+    void tap(std::string_view name) {
+        engine::GameObject* object = world.engine().find(name);
+        ASSERT_NE(object, nullptr) << name;
+        const auto placed = ui::place(*object, world.engine().input().screen_size());
+        ASSERT_TRUE(placed.has_value()) << name;
+        world.engine().input().finger_down(0, placed->pixels.center());
+        world.step();
+        world.engine().input().finger_up(0, placed->pixels.center());
+        world.step();
+    }
+    void type_and_enter(const std::string& text) {
+        events.type_text(text);
+        world.step();
+        events.press_key(ui::Key::Enter);
+        world.step();
+    }
+};
+
+TEST_P(WrongCode, EmptiesTheFieldAndKeepsItsFocusForANewTry) {
+    entry_tests::configure_codes(world);
+    world.prefs().set_int("Policy", 1);
+    world.prefs().set_int("Guide", 1);
+    world.load(GetParam().scene);
+    world.step();
+    for (const char* opener : GetParam().openers) tap(opener);
+    tap("inputSifre");
+    auto& field = world.get<ui::InputField>("inputSifre");
+    ASSERT_TRUE(field.is_focused());
+
+    type_and_enter("Kaplann");
+    EXPECT_EQ(world.scene(), GetParam().scene);
+    EXPECT_EQ(field.text(), "") << "emptied for a new try";
+    EXPECT_TRUE(field.is_focused()) << "the adult types again without touching the field";
+
+    type_and_enter("Kaplan");
+    EXPECT_TRUE(world.run_until_scene("DataScene", 0.5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, WrongCode,
+                         ::testing::Values(CodePanel{"Entry", {"GozetmenClick"}},
+                                           CodePanel{"Entry 1", {"AnketPanelOpen", "SifrePanelOpen"}}),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Entry" : "Entry1"); });
 
 }  // namespace

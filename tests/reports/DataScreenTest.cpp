@@ -2,22 +2,27 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/services/Files.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "reports/DataExport.h"
 #include "reports/EraseConfirmation.h"
 #include "reports/MailingGuard.h"
 #include "reports/Manager.h"
 #include "reports/RecordChart.h"
+#include "reports/RecordDetails.h"
 #include "reports/RecordList.h"
 #include "reports/ReportText.h"
 #include "support/TempDir.h"
@@ -56,6 +61,17 @@ struct DataScreen : ::testing::Test {
     }
     std::string report_file() { return world.files().read_text(reports::kReportFile).value_or("<none>"); }
     void press(std::string_view button) { world.get<ui::Button>(button).click(); }
+    /// A finger taps the middle of a control.
+    void tap(std::string_view name) {
+        engine::GameObject* object = world.engine().find(name);
+        ASSERT_NE(object, nullptr);
+        const auto placed = ui::place(*object, world.engine().input().screen_size());
+        ASSERT_TRUE(placed.has_value());
+        world.engine().input().finger_down(0, placed->pixels.center());
+        world.step();
+        world.engine().input().finger_up(0, placed->pixels.center());
+        world.step();
+    }
 };
 
 struct RowCount {
@@ -64,41 +80,76 @@ struct RowCount {
     int shown_at_start;  // rows wholly in the viewport
 };
 
-class DataScreenRows : public DataScreen, public ::testing::WithParamInterface<RowCount> {};
+const engine::GameObject* descendant(const engine::GameObject& object, std::string_view name) {
+    for (const engine::Transform* child : object.transform().children()) {
+        if (child->object().name() == name) return &child->object();
+        if (const auto* found = descendant(child->object(), name)) return found;
+    }
+    return nullptr;
+}
 
-TEST_P(DataScreenRows, EveryRecordHasAFilledRowAndTheListScrollsToTheLast) {
+class DataScreenRows : public DataScreen, public ::testing::WithParamInterface<RowCount> {
+public:
+    /// Whether a shown row carries record `n`'s number, name and count.
+    ::testing::AssertionResult shows(int n) {
+        auto& manager = world.get<reports::Manager>("Manager");
+        auto& list = world.get<reports::RecordList>("RecordList");
+        const int row = manager.row_of(n);
+        if (row < 0) return ::testing::AssertionFailure() << "no row shows record " << n;
+        if (!list.rows[row]->active_in_hierarchy())
+            return ::testing::AssertionFailure() << "row hidden: " << n;
+        const auto* number = descendant(*list.rows[row], "NumberText");
+        const std::string name = manager.Name[row]->text, right = manager.True[row]->text;
+        if (!number || number->get<ui::Text>()->text != std::to_string(n) ||
+            name != "Çocuk " + std::to_string(n) || right != std::to_string(n) + " Doğru Tıklama")
+            return ::testing::AssertionFailure()
+                   << "record " << n << " shows \"" << name << "\", \"" << right << "\"";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+// The list recycles a few row objects; every record still reaches a row, with its own
+// values, when the supervisor pages to it.
+TEST_P(DataScreenRows, EveryRecordReachesARowWithItsValuesWhenPagedTo) {
     const RowCount c = GetParam();
     records(c.records);
     reports::Manager& manager = open();
     auto& list = world.get<reports::RecordList>("RecordList");
     ASSERT_EQ(manager.a, c.records);
-    ASSERT_EQ(static_cast<int>(manager.panels.size()), c.records);
-    ASSERT_EQ(static_cast<int>(list.rows.size()), c.records);
-    for (int k = 0; k < c.records; ++k) {
-        EXPECT_TRUE(manager.panels[k]->active_self()) << "row " << k + 1;
-        EXPECT_EQ(manager.Name[k]->text, "Çocuk " + std::to_string(k + 1));
-        EXPECT_EQ(manager.True[k]->text, std::to_string(k + 1) + " Doğru Tıklama");
-        EXPECT_EQ(list.rows[k]->active_self(), k < c.shown_at_start) << "row " << k + 1;
+    ASSERT_EQ(list.record_count, c.records);
+    EXPECT_LE(list.rows.size(), 9u) << "only the rows a window can show exist";
+    EXPECT_EQ(list.last_visible() - list.first_visible() + 1, c.shown_at_start);
+
+    std::vector<bool> seen(static_cast<std::size_t>(c.records), false);
+    for (int pages = 0; pages <= c.records; ++pages) {
+        for (int k = list.first_visible(); k <= list.last_visible(); ++k) {
+            EXPECT_TRUE(shows(k + 1));
+            seen[static_cast<std::size_t>(k)] = true;
+        }
+        if (list.offset() >= list.max_offset()) break;
+        tap("ScrollDown");
     }
-    // The big arrow button pages on until the last record is in view, and back again.
-    for (int presses = 0; presses < c.records && list.offset() < list.max_offset(); ++presses)
-        press("ScrollDown");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0) << "records never shown";
     if (c.records > 0) {
-        EXPECT_TRUE(list.rows.back()->active_self());
+        EXPECT_TRUE(shows(c.records)) << "the last record's row shows its values";
         EXPECT_EQ(list.position_label->text.substr(list.position_label->text.find('/')),
                   "/ " + std::to_string(c.records));
     }
     EXPECT_FALSE(world.get<ui::Button>("ScrollDown").interactable) << "nothing further down";
-    while (list.offset() > 0) press("ScrollUp");
+    for (int pages = 0; pages <= c.records && list.offset() > 0; ++pages) tap("ScrollUp");
     if (c.records > 0) {
-        EXPECT_TRUE(list.rows.front()->active_self());
+        EXPECT_TRUE(shows(1));
     }
     EXPECT_FALSE(world.get<ui::Button>("ScrollUp").interactable);
+
+    tap("GoHome");  // "FirstScene" is 0
+    world.step();
+    EXPECT_EQ(world.scene(), "Entry");
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, DataScreenRows,
                          ::testing::Values(RowCount{"None", 0, 0}, RowCount{"Three", 3, 3},
-                                           RowCount{"Forty", 40, 4}),
+                                           RowCount{"Forty", 40, 4}, RowCount{"TenThousand", 10000, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataScreen, AFingerDraggedUpScrollsTheListAndSettlesOnARow) {
@@ -348,25 +399,77 @@ TEST_F(DataScreen, RewritesTheReportFileEachTimeItOpens) {
     EXPECT_EQ(second.dayTime, "01.02.2027 09:00:00");
 }
 
-TEST_F(DataScreen, TheMailButtonWaitsForADrawnFrameAndDropsPressesWhileBusy) {
-    records(1);
+TEST_F(DataScreen, ExportWritesBothCsvFilesWithOrWithoutNamesAndSaysWhere) {
+    records(3);
     open();
-    auto& guard = world.get<reports::MailingGuard>("DataScreenControls");
-    auto& button = world.get<ui::Button>("ClickedMain");
-    press("ClickedMain");
-    EXPECT_FALSE(button.interactable);
-    EXPECT_TRUE(guard.busyPanel->active_self());
-    EXPECT_FALSE(world.files().exists(reports::kMailingCopy))
-        << "the send waits for the busy panel to be drawn";
-    press("ClickedMain");  // a press that queued up meanwhile
+    auto& exporter = world.get<reports::DataExport>("DataScreenControls");
+    EXPECT_FALSE(exporter.exportPanel->active_self());
+    tap("OpenExportPanel");
+    ASSERT_TRUE(exporter.exportPanel->active_self());
+    tap("ExportPseudonymous");
+    EXPECT_FALSE(exporter.exportPanel->active_self());
+    const auto folder = world.data_folder() / "exports";
+    ASSERT_EQ(exporter.records_file().parent_path(), folder);
+    const std::string records =
+        world.files().read_text("exports/" + exporter.records_file().filename().string()).value_or("");
+    EXPECT_EQ(records.find("Çocuk"), std::string::npos) << "no names without names";
+    EXPECT_EQ(std::count(records.begin(), records.end(), '\n'), 4) << "a header and three records";
+    EXPECT_TRUE(world.files().exists("exports/" + exporter.events_file().filename().string()));
+    const std::string& status = world.get<ui::Text>("EraseStatus").text;
+    EXPECT_EQ(status.rfind("Dışa aktarıldı (adlar olmadan). Klasör: " + folder.string(), 0), 0u) << status;
+
+    world.clock().advance(1.0);  // the next export gets files of its own
+    tap("OpenExportPanel");
+    tap("ExportWithNames");
+    const std::string named =
+        world.files().read_text("exports/" + exporter.records_file().filename().string()).value_or("");
+    EXPECT_NE(named.find("Çocuk 3"), std::string::npos);
+    EXPECT_EQ(world.get<ui::Text>("EraseStatus").text.rfind("Dışa aktarıldı. Klasör: ", 0), 0u);
+
+    // Erasing everything takes the exported copies of the records too.
+    tap("OpenErasePanel");
+    tap("ResAllPrefs");
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "exports left after erase all";
+}
+
+TEST_F(DataScreen, ButtonsWhoseSettingIsMissingSayItOnScreen) {
+    open();
+    tap("Anket");
+    EXPECT_EQ(world.get<ui::Text>("EraseStatus").text,
+              "Anket formu açılamadı: ayarlarda anket adresi (survey_url) yok.");
+    tap("SendEmail");
+    EXPECT_EQ(world.get<ui::Text>("EraseStatus").text,
+              "E-posta bağlantısı açılamadı: ayarlarda rapor adresi (report_mailbox) yok.");
+    tap("ClickedMain");
+    EXPECT_EQ(world.get<reports::MailingGuard>("DataScreenControls").messageText->text,
+              "Rapor gönderilemedi: e-posta ayarı eksik (report_mailbox).");
+}
+
+TEST_F(DataScreen, ATouchOnARowsTextsShowsTheWholeNameAndNote) {
+    const std::string name = "Ayşe Nur " + std::string(36, 'x');
+    const std::string note = "Sınıf 2-A, " + std::string(150, 'n');
+    records(40);
+    ASSERT_TRUE(world.prefs().import({{"PlayerName38", name}, {"PlayerInfo38", note}}));
+    open();
+    auto& list = world.get<reports::RecordList>("RecordList");
+    auto& details = world.get<reports::RecordDetails>("DataScreenControls");
+    list.show_row(37);
+    const int row = world.get<reports::Manager>("Manager").row_of(38);
+    ASSERT_GE(row, 0);
+
+    const auto placed =
+        ui::place(*descendant(*list.rows[row], "RecordDetails"), world.engine().input().screen_size());
+    ASSERT_TRUE(placed.has_value());
+    world.engine().input().finger_down(0, placed->pixels.center());
     world.step();
-    EXPECT_TRUE(world.files().exists(reports::kMailingCopy)) << "the mailing ran";
-    EXPECT_TRUE(world.log().contains("report_mailbox")) << "without settings it says what is missing";
-    EXPECT_EQ(world.log().count("mail: a mailing is still running; this press is ignored"), 1);
-    EXPECT_FALSE(world.log().contains("success"));
-    world.step(reports::MailingGuard::kSettleFrames);
-    EXPECT_TRUE(button.interactable);
-    EXPECT_FALSE(guard.busyPanel->active_self());
+    world.engine().input().finger_up(0, placed->pixels.center());
+    world.step();
+
+    ASSERT_TRUE(details.detailsPanel->active_self());
+    EXPECT_EQ(details.nameText->text, "38. " + name);
+    EXPECT_EQ(details.infoText->text, note);
+    tap("CloseRecordDetails");
+    EXPECT_FALSE(details.detailsPanel->active_self());
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <fstream>
 
+#include "platform/engine/GameObject.h"
 #include "platform/services/UrlOpener.h"
+#include "platform/ui/Text.h"
 #include "reports/MailSender.h"
 #include "reports/mailTo.h"
 #include "support/TestWorld.h"
@@ -38,13 +44,31 @@ struct MailLink : ::testing::Test {
     reports::MailSender& start_scene() {
         world.add_scene("Link", [](engine::Scene& scene) {
             auto& object = scene.create("MailLink");
-            object.add<reports::MailSender>();
+            object.add<reports::MailSender>().statusText = &object.add<ui::Text>();
             object.add<reports::mailTo>();
         });
         world.load("Link");
         world.step();
         return world.get<reports::MailSender>("MailLink");
     }
+    /// Records 1..count, each as full as a played record.
+    void records(int count) {
+        engine::PrefsStore::Snapshot keys{{"Session", count}};
+        for (int n = 1; n <= count; ++n) {
+            const std::string s = std::to_string(n);
+            keys["PlayerName" + s] = "Öğrenci " + s;
+            keys["PlayerInfo" + s] = "Sınıf " + std::to_string(n % 30) + ", sabah grubu";
+            for (const char* prefix :
+                 {"True", "Wrong", "Time", "ShapesTrue", "ShapesWrong", "ShapesTime", "360True", "360Wrong",
+                  "360Time", "EmotionsTrue", "EmotionsWrong", "EmotionsTime"})
+                keys[prefix + s] = n % 300;
+            for (const char* prefix : {"CardsFinished", "ShapesFinished", "360Finished", "EmotionsFinished"})
+                keys[prefix + s] = std::string("Tamamlandi");
+            keys["DayTime" + s] = std::string("23.12.2026 14:05:09");
+        }
+        ASSERT_TRUE(world.prefs().import(keys));
+    }
+    std::string status(reports::MailSender& sender) { return sender.statusText->text; }
     std::string opened_links() { return world.files().read_text(engine::kOpenedLinksFile).value_or(""); }
 };
 
@@ -118,6 +142,48 @@ TEST_F(MailLink, WithoutAMailboxNothingOpensAndTheMissingSettingIsNamed) {
     EXPECT_EQ(opened_links(), "");
     EXPECT_TRUE(world.log().contains("report_mailbox is not set"));
     EXPECT_TRUE(world.log().contains("oyunlab.toml"));
+    EXPECT_EQ(status(sender), "E-posta bağlantısı açılamadı: ayarlarda rapor adresi (report_mailbox) yok.");
+}
+
+struct LinkSize {
+    int records;
+    bool fits;
+};
+
+struct MailLinkSize : MailLink, ::testing::WithParamInterface<LinkSize> {};
+
+TEST_P(MailLinkSize, ALinkTooLongForTheOpenerIsNotHandedOverAndTheScreenSaysWhatToDo) {
+    records(GetParam().records);
+    auto& sender = start_scene();
+    const std::size_t size = sender.link("rapor@oyunlab.test").size();
+    ASSERT_EQ(size <= engine::max_link_bytes(), GetParam().fits) << size << " bytes";
+
+    sender.SendEmail();
+
+    if (GetParam().fits) {
+        EXPECT_EQ(opened_links(), sender.link("rapor@oyunlab.test") + "\n");
+        EXPECT_EQ(status(sender), "Bağlantı e-posta uygulamasına verildi: açılan iletide Gönder'e basın.");
+    } else {
+        EXPECT_EQ(opened_links(), "") << "never handed over, never reported as opened";
+        EXPECT_EQ(status(sender),
+                  "Kayıtlar bir e-posta bağlantısına sığmayacak kadar çok (" +
+                      std::to_string(GetParam().records) +
+                      " kayıt). Raporu \"Raporu Gönder\" ile gönderin ya da \"Dışa Aktar\" ile "
+                      "dosyaya yazın.");
+        EXPECT_TRUE(world.log().contains("the link opener can take; nothing was opened"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, MailLinkSize,
+                         ::testing::Values(LinkSize{100, true}, LinkSize{400, false}, LinkSize{1000, false}),
+                         [](const auto& info) { return std::to_string(info.param.records) + "Records"; });
+
+TEST_F(MailLink, TheMailboxIsEscapedSoItCannotAddRecipientsOrFields) {
+    EXPECT_EQ(reports::MailSender::escape_mailbox("rapor@oyunlab.test"), "rapor@oyunlab.test");
+    EXPECT_EQ(reports::MailSender::escape_mailbox("a@b.c?cc=x@y.z&body=hi"),
+              "a@b.c%3Fcc%3Dx@y.z%26body%3Dhi");
+    auto& sender = start_scene();
+    EXPECT_EQ(sender.link("a@b.c?cc=x@y.z").rfind("mailto:a@b.c%3Fcc%3Dx@y.z?subject=Rapor&body=", 0), 0u);
 }
 
 TEST(MyEscapeURL, SpacesBecomePercentTwentyAndEverythingElseIsPercentEncoded) {
@@ -133,6 +199,27 @@ TEST(MyEscapeURL, SpacesBecomePercentTwentyAndEverythingElseIsPercentEncoded) {
     };
     for (const auto& [text, escaped] : cases)
         EXPECT_EQ(reports::MailSender::MyEscapeURL(text), escaped) << text;
+}
+
+/// Starts /bin/true with one argument of `bytes` bytes; the error of the start (0: started).
+int start_with_argument_of(std::size_t bytes) {
+    std::string argument(bytes, 'x');
+    char* argv[] = {const_cast<char*>("true"), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, "/bin/true", nullptr, nullptr, argv, nullptr);
+    if (error == 0) waitpid(pid, nullptr, 0);
+    return error;
+}
+
+TEST(OpenUrl, TheLinkLimitIsTheLongestArgumentAProgramCanBeGiven) {
+    EXPECT_EQ(start_with_argument_of(engine::max_link_bytes()), 0);
+    EXPECT_EQ(start_with_argument_of(engine::max_link_bytes() + 1), E2BIG);
+
+    TestWorld world;
+    const std::string longest = "https://example.org/?q=" + std::string(engine::max_link_bytes() - 23, 'a');
+    EXPECT_TRUE(engine::open_url(longest));
+    EXPECT_FALSE(engine::open_url(longest + "a"));
+    EXPECT_EQ(world.files().read_text(engine::kOpenedLinksFile), longest + "\n");
 }
 
 TEST(OpenUrl, OnlyWebAndMailLinksAreOpened) {

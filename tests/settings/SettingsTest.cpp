@@ -229,3 +229,48 @@ TEST(SettingsExample, TheShippedExampleFileReadsWithoutComplaint) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MailboxValue {
+    const char* value;
+    bool plain;
+};
+
+struct ReportMailbox : SettingsFile, ::testing::WithParamInterface<MailboxValue> {};
+
+TEST_P(ReportMailbox, OnlyOnePlainAddressIsTakenAndAnyOtherIsAnErrorWithItsLine) {
+    const auto settings = load("smtp_host = \"mail.example.org\"\nreport_mailbox = \"" +
+                               std::string(GetParam().value) + "\"\n");
+    if (GetParam().plain) {
+        EXPECT_EQ(settings.get("report_mailbox"), GetParam().value);
+        EXPECT_TRUE(log.lines().empty());
+    } else {
+        EXPECT_EQ(settings.get("report_mailbox"), std::nullopt);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0], "settings: " + dir.file("oyunlab.toml").string() +
+                                      " line 2: report_mailbox must be one plain e-mail address "
+                                      "(name@example.org); the setting is ignored, so nothing is mailed");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ReportMailbox,
+    ::testing::Values(MailboxValue{"rapor@oyunlab.test", true},
+                      MailboxValue{"ali.veli+lab_2@mail-1.example.org", true},
+                      MailboxValue{"a@b.c?cc=x@y.z", false}, MailboxValue{"a@b.c?cc=other", false},
+                      MailboxValue{"Lab <lab@example.org>", false}, MailboxValue{"a@b.org, c@d.org", false},
+                      MailboxValue{"a b@example.org", false}, MailboxValue{"nobody", false},
+                      MailboxValue{"a@localhost", false}, MailboxValue{".a@example.org", false},
+                      MailboxValue{"a..b@example.org", false}, MailboxValue{"a@-x.org", false},
+                      MailboxValue{"a@example.org&body=x", false}));
+
+TEST_F(SettingsFile, ABadMailboxInTheEnvironmentIsNamedAndNoOtherAddressIsUsed) {
+    ScopedEnv bad("OYUNLAB_REPORT_MAILBOX", "a@b.org?cc=c@d.org");
+    const auto settings = load("report_mailbox = \"rapor@example.org\"\n");
+    EXPECT_EQ(settings.get("report_mailbox"), std::nullopt);
+    EXPECT_TRUE(
+        log_mentions("settings: OYUNLAB_REPORT_MAILBOX: report_mailbox must be one plain e-mail address"));
+}
+
+}  // namespace

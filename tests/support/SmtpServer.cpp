@@ -61,7 +61,7 @@ TestCertificates TestCertificates::make(const std::filesystem::path& folder) {
 }
 
 SmtpServer::SmtpServer(const std::filesystem::path& folder, Mode mode, const TestCertificates* certificates,
-                       std::string user, std::string password, double timeout_seconds)
+                       std::string user, std::string password, double timeout_seconds, double delay_seconds)
     : out_(folder) {
     std::filesystem::create_directories(out_);
     std::vector<std::string> arguments = {
@@ -70,6 +70,8 @@ SmtpServer::SmtpServer(const std::filesystem::path& folder, Mode mode, const Tes
         "--mode",
         mode == Mode::StartTls ? "starttls"
         : mode == Mode::Plain  ? "plain"
+        : mode == Mode::Late   ? "late"
+        : mode == Mode::Drop   ? "drop"
                                : "silent",
         "--user",
         user,
@@ -78,7 +80,9 @@ SmtpServer::SmtpServer(const std::filesystem::path& folder, Mode mode, const Tes
         "--out",
         out_.string(),
         "--timeout",
-        std::to_string(timeout_seconds)};
+        std::to_string(timeout_seconds),
+        "--delay",
+        std::to_string(delay_seconds)};
     if (certificates) {
         arguments.insert(arguments.end(), {"--cert", certificates->server_cert.string(), "--key",
                                            certificates->server_key.string()});

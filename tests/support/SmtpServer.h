@@ -39,10 +39,12 @@ struct ReceivedMail {
 /// It stops by itself after `timeout_seconds`, and is stopped when this object goes.
 class SmtpServer {
 public:
-    enum class Mode { StartTls, Plain, Silent };
+    /// Late: stores each mail, then confirms it only after `delay_seconds`. Drop: stores
+    /// each mail, then drops the connection without confirming it. Both use STARTTLS.
+    enum class Mode { StartTls, Plain, Silent, Late, Drop };
 
     SmtpServer(const std::filesystem::path& folder, Mode mode, const TestCertificates* certificates,
-               std::string user, std::string password, double timeout_seconds = 30);
+               std::string user, std::string password, double timeout_seconds = 30, double delay_seconds = 0);
     ~SmtpServer();
     SmtpServer(const SmtpServer&) = delete;
     SmtpServer& operator=(const SmtpServer&) = delete;

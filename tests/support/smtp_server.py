@@ -1,7 +1,10 @@
 """A small SMTP server for the mailer tests, on 127.0.0.1 and a free port.
 
 Modes: "starttls" (STARTTLS required before AUTH LOGIN/PLAIN and mail), "plain" (no
-STARTTLS offered, AUTH in clear text) and "silent" (accepts connections, never answers).
+STARTTLS offered, AUTH in clear text), "silent" (accepts connections, never answers),
+"late" (as starttls, but stores each mail and then waits --delay seconds before it
+confirms it) and "drop" (as starttls, but stores each mail and then drops the connection
+without confirming it).
 Prints "READY <port>" once listening. Each received mail is written to OUT as
 mail-N.json (envelope and decoded headers), mail-N.body and mail-N.attachment (decoded
 bytes); each AUTH attempt is appended to OUT/auth.log. Stops by itself after --timeout
@@ -19,9 +22,11 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 class Recorder:
-    def __init__(self, out):
+    def __init__(self, out, mode="starttls", delay=0.0):
         self.out = out
         self.count = 0
+        self.mode = mode
+        self.delay = delay
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1
@@ -53,6 +58,11 @@ class Recorder:
         # The json file last: its presence means the mail is complete.
         with open(base + ".json", "w") as f:
             json.dump(info, f)
+        if self.mode == "late":
+            await asyncio.sleep(self.delay)
+        elif self.mode == "drop":
+            server.transport.abort()
+            await asyncio.sleep(3600)
         return "250 OK"
 
 
@@ -72,24 +82,25 @@ async def silent(reader, writer):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--mode", choices=["starttls", "plain", "silent"], default="starttls")
+    parser.add_argument("--mode", choices=["starttls", "plain", "silent", "late", "drop"], default="starttls")
     parser.add_argument("--cert")
     parser.add_argument("--key")
     parser.add_argument("--user", default="")
     parser.add_argument("--password", default="")
     parser.add_argument("--out", required=True)
     parser.add_argument("--timeout", type=float, default=30)
+    parser.add_argument("--delay", type=float, default=0)
     args = parser.parse_args()
 
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
-    recorder = Recorder(args.out)
+    recorder = Recorder(args.out, args.mode, args.delay)
     authenticate = authenticator_for(args.user, args.password, args.out)
     if args.mode == "silent":
         server = loop.run_until_complete(asyncio.start_server(silent, "127.0.0.1", 0))
     else:
         tls = None
-        if args.mode == "starttls":
+        if args.mode in ("starttls", "late", "drop"):
             tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
             tls.load_cert_chain(args.cert, args.key)
 

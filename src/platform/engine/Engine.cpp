@@ -83,7 +83,9 @@ void Engine::load_scene_now(std::string_view name) {
 void Engine::unload_active_scene() {
     if (!active_) return;
     for (GameObject* object : active_->objects()) leave(*object);
-    std::erase_if(not_started_, [&](Component* c) { return &c->object().scene() == active_.get(); });
+    std::erase_if(not_started_,
+                  [&](Component* c) { return c->object().gone() || &c->object().scene() == active_.get(); });
+    std::erase_if(destroy_requests_, [&](GameObject* o) { return o->gone_ || &o->scene() == active_.get(); });
     active_.reset();
 }
 
@@ -113,7 +115,10 @@ void Engine::keep_across_loads(GameObject& object) {
         kept_->storage_.push_back(std::move(*it));
         from.storage_.erase(it);
         member->scene_ = kept_.get();
+        member->serial_ = Scene::next_serial();
     }
+    from.hierarchy_changed();
+    kept_->hierarchy_changed();
 }
 
 // ---- objects --------------------------------------------------------------------------
@@ -151,6 +156,7 @@ GameObject* Engine::find(std::string_view name) const {
 
 void Engine::destroy(GameObject& object) {
     if (object.gone_) return;
+    if (!object.destroy_requested_) destroy_requests_.push_back(&object);
     object.destroy_requested_ = true;
     for (Transform* child : object.transform().children()) destroy(child->object());
 }
@@ -192,32 +198,58 @@ void Engine::leave(GameObject& object) {
     for (auto& component : object.components_)
         if (component->awoken_) component->on_destroy();
     object.gone_ = true;
+    // The not-started list drops gone components at its next pass, so a scene of many
+    // objects unloads in linear time.
     for (auto& component : object.components_) {
         scheduler_.forget(*component);
-        std::erase(not_started_, component.get());
-        std::erase(animators_, static_cast<Animator*>(dynamic_cast<Animator*>(component.get())));
+        if (auto* animator = dynamic_cast<Animator*>(component.get())) std::erase(animators_, animator);
     }
     tweens_.forget(object);
     for (Subsystem* s : std::vector<Subsystem*>(subsystems_)) s->object_leaving(object);
 }
 
+// In the order a walk of all objects would meet them: the active scene's, then the kept
+// ones, each in order of arrival. Objects destroyed while these leave go next frame.
 void Engine::flush_destroyed() {
-    std::vector<GameObject*> leaving;
-    for_each_live_object([&](GameObject& o) {
-        if (o.destroy_requested_) leaving.push_back(&o);
+    std::vector<GameObject*> leaving = std::exchange(destroy_requests_, {});
+    std::erase_if(leaving, [](GameObject* o) { return o->gone_; });
+    std::sort(leaving.begin(), leaving.end(), [&](const GameObject* a, const GameObject* b) {
+        const bool a_kept = &a->scene() == kept_.get(), b_kept = &b->scene() == kept_.get();
+        return a_kept != b_kept ? b_kept : a->serial_ < b->serial_;
     });
     for (GameObject* object : leaving) leave(*object);
 }
 
 // ---- frames ---------------------------------------------------------------------------
 
+// Shown objects only, found from each scene's roots: a hidden object's subtree is never
+// visited, so hidden rows, panels and pages cost nothing per frame. They are called in
+// order of arrival, as a walk of every object would.
+void Engine::collect_shown(const Scene& scene, std::vector<Component*>& list) {
+    std::vector<GameObject*> shown, stack;
+    const auto& roots = scene.roots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+    while (!stack.empty()) {
+        GameObject* object = stack.back();
+        stack.pop_back();
+        if (object->gone_ || !object->active_) continue;
+        shown.push_back(object);
+        const auto& children = object->transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (GameObject& child = (*it)->object(); child.active_ && !child.gone_) stack.push_back(&child);
+    }
+    const auto by_arrival = [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; };
+    if (!std::is_sorted(shown.begin(), shown.end(), by_arrival))
+        std::sort(shown.begin(), shown.end(), by_arrival);
+    for (GameObject* object : shown)
+        for (const auto& c : object->components_)
+            if (c->awoken_) list.push_back(c.get());
+}
+
 std::vector<Component*> Engine::live_components() const {
     std::vector<Component*> list;
-    for_each_live_object([&](GameObject& o) {
-        if (!o.active_in_hierarchy()) return;
-        for (const auto& c : o.components_)
-            if (c->awoken_) list.push_back(c.get());
-    });
+    if (active_) collect_shown(*active_, list);
+    collect_shown(*kept_, list);
     return list;
 }
 
@@ -242,13 +274,13 @@ void Engine::run_fixed_steps() {
 
 void Engine::run_starts() {
     // Start runs once, before the first update, for components whose object is shown.
-    std::vector<Component*> due;
-    for (Component* c : not_started_)
-        if (still_called(*c)) due.push_back(c);
-    std::erase_if(not_started_,
-                  [&](Component* c) { return std::find(due.begin(), due.end(), c) != due.end(); });
+    // The list holds components awoken or shown since the last pass. Hidden ones drop out
+    // and come back when their object is shown (GameObject::tell_enabled_below), so hidden
+    // objects cost no pass. Components awoken by a start land in the new list and start
+    // next frame.
+    std::vector<Component*> due = std::exchange(not_started_, {});
     for (Component* c : due) {
-        if (!still_called(*c)) continue;
+        if (c->started_ || c->object().gone() || !c->object().active_in_hierarchy()) continue;
         c->started_ = true;
         c->start();
     }

@@ -135,9 +135,13 @@ public:
 
 private:
     friend class Scene;
+    friend class GameObject;
+    /// A component not yet started whose object has just been shown: it starts next pass.
+    void start_when_shown(Component& component) { not_started_.push_back(&component); }
     void apply_pending_load();
     void unload_active_scene();
     std::vector<Component*> live_components() const;
+    static void collect_shown(const Scene& scene, std::vector<Component*>& list);
     void awaken(Component& component);
     void run_fixed_steps();
     void run_starts();
@@ -160,6 +164,7 @@ private:
     std::vector<Subsystem*> subsystems_;
     std::vector<Animator*> animators_;
     std::vector<Component*> not_started_;
+    std::vector<GameObject*> destroy_requests_;  // marked this frame, leaving at its end
     double time_ = 0;
     double physics_time_ = 0;
     float delta_time_ = 0;

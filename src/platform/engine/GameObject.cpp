@@ -1,5 +1,6 @@
 #include "platform/engine/GameObject.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 
 namespace engine {
@@ -30,8 +31,10 @@ void GameObject::set_active(bool active) {
 // the hierarchy through a change above them. A child that was hidden on its own stays so.
 void GameObject::tell_enabled_below(bool was_active_in_hierarchy) {
     if (was_active_in_hierarchy || !active_in_hierarchy() || gone_) return;
-    for (auto& component : components_)
+    for (auto& component : components_) {
         if (component->awoken_) component->on_enable();
+        if (component->awoken_ && !component->started_) scene_->engine().start_when_shown(*component);
+    }
     for (Transform* child : std::vector<Transform*>(transform_.children()))
         if (child->object().active_) child->object().tell_enabled_below(false);
 }

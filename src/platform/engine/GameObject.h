@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -78,6 +80,7 @@ private:
     Scene* scene_;
     std::string name_;
     Transform transform_;
+    std::uint64_t serial_ = 0;  // order of arrival in its scene: frames call objects in this order
     bool active_ = true;
     bool destroy_requested_ = false;
     bool gone_ = false;

@@ -15,6 +15,8 @@ Scene::~Scene() {
 GameObject& Scene::create(std::string name, Vec3 position, Transform* parent) {
     storage_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& object = *storage_.back();
+    object.serial_ = next_serial();
+    hierarchy_changed();
     object.transform().local_position = position;
     if (parent) object.transform().set_parent(parent);
     return object;
@@ -32,6 +34,20 @@ std::vector<GameObject*> Scene::objects() const {
     for (const auto& object : storage_)
         if (!object->gone_) live.push_back(object.get());
     return live;
+}
+
+std::uint64_t Scene::next_serial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
+const std::vector<GameObject*>& Scene::roots() const {
+    if (!roots_stale_) return roots_;
+    roots_.clear();
+    for (const auto& object : storage_)
+        if (!object->transform().parent()) roots_.push_back(object.get());
+    roots_stale_ = false;
+    return roots_;
 }
 
 void Scene::component_added(Component& component) {

@@ -40,6 +40,14 @@ public:
     void end_build();
     bool building() const { return build_depth_ > 0; }
 
+    /// Objects without a parent, in order of arrival (left ones included). Kept between
+    /// calls until an object arrives or changes its parent.
+    const std::vector<GameObject*>& roots() const;
+    /// Some object arrived or changed its parent: roots() is found again.
+    void hierarchy_changed() { roots_stale_ = true; }
+    /// The next arrival's place in the frame order (shared by every scene).
+    static std::uint64_t next_serial();
+
 private:
     friend class Engine;
     friend class GameObject;
@@ -51,6 +59,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> storage_;
     std::vector<Component*> to_awake_;
     int build_depth_ = 0;
+    mutable std::vector<GameObject*> roots_;
+    mutable bool roots_stale_ = true;
 };
 
 /// A stored object that the engine copies into the scene: a function that builds one

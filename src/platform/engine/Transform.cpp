@@ -2,17 +2,24 @@
 
 #include <algorithm>
 
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+
 namespace engine {
 
 void Transform::set_parent(Transform* parent, bool keep_world) {
     if (parent == parent_ || parent == this) return;
     const Vec3 world = position();
     if (parent_) {
+        // From the back: an unloading scene frees its newest objects first, so a parent
+        // of many children loses each in constant time.
         auto& siblings = parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        const auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+        if (it != siblings.rend()) siblings.erase(std::next(it).base());
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    object().scene().hierarchy_changed();
     if (keep_world) set_position(world);
 }
 

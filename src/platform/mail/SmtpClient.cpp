@@ -2,11 +2,13 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <sstream>
 
 namespace engine {
@@ -71,6 +73,71 @@ std::string date_header() {
     return text;
 }
 
+/// A Message-ID unique to this mail: random bits and the time, at the sender's domain.
+std::string message_id_header(const std::string& from) {
+    const auto at = from.rfind('@');
+    const std::string domain = at == std::string::npos ? "oyunlab.invalid" : from.substr(at + 1);
+    std::random_device entropy;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    char text[160];
+    std::snprintf(text, sizeof text, "Message-ID: <%08x%08x.%lld@%s>", entropy(), entropy(),
+                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()),
+                  domain.c_str());
+    return text;
+}
+
+/// Ends the transfer once the deadline has passed. libcurl calls it while it waits for
+/// any reply (about once a second) and its own timeout does not cover the wait for the
+/// reply to the mail's end, so this is what bounds the whole exchange.
+struct Deadline {
+    std::chrono::steady_clock::time_point at;
+    bool passed = false;
+};
+
+int check_deadline(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* deadline = static_cast<Deadline*>(user);
+    if (std::chrono::steady_clock::now() < deadline->at) return 0;
+    deadline->passed = true;
+    return 1;
+}
+
+/// Whether every byte of the mail was handed to the server: from then on a failure may
+/// hide a mail the server kept.
+bool whole_mail_uploaded(CURL* c) {
+    curl_off_t uploaded = 0, size = -1;
+    curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &size);
+    return uploaded > 0 && (size < 0 || uploaded >= size);
+}
+
+MailOutcome outcome_of(CURLcode result, bool uploaded) {
+    switch (result) {
+        case CURLE_OK:
+            return MailOutcome::Sent;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+            return MailOutcome::NoConnection;
+        case CURLE_USE_SSL_FAILED:
+        case CURLE_SSL_CONNECT_ERROR:
+            return MailOutcome::NoSecureConnection;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+            return MailOutcome::CertificateNotTrusted;
+        case CURLE_LOGIN_DENIED:
+            return MailOutcome::LoginRefused;
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_ABORTED_BY_CALLBACK:
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+            return uploaded ? MailOutcome::Unconfirmed : MailOutcome::NoAnswer;
+        default:
+            return MailOutcome::Refused;
+    }
+}
+
 /// The system's bundle (where curl looks by default) followed by the extra authority, so
 /// the extra one adds to the trusted set instead of replacing it.
 std::optional<std::string> trusted_bundle(CURL* curl, const std::filesystem::path& extra) {
@@ -95,11 +162,33 @@ void global_init_once() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-MailStatus failure(std::string text) {
-    return {.sent = false, .error = std::move(text)};
+MailStatus failure(std::string text, MailOutcome outcome = MailOutcome::Refused) {
+    return {.sent = false, .error = std::move(text), .outcome = outcome};
 }
 
 }  // namespace
+
+const char* outcome_name(MailOutcome outcome) {
+    switch (outcome) {
+        case MailOutcome::Sent:
+            return "sent";
+        case MailOutcome::NoConnection:
+            return "no connection to the server";
+        case MailOutcome::NoSecureConnection:
+            return "no secure connection";
+        case MailOutcome::CertificateNotTrusted:
+            return "certificate not trusted";
+        case MailOutcome::LoginRefused:
+            return "login refused";
+        case MailOutcome::NoAnswer:
+            return "no answer in time";
+        case MailOutcome::Unconfirmed:
+            return "sent but not confirmed: the server may have received it";
+        case MailOutcome::Refused:
+            return "not accepted";
+    }
+    return "not accepted";
+}
 
 std::string encode_header_text(const std::string& text) {
     bool plain = true;
@@ -154,6 +243,11 @@ MailStatus send_mail(const MailAccount& account, const MailMessage& message) {
     curl_easy_setopt(c, CURLOPT_PASSWORD, account.password.c_str());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(account.connect_timeout_seconds));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(account.total_timeout_seconds));
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(account.total_timeout_seconds));
+    Deadline deadline{std::chrono::steady_clock::now() + std::chrono::seconds(account.total_timeout_seconds)};
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &check_deadline);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &deadline);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
@@ -163,8 +257,8 @@ MailStatus send_mail(const MailAccount& account, const MailMessage& message) {
     std::unique_ptr<curl_slist, CurlDeleter> recipients(curl_slist_append(nullptr, to.c_str()));
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
 
-    const std::string headers_text[] = {date_header(), "From: " + from, "To: " + to,
-                                        "Subject: " + encode_header_text(message.subject)};
+    const std::string headers_text[] = {date_header(), message_id_header(message.from), "From: " + from,
+                                        "To: " + to, "Subject: " + encode_header_text(message.subject)};
     curl_slist* headers = nullptr;
     for (const auto& header : headers_text) headers = curl_slist_append(headers, header.c_str());
     std::unique_ptr<curl_slist, CurlDeleter> header_list(headers);
@@ -187,10 +281,13 @@ MailStatus send_mail(const MailAccount& account, const MailMessage& message) {
     char detail[CURL_ERROR_SIZE] = "";
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
     const CURLcode result = curl_easy_perform(c);
-    if (result == CURLE_OK) return {.sent = true, .error = {}};
-    std::string error = std::string(curl_easy_strerror(result)) + " (" + url + ")";
-    if (detail[0]) error += ": " + std::string(detail);
-    return failure(std::move(error));
+    if (result == CURLE_OK) return {.sent = true, .error = {}, .outcome = MailOutcome::Sent};
+    std::string error = deadline.passed
+                            ? "no answer within " + std::to_string(account.total_timeout_seconds) + " s"
+                            : std::string(curl_easy_strerror(result));
+    error += " (" + url + ")";
+    if (detail[0] && !deadline.passed) error += ": " + std::string(detail);
+    return failure(std::move(error), outcome_of(result, whole_mail_uploaded(c)));
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/engine/Engine.h"
+#include "platform/mail/MailAddress.h"
 #include "platform/services/Log.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ constexpr std::array kKnown = {
 };
 
 constexpr std::string_view kSecret = "smtp_password";
+constexpr std::string_view kMailbox = "report_mailbox";
 
 const KnownSetting* find_known(std::string_view name) {
     for (const auto& known : kKnown)
@@ -118,6 +120,16 @@ std::optional<std::vector<std::string>> file_value(const KnownSetting& known, co
     return std::nullopt;
 }
 
+/// The report mailbox goes into MAIL FROM, RCPT TO and links, so only one plain address
+/// is taken; anything else is a settings error where it was written.
+bool accepted_mailbox(const std::vector<std::string>& values, const std::string& where, Log& log) {
+    if (values.empty() || is_plain_mail_address(values.front())) return true;
+    log.line("settings: " + where +
+             ": report_mailbox must be one plain e-mail address (name@example.org); "
+             "the setting is ignored, so nothing is mailed");
+    return false;
+}
+
 }  // namespace
 
 Settings Settings::parse(std::string_view text, const std::filesystem::path& file, Log& log) {
@@ -134,8 +146,9 @@ Settings Settings::parse(std::string_view text, const std::filesystem::path& fil
                          "\" is ignored");
                 continue;
             }
-            if (auto values = file_value(*known, node, where, log))
-                settings.values_[std::string(known->name)] = *values;
+            auto values = file_value(*known, node, where, log);
+            if (values && known->name == kMailbox && !accepted_mailbox(*values, where, log)) continue;
+            if (values) settings.values_[std::string(known->name)] = *values;
         }
     } catch (const toml::parse_error& error) {
         const auto line = error.source().begin.line;
@@ -167,8 +180,10 @@ Settings Settings::load(const std::filesystem::path& data_folder, Log& log) {
         if (!value || !*value) continue;
         if (known.kind == Kind::List)
             settings.values_[std::string(known.name)] = split_list(value);
-        else
+        else if (known.name != kMailbox || accepted_mailbox({trim(value)}, env_name(known.name), log))
             settings.set_text(std::string(known.name), trim(value));
+        else
+            settings.values_.erase(std::string(known.name));  // no fallback to another address
     }
     return settings;
 }

@@ -1,6 +1,7 @@
 #include "platform/services/UrlOpener.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -40,6 +41,25 @@ std::string link_for_log(const std::string& url) {
     return url.substr(0, std::min<std::size_t>(url.find('?'), 80));
 }
 
+#ifdef __linux__
+/// SDL hands links to xdg-open and reports success even when there is none to run.
+bool desktop_opener_found() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string candidate = folders.substr(start, end - start) + "/xdg-open";
+        if (end > start && access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+#else
+bool desktop_opener_found() {
+    return true;
+}
+#endif
+
 }  // namespace
 
 void set_headless_links(bool headless) {
@@ -50,6 +70,11 @@ bool headless_links() {
     return g_headless || dummy_video_driver();
 }
 
+std::size_t max_link_bytes() {
+    const long page = sysconf(_SC_PAGESIZE);
+    return static_cast<std::size_t>(page > 0 ? page : 4096) * 32 - 1;
+}
+
 bool open_url(const std::string& url) {
     const std::string scheme = lower_scheme(url);
     if ((scheme != "http" && scheme != "https" && scheme != "mailto") || has_control_character(url)) {
@@ -57,7 +82,18 @@ bool open_url(const std::string& url) {
                    "\": only http, https and mailto links are opened");
         return false;
     }
+    if (url.size() > max_link_bytes()) {
+        log().line("links: did not open " + link_for_log(url) + ": it is " + std::to_string(url.size()) +
+                   " bytes, more than the " + std::to_string(max_link_bytes()) +
+                   " the link opener can take; nothing was opened");
+        return false;
+    }
     if (headless_links()) return files().append_text(kOpenedLinksFile, url + "\n");
+    if (!desktop_opener_found()) {
+        log().line("links: could not open " + link_for_log(url) +
+                   ": there is no xdg-open to hand it to; nothing was opened");
+        return false;
+    }
     if (SDL_OpenURL(url.c_str()) != 0) {
         log().line("links: could not open " + link_for_log(url) + ": " + SDL_GetError() +
                    "; nothing was opened");

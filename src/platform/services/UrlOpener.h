@@ -9,8 +9,14 @@ namespace engine {
 /// http, https and mailto links are opened; any other, or one holding a control
 /// character, is refused and logged. In a headless run (SDL_VIDEODRIVER=dummy, or
 /// set_headless_links(true)) the link is appended as one line to "opened-links.txt" in
-/// the data folder instead. Returns whether the link was handed on.
+/// the data folder instead. A link longer than max_link_bytes() is refused too, headless
+/// or not. Returns whether the link was handed on.
 bool open_url(const std::string& url);
+
+/// The longest link the opener can hand on. The desktop opener passes the link as one
+/// program argument, and Linux refuses any single argument of 32 pages or more
+/// (MAX_ARG_STRLEN, terminating zero included) without the opener ever saying so.
+std::size_t max_link_bytes();
 
 /// Sends links to "opened-links.txt" instead of the desktop (the game loop sets it for
 /// --headless; tests set it too).

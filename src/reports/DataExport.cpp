@@ -1,0 +1,124 @@
+#include "reports/DataExport.h"
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <system_error>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/services/Clock.h"
+#include "platform/services/Files.h"
+#include "platform/services/Log.h"
+#include "platform/store/PrefsStore.h"
+#include "platform/ui/Text.h"
+#include "reports/RecordExport.h"
+#include "research/EventExport.h"
+
+namespace reports {
+
+namespace {
+
+/// "20261224-083512", local time, so two exports a second apart get their own files.
+std::string stamp(const engine::DateTime& t) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(t.when);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+/// Writes beside the target and renames, so a file of that name is always whole.
+bool write_whole_file(const std::filesystem::path& path, const std::string& content, engine::Log& log) {
+    std::filesystem::path partial = path;
+    partial += ".partial";
+    {
+        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+        file.write(content.data(), static_cast<std::streamsize>(content.size()));
+        file.flush();
+        if (!file) {
+            log.line("export: could not write " + partial.string() + "; nothing was exported");
+            std::error_code ignored;
+            std::filesystem::remove(partial, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, path, error);
+    if (!error) return true;
+    log.line("export: could not move the export to " + path.string() + ": " + error.message());
+    std::filesystem::remove(partial, error);
+    return false;
+}
+
+std::string events_content(const engine::PrefsStore& store) {
+    const engine::ResearchTables* tables = store.research_tables();
+    return tables ? research::events_csv(*tables) : research::events_csv_header();
+}
+
+}  // namespace
+
+void DataExport::start() {
+    if (exportPanel) exportPanel->set_active(false);
+}
+
+void DataExport::OpenExportPanel() {
+    if (exportPanel) exportPanel->set_active(true);
+}
+
+void DataExport::CloseExportPanel() {
+    if (exportPanel) exportPanel->set_active(false);
+}
+
+void DataExport::ExportWithNames() {
+    export_files(false);
+}
+
+void DataExport::ExportPseudonymous() {
+    export_files(true);
+}
+
+void DataExport::export_files(bool pseudonymous) {
+    CloseExportPanel();
+    engine::Log& log = engine::log();
+    const std::filesystem::path folder = engine::files().data_folder() / kFolder;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        log.line("export: could not make the folder " + folder.string() + ": " + error.message());
+        say("Dışa aktarılamadı: " + folder.string() + " klasörü oluşturulamadı.");
+        return;
+    }
+    const std::string when = stamp(engine::clock().now());
+    const std::string kind = pseudonymous ? "-adsiz" : "";
+    const auto records = folder / ("oyunlab-kayitlar" + kind + "-" + when + ".csv");
+    const auto events = folder / ("oyunlab-olaylar-" + when + ".csv");
+    const engine::PrefsStore& store = engine::prefs();
+    if (!write_whole_file(records, export_csv(store, {.pseudonymous = pseudonymous}), log) ||
+        !write_whole_file(events, events_content(store), log)) {
+        say("Dışa aktarılamadı: dosyalar " + folder.string() + " klasörüne yazılamadı.");
+        return;
+    }
+    records_file_ = records;
+    events_file_ = events;
+    log.line("export: wrote " + records.string() + " and " + events.string() +
+             (pseudonymous ? " without names and notes" : ""));
+    say("Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") + ". Klasör: " +
+        folder.string() + "\nDosyalar: " + records.filename().string() + " ve " + events.filename().string());
+}
+
+void DataExport::say(std::string text) {
+    if (statusText) statusText->text = std::move(text);
+}
+
+const engine::Operations& DataExport::operations() const {
+    static const auto table = engine::Operations::of<DataExport>(
+        "DataExport", {{"OpenExportPanel", &DataExport::OpenExportPanel},
+                       {"ExportWithNames", &DataExport::ExportWithNames},
+                       {"ExportPseudonymous", &DataExport::ExportPseudonymous},
+                       {"CloseExportPanel", &DataExport::CloseExportPanel}});
+    return table;
+}
+
+}  // namespace reports

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/engine/Component.h"
+
+namespace engine {
+class GameObject;
+}
+namespace ui {
+class Text;
+}
+
+namespace reports {
+
+/// The data screen's export: the same CSV files as `oyunlab export --format csv` (the
+/// session records, and the event log) written into the "exports" folder of the data
+/// folder, with or without the children's names and notes, as the supervisor chooses on
+/// its panel. The screen then says where the files are, or that nothing was written.
+class DataExport : public engine::Component {
+public:
+    engine::GameObject* exportPanel = nullptr;  ///< hidden until the export button is pressed
+    ui::Text* statusText = nullptr;             ///< where the files went, or why not
+
+    /// The folder the files go to, under the data folder.
+    static constexpr std::string_view kFolder = "exports";
+
+    /// For the export button: opens the choice panel.
+    void OpenExportPanel();
+    /// For the panel's buttons: writes both files, with or without names and notes.
+    void ExportWithNames();
+    void ExportPseudonymous();
+    void CloseExportPanel();
+
+    /// The files written last (empty before the first export).
+    const std::filesystem::path& records_file() const { return records_file_; }
+    const std::filesystem::path& events_file() const { return events_file_; }
+
+    const engine::Operations& operations() const override;
+
+protected:
+    void start() override;
+
+private:
+    void export_files(bool pseudonymous);
+    void say(std::string text);
+
+    std::filesystem::path records_file_, events_file_;
+};
+
+}  // namespace reports

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/engine/Scene.h"
+#include "platform/render/DrawList.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Text.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+/// What a label hands the renderer in a rectangle of w x h pixels at one pixel per unit.
+std::string drawn(ui::Text& label, float w, float h) {
+    render::DrawList list;
+    ui::DrawContext context{list};
+    ui::Placement placement;
+    placement.pixels = {0, 0, w, h};
+    label.draw(context, placement);
+    return list.commands.empty() ? std::string() : std::string(list.commands.back().text);
+}
+
+std::size_t characters(const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+struct TextDraw : ::testing::Test {
+    testing_support::TestWorld world{1, false};
+    ui::Text* label = nullptr;
+    void SetUp() override {
+        world.add_scene("Label",
+                        [this](engine::Scene& scene) { label = &scene.create("Label").add<ui::Text>(); });
+        world.load("Label");
+    }
+};
+
+TEST_F(TextDraw, AHugeStoredTextIsNeverDrawnBeyondAScreenful) {
+    label->text = std::string(100000, 'x') + "ş";
+    label->wrap = true;
+    const std::string shown = drawn(*label, 370, 64);
+    EXPECT_LE(shown.size(), ui::Text::kMaxDrawnBytes + 3);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "…");
+    // A cut never splits a Turkish letter.
+    label->text = std::string(ui::Text::kMaxDrawnBytes - 1, 'x') + "ğğ";
+    const std::string turkish = drawn(*label, 370, 64);
+    EXPECT_EQ(turkish, std::string(ui::Text::kMaxDrawnBytes - 1, 'x') + "…");
+}
+
+TEST_F(TextDraw, AnEllipsisLabelKeepsItsSizeAndCutsWhatDoesNotFit) {
+    label->font_size = 25;
+    label->ellipsis = true;
+    label->text = "Kısa";
+    EXPECT_EQ(drawn(*label, 370, 40), "Kısa") << "a text that fits is drawn whole";
+    label->text = std::string(160, 'a');
+    const std::string line = drawn(*label, 370, 40);
+    EXPECT_EQ(line.substr(line.size() - 3), "…");
+    EXPECT_LT(characters(line), 30u) << "about as many characters as 370 units hold at size 25";
+    EXPECT_GT(characters(line), 15u);
+    label->wrap = true;
+    const std::string two_lines = drawn(*label, 370, 64);
+    EXPECT_GT(characters(two_lines), characters(line)) << "a wrapped label holds two lines";
+    EXPECT_FLOAT_EQ(label->font_size, 25);
+}
+
+TEST_F(TextDraw, AnEllipsisLabelOnATinyWindowIsDrawnAtTheReadableMinimum) {
+    label->font_size = 25;
+    label->ellipsis = true;
+    label->text = "Ayşe Nur Çağlar";
+    render::DrawList list;
+    ui::DrawContext context{list};
+    ui::Placement placement;
+    placement.pixels_per_unit = 0.25f;  // 25 units would be 6 px
+    placement.pixels = {0, 0, 370 * 0.25f, 40 * 0.25f};
+    label->draw(context, placement);
+    ASSERT_EQ(list.commands.size(), 1u);
+    EXPECT_FLOAT_EQ(list.commands[0].font_px, ui::Text::kMinReadablePx);
+    const std::string shown(list.commands[0].text);
+    EXPECT_EQ(shown.rfind("Ayşe Nur", 0), 0u) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 3), "…") << "cut to what 12 px letters fit: " << shown;
+}
+
+TEST(TextCut, CutsAtCharactersNotBytes) {
+    EXPECT_EQ(ui::Text::cut("Ayşe Çağlar", 4), "Ayşe…");
+    EXPECT_EQ(ui::Text::cut("Ayşe", 4), "Ayşe");
+    EXPECT_EQ(ui::Text::cut("", 3), "");
+}
+
+}  // namespace
