@@ -15,6 +15,8 @@ namespace {
 constexpr const char* kReportFile = "Data.txt";
 constexpr const char* kMailingCopy = "DataCopied.txt";
 constexpr const char* kLogPrefix = "oyunlab.log";
+// The data screen's CSV exports: a child's rows carry its participant ID (and names).
+constexpr const char* kExportFolder = "exports";
 
 bool holds_any(const std::string& line, const std::vector<std::string>& needles) {
     for (const auto& needle : needles)
@@ -91,6 +93,8 @@ bool scrub_child_traces(const std::filesystem::path& folder, const std::vector<s
         if (entry.is_regular_file() && name.starts_with(kLogPrefix))
             ok = drop_lines_holding(entry.path(), needles, log) && ok;
     }
+    for (const auto& entry : std::filesystem::directory_iterator(folder / kExportFolder, error))
+        if (entry.is_regular_file()) ok = drop_lines_holding(entry.path(), needles, log) && ok;
     return ok;
 }
 

@@ -56,8 +56,13 @@ TEST(Withdrawal, TheCommandLeavesNoByteOfTheChildInTheDataFolderAndTheNextStartR
         << "https://example.org/info\nmailto:a@b?subject=Rapor&body=" << engine::url_escape("Ayşe 1. sınıf")
         << "\n";
 
+    // An export the data screen wrote earlier: a whole copy of the records.
+    std::filesystem::create_directory(dir.path() / "exports");
+    std::ofstream(dir.path() / "exports" / "records-20261224-083512.csv")
+        << run_oyunlab({"export", "--format", "csv", "--data-dir", data}).output;
+
     ASSERT_FALSE(files_holding(dir.path(), "Ayşe").empty()) << "the search finds the child before";
-    EXPECT_EQ(files_holding(dir.path(), "Ayşe").size(), 3u) << "store, log, mailing copy";
+    EXPECT_EQ(files_holding(dir.path(), "Ayşe").size(), 4u) << "store, log, mailing copy, export";
     EXPECT_EQ(files_holding(dir.path(), engine::url_escape("Ayşe")),
               std::vector<std::string>{"opened-links.txt"});
 
