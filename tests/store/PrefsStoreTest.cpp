@@ -139,7 +139,7 @@ TEST_F(PrefsStoreTest, ObserverHearsEachCommittedWrite) {
     EXPECT_EQ(heard, (std::vector<std::string>{"Session", "PlayerName1", "Session", "*", "A", "B"}));
 }
 
-TEST_F(PrefsStoreTest, FailingWriteKeepsTheValueForThisRunAndIsLogged) {
+TEST_F(PrefsStoreTest, FailingWriteLeavesMemoryAsTheFileAndRefusesLaterWrites) {
     const std::string big(256 * 1024, 'x');
     {
         auto store = open_store();
@@ -150,15 +150,22 @@ TEST_F(PrefsStoreTest, FailingWriteKeepsTheValueForThisRunAndIsLogged) {
         int observed = 0;
         store->set_write_observer([&](std::string_view) { ++observed; });
 
-        store->set_string("PlayerInfo4", big);
+        EXPECT_FALSE(store->saving_failed());
 
-        EXPECT_EQ(store->get_string("PlayerInfo4"), big);
+        store->set_string("PlayerInfo4", big);
+        // Small enough to fit, but after a failure nothing more is tried.
+        store->set_int("Session", 5);
+        store->delete_key("Session");
+
+        EXPECT_EQ(store->snapshot(), (PrefsStore::Snapshot{{"Session", 4}}));
+        EXPECT_TRUE(store->saving_failed());
         EXPECT_EQ(store->failed_writes(), 1);
         EXPECT_EQ(observed, 0) << "a write that was not committed must not be reported as one";
         EXPECT_EQ(log.count("store: could not save PlayerInfo4: database or disk is full; "
-                            "the value is kept for this run only"),
+                            "it was not saved, and nothing more is saved in this run"),
                   1);
     }
+    EXPECT_TRUE(log.contains("store: 2 later writes of this run were not saved, after the first failed one"));
     auto reopened = open_store();
     EXPECT_EQ(reopened->snapshot(), (PrefsStore::Snapshot{{"Session", 4}}));
 }
@@ -188,13 +195,13 @@ TEST_F(PrefsStoreTest, FailedImportChangesNothingInMemoryOrOnDisk) {
         EXPECT_FALSE(imported);
         EXPECT_EQ(store->snapshot(), before);
         EXPECT_EQ(store->failed_writes(), 1);
-        EXPECT_TRUE(
-            log.contains("store: could not import 3 keys: database or disk is full; nothing was changed"));
-        store->set_int("Session", 8);  // the store is still usable afterwards
-        EXPECT_EQ(store->failed_writes(), 1);
+        EXPECT_TRUE(log.contains("store: could not import 3 keys: database or disk is full; it was not saved"));
+        store->set_int("Session", 8);  // refused: the store said it failed
+        EXPECT_EQ(store->get_int("Session"), 7);
+        EXPECT_TRUE(store->saving_failed());
     }
     auto reopened = open_store();
-    EXPECT_EQ(reopened->snapshot(), (PrefsStore::Snapshot{{"A", 1}, {"Session", 8}}));
+    EXPECT_EQ(reopened->snapshot(), before);
 }
 
 TEST_F(PrefsStoreTest, UnusableLocationFallsBackToMemoryAndSaysSo) {
@@ -210,6 +217,7 @@ TEST_F(PrefsStoreTest, UnusableLocationFallsBackToMemoryAndSaysSo) {
     store->set_string("PlayerName1", "Ece");
     EXPECT_EQ(store->get_string("PlayerName1"), "Ece");
     EXPECT_EQ(store->failed_writes(), 0);
+    EXPECT_TRUE(store->saving_failed()) << "a store in memory keeps nothing";
     EXPECT_EQ(read_bytes(dir.file("not-a-folder")), "plain file");
 }
 

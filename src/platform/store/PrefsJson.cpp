@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -47,10 +48,23 @@ std::string prefs_to_json(const PrefsStore::Snapshot& values) {
 
 std::optional<PrefsStore::Snapshot> prefs_from_json(std::string_view text, std::string& error) {
     Json document;
+    // The parser keeps the last of two equal keys; a file that names a key twice is refused.
+    std::set<std::string> seen;
+    std::string duplicate;
+    const Json::parser_callback_t note_keys = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::key && depth == 1 && duplicate.empty() &&
+            !seen.insert(parsed.get<std::string>()).second)
+            duplicate = parsed.get<std::string>();
+        return true;
+    };
     try {
-        document = Json::parse(text.begin(), text.end());
+        document = Json::parse(text.begin(), text.end(), note_keys);
     } catch (const Json::exception& failure) {
         error = std::string("not valid JSON: ") + failure.what();
+        return std::nullopt;
+    }
+    if (!duplicate.empty()) {
+        error = "key \"" + duplicate + "\" is named twice";
         return std::nullopt;
     }
     if (!document.is_object()) {

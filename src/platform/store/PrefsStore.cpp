@@ -43,4 +43,37 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& file, 
     return SqlitePrefsStore::open_in_memory(log);
 }
 
+std::unique_ptr<PrefsStore> PrefsStore::open_read_only(const std::filesystem::path& file, Log& log,
+                                                       std::string& problem) {
+    auto opened = SqlitePrefsStore::open_file(file, log, SqlitePrefsStore::Access::read_only);
+    if (opened.store) return std::move(opened.store);
+    switch (opened.status) {
+        case SqlitePrefsStore::OpenStatus::missing:
+            problem = opened.problem;
+            break;
+        case SqlitePrefsStore::OpenStatus::damaged:
+            problem = file.string() + " is damaged (" + opened.problem + "); it was left as it is";
+            break;
+        default:
+            problem = "could not read " + file.string() + " (" + opened.problem + ")";
+            break;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::open_for_writing(const std::filesystem::path& file, Log& log,
+                                                         bool create, std::string& problem) {
+    std::error_code ignored;
+    if (!create && !std::filesystem::exists(file, ignored)) {
+        problem = "there is no store file " + file.string();
+        return nullptr;
+    }
+    auto opened = SqlitePrefsStore::open_file(file, log);
+    if (opened.store) return std::move(opened.store);
+    problem = opened.status == SqlitePrefsStore::OpenStatus::damaged
+                  ? file.string() + " is damaged (" + opened.problem + "); it was left as it is"
+                  : "could not open " + file.string() + " for writing (" + opened.problem + ")";
+    return nullptr;
+}
+
 }  // namespace engine

@@ -28,7 +28,20 @@ public:
     /// only and says so in the log.
     static std::unique_ptr<PrefsStore> open(const std::filesystem::path& file, Log& log);
 
+    /// Opens an existing store for reading only (dumps, exports): never creates, moves or
+    /// changes the file. Null, with what is wrong in `problem`, when there is no store, it
+    /// is damaged, or it cannot be read.
+    static std::unique_ptr<PrefsStore> open_read_only(const std::filesystem::path& file, Log& log,
+                                                      std::string& problem);
+    /// Opens (or, with create, makes) the store for a command that writes: a damaged or
+    /// unreadable file is reported in `problem` and left as it is (null), never replaced.
+    static std::unique_ptr<PrefsStore> open_for_writing(const std::filesystem::path& file, Log& log,
+                                                        bool create, std::string& problem);
+
     virtual ~PrefsStore() = default;
+
+    /// Writes change memory only once they are committed: after a failed write the store
+    /// refuses every later one (saving_failed()), so that memory and the file stay alike.
 
     /// Sets a key to an integer; a key that held a text now holds this integer.
     virtual void set_int(std::string_view key, std::int32_t value) = 0;
@@ -55,8 +68,12 @@ public:
     /// delete_all). Used by --trace-writes.
     virtual void set_write_observer(std::function<void(std::string_view key)> observer) = 0;
 
-    /// Number of writes that could not be committed since opening (each one was logged).
+    /// Number of writes that could not be committed since opening (the first is logged
+    /// with SQLite's reason; later ones are refused and counted when the store closes).
     virtual int failed_writes() const = 0;
+    /// True when what the game is given is not being kept: a write (of keys or research
+    /// rows) failed, or the store has no file and works in memory only.
+    virtual bool saving_failed() const = 0;
 
     /// The event log, record stamps and consents kept in the same file; null when the
     /// store has no file (it works in memory) and so nothing of research can be kept.

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cassert>
+#include <cctype>
 #include <limits>
 #include <optional>
 #include <set>
@@ -82,28 +83,33 @@ const store_schema::SchemaObject* known_object(const std::string& name) {
 
 // A file of an older version lacks the research tables, or holds a table that has gained
 // columns since: the missing objects join it and the old tables are brought up to date,
-// in one transaction.
+// inside the open's transaction.
 int complete_schema(sqlite3* db, const std::set<std::string>& found,
                     const std::vector<const char*>& upgrades) {
-    bool missing = !upgrades.empty();
-    for (const auto& object : store_schema::objects()) missing = missing || !found.contains(object.name);
-    if (!missing) return SQLITE_OK;
-    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int rc = SQLITE_OK;
     for (const auto& object : store_schema::objects())
         if (rc == SQLITE_OK && !found.contains(object.name))
             rc = sqlite3_exec(db, object.sql, nullptr, nullptr, nullptr);
     for (const char* upgrade : upgrades)
         if (rc == SQLITE_OK) rc = sqlite3_exec(db, upgrade, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return rc;
 }
 
-// Runs quick_check and makes sure the schema is ours, creating it in an empty file, then
-// sets WAL and full sync. The checks only read, so a file that turns out not to be ours is
-// moved aside exactly as it was found. Returns nothing when the file is fit to use.
-std::optional<Failure> prepare_file(sqlite3* db) {
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+// Ends the open's transaction; SQLite's message is read before the rollback, which would
+// replace it ("not an error").
+std::optional<Failure> finish_check(sqlite3* db, std::optional<Failure> failure) {
+    if (!failure) {
+        const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return std::nullopt;
+        failure = failure_from(db, rc);
+    }
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return failure;
+}
+
+// quick_check and the schema, creating what is missing (read_write only). The checks only
+// read, so a file that turns out not to be ours is moved aside exactly as it was found.
+std::optional<Failure> check_schema(sqlite3* db, SqlitePrefsStore::Access access) {
     // The first statement reads the header, so a file that is no database fails here.
     std::string check;
     int rc = for_each_row(db, "PRAGMA quick_check(1)", [&](sqlite3_stmt* row) {
@@ -130,32 +136,96 @@ std::optional<Failure> prepare_file(sqlite3* db) {
     if (!ours)
         return Failure{SqlitePrefsStore::OpenStatus::damaged,
                        "it holds tables that are not a preferences store"};
-
-    rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = complete_schema(db, found, upgrades);
+    if (access == SqlitePrefsStore::Access::read_only) {
+        if (!found.contains("prefs"))
+            return Failure{SqlitePrefsStore::OpenStatus::damaged, "it holds no preferences table"};
+        if (!upgrades.empty())
+            return Failure{SqlitePrefsStore::OpenStatus::unavailable,
+                           "an older version of oyunlab wrote it; start the game on it once to bring it "
+                           "up to date"};
+        return std::nullopt;
+    }
+    rc = complete_schema(db, found, upgrades);
     if (rc != SQLITE_OK) return failure_from(db, rc);
     return std::nullopt;
 }
 
+// Checks the file inside one transaction (immediate when writing: a second process opening
+// a new file waits for the first one's tables instead of creating its own), then sets WAL
+// and full sync. Returns nothing when the file is fit to use.
+std::optional<Failure> prepare_file(sqlite3* db, SqlitePrefsStore::Access access) {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    const bool writing = access == SqlitePrefsStore::Access::read_write;
+    const int begin = sqlite3_exec(db, writing ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr);
+    if (begin != SQLITE_OK) return finish_check(db, failure_from(db, begin));
+    if (auto failure = finish_check(db, check_schema(db, access))) return failure;
+    if (!writing) return std::nullopt;
+    const int rc =
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failure_from(db, rc);
+    return std::nullopt;
+}
+
+// The path as the path part of an SQLite file: URI (RFC 3986 escapes).
+std::string url_path(const std::filesystem::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : std::filesystem::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        }
+    }
+    return out;
+}
+
+// A file in a folder nobody may write to cannot get the companion files of its WAL; it
+// can still be read as it is on disk, since nobody can change it meanwhile.
+sqlite3* open_for_reading(const std::filesystem::path& file, int& rc) {
+    sqlite3* db = nullptr;
+    rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return db;
+    }
+    std::error_code ignored;
+    const bool has_wal = std::filesystem::exists(file.string() + "-wal", ignored);
+    if ((rc & 0xff) != SQLITE_CANTOPEN || has_wal) return db;
+    sqlite3_close(db);
+    db = nullptr;
+    const std::string uri = "file:" + url_path(file) + "?immutable=1";
+    rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    return db;
+}
+
 }  // namespace
 
-SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::path& file, Log& log) {
+SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::path& file, Log& log,
+                                                         Access access) {
     std::error_code ignored;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-
+    int rc = SQLITE_OK;
     sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (access == Access::read_only) {
+        if (!std::filesystem::exists(file, ignored))
+            return {nullptr, OpenStatus::missing, "there is no store file " + file.string()};
+        db = open_for_reading(file, rc);
+    } else {
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+        rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    }
     if (rc != SQLITE_OK) {
         Failure failure = failure_from(db, rc);
         close_untouched(db);
         return {nullptr, failure.status, failure.problem};
     }
-    if (auto failure = prepare_file(db)) {
+    if (auto failure = prepare_file(db, access)) {
         close_untouched(db);
         return {nullptr, failure->status, failure->problem};
     }
-    std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(db, log));
+    std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(db, log, access));
     std::string problem;
     OpenStatus status = store->load_all(problem);
     if (status == OpenStatus::ok && !store->prepare_statements(problem)) status = OpenStatus::unavailable;
@@ -173,12 +243,16 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::
 }
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open_in_memory(Log& log) {
-    return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(nullptr, log));
+    return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(nullptr, log, Access::read_write));
 }
 
-SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, Log& log) : db_(db), log_(log) {}
+SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, Log& log, Access access)
+    : db_(db), log_(log), access_(access) {}
 
 SqlitePrefsStore::~SqlitePrefsStore() {
+    if (refused_writes_ > 0)
+        log_.line("store: " + std::to_string(refused_writes_) +
+                  " later writes of this run were not saved, after the first failed one");
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_one_);
     research_.reset();
@@ -236,18 +310,37 @@ void SqlitePrefsStore::set_string(std::string_view key, std::string_view value) 
 }
 
 void SqlitePrefsStore::store_value(std::string_view key, Value value) {
-    const bool saved = !db_ || write_value(key, value);
+    if (db_) {
+        if (refuses_writes()) return;
+        if (!write_value(key, value)) {
+            report_failure("could not save " + std::string(key));
+            return;
+        }
+    }
     auto place = values_.find(key);
     if (place == values_.end()) {
         values_.emplace(std::string(key), std::move(value));
     } else {
         place->second = std::move(value);
     }
-    if (saved) {
-        notify(key);
-    } else {
-        report_failure("could not save " + std::string(key), "the value is kept for this run only");
+    notify(key);
+}
+
+bool SqlitePrefsStore::saving_failed() const {
+    return !db_ || failed_writes_ > 0 || (research_ && research_->write_failures() > 0);
+}
+
+// After one failed write nothing more is tried, so that memory and the file stay alike
+// and no later key lands in a record whose opening was lost.
+bool SqlitePrefsStore::refuses_writes() {
+    if (access_ == Access::read_write && !stopped_) return false;
+    if (access_ == Access::read_only && !stopped_) {
+        last_error_ = "the store was opened for reading only";
+        report_failure("could not save");
+        return true;
     }
+    ++refused_writes_;
+    return true;
 }
 
 std::int32_t SqlitePrefsStore::get_int(std::string_view key) const {
@@ -269,32 +362,37 @@ bool SqlitePrefsStore::has_key(std::string_view key) const {
 }
 
 void SqlitePrefsStore::delete_key(std::string_view key) {
-    bool saved = true;
     if (db_) {
+        if (refuses_writes()) return;
         sqlite3_bind_text(delete_one_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        saved = step_and_reset(delete_one_);
+        if (!step_and_reset(delete_one_)) {
+            report_failure("could not delete " + std::string(key));
+            return;
+        }
     }
     const auto place = values_.find(key);
     if (place != values_.end()) values_.erase(place);
-    if (saved) {
-        notify(key);
-    } else {
-        report_failure("could not delete " + std::string(key), "the key is gone for this run only");
-    }
+    notify(key);
 }
 
 void SqlitePrefsStore::delete_all() {
-    const bool saved = !db_ || empty_every_table();
+    if (db_) {
+        if (refuses_writes()) return;
+        if (!empty_every_table()) {
+            report_failure("could not delete all keys");
+            return;
+        }
+    }
     values_.clear();
     // The session numbers start again, so rows still waiting for these records are void.
     if (research_) research_->note_everything_erased();
-    if (saved) {
-        notify("*");
-        if (db_ && !wipe_erased_rows())
-            report_failure("could not clear the erased rows out of the file",
-                           "their bytes stay in it until the next erase");
-    } else {
-        report_failure("could not delete all keys", "they are gone for this run only");
+    notify("*");
+    // The erase itself is committed; only the bytes of the erased rows may be left. That is
+    // counted and said, but later saves still go on.
+    if (db_ && !wipe_erased_rows()) {
+        ++failed_writes_;
+        log_.line("store: could not clear the erased rows out of the file: " + last_error_ +
+                  "; their bytes stay in it until the next erase");
     }
 }
 
@@ -348,6 +446,7 @@ PrefsStore::Snapshot SqlitePrefsStore::snapshot() const {
 
 bool SqlitePrefsStore::import(const Snapshot& values) {
     if (db_ && !values.empty()) {
+        if (refuses_writes()) return false;
         bool saved = execute("BEGIN IMMEDIATE");
         for (auto entry = values.begin(); saved && entry != values.end(); ++entry) {
             saved = write_value(entry->first, entry->second);
@@ -358,8 +457,7 @@ bool SqlitePrefsStore::import(const Snapshot& values) {
             const std::string message = last_error_;
             if (!sqlite3_get_autocommit(db_)) execute("ROLLBACK");
             last_error_ = message;
-            report_failure("could not import " + std::to_string(values.size()) + " keys",
-                           "nothing was changed");
+            report_failure("could not import " + std::to_string(values.size()) + " keys");
             return false;
         }
     }
@@ -413,9 +511,11 @@ bool SqlitePrefsStore::execute(const char* sql) {
     return done;
 }
 
-void SqlitePrefsStore::report_failure(std::string_view what, std::string_view consequence) {
+void SqlitePrefsStore::report_failure(std::string_view what) {
     ++failed_writes_;
-    log_.line("store: " + std::string(what) + ": " + last_error_ + "; " + std::string(consequence));
+    stopped_ = true;
+    log_.line("store: " + std::string(what) + ": " + last_error_ +
+              "; it was not saved, and nothing more is saved in this run");
 }
 
 void SqlitePrefsStore::notify(std::string_view key) const {

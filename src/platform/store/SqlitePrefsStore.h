@@ -22,7 +22,9 @@ class SqliteResearchTables;
 class SqlitePrefsStore final : public PrefsStore {
 public:
     /// How an attempt to open a file ended.
-    enum class OpenStatus { ok, damaged, unavailable };
+    enum class OpenStatus { ok, damaged, unavailable, missing };
+    /// read_only never creates, completes or changes the file (commands that only read).
+    enum class Access { read_write, read_only };
 
     struct OpenResult {
         std::unique_ptr<SqlitePrefsStore> store;  // set when status is ok
@@ -32,8 +34,12 @@ public:
 
     /// Opens or creates the file, checks it (quick_check and schema) and loads every key.
     /// "damaged" means the file exists but is not a sound store of ours; "unavailable"
-    /// means it could not be reached at all (cannot create, locked, read-only, I/O error).
-    static OpenResult open_file(const std::filesystem::path& file, Log& log);
+    /// means it could not be reached at all (cannot create, locked, read-only, I/O error);
+    /// "missing" (read_only only) means there is no file. The schema check and the creation
+    /// of missing tables run in one immediate transaction, so two processes opening a new
+    /// file at once cannot both create it.
+    static OpenResult open_file(const std::filesystem::path& file, Log& log,
+                                Access access = Access::read_write);
     /// A store kept in memory only, for when no file can be used.
     static std::unique_ptr<SqlitePrefsStore> open_in_memory(Log& log);
 
@@ -52,6 +58,7 @@ public:
     bool import(const Snapshot& values) override;
     void set_write_observer(std::function<void(std::string_view key)> observer) override;
     int failed_writes() const override { return failed_writes_; }
+    bool saving_failed() const override;
     /// The research tables on the same connection; null for a store in memory.
     ResearchTables* research_tables() const override;
 
@@ -60,7 +67,7 @@ public:
     void limit_growth_for_tests();
 
 private:
-    SqlitePrefsStore(sqlite3* db, Log& log);
+    SqlitePrefsStore(sqlite3* db, Log& log, Access access);
 
     bool prepare_statements(std::string& problem);
     OpenStatus load_all(std::string& problem);
@@ -71,7 +78,8 @@ private:
     bool empty_every_table();
     bool wipe_erased_rows();
     void forget_keys(const std::vector<std::string>& keys);
-    void report_failure(std::string_view what, std::string_view consequence);
+    bool refuses_writes();
+    void report_failure(std::string_view what);
     void notify(std::string_view key) const;
 
     sqlite3* db_;
@@ -82,7 +90,10 @@ private:
     std::unique_ptr<SqliteResearchTables> research_;
     std::string last_error_;  // SQLite's message for the last failed statement
     std::function<void(std::string_view)> observer_;
+    Access access_;
     int failed_writes_ = 0;
+    int refused_writes_ = 0;  // writes not tried because an earlier one failed
+    bool stopped_ = false;    // a write failed: nothing more is tried this run
 };
 
 }  // namespace engine

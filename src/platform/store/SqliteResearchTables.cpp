@@ -93,6 +93,7 @@ bool SqliteResearchTables::in_transaction(const std::function<bool()>& work, con
     if (execute("BEGIN IMMEDIATE") && work() && execute("COMMIT")) return true;
     const std::string message = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) execute("ROLLBACK");
+    ++write_failures_;
     // An empty `what`: the caller reports the failure itself (once, not every frame).
     if (!what.empty()) log_.line("store: could not " + what + ": " + message + "; nothing of it was saved");
     return false;

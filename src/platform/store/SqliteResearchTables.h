@@ -45,6 +45,8 @@ public:
 
     /// Told by the store after delete_all emptied every table.
     void note_everything_erased() { ++erasures_; }
+    /// Transactions that could not be committed since opening.
+    int write_failures() const { return write_failures_; }
 
 private:
     SqliteResearchTables(sqlite3* db, Log& log, ForgetKeys forget_keys);
@@ -60,6 +62,7 @@ private:
     ForgetKeys forget_keys_;
     sqlite3_stmt* insert_event_ = nullptr;
     int erasures_ = 0;
+    int write_failures_ = 0;
 };
 
 }  // namespace engine
