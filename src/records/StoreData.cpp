@@ -37,8 +37,15 @@ void StoreData::start() {
 
 std::int32_t StoreData::open_record() {
     auto& store = engine::prefs();
+    // A record opened while nothing is saved would hold nothing, and a number whose
+    // "Session" write was lost would be opened again by the next run over this one's keys.
+    if (store.saving_failed()) {
+        engine::log().line("records: the store is not saving, so no new record is opened");
+        return 0;
+    }
+    store.set_int(key::Session, SessionCount + 1);
+    if (store.saving_failed()) return 0;
     const std::int32_t n = ++SessionCount;
-    store.set_int(key::Session, n);
     store.set_int(session_key(key::SessionNumber, n), n);
     store.set_int(session_key(key::GuideCount, n), store.get_int(key::Guide));
     if (const int earlier = throwing_record_sharing_cards_touch_key(n))
@@ -49,11 +56,12 @@ std::int32_t StoreData::open_record() {
 }
 
 void StoreData::SessionCountPlus() {
-    research::stamp_new_child(open_record());
+    if (const std::int32_t n = open_record()) research::stamp_new_child(n);
 }
 
 void StoreData::SamePlayerSessionCountPlus() {
     const std::int32_t n = open_record();
+    if (n == 0) return;
     auto& store = engine::prefs();
     for (std::string_view prefix : {key::PlayerName, key::PlayerInfo, key::PlayerSex, key::PlayerAge})
         store.set_string(session_key(prefix, n), store.get_string(session_key(prefix, n - 1)));

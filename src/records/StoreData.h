@@ -38,6 +38,7 @@ protected:
     void on_destroy() override;
 
 private:
+    /// The new record's number; 0 when none was opened because the store is not saving.
     std::int32_t open_record();
 };
 
