@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/ExportCommand.h"
+#include "app/CommandRunner.h"
 #include "app/GameLoop.h"
-#include "app/PrefsCommands.h"
 #include "app/Runtime.h"
+#include "app/SaveFailureNotice.h"
+#include "platform/services/Alert.h"
+#include "platform/services/DataFolderLock.h"
 #include "platform/services/UrlOpener.h"
 
 namespace app {
@@ -21,52 +23,61 @@ void trace_writes(Runtime& runtime) {
         [&log = runtime.log](std::string_view key) { log.line("trace-write: " + std::string(key)); });
 }
 
-}  // namespace
+// The game on a folder that another copy of the game (or a writing command) holds would
+// number records from its own count and merge two visits: it does not start.
+int refuse_folder_in_use(const std::filesystem::path& folder, const engine::DataFolderLock& lock,
+                         bool headless) {
+    engine::Log log;
+    log.set_file(folder / "oyunlab.log");
+    log.line("oyunlab: the data folder " + folder.string() + " is in use by another oyunlab" +
+             (lock.problem().empty() ? "" : " (process " + lock.problem() + ")") +
+             "; this copy does not start, so that no record is lost or merged");
+    if (!headless)
+        engine::show_alert("oyunlab", std::string(kFolderInUseNotice));
+    return kExitFolderInUse;
+}
 
-int run(int argc, char** argv) {
-    const Options options = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
-    if (!options.error.empty()) {
-        std::cerr << "oyunlab: " << options.error << "\n" << usage();
-        return 2;
-    }
-    if (options.command == Options::Command::Help) {
-        std::cout << usage();
-        return 0;
-    }
-    if (options.command == Options::Command::Version) {
-        // The same version the research tables stamp on every record.
-        std::cout << "oyunlab " OYUNLAB_VERSION "\n";
-        return 0;
-    }
+int run_game_in(const std::filesystem::path& folder, const Options& options) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const auto lock = engine::DataFolderLock::acquire(folder);
+    if (lock.status() == engine::DataFolderLock::Status::in_use)
+        return refuse_folder_in_use(folder, lock, options.headless);
 
-    // Commands print data on standard output, so their log lines go to standard error.
-    const bool game = options.command == Options::Command::Game;
-    Runtime runtime(options.data_dir.value_or(engine::default_data_folder()),
-                    game ? engine::Log::Echo::StandardOutput : engine::Log::Echo::StandardError);
-    switch (options.command) {
-        case Options::Command::PrefsDump:
-            return dump_prefs(*runtime.prefs);
-        case Options::Command::PrefsImport:
-            return import_prefs(*runtime.prefs, options.import_file, runtime.log);
-        case Options::Command::Export:
-            return export_records(*runtime.prefs,
-                                  {.format = options.export_format,
-                                   .out = options.export_out,
-                                   .events = options.export_events,
-                                   .consents = options.export_consents,
-                                   .pseudonymous = options.pseudonymous},
-                                  runtime.log);
-        case Options::Command::Withdraw:
-            return withdraw(*runtime.prefs, options.participant, runtime.log);
-        default:
-            break;
-    }
+    Runtime runtime(folder, engine::Log::Echo::StandardOutput);
+    // A folder that cannot be locked cannot be written either: the store says so, and the
+    // game shows its notice.
+    if (!lock.held())
+        runtime.log.line("oyunlab: cannot lock the data folder " + folder.string() + " (" + lock.problem() +
+                         ")");
     if (options.trace_writes) trace_writes(runtime);
     // Without a window, links the game opens are written to a file in the data folder.
     engine::set_headless_links(options.headless);
     runtime.log.line("oyunlab " OYUNLAB_VERSION ": data folder " + runtime.data_folder.string());
     runtime.start_event_log(options.headless);
     return run_game(runtime, options);
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+    const Options options = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.error.empty()) {
+        std::cerr << "oyunlab: " << options.error << "\n" << usage();
+        return kExitUsage;
+    }
+    if (options.command == Options::Command::Help) {
+        std::cout << usage();
+        return std::cout.flush() ? kExitOk : kExitFailed;
+    }
+    if (options.command == Options::Command::Version) {
+        // The same version the research tables stamp on every record.
+        std::cout << "oyunlab " OYUNLAB_VERSION "\n";
+        return std::cout.flush() ? kExitOk : kExitFailed;
+    }
+    const std::filesystem::path folder = options.data_dir.value_or(engine::default_data_folder());
+    if (options.command != Options::Command::Game) return run_command(options, folder);
+    return run_game_in(folder, options);
 }
 
 }  // namespace app

@@ -13,7 +13,9 @@
 #include "app/FullScreen.h"
 #include "app/QuitSignals.h"
 #include "app/Runtime.h"
+#include "app/SaveFailureNotice.h"
 #include "app/ScriptRunner.h"
+#include "app/StopSignals.h"
 #include "app/autoplay/PlayContext.h"
 #include "app/autoplay/Visit.h"
 #include "platform/audio/MixerAudio.h"
@@ -163,8 +165,10 @@ int run_game(Runtime& runtime, const Options& options) {
     render.rasterize = !headless;
     render::WorldLayer world;
     ui::CanvasLayer canvases;
+    SaveFailureNotice notice;
     render.add_layer(&world);
     render.add_layer(&canvases);
+    render.add_layer(&notice);
     ui::EventSystem events;
     // Before the first scene, so that every body of every scene is in the world.
     engine::PhysicsWorld physics(e);
@@ -188,7 +192,14 @@ int run_game(Runtime& runtime, const Options& options) {
     engine::Clock& system_clock = e.clock();
     if (headless) e.replace_clock(frame_clock);
     bool first_frame_shown = headless;
+    // SIGINT and SIGTERM end the run as a quit button does, with or without a window.
+    StopSignals stop_signals;
     auto frame = [&] {
+        if (stop_signals.received() && !e.quit_requested()) {
+            log.line("oyunlab: " + stop_signals.name() + " received; quitting");
+            e.quit();
+        }
+        if (e.quit_requested()) return;
         if (headless) frame_clock.advance(kFrameSeconds);
         e.step(headless ? kFrameSeconds : pacer.next());
         shots.after_frame(e);
@@ -212,6 +223,8 @@ int run_game(Runtime& runtime, const Options& options) {
             if (options.seconds > 0 && e.time() >= options.seconds) break;
         }
     }
+    // A script or a visit cut short by a stop signal did what it was asked to.
+    if (stop_signals.received()) code = 0;
     e.quit();
     e.replace_clock(system_clock);
 
@@ -220,6 +233,10 @@ int run_game(Runtime& runtime, const Options& options) {
     e.remove_subsystem(&render);
     if (audio) engine::set_audio_device(nullptr);
     if (code != 0) return code;
+    if (runtime.prefs->saving_failed()) {
+        log.line("oyunlab: the results of this run were not all saved (see the store lines above); exit code 1");
+        return 1;
+    }
     return e.programming_errors() == 0 ? 0 : 1;
 }
 

@@ -1,0 +1,97 @@
+#include "app/CommandRunner.h"
+
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/ExportCommand.h"
+#include "app/PrefsCommands.h"
+#include "app/Runtime.h"
+#include "platform/services/DataFolderLock.h"
+#include "platform/services/Log.h"
+#include "platform/store/PrefsStore.h"
+
+namespace app {
+
+namespace {
+
+const char* command_name(Options::Command command) {
+    switch (command) {
+        case Options::Command::PrefsDump:
+            return "prefs dump";
+        case Options::Command::PrefsImport:
+            return "prefs import";
+        case Options::Command::Export:
+            return "export";
+        case Options::Command::Withdraw:
+            return "withdraw";
+        default:
+            return "oyunlab";
+    }
+}
+
+int run_reading(const Options& options, const std::filesystem::path& folder, engine::Log& log) {
+    const std::string name = command_name(options.command);
+    std::string problem;
+    const auto store = engine::PrefsStore::open_read_only(prefs_file(folder), log, problem);
+    if (!store) {
+        log.line(name + ": " + problem + "; nothing was read");
+        return kExitFailed;
+    }
+    if (options.command == Options::Command::PrefsDump) return dump_prefs(*store, log);
+    return export_records(*store,
+                          {.format = options.export_format,
+                           .out = options.export_out,
+                           .events = options.export_events,
+                           .consents = options.export_consents,
+                           .pseudonymous = options.pseudonymous,
+                           .data_folder = folder},
+                          log);
+}
+
+int run_writing(const Options& options, const std::filesystem::path& folder, engine::Log& log) {
+    const std::string name = command_name(options.command);
+    const bool import = options.command == Options::Command::PrefsImport;
+    // An import may fill a new folder; a withdrawal needs records to erase.
+    std::error_code ignored;
+    if (import) std::filesystem::create_directories(folder, ignored);
+    const auto lock = engine::DataFolderLock::acquire(folder);
+    if (lock.status() == engine::DataFolderLock::Status::in_use) {
+        log.line(name + ": the data folder " + folder.string() + " is in use by another oyunlab" +
+                 (lock.problem().empty() ? "" : " (process " + lock.problem() + ")") +
+                 "; close it first; nothing was changed");
+        return kExitFolderInUse;
+    }
+    if (!lock.held()) {
+        log.line(name + ": cannot lock the data folder " + folder.string() + " (" + lock.problem() +
+                 "); nothing was changed");
+        return kExitFailed;
+    }
+    log.set_file(folder / "oyunlab.log");
+    std::string problem;
+    const auto store = engine::PrefsStore::open_for_writing(prefs_file(folder), log, import, problem);
+    if (!store) {
+        log.line(name + ": " + problem + "; nothing was changed");
+        return kExitFailed;
+    }
+    if (import) return import_prefs(*store, options.import_file, options.import_unknown_keys, log);
+    return withdraw(*store, options.participant, log);
+}
+
+}  // namespace
+
+int run_command(const Options& options, const std::filesystem::path& data_folder) {
+    engine::Log log;
+    log.set_echo(engine::Log::Echo::StandardError);
+    switch (options.command) {
+        case Options::Command::PrefsDump:
+        case Options::Command::Export:
+            return run_reading(options, data_folder, log);
+        case Options::Command::PrefsImport:
+        case Options::Command::Withdraw:
+            return run_writing(options, data_folder, log);
+        default:
+            return kExitUsage;
+    }
+}
+
+}  // namespace app

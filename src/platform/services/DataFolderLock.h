@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+/// One writer per data folder: an exclusive advisory lock (flock) on "oyunlab.lock" in
+/// the folder, held until this object is destroyed or the process ends (the system drops
+/// it even after SIGKILL). The game and every command that writes take it.
+class DataFolderLock {
+public:
+    enum class Status {
+        held,           ///< this process holds the folder
+        in_use,         ///< another process holds it
+        not_writable,   ///< the lock file cannot be made here (a read-only folder)
+        failed,         ///< any other failure (see problem())
+    };
+
+    /// Tries once, without waiting.
+    static DataFolderLock acquire(const std::filesystem::path& data_folder);
+
+    DataFolderLock(DataFolderLock&& other) noexcept;
+    DataFolderLock& operator=(DataFolderLock&&) = delete;
+    DataFolderLock(const DataFolderLock&) = delete;
+    ~DataFolderLock();
+
+    Status status() const { return status_; }
+    bool held() const { return status_ == Status::held; }
+    /// For in_use: the process ID written by the holder (empty when unknown); otherwise
+    /// the system's reason.
+    const std::string& problem() const { return problem_; }
+
+private:
+    DataFolderLock(Status status, int fd, std::string problem)
+        : status_(status), fd_(fd), problem_(std::move(problem)) {}
+
+    Status status_;
+    int fd_ = -1;
+    std::string problem_;
+};
+
+/// The lock file of a data folder.
+std::filesystem::path lock_file(const std::filesystem::path& data_folder);
+
+}  // namespace engine
