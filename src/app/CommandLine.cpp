@@ -72,6 +72,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             options.export_consents = true;
         } else if (argument == "--pseudonymous") {
             options.pseudonymous = true;
+        } else if (argument == "--import-unknown-keys") {
+            options.import_unknown_keys = true;
         } else if (argument == "--participant") {
             if (auto v = value("--participant")) options.participant = *v;
         } else if (argument == "--help" || argument == "-h") {
@@ -86,8 +88,9 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
         if (!options.error.empty()) return options;
     }
 
-    if (positional.empty()) return options;
-    if (positional[0] == "prefs" && positional.size() == 2 && positional[1] == "dump") {
+    if (positional.empty()) {
+        // The game itself; a command's flag here means the command was left out.
+    } else if (positional[0] == "prefs" && positional.size() == 2 && positional[1] == "dump") {
         options.command = Options::Command::PrefsDump;
     } else if (positional[0] == "prefs" && positional.size() == 3 && positional[1] == "import") {
         options.command = Options::Command::PrefsImport;
@@ -111,6 +114,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             "--format, --out, --events, --consents and --pseudonymous belong to the export command";
     if (options.command != Options::Command::Withdraw && !options.participant.empty())
         options.error = "--participant belongs to the withdraw command";
+    if (options.command != Options::Command::PrefsImport && options.import_unknown_keys)
+        options.error = "--import-unknown-keys belongs to the prefs import command";
     return options;
 }
 
@@ -119,7 +124,8 @@ std::string usage() {
            "               [--trace-writes] [--seconds S] [--size WxH] [--scene NAME]\n"
            "       oyunlab --version                            print the application's version\n"
            "       oyunlab prefs dump [--data-dir DIR]          print the whole store as JSON\n"
-           "       oyunlab prefs import FILE [--data-dir DIR]   load keys from a JSON file\n"
+           "       oyunlab prefs import FILE [--import-unknown-keys] [--data-dir DIR]\n"
+           "                                                    load keys from a JSON file\n"
            "       oyunlab export --format csv|json [--events|--consents] [--pseudonymous] [--out FILE]\n"
            "                      [--data-dir DIR]              every session record (or, with --events, "
            "every\n"

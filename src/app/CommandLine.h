@@ -23,6 +23,7 @@ struct Options {
     int width = 1280;    ///< --size WxH
     int height = 800;
     std::filesystem::path import_file;                ///< prefs import FILE
+    bool import_unknown_keys = false;                 ///< prefs import --import-unknown-keys
     std::string export_format;                        ///< export --format csv|json
     std::optional<std::filesystem::path> export_out;  ///< export --out FILE (else standard output)
     bool export_events = false;                       ///< export --events: the event log, not the records

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/engine/Engine.h"
+#include "platform/services/DurableFile.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
@@ -20,28 +21,19 @@ namespace app {
 
 namespace {
 
-bool write_whole_file(const std::filesystem::path& path, const std::string& content, engine::Log& log) {
-    std::filesystem::path partial = path;
-    partial += ".partial";
-    {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        file.write(content.data(), static_cast<std::streamsize>(content.size()));
-        file.flush();
-        if (!file) {
-            log.line("export: could not write " + partial.string() + "; nothing was exported");
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, path, error);
-    if (error) {
-        log.line("export: could not move the export to " + path.string() + ": " + error.message());
-        std::filesystem::remove(partial, error);
-        return false;
-    }
-    return true;
+// The files of the data folder that an export must never replace.
+bool is_protected(const std::filesystem::path& out, const std::filesystem::path& data_folder) {
+    if (data_folder.empty()) return false;
+    std::error_code ignored;
+    const auto target = std::filesystem::weakly_canonical(std::filesystem::absolute(out), ignored);
+    const auto folder = std::filesystem::weakly_canonical(std::filesystem::absolute(data_folder), ignored);
+    if (target.parent_path() != folder) return false;
+    const std::string name = target.filename().string();
+    for (std::string_view kept : {"prefs.sqlite3", "oyunlab.lock", "oyunlab.log", "Data.txt", "oyunlab.toml",
+                                  "DataCopied.txt", "opened-links.txt"})
+        if (name == kept) return true;
+    // The store's journal and companions, and any store moved aside.
+    return name.starts_with("prefs.sqlite3");
 }
 
 std::string export_content(const engine::PrefsStore& store, const ExportRequest& request) {
@@ -68,12 +60,24 @@ int export_records(const engine::PrefsStore& store, const ExportRequest& request
         log.line("export: unknown format \"" + request.format + "\"; use --format csv or --format json");
         return 2;
     }
+    if (request.out && is_protected(*request.out, request.data_folder)) {
+        log.line("export: " + request.out->string() +
+                 " is one of the data folder's own files; choose another --out; nothing was exported");
+        return 2;
+    }
     const std::string content = export_content(store, request);
     if (!request.out) {
         std::cout << content << std::flush;
-        return std::cout ? 0 : 1;
+        if (std::cout) return 0;
+        log.line("export: could not write to standard output; the export is not complete");
+        return 1;
     }
-    return write_whole_file(*request.out, content, log) ? 0 : 1;
+    std::string error;
+    if (!engine::write_file_durably(*request.out, content, error)) {
+        log.line("export: could not write " + request.out->string() + ": " + error + "; nothing was exported");
+        return 1;
+    }
+    return 0;
 }
 
 int withdraw(engine::PrefsStore& store, const std::string& participant, engine::Log& log) {

@@ -18,11 +18,14 @@ struct ExportRequest {
     bool events = false;                       ///< the event log instead of the records
     bool consents = false;                     ///< the consents given instead of the records
     bool pseudonymous = false;                 ///< without "PlayerName" and "PlayerInfo"
+    std::filesystem::path data_folder;         ///< whose files --out may not replace
 };
 
 /// `oyunlab export --format csv|json [--events|--consents] [--pseudonymous] [--out FILE]`:
-/// every session record, event or consent, to FILE or to standard output. A file is written whole
-/// or not at all (written beside it, then renamed). Returns the exit code.
+/// every session record, event or consent, to FILE or to standard output. A file is written
+/// whole or not at all, and synced (written beside it, synced, renamed, folder synced). FILE
+/// may not be one of the data folder's own files (the store and its journal, the lock, the
+/// log, the report, the settings). Returns the exit code.
 int export_records(const engine::PrefsStore& store, const ExportRequest& request, engine::Log& log);
 
 /// `oyunlab withdraw --participant ID`: erases one child's data. Returns the exit code
