@@ -6,7 +6,7 @@
 namespace engine {
 
 double seconds_between(const DateTime& a, const DateTime& b) {
-    return std::chrono::duration<double>(b.when - a.when).count();
+    return std::chrono::duration<double>(b.steady - a.steady).count();
 }
 
 std::string default_date_time_text(const DateTime& t) {

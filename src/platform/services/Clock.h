@@ -5,13 +5,16 @@
 
 namespace engine {
 
-/// A reading of the local clock.
+/// A reading of the local clock: the wall-clock time for dates and texts, and a monotonic
+/// reading for durations, which a change of the system clock does not move.
 struct DateTime {
     std::chrono::system_clock::time_point when{};
+    std::chrono::steady_clock::time_point steady{};
     friend bool operator==(const DateTime&, const DateTime&) = default;
 };
 
-/// Seconds from a to b (negative when b is earlier), with sub-second precision.
+/// Seconds from a to b (negative when b is earlier), with sub-second precision, from the
+/// monotonic readings.
 double seconds_between(const DateTime& a, const DateTime& b);
 
 /// The platform's default text form of a local date and time: "dd.MM.yyyy HH:mm:ss",
@@ -28,10 +31,10 @@ public:
 
 class SystemClock final : public Clock {
 public:
-    DateTime now() override { return {std::chrono::system_clock::now()}; }
+    DateTime now() override { return {std::chrono::system_clock::now(), std::chrono::steady_clock::now()}; }
 };
 
-/// A clock that moves only when told to.
+/// A clock that moves only when told to; its monotonic reading moves with advance() only.
 class FixedClock final : public Clock {
 public:
     explicit FixedClock(DateTime start = {std::chrono::system_clock::time_point{} +
@@ -41,8 +44,11 @@ public:
     void advance(double seconds) {
         now_.when += std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::duration<double>(seconds));
+        now_.steady += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(seconds));
     }
-    void set(DateTime t) { now_ = t; }
+    /// Sets the wall-clock time (a clock change); durations go on from the monotonic reading.
+    void set(DateTime t) { now_.when = t.when; }
 
 private:
     DateTime now_;
