@@ -193,10 +193,9 @@ int run_game(Runtime& runtime, const Options& options) {
     if (headless) e.replace_clock(frame_clock);
     bool first_frame_shown = headless;
     // SIGINT and SIGTERM end the run as a quit button does, with or without a window.
-    StopSignals stop_signals;
     auto frame = [&] {
-        if (stop_signals.received() && !e.quit_requested()) {
-            log.line("oyunlab: " + stop_signals.name() + " received; quitting");
+        if (StopSignals::received() && !e.quit_requested()) {
+            log.line("oyunlab: " + StopSignals::name() + " received; quitting");
             e.quit();
         }
         if (e.quit_requested()) return;
@@ -224,7 +223,7 @@ int run_game(Runtime& runtime, const Options& options) {
         }
     }
     // A script or a visit cut short by a stop signal did what it was asked to.
-    if (stop_signals.received()) code = 0;
+    if (StopSignals::received()) code = 0;
     e.quit();
     e.replace_clock(system_clock);
 

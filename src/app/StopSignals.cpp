@@ -30,11 +30,11 @@ StopSignals::~StopSignals() {
     sigaction(SIGTERM, &g_previous_term, nullptr);
 }
 
-bool StopSignals::received() const {
+bool StopSignals::received() {
     return g_received != 0;
 }
 
-std::string StopSignals::name() const {
+std::string StopSignals::name() {
     return g_received == SIGINT ? "SIGINT" : g_received == SIGTERM ? "SIGTERM" : "a stop signal";
 }
 

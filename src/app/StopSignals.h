@@ -7,7 +7,7 @@ namespace app {
 /// While alive, SIGINT and SIGTERM only set a flag that the game loop reads once per
 /// frame, so that a run with or without a window ends through its quit hooks (the quit
 /// stamp is written, the event log committed). The previous handlers come back when it
-/// is destroyed. One at a time.
+/// is destroyed. One at a time; made before SDL starts, which then leaves them in place.
 class StopSignals {
 public:
     StopSignals();
@@ -15,9 +15,10 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
-    bool received() const;
+    /// Whether a stop signal came since the live StopSignals was made.
+    static bool received();
     /// "SIGINT" or "SIGTERM", for the log.
-    std::string name() const;
+    static std::string name();
 };
 
 }  // namespace app

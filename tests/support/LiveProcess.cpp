@@ -1,0 +1,105 @@
+#include "support/LiveProcess.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace testing_support {
+
+namespace {
+
+void become_nobody() {
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+        _exit(126);
+}
+
+}  // namespace
+
+LiveProcess::LiveProcess(const std::vector<std::string>& arguments, const Options& options) {
+    int pipe_ends[2];
+    if (pipe2(pipe_ends, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(pipe_ends[1], STDOUT_FILENO);
+        dup2(pipe_ends[1], STDERR_FILENO);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        for (const auto& entry : options.env) putenv(const_cast<char*>(entry.c_str()));
+        if (options.as_nobody) become_nobody();
+        std::vector<char*> argv;
+        for (const auto& part : options.wrapper) argv.push_back(const_cast<char*>(part.c_str()));
+        argv.push_back(const_cast<char*>(OYUNLAB_TEST_EXECUTABLE));
+        for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipe_ends[1]);
+    out_ = pipe_ends[0];
+}
+
+LiveProcess::~LiveProcess() {
+    if (pid_ > 0 && !finished_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+}
+
+bool LiveProcess::read_some(int timeout_ms) {
+    if (out_ < 0) return false;
+    pollfd ready{out_, POLLIN, 0};
+    if (poll(&ready, 1, timeout_ms) <= 0) return true;
+    char buffer[4096];
+    const ssize_t got = read(out_, buffer, sizeof buffer);
+    if (got <= 0) {
+        close(out_);
+        out_ = -1;
+        return false;
+    }
+    output_.append(buffer, static_cast<std::size_t>(got));
+    return true;
+}
+
+bool LiveProcess::wait_for_line(std::string_view fragment, double limit_seconds) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit_seconds);
+    while (!has_line(fragment)) {
+        if (std::chrono::steady_clock::now() > limit || !read_some(100)) return has_line(fragment);
+    }
+    return true;
+}
+
+void LiveProcess::send(int signal) const {
+    if (pid_ > 0 && !finished_) kill(pid_, signal);
+}
+
+int LiveProcess::wait(double limit_seconds) {
+    if (finished_) return exit_code_;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit_seconds);
+    while (out_ >= 0 && std::chrono::steady_clock::now() < limit) read_some(100);
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > limit) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            finished_ = true;
+            return exit_code_ = -1;
+        }
+        usleep(10000);
+    }
+    finished_ = true;
+    exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return exit_code_;
+}
+
+}  // namespace testing_support
