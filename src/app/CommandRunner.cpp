@@ -54,6 +54,10 @@ int run_writing(const Options& options, const std::filesystem::path& folder, eng
     // An import may fill a new folder; a withdrawal needs records to erase.
     std::error_code ignored;
     if (import) std::filesystem::create_directories(folder, ignored);
+    if (!import && !std::filesystem::exists(prefs_file(folder), ignored)) {
+        log.line(name + ": there is no store file " + prefs_file(folder).string() + "; nothing was changed");
+        return kExitFailed;
+    }
     const auto lock = engine::DataFolderLock::acquire(folder);
     if (lock.status() == engine::DataFolderLock::Status::in_use) {
         log.line(name + ": the data folder " + folder.string() + " is in use by another oyunlab" +

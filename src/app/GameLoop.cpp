@@ -231,11 +231,11 @@ int run_game(Runtime& runtime, const Options& options) {
     if (pump) e.remove_subsystem(pump.get());
     e.remove_subsystem(&render);
     if (audio) engine::set_audio_device(nullptr);
-    if (code != 0) return code;
     if (runtime.prefs->saving_failed()) {
         log.line("oyunlab: the results of this run were not all saved (see the store lines above); exit code 1");
-        return 1;
+        return code != 0 ? code : 1;
     }
+    if (code != 0) return code;
     return e.programming_errors() == 0 ? 0 : 1;
 }
 

@@ -59,6 +59,10 @@ TEST_P(TwoInstances, TheSecondIsRefusedAndTheFirstKeepsItsRecordsWhole) {
                                                      std::to_string(first.pid()) + ")"),
               std::string::npos)
         << refused.output << refused.errors;
+    // Reading needs no lock: a dump while the game plays shows what it has committed.
+    if (!second.fresh_folder) {
+        EXPECT_EQ(child.store().value("Session", 0), 2);
+    }
     first.send(SIGTERM);
     EXPECT_EQ(first.wait(), 0) << first.output();
 

@@ -182,20 +182,17 @@ std::string url_path(const std::filesystem::path& file) {
     return out;
 }
 
-// A file in a folder nobody may write to cannot get the companion files of its WAL; it
-// can still be read as it is on disk, since nobody can change it meanwhile.
+// Reading must not add files to the folder. While a writer has the file open (or after one
+// crashed) its WAL is there, and the file is read through it. Without a WAL every committed
+// write is in the file itself, which is then read as it is ("immutable"): SQLite makes no
+// companion files, and a writer that starts meanwhile only appends to a new WAL.
 sqlite3* open_for_reading(const std::filesystem::path& file, int& rc) {
     sqlite3* db = nullptr;
-    rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) return db;
-    }
     std::error_code ignored;
-    const bool has_wal = std::filesystem::exists(file.string() + "-wal", ignored);
-    if ((rc & 0xff) != SQLITE_CANTOPEN || has_wal) return db;
-    sqlite3_close(db);
-    db = nullptr;
+    if (std::filesystem::exists(file.string() + "-wal", ignored)) {
+        rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        return db;
+    }
     const std::string uri = "file:" + url_path(file) + "?immutable=1";
     rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     return db;
