@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
@@ -53,8 +56,65 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadImports,
                          ::testing::Values(BadImport{"NotJson", "{\"Session\": ", "bad.json"},
                                            BadImport{"Float", R"({"Session": 8, "Time1": 2.5})", "Time1"},
                                            BadImport{"Bool", R"({"Session": 8, "Policy": true})", "Policy"},
-                                           BadImport{"Array", "[1, 2]", "bad.json"}),
+                                           BadImport{"Array", "[1, 2]", "bad.json"},
+                                           BadImport{"TextUnderAnIntegerKey", R"({"Session": "2"})",
+                                                     "key \"Session\" holds an integer, but the file gives it a text"},
+                                           BadImport{"IntegerUnderATextKey", R"({"Session": 8, "PlayerName1": 5})",
+                                                     "key \"PlayerName1\" holds a text, but the file gives it an integer"},
+                                           BadImport{"TextUnderASessionCount", R"({"360True12": "3"})",
+                                                     "key \"360True12\" holds an integer"},
+                                           BadImport{"IntegerQuitDate", R"({"DayTime3": 20260101})",
+                                                     "key \"DayTime3\" holds a text"},
+                                           BadImport{"IntegerFinishedFlag", R"({"ShapesBitti": 1})",
+                                                     "key \"ShapesBitti\" holds a text"},
+                                           BadImport{"DuplicateKey", R"({"Session": 8, "Session": 9})",
+                                                     "key \"Session\" is named twice"},
+                                           BadImport{"UnknownKeys", R"({"Session": 8, "Sesion": 9, "Player": "x"})",
+                                                     "keys the game does not know: \"Player\", \"Sesion\""}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsCommands, KeysOfEveryKnownFormAndTypeAreAccepted) {
+    // Fixed keys, session keys with their types, "any" keys of either type, the touch key
+    // that two prefixes share, and a session number that is not one (leading zero) refused.
+    const auto file = write("ok.json", R"({"Session": 3, "Guide": 2, "CardBitti": "done", "EMAIL": 4,
+        "PASSWORD": "x", "PlayerAge3": "7", "ShapesTime3": 41, "TouchNumber3601": 2, "DayTime3": "01.02.2026 10:00:00",
+        "EmotionsNotFinished3": "TerkEtti"})");
+    auto imported = run_oyunlab({"prefs", "import", file, "--data-dir", data()});
+    EXPECT_EQ(imported.exit_code, 0) << imported.errors;
+    EXPECT_NE(imported.errors.find("10 keys loaded"), std::string::npos) << imported.errors;
+
+    const auto zero = write("zero.json", R"({"PlayerName03": "Ali"})");
+    auto refused = run_oyunlab({"prefs", "import", zero, "--data-dir", data()});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.errors.find("\"PlayerName03\""), std::string::npos) << refused.errors;
+}
+
+TEST_F(PrefsCommands, UnknownKeysAreLoadedOnlyWhenAskedForAndNamedEitherWay) {
+    const auto file = write("extra.json", R"({"Session": 2, "NotesFromTheStudy": "kept"})");
+    auto loaded = run_oyunlab({"prefs", "import", file, "--import-unknown-keys", "--data-dir", data()});
+    ASSERT_EQ(loaded.exit_code, 0) << loaded.errors;
+    EXPECT_NE(loaded.errors.find("keys the game does not know, as asked: \"NotesFromTheStudy\""),
+              std::string::npos)
+        << loaded.errors;
+    EXPECT_EQ(run_oyunlab({"prefs", "dump", "--data-dir", data()}).output,
+              "{\n  \"NotesFromTheStudy\": \"kept\",\n  \"Session\": 2\n}\n");
+    // The flag belongs to the import alone.
+    EXPECT_EQ(run_oyunlab({"prefs", "dump", "--import-unknown-keys", "--data-dir", data()}).exit_code, 2);
+}
+
+TEST_F(PrefsCommands, ACommandsFlagWithoutItsCommandIsAUsageErrorNotAGameStart) {
+    for (const auto& flags : {std::vector<std::string>{"--participant", "P-1"},
+                              std::vector<std::string>{"--format", "csv"}, std::vector<std::string>{"--events"},
+                              std::vector<std::string>{"--import-unknown-keys"}}) {
+        std::vector<std::string> arguments = flags;
+        arguments.insert(arguments.end(), {"--headless", "--data-dir", data() + "/d"});
+        auto run = run_oyunlab(arguments);
+        EXPECT_EQ(run.exit_code, 2) << flags[0];
+        EXPECT_NE(run.errors.find("belong"), std::string::npos) << run.errors;
+        EXPECT_EQ(run.output, "") << "no game ran";
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("d")));
+}
 
 TEST_F(PrefsCommands, AMissingFileOrAWrongCommandLineIsReported) {
     auto missing = run_oyunlab({"prefs", "import", data() + "/nope.json", "--data-dir", data()});
