@@ -11,9 +11,9 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libbullet-dev libsqlite3-dev libtomlplusplus-dev libcurl4-openssl-dev
   libtweeny-dev nlohmann-json3-dev fonts-dejavu-core
-  # tests and benchmarks (xvfb: a display for the window benchmarks)
+  # tests and benchmarks (xvfb: a display for the window benchmarks; faketime: clock changes)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb
-  python3 python3-aiosmtpd openssl
+  python3 python3-aiosmtpd openssl faketime
   # fuzzing (libFuzzer comes with clang's runtime libraries)
   clang libclang-rt-14-dev
 )

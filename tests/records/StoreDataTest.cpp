@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "entry/LevelChanger.h"
+#include "platform/store/SqlitePrefsStore.h"
 #include "records/StoreData.h"
 #include "support/TestWorld.h"
 
@@ -166,6 +167,44 @@ TEST_F(SessionCounter, OnlyRecordsWhoseTouchKeyClashesAreLogged) {
     scene_counter().SessionCountPlus();
     scene_counter().SessionCountPlus();
     EXPECT_FALSE(world->log().contains("session 3700")) << "3700 is 360 and 0: no record shares its key";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SessionCounter, AClockSetBackAnHourMidRunKeepsTheExitTimeAndStampsTheNewWallClockDate) {
+    prefs().set_int("FirstScene", 1);
+    prefs().set_int("Session", 1);
+    start_run();
+    world->step();
+    world->run_for(2.0);
+    scene_counter().SamePlayerSessionCountPlus();
+    // The system clock is set back an hour; the seconds played go on from the monotonic clock.
+    world->clock().set({world->clock().now().when - std::chrono::hours(1)});
+    world->run_for(10.7);
+    quit();
+    EXPECT_EQ(prefs().get_int("ExitTime2"), 12);
+    EXPECT_EQ(prefs().get_string("DayTime2"), engine::default_date_time_text(world->clock().now()))
+        << "the date stays the local wall-clock text";
+}
+
+TEST_F(SessionCounter, NoRecordIsOpenedOnceTheStoreFailedSoNoNumberOpensTwice) {
+    prefs().set_int("FirstScene", 1);
+    prefs().set_int("Session", 1);
+    start_run();
+    world->step();
+    dynamic_cast<engine::SqlitePrefsStore&>(prefs()).limit_growth_for_tests();
+    prefs().set_string("PlayerInfo1", std::string(256 * 1024, 'x'));  // the disk is full
+    ASSERT_TRUE(prefs().saving_failed());
+
+    scene_counter().SamePlayerSessionCountPlus();
+    scene_counter().SessionCountPlus();
+
+    EXPECT_EQ(prefs().get_int("Session"), 1);
+    EXPECT_EQ(scene_counter().SessionCount, 1) << "the counter did not move past the store";
+    EXPECT_FALSE(prefs().has_key("SessionNumber2"));
+    EXPECT_EQ(world->log().count("records: the store is not saving, so no new record is opened"), 2);
 }
 
 }  // namespace

@@ -50,6 +50,16 @@ TEST_F(ShapesGame, TheTenthRightMoveCompletesTheGameAndRouterShapesFollowsFiveSe
     EXPECT_TRUE(world.run_until_scene("RouterShapes", 0.4));
 }
 
+TEST_F(ShapesGame, AClockSetBackMidPlayCannotMakeThePlayTimeNegative) {
+    open(1);
+    world.run_for(3);
+    world.clock().set({world.clock().now().when - std::chrono::hours(1)});
+    world.run_for(4);
+    right_moves(10);
+    EXPECT_EQ(world.prefs().get_int("PlayTimeShapes"), 7);
+    EXPECT_EQ(session_int("ShapesTime"), 7);
+}
+
 TEST_F(ShapesGame, TheEleventhRightMoveOnlyPlaysCountsAndLogs) {
     open(1);
     right_moves(10);
