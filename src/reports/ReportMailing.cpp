@@ -20,10 +20,13 @@ namespace {
 constexpr std::string_view kNotSent = "the report is not mailed";
 constexpr const char* kSending = "Rapor gönderiliyor…\nLütfen bekleyin.";
 
-/// The first of the settings the mailing needs that is missing, if any.
+/// The first of the settings the mailing needs that is missing, if any; an optional one
+/// given with a wrong value counts as missing, since it is never replaced by its default.
 std::optional<std::string> missing_setting(const engine::Settings& settings) {
     for (const char* name : {"report_mailbox", "smtp_host", "smtp_password"})
         if (!settings.get(name)) return std::string(name);
+    for (const char* name : {"smtp_port", "smtp_timeout_seconds", "smtp_user", "smtp_ca_file"})
+        if (settings.refused(name)) return std::string(name);
     return std::nullopt;
 }
 

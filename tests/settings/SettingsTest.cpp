@@ -273,4 +273,51 @@ TEST_F(SettingsFile, ABadMailboxInTheEnvironmentIsNamedAndNoOtherAddressIsUsed) 
         log_mentions("settings: OYUNLAB_REPORT_MAILBOX: report_mailbox must be one plain e-mail address"));
 }
 
+struct WrongValue {
+    const char* name;
+    const char* line;         // the file's second line (the first is a valid host)
+    const char* setting;
+    const char* complaint;    // what the log says, after "line 2: "
+};
+
+class SettingsWrongValue : public SettingsFile, public ::testing::WithParamInterface<WrongValue> {};
+
+TEST_P(SettingsWrongValue, IsReportedWithKeyAndLineAndItsFeatureSaysItIsNotConfigured) {
+    const WrongValue& wrong = GetParam();
+    const auto settings = load(std::string("smtp_host = \"h\"\n") + wrong.line + "\n");
+    EXPECT_TRUE(log_mentions(std::string("line 2: ") + wrong.complaint)) << log.lines().front();
+    EXPECT_TRUE(log_mentions("the setting is not used, and what needs it is not configured"));
+    EXPECT_EQ(settings.get(wrong.setting), std::nullopt) << "never replaced by a default silently";
+    log.clear();
+    EXPECT_FALSE(settings.usable(wrong.setting, log, "the report is not mailed"));
+    EXPECT_EQ(settings.require(wrong.setting, log, "the report is not mailed"), std::nullopt);
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_NE(log.lines().front().find(std::string("settings: ") + wrong.setting + " is not configured ("),
+              std::string::npos)
+        << log.lines().front();
+    EXPECT_TRUE(settings.usable("smtp_host", log, "")) << "the other settings stay";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsWrongValue,
+    ::testing::Values(
+        WrongValue{"PortTooLarge", "smtp_port = 99999", "smtp_port",
+                   "smtp_port must be a whole number from 1 to 65535, not 99999"},
+        WrongValue{"PortZero", "smtp_port = 0", "smtp_port", "smtp_port must be a whole number from 1 to 65535"},
+        WrongValue{"PortAsText", "smtp_port = \"587\"", "smtp_port", "smtp_port must be a whole number"},
+        WrongValue{"NegativeTimeout", "smtp_timeout_seconds = -5", "smtp_timeout_seconds",
+                   "smtp_timeout_seconds must be a whole number from 1 to 3600, not -5"},
+        WrongValue{"FractionalTimeout", "smtp_timeout_seconds = 2.5", "smtp_timeout_seconds",
+                   "smtp_timeout_seconds must be a whole number"},
+        WrongValue{"UrlAsNumber", "survey_url = 3", "survey_url", "survey_url must be a text in quotes"},
+        WrongValue{"HostAsBoolean", "smtp_user = true", "smtp_user", "smtp_user must be a text in quotes"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFile, AnEnvironmentNumberOutOfRangeIsReportedAndNotUsed) {
+    ScopedEnv port("OYUNLAB_SMTP_PORT", "70000");
+    const auto settings = load("smtp_port = 2525\n");
+    EXPECT_TRUE(log_mentions("environment variable OYUNLAB_SMTP_PORT: smtp_port must be a whole number from 1 to 65535"));
+    EXPECT_FALSE(settings.usable("smtp_port", log, "the report is not mailed"));
+}
+
 }  // namespace

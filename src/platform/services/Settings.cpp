@@ -21,16 +21,34 @@ enum class Kind { Text, List, Number, Flag };
 struct KnownSetting {
     std::string_view name;
     Kind kind;
+    std::int64_t lowest = 0;  // numbers only: the range they must lie in
+    std::int64_t highest = 0;
 };
 
 constexpr std::array kKnown = {
-    KnownSetting{"supervisor_codes", Kind::List},  KnownSetting{"info_page_url", Kind::Text},
-    KnownSetting{"survey_url", Kind::Text},        KnownSetting{"report_mailbox", Kind::Text},
-    KnownSetting{"smtp_host", Kind::Text},         KnownSetting{"smtp_password", Kind::Text},
-    KnownSetting{"smtp_user", Kind::Text},         KnownSetting{"smtp_port", Kind::Number},
-    KnownSetting{"smtp_ca_file", Kind::Text},      KnownSetting{"smtp_timeout_seconds", Kind::Number},
-    KnownSetting{"consent_per_child", Kind::Flag}, KnownSetting{"full_screen", Kind::Flag},
+    KnownSetting{"supervisor_codes", Kind::List},
+    KnownSetting{"info_page_url", Kind::Text},
+    KnownSetting{"survey_url", Kind::Text},
+    KnownSetting{"report_mailbox", Kind::Text},
+    KnownSetting{"smtp_host", Kind::Text},
+    KnownSetting{"smtp_password", Kind::Text},
+    KnownSetting{"smtp_user", Kind::Text},
+    KnownSetting{"smtp_port", Kind::Number, 1, 65535},
+    KnownSetting{"smtp_ca_file", Kind::Text},
+    KnownSetting{"smtp_timeout_seconds", Kind::Number, 1, 3600},
+    KnownSetting{"consent_per_child", Kind::Flag},
+    KnownSetting{"full_screen", Kind::Flag},
 };
+
+std::string range_text(const KnownSetting& known) {
+    return "a whole number from " + std::to_string(known.lowest) + " to " + std::to_string(known.highest);
+}
+
+// Why a number is not fit for its setting; empty when it is.
+std::string number_problem(const KnownSetting& known, std::int64_t value) {
+    if (value >= known.lowest && value <= known.highest) return {};
+    return std::string(known.name) + " must be " + range_text(known) + ", not " + std::to_string(value);
+}
 
 constexpr std::string_view kSecret = "smtp_password";
 constexpr std::string_view kMailbox = "report_mailbox";
@@ -82,42 +100,54 @@ std::string line_of(const std::string& text, std::size_t line_number) {
     return line;
 }
 
-/// One value of the file as texts, or nullopt (and a logged line) when its type is wrong.
+/// One value of the file as texts, or the reason it cannot be used (its type or range).
 std::optional<std::vector<std::string>> file_value(const KnownSetting& known, const toml::node& node,
-                                                   const std::string& where, Log& log) {
-    auto scalar = [&known](const toml::node& n) -> std::optional<std::string> {
-        if (auto text = n.value<std::string>(); text && n.is_string()) return *text;
-        if (n.is_integer()) return std::to_string(*n.value<std::int64_t>());
-        if (n.is_boolean() && known.kind == Kind::Flag)
-            return std::string(*n.value<bool>() ? "true" : "false");
-        return std::nullopt;
-    };
+                                                   std::string& problem) {
     if (known.kind == Kind::List) {
+        // A code written as a number ("1234" without quotes) is still the code.
+        auto element = [](const toml::node& n) -> std::optional<std::string> {
+            if (n.is_string()) return *n.value<std::string>();
+            if (n.is_integer()) return std::to_string(*n.value<std::int64_t>());
+            return std::nullopt;
+        };
         if (const auto* array = node.as_array()) {
             std::vector<std::string> items;
-            for (const auto& element : *array) {
-                auto text = scalar(element);
+            for (const auto& item : *array) {
+                auto text = element(item);
                 if (!text) {
-                    log.line("settings: " + where + ": every element of " + std::string(known.name) +
-                             " must be a text; the setting is ignored");
+                    problem = "every element of " + std::string(known.name) + " must be a text";
                     return std::nullopt;
                 }
                 items.push_back(std::move(*text));
             }
             return items;
         }
+        if (auto text = element(node)) return {{*text}};
+        problem = std::string(known.name) + " must be a list of texts";
+        return std::nullopt;
     }
-    const bool fits = known.kind == Kind::Number ? node.is_integer()
-                      : known.kind == Kind::Flag ? node.is_boolean()
-                                                 : true;
-    if (auto text = scalar(node); text && fits) return {{*text}};
-    const char* wanted = known.kind == Kind::Number ? "a whole number"
-                         : known.kind == Kind::Flag ? "true or false"
-                         : known.kind == Kind::List ? "a list of texts"
-                                                    : "a text";
-    log.line("settings: " + where + ": " + std::string(known.name) + " must be " + wanted +
-             "; the setting is ignored");
-    return std::nullopt;
+    if (known.kind == Kind::Number) {
+        if (!node.is_integer()) {
+            problem = std::string(known.name) + " must be " + range_text(known);
+            return std::nullopt;
+        }
+        const std::int64_t value = *node.value<std::int64_t>();
+        problem = number_problem(known, value);
+        if (!problem.empty()) return std::nullopt;
+        return {{std::to_string(value)}};
+    }
+    if (known.kind == Kind::Flag) {
+        if (!node.is_boolean()) {
+            problem = std::string(known.name) + " must be true or false";
+            return std::nullopt;
+        }
+        return {{*node.value<bool>() ? "true" : "false"}};
+    }
+    if (!node.is_string()) {
+        problem = std::string(known.name) + " must be a text in quotes";
+        return std::nullopt;
+    }
+    return {{*node.value<std::string>()}};
 }
 
 /// The report mailbox goes into MAIL FROM, RCPT TO and links, so only one plain address
@@ -146,9 +176,14 @@ Settings Settings::parse(std::string_view text, const std::filesystem::path& fil
                          "\" is ignored");
                 continue;
             }
-            auto values = file_value(*known, node, where, log);
-            if (values && known->name == kMailbox && !accepted_mailbox(*values, where, log)) continue;
-            if (values) settings.values_[std::string(known->name)] = *values;
+            std::string problem;
+            auto values = file_value(*known, node, problem);
+            if (!values) {
+                settings.refuse(known->name, where + ": " + problem, log);
+                continue;
+            }
+            if (known->name == kMailbox && !accepted_mailbox(*values, where, log)) continue;
+            settings.values_[std::string(known->name)] = *values;
         }
     } catch (const toml::parse_error& error) {
         const auto line = error.source().begin.line;
@@ -160,6 +195,7 @@ Settings Settings::parse(std::string_view text, const std::filesystem::path& fil
                               : std::string(error.description())) +
                  "; the file is not used, so only OYUNLAB_* environment settings apply");
         settings.values_.clear();
+        settings.invalid_.clear();
     }
     return settings;
 }
@@ -178,14 +214,41 @@ Settings Settings::load(const std::filesystem::path& data_folder, Log& log) {
     for (const auto& known : kKnown) {
         const char* value = std::getenv(env_name(known.name).c_str());
         if (!value || !*value) continue;
-        if (known.kind == Kind::List)
+        settings.invalid_.erase(std::string(known.name));
+        if (known.kind == Kind::List) {
             settings.values_[std::string(known.name)] = split_list(value);
-        else if (known.name != kMailbox || accepted_mailbox({trim(value)}, env_name(known.name), log))
+        } else if (known.name == kMailbox) {
+            if (accepted_mailbox({trim(value)}, env_name(known.name), log))
+                settings.set_text(std::string(known.name), trim(value));
+            else
+                settings.values_.erase(std::string(known.name));  // no fallback to another address
+        } else if (known.kind != Kind::Number) {
+            // A flag's text is checked where it is read (flag()).
             settings.set_text(std::string(known.name), trim(value));
-        else
-            settings.values_.erase(std::string(known.name));  // no fallback to another address
+        } else if (auto number = parse_int(trim(value)); number && number_problem(known, *number).empty()) {
+            settings.set_text(std::string(known.name), std::to_string(*number));
+        } else {
+            settings.refuse(known.name, "environment variable " + env_name(known.name) + ": " +
+                                             std::string(known.name) + " must be " + range_text(known),
+                            log);
+        }
     }
     return settings;
+}
+
+void Settings::refuse(std::string_view name, std::string reason, Log& log) {
+    // The secret's value is never part of the reason, which names only types and ranges.
+    log.line("settings: " + reason + "; the setting is not used, and what needs it is not configured");
+    values_.erase(std::string(name));
+    invalid_[std::string(name)] = std::move(reason);
+}
+
+bool Settings::usable(std::string_view name, Log& log, std::string_view what_now) const {
+    const auto place = invalid_.find(name);
+    if (place == invalid_.end()) return true;
+    log.line("settings: " + std::string(name) + " is not configured (" + place->second + "); " +
+             std::string(what_now));
+    return false;
 }
 
 std::optional<std::string> Settings::get(std::string_view name) const {
@@ -222,6 +285,7 @@ int Settings::timeout_seconds() const {
 
 std::optional<std::string> Settings::require(std::string_view name, Log& log,
                                              std::string_view what_now) const {
+    if (!usable(name, log, what_now)) return std::nullopt;
     auto value = get(name);
     if (!value)
         log.line("settings: " + std::string(name) + " is not set; add it to " + file_.string() + " or set " +

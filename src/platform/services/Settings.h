@@ -40,16 +40,23 @@ public:
     std::optional<std::string> get(std::string_view name) const;
     /// A list setting; a single text counts as a one-element list.
     std::vector<std::string> list(std::string_view name) const;
-    /// smtp_port, 587 when absent or not a port number.
+    /// smtp_port, 587 when absent. A value of the wrong type or out of 1 to 65535 is never
+    /// replaced by 587 silently: it was logged at load, and usable("smtp_port") is false.
     int port() const;
     /// A true-or-false setting: false when absent; any text but "true" or "false" (from
     /// the environment) is logged and counts as false.
     bool flag(std::string_view name, Log& log) const;
-    /// smtp_timeout_seconds, 60 when absent.
+    /// smtp_timeout_seconds, 60 when absent (a wrong one as for port(); range 1 to 3600).
     int timeout_seconds() const;
 
-    /// get(), and when absent one log line naming the setting, the file and `what_now`
-    /// (what the feature does instead, "no mail is sent").
+    /// False, with one log line naming the setting, what is wrong and `what_now`, when the
+    /// setting was given with the wrong type or out of its range; true when it is fine or
+    /// absent.
+    bool usable(std::string_view name, Log& log, std::string_view what_now) const;
+    /// Whether the setting was given with the wrong type or out of its range (no log line).
+    bool refused(std::string_view name) const { return invalid_.find(name) != invalid_.end(); }
+    /// get(), and when absent (or not usable) one log line naming the setting, the file and
+    /// `what_now` (what the feature does instead, "no mail is sent").
     std::optional<std::string> require(std::string_view name, Log& log, std::string_view what_now) const;
 
     /// Every setting as "name = value" lines, the password as "***".
@@ -59,9 +66,12 @@ public:
 
 private:
     void set_text(std::string name, std::string value) { values_[std::move(name)] = {std::move(value)}; }
+    /// Logs why a given value is not used and remembers it, so that its feature says so.
+    void refuse(std::string_view name, std::string reason, Log& log);
 
     std::filesystem::path file_;
     std::map<std::string, std::vector<std::string>, std::less<>> values_;
+    std::map<std::string, std::string, std::less<>> invalid_;  // setting → why its value is not used
 };
 
 /// The current engine's settings; an empty set when the engine was given none.
