@@ -1,17 +1,25 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
+#include <deque>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 
 /// The platform log: plain lines, no levels. Each line goes to standard output (unless
-/// echo is off), to the log file when one is set, and to an in-memory list that tests read.
+/// echo is off), to the log file when one is set, and to an in-memory tail that tests read.
+/// Both are bounded: the tail keeps the newest lines, and a file that reaches its size is
+/// renamed to "<name>.1" (replacing the one before) and started again.
 class Log {
 public:
+    struct Limits {
+        std::size_t memory_lines = 20000;         ///< lines kept in memory (about 2 MB)
+        std::uintmax_t file_bytes = 4 * 1024 * 1024;  ///< size at which the file is rotated
+    };
+
     /// Writes one line; a trailing line feed is added here.
     void line(std::string_view text);
     /// A line that carries what a child typed (a name): echoed and kept in memory, never
@@ -21,21 +29,28 @@ public:
     /// Also append every line to this file (created when missing). Failure to open it is
     /// reported on standard error once and the log goes on without the file.
     void set_file(const std::filesystem::path& file);
+    void set_limits(Limits limits) { limits_ = limits; }
 
     /// Where lines are echoed: standard output (the default), standard error (commands
     /// whose standard output is data), or nowhere (tests keep their output short).
     enum class Echo { StandardOutput, StandardError, Off };
     void set_echo(Echo echo) { echo_ = echo; }
 
-    /// Every line written since creation or the last clear(), oldest first.
-    const std::vector<std::string>& lines() const { return lines_; }
+    /// The newest lines written since creation or the last clear() (at most
+    /// Limits::memory_lines), oldest first.
+    const std::deque<std::string>& lines() const { return lines_; }
     bool contains(std::string_view fragment) const;
     int count(std::string_view exact_line) const;
     void clear() { lines_.clear(); }
 
 private:
-    std::vector<std::string> lines_;
+    void rotate_file();
+
+    std::deque<std::string> lines_;
     std::ofstream file_;
+    std::filesystem::path file_path_;
+    std::uintmax_t file_size_ = 0;
+    Limits limits_;
     Echo echo_ = Echo::StandardOutput;
 };
 
