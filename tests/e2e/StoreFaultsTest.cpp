@@ -339,6 +339,18 @@ TEST(ExportOut, AFileBesideTheStoreIsWrittenWholeAndOutputErrorsExitOne) {
         EXPECT_NE(run.errors.find("No space left on device"), std::string::npos) << run.errors;
     }
     EXPECT_TRUE(fs::is_character_file("/dev/full")) << "the device was replaced";
+
+    // Standard output on a full disk: every command that prints data says it failed.
+    for (const auto& arguments :
+         {std::vector<std::string>{"prefs", "dump", "--data-dir", child.data()},
+          std::vector<std::string>{"export", "--format", "csv", "--data-dir", child.data()},
+          std::vector<std::string>{"export", "--events", "--format", "json", "--data-dir", child.data()},
+          std::vector<std::string>{"--help"}}) {
+        LiveProcess::Options full;
+        full.standard_output = "/dev/full";
+        LiveProcess run(arguments, full);
+        EXPECT_EQ(run.wait(), 1) << arguments[0] << ": " << run.output();
+    }
 }
 
 }  // namespace

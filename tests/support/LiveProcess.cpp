@@ -30,6 +30,10 @@ LiveProcess::LiveProcess(const std::vector<std::string>& arguments, const Option
     if (pid_ == 0) {
         dup2(pipe_ends[1], STDOUT_FILENO);
         dup2(pipe_ends[1], STDERR_FILENO);
+        if (!options.standard_output.empty()) {
+            const int file = open(options.standard_output.c_str(), O_WRONLY | O_CLOEXEC);
+            if (file < 0 || dup2(file, STDOUT_FILENO) < 0) _exit(125);
+        }
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("DISPLAY");
