@@ -26,7 +26,7 @@ constexpr int kFolderInUse = 3;
 
 // A returning child opens record 2 from "Entry 1" and stays in the Shapes game.
 constexpr const char* kHoldInAGame =
-    "until-scene 5 Entry 1\nwait 0.5\nclick MatchClick\nuntil-scene 5 Match\nwait 100000\n";
+    "until-scene 5 Entry 1\nwait 0.5\nclick MatchClick\nuntil-scene 5 Match\nwait 3600\n";
 
 struct SecondStart {
     const char* name;

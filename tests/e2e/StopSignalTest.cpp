@@ -32,14 +32,14 @@ TEST_P(StopSignal, EndsTheRunThroughItsQuitHooksWithExitZero) {
     const Stop& stop = GetParam();
     testing_support::ChildDataFolder child("oyunlab-stop", testing_support::registered_child());
     std::ofstream(child.file("hold.txt"))
-        << "until-scene 5 Entry 1\nwait 0.5\nclick MatchClick\nuntil-scene 5 Match\nwait 100000\n";
+        << "until-scene 5 Entry 1\nwait 0.5\nclick MatchClick\nuntil-scene 5 Match\nwait 3600\n";
     std::vector<std::string> arguments{"--headless", "--trace-writes", "--data-dir", child.data()};
     if (stop.run == Run::scripted) arguments.insert(arguments.end(), {"--script", child.file("hold.txt").string()});
     if (stop.run == Run::autoplay) arguments.push_back("--autoplay");
     LiveProcess game(arguments);
     // Idle, the run stays on "Entry 1"; the others have opened record 2 and are playing.
     const char* ready = stop.run == Run::idle       ? "data folder"
-                        : stop.run == Run::scripted ? "script 5: wait 100000"
+                        : stop.run == Run::scripted ? "script 5: wait 3600"
                                                     : "trace-write: EmotionsTrue2";
     ASSERT_TRUE(game.wait_for_line(ready)) << game.output();
 
