@@ -17,7 +17,7 @@ void SaveFailureNotice::build(engine::Engine& engine, engine::Vec2 screen, rende
     }
     const float height = std::max(90.0f, screen.y * 0.16f);
     const render::RectF band{0, 0, screen.x, height};
-    list.fill_rect(band, {0.75f, 0.08f, 0.08f, 0.95f});
+    list.fill_rect(band, {0.75f, 0.08f, 0.08f, 1});
     render::DrawCommand text;
     text.kind = render::DrawCommand::Kind::Text;
     const float margin = height * 0.12f;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/Picture.h"
 #include "support/ChildDataFolder.h"
 #include "support/LiveProcess.h"
 #include "support/RunProcess.h"
@@ -268,11 +270,27 @@ TEST(SaveFailure, ADiskThatFillsMidVisitKeepsEveryAcknowledgedWriteAndExitsOne) 
     // Room for the store's first pages, not for a whole visit's journal.
     std::ofstream(dir.path() / "disk" / "filler", std::ios::binary) << std::string(1200 * 1000, '\0');
     const std::string data = (dir.path() / "disk" / "data").string();
+    const fs::path shots = dir.path() / "shots";
 
-    LiveProcess game({"--headless", "--autoplay", "--trace-writes", "--data-dir", data});
+    LiveProcess game({"--headless", "--autoplay", "--trace-writes", "--data-dir", data, "--screenshots", shots.string()});
     const int exit_code = game.wait(180);
 
     expect_notice_and_failure(game, exit_code);
+    // The first picture shows the game as it was; the last one, long after the failure,
+    // shows the red band across the top.
+    std::vector<fs::path> pictures;
+    for (const auto& entry : fs::directory_iterator(shots)) pictures.push_back(entry.path());
+    ASSERT_GE(pictures.size(), 2u);
+    std::sort(pictures.begin(), pictures.end());
+    const auto first = render::load_picture(pictures.front());
+    const auto last = render::load_picture(pictures.back());
+    ASSERT_TRUE(first && last);
+    const engine::Color before = first->at(first->width / 2, 4);
+    const engine::Color after = last->at(last->width / 2, 4);
+    EXPECT_FALSE(before.r > 0.6f && before.g < 0.2f && before.b < 0.2f) << pictures.front();
+    EXPECT_GT(after.r, 0.6f) << pictures.back();
+    EXPECT_LT(after.g, 0.2f) << pictures.back();
+    EXPECT_LT(after.b, 0.2f) << pictures.back();
     EXPECT_TRUE(game.has_line("database or disk is full")) << game.output();
     const auto dumped = run_oyunlab({"prefs", "dump", "--data-dir", data});
     ASSERT_EQ(dumped.exit_code, 0) << dumped.errors;
