@@ -224,6 +224,10 @@ TEST(SaveFailure, AReadOnlyFolderShowsTheNoticeOpensNoRecordAndExitsOne) {
     const int exit_code = game.wait(180);
 
     expect_notice_and_failure(game, exit_code);
+    EXPECT_TRUE(game.has_line("it is read as it is, and nothing will be saved this run")) << game.output();
+    // The store was read: the registered child goes straight to the menu, not to a new
+    // registration as on a fresh device.
+    EXPECT_FALSE(game.has_line("Ogrencinin Adı:")) << game.output();
     EXPECT_TRUE(game.has_line("records: the store is not saving, so no new record is opened")) << game.output();
     EXPECT_EQ(read_all(data / "prefs.sqlite3"), before);
     EXPECT_EQ(child.store().value("Session", 0), 1);

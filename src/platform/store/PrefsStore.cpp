@@ -39,6 +39,14 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& file, 
                  ") and could not be moved aside (" + error + "); " + kMemoryOnly);
         return SqlitePrefsStore::open_in_memory(log);
     }
+    // A file that cannot be written may still be read: the game then shows what it holds
+    // (and saves nothing) instead of starting as on a fresh device.
+    auto readable = SqlitePrefsStore::open_file(file, log, SqlitePrefsStore::Access::read_only);
+    if (readable.store) {
+        log.line("store: could not open " + file.string() + " for writing (" + opened.problem +
+                 "); it is read as it is, and nothing will be saved this run");
+        return std::move(readable.store);
+    }
     log.line("store: could not open " + file.string() + " (" + opened.problem + "); " + kMemoryOnly);
     return SqlitePrefsStore::open_in_memory(log);
 }

@@ -22,8 +22,9 @@ public:
     using Value = std::variant<std::int32_t, std::string>;
     using Snapshot = std::map<std::string, Value, std::less<>>;
 
-    /// Opens (or creates) the store file. A damaged or unreadable file is moved aside as
-    /// "<name>.damaged-YYYYMMDD-HHMMSS", the move is logged, and an empty store starts.
+    /// Opens (or creates) the store file. A damaged file is moved aside as
+    /// "<name>.damaged-YYYYMMDD-HHMMSS", the move is logged, and an empty store starts. A
+    /// file that cannot be written but can be read is opened read-only (saving_failed()).
     /// Never returns null: when even a new file cannot be made, the store works in memory
     /// only and says so in the log.
     static std::unique_ptr<PrefsStore> open(const std::filesystem::path& file, Log& log);
