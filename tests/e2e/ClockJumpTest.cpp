@@ -3,6 +3,7 @@
 // stay right, and "DayTime" is the local wall-clock text after the change.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -43,11 +44,21 @@ TEST(ClockJump, SettingTheClockBackMidPlayKeepsDurationsRightAndTheDateLocal) {
     std::ofstream(child.file("play.txt")) << "until-scene 5 Entry 1\nwait 0.5\nclick MatchClick\n"
                                              "until-scene 5 Match\nwait 1.5\nwait 1.5\n"
                                              "click RouterShapesButton\nuntil-scene 2 RouterShapes\nquit\n";
+    // Under the sanitizers: libfaketime is loaded before ASan's runtime, and the system's
+    // D-Bus library that SDL's window start uses keeps one buffer to the end.
+    const auto suppressions = child.file("lsan.supp");
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    const char* asan = std::getenv("ASAN_OPTIONS");
     LiveProcess::Options options;
     // A display name makes the run use a window (on the dummy driver) and the real clocks.
-    options.env = {"DISPLAY=:99", "LD_PRELOAD=" + library.string(), "FAKETIME_TIMESTAMP_FILE=" + offset.string(),
-                   "FAKETIME_NO_CACHE=1", "FAKETIME_DONT_FAKE_MONOTONIC=1",
-                   "ASAN_OPTIONS=verify_asan_link_order=0"};
+    options.env = {"DISPLAY=:99",
+                   "LD_PRELOAD=" + library.string(),
+                   "FAKETIME_TIMESTAMP_FILE=" + offset.string(),
+                   "FAKETIME_NO_CACHE=1",
+                   "FAKETIME_DONT_FAKE_MONOTONIC=1",
+                   "ASAN_OPTIONS=" + std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
+                       "verify_asan_link_order=0",
+                   "LSAN_OPTIONS=suppressions=" + suppressions.string()};
     LiveProcess game({"--data-dir", child.data(), "--script", child.file("play.txt").string()}, options);
     ASSERT_TRUE(game.wait_for_line("script 6: wait 1.5")) << game.output();
     std::ofstream(offset, std::ios::trunc) << "-3600\n";
