@@ -33,8 +33,7 @@ int refuse_folder_in_use(const std::filesystem::path& folder, const engine::Data
     log.line("oyunlab: the data folder " + folder.string() + " is in use by another oyunlab" +
              (lock.problem().empty() ? "" : " (process " + lock.problem() + ")") +
              "; this copy does not start, so that no record is lost or merged");
-    if (!headless)
-        engine::show_alert("oyunlab", std::string(kFolderInUseNotice));
+    if (!headless) engine::show_alert("oyunlab", std::string(kFolderInUseNotice));
     return kExitFolderInUse;
 }
 

@@ -8,9 +8,9 @@ struct Options;
 
 /// Exit codes of the game and of every command.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;        ///< the job was not done (data not read or not saved)
-inline constexpr int kExitUsage = 2;         ///< a wrong command line
-inline constexpr int kExitFolderInUse = 3;   ///< another oyunlab holds the data folder
+inline constexpr int kExitFailed = 1;       ///< the job was not done (data not read or not saved)
+inline constexpr int kExitUsage = 2;        ///< a wrong command line
+inline constexpr int kExitFolderInUse = 3;  ///< another oyunlab holds the data folder
 
 /// Runs a command (prefs dump or import, export, withdraw) on the data folder. Commands
 /// that only read open the store read-only and never create, move or change it; commands

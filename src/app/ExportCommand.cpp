@@ -74,7 +74,8 @@ int export_records(const engine::PrefsStore& store, const ExportRequest& request
     }
     std::string error;
     if (!engine::write_file_durably(*request.out, content, error)) {
-        log.line("export: could not write " + request.out->string() + ": " + error + "; nothing was exported");
+        log.line("export: could not write " + request.out->string() + ": " + error +
+                 "; nothing was exported");
         return 1;
     }
     return 0;

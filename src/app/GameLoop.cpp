@@ -232,7 +232,8 @@ int run_game(Runtime& runtime, const Options& options) {
     e.remove_subsystem(&render);
     if (audio) engine::set_audio_device(nullptr);
     if (runtime.prefs->saving_failed()) {
-        log.line("oyunlab: the results of this run were not all saved (see the store lines above); exit code 1");
+        log.line(
+            "oyunlab: the results of this run were not all saved (see the store lines above); exit code 1");
         return code != 0 ? code : 1;
     }
     if (code != 0) return code;

@@ -12,15 +12,24 @@ namespace {
 using Entry = std::pair<std::string_view, KeyType>;
 
 constexpr Entry kFixedKeys[] = {
-    {key::Session, KeyType::integer},          {key::Guide, KeyType::integer},
-    {key::Policy, KeyType::integer},           {key::FirstScene, KeyType::integer},
-    {key::CardPlay, KeyType::integer},         {key::ShapesBitti, KeyType::text},
-    {key::CardBitti, KeyType::text},           {key::Bitti360, KeyType::text},
-    {key::EmotionsBitti, KeyType::text},       {key::PlayTimeShapes, KeyType::integer},
-    {key::PlayTime, KeyType::integer},         {key::PlayTime360, KeyType::integer},
-    {key::PlayTimeEmotions, KeyType::integer}, {key::TouchCount, KeyType::integer},
-    {key::TouchCount360, KeyType::integer},    {key::TouchCountEmotions, KeyType::integer},
-    {key::Email, KeyType::any},                {key::Password, KeyType::any},
+    {key::Session, KeyType::integer},
+    {key::Guide, KeyType::integer},
+    {key::Policy, KeyType::integer},
+    {key::FirstScene, KeyType::integer},
+    {key::CardPlay, KeyType::integer},
+    {key::ShapesBitti, KeyType::text},
+    {key::CardBitti, KeyType::text},
+    {key::Bitti360, KeyType::text},
+    {key::EmotionsBitti, KeyType::text},
+    {key::PlayTimeShapes, KeyType::integer},
+    {key::PlayTime, KeyType::integer},
+    {key::PlayTime360, KeyType::integer},
+    {key::PlayTimeEmotions, KeyType::integer},
+    {key::TouchCount, KeyType::integer},
+    {key::TouchCount360, KeyType::integer},
+    {key::TouchCountEmotions, KeyType::integer},
+    {key::Email, KeyType::any},
+    {key::Password, KeyType::any},
 };
 
 constexpr Entry kSessionPrefixes[] = {

@@ -11,7 +11,8 @@ namespace {
 
 bool shows_notice(const render::DrawList& list) {
     for (const auto& command : list.commands)
-        if (command.kind == render::DrawCommand::Kind::Text && command.text == app::kNotSavingNotice) return true;
+        if (command.kind == render::DrawCommand::Kind::Text && command.text == app::kNotSavingNotice)
+            return true;
     return false;
 }
 
@@ -33,7 +34,8 @@ TEST(SaveFailureNotice, AppearsOverTheSceneFromTheFirstFailedSaveOnAndIsLoggedOn
     ASSERT_FALSE(list.commands.empty());
     EXPECT_EQ(list.commands.front().rect.y, 0) << "a band across the top";
     EXPECT_EQ(list.commands.front().rect.w, 1280);
-    EXPECT_EQ(world.log().count("notice: the results are not being saved; the adult sees the notice on screen"), 1);
+    EXPECT_EQ(
+        world.log().count("notice: the results are not being saved; the adult sees the notice on screen"), 1);
 }
 
 }  // namespace

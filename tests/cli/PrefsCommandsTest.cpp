@@ -52,26 +52,24 @@ TEST_P(BadImports, AreRefusedWithAReasonAndChangeNothing) {
     EXPECT_EQ(run_oyunlab({"prefs", "dump", "--data-dir", data()}).output, "{\n  \"Session\": 7\n}\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, BadImports,
-                         ::testing::Values(BadImport{"NotJson", "{\"Session\": ", "bad.json"},
-                                           BadImport{"Float", R"({"Session": 8, "Time1": 2.5})", "Time1"},
-                                           BadImport{"Bool", R"({"Session": 8, "Policy": true})", "Policy"},
-                                           BadImport{"Array", "[1, 2]", "bad.json"},
-                                           BadImport{"TextUnderAnIntegerKey", R"({"Session": "2"})",
-                                                     "key \"Session\" holds an integer, but the file gives it a text"},
-                                           BadImport{"IntegerUnderATextKey", R"({"Session": 8, "PlayerName1": 5})",
-                                                     "key \"PlayerName1\" holds a text, but the file gives it an integer"},
-                                           BadImport{"TextUnderASessionCount", R"({"360True12": "3"})",
-                                                     "key \"360True12\" holds an integer"},
-                                           BadImport{"IntegerQuitDate", R"({"DayTime3": 20260101})",
-                                                     "key \"DayTime3\" holds a text"},
-                                           BadImport{"IntegerFinishedFlag", R"({"ShapesBitti": 1})",
-                                                     "key \"ShapesBitti\" holds a text"},
-                                           BadImport{"DuplicateKey", R"({"Session": 8, "Session": 9})",
-                                                     "key \"Session\" is named twice"},
-                                           BadImport{"UnknownKeys", R"({"Session": 8, "Sesion": 9, "Player": "x"})",
-                                                     "keys the game does not know: \"Player\", \"Sesion\""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, BadImports,
+    ::testing::Values(
+        BadImport{"NotJson", "{\"Session\": ", "bad.json"},
+        BadImport{"Float", R"({"Session": 8, "Time1": 2.5})", "Time1"},
+        BadImport{"Bool", R"({"Session": 8, "Policy": true})", "Policy"},
+        BadImport{"Array", "[1, 2]", "bad.json"},
+        BadImport{"TextUnderAnIntegerKey", R"({"Session": "2"})",
+                  "key \"Session\" holds an integer, but the file gives it a text"},
+        BadImport{"IntegerUnderATextKey", R"({"Session": 8, "PlayerName1": 5})",
+                  "key \"PlayerName1\" holds a text, but the file gives it an integer"},
+        BadImport{"TextUnderASessionCount", R"({"360True12": "3"})", "key \"360True12\" holds an integer"},
+        BadImport{"IntegerQuitDate", R"({"DayTime3": 20260101})", "key \"DayTime3\" holds a text"},
+        BadImport{"IntegerFinishedFlag", R"({"ShapesBitti": 1})", "key \"ShapesBitti\" holds a text"},
+        BadImport{"DuplicateKey", R"({"Session": 8, "Session": 9})", "key \"Session\" is named twice"},
+        BadImport{"UnknownKeys", R"({"Session": 8, "Sesion": 9, "Player": "x"})",
+                  "keys the game does not know: \"Player\", \"Sesion\""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefsCommands, KeysOfEveryKnownFormAndTypeAreAccepted) {
     // Fixed keys, session keys with their types, "any" keys of either type, the touch key
@@ -103,9 +101,9 @@ TEST_F(PrefsCommands, UnknownKeysAreLoadedOnlyWhenAskedForAndNamedEitherWay) {
 }
 
 TEST_F(PrefsCommands, ACommandsFlagWithoutItsCommandIsAUsageErrorNotAGameStart) {
-    for (const auto& flags : {std::vector<std::string>{"--participant", "P-1"},
-                              std::vector<std::string>{"--format", "csv"}, std::vector<std::string>{"--events"},
-                              std::vector<std::string>{"--import-unknown-keys"}}) {
+    for (const auto& flags :
+         {std::vector<std::string>{"--participant", "P-1"}, std::vector<std::string>{"--format", "csv"},
+          std::vector<std::string>{"--events"}, std::vector<std::string>{"--import-unknown-keys"}}) {
         std::vector<std::string> arguments = flags;
         arguments.insert(arguments.end(), {"--headless", "--data-dir", data() + "/d"});
         auto run = run_oyunlab(arguments);

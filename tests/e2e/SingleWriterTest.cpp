@@ -7,8 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,9 +38,9 @@ class TwoInstances : public ::testing::TestWithParam<SecondStart> {};
 
 TEST_P(TwoInstances, TheSecondIsRefusedAndTheFirstKeepsItsRecordsWhole) {
     const SecondStart& second = GetParam();
-    testing_support::ChildDataFolder child("oyunlab-single-writer",
-                                           second.fresh_folder ? nlohmann::json::object()
-                                                               : testing_support::registered_child());
+    testing_support::ChildDataFolder child(
+        "oyunlab-single-writer",
+        second.fresh_folder ? nlohmann::json::object() : testing_support::registered_child());
     std::ofstream(child.file("hold.txt")) << kHoldInAGame;
     std::ofstream(child.file("keys.json")) << R"({"Session": 7})";
     std::vector<std::string> first_arguments{"--headless", "--trace-writes", "--data-dir", child.data()};
@@ -55,8 +55,8 @@ TEST_P(TwoInstances, TheSecondIsRefusedAndTheFirstKeepsItsRecordsWhole) {
     const auto refused = run_oyunlab(second.arguments(child), 120);
 
     EXPECT_EQ(refused.exit_code, kFolderInUse) << refused.output << refused.errors;
-    EXPECT_NE((refused.output + refused.errors).find("is in use by another oyunlab (process " +
-                                                     std::to_string(first.pid()) + ")"),
+    EXPECT_NE((refused.output + refused.errors)
+                  .find("is in use by another oyunlab (process " + std::to_string(first.pid()) + ")"),
               std::string::npos)
         << refused.output << refused.errors;
     // Reading needs no lock: a dump while the game plays shows what it has committed.
@@ -75,7 +75,8 @@ TEST_P(TwoInstances, TheSecondIsRefusedAndTheFirstKeepsItsRecordsWhole) {
         EXPECT_TRUE(store.contains("ExitTime2")) << "the first game's quit stamp: " << store.dump();
     }
     // Once the first game has ended, the folder is free again.
-    const auto after = run_oyunlab({"prefs", "import", child.file("keys.json").string(), "--data-dir", child.data()});
+    const auto after =
+        run_oyunlab({"prefs", "import", child.file("keys.json").string(), "--data-dir", child.data()});
     EXPECT_EQ(after.exit_code, 0) << after.errors;
 }
 
@@ -83,23 +84,24 @@ std::vector<std::string> second_game(const testing_support::ChildDataFolder& chi
     return {"--headless", "--autoplay", "--data-dir", child.data()};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TwoInstances,
-    ::testing::Values(SecondStart{"GameOnAFreshFolder", true, second_game},
-                      SecondStart{"GameOnAFolderWithRecords", false, second_game},
-                      SecondStart{"GameAndImport", false,
-                                  [](const testing_support::ChildDataFolder& child) {
-                                      return std::vector<std::string>{"prefs", "import",
-                                                                      child.file("keys.json").string(),
-                                                                      "--data-dir", child.data()};
-                                  }},
-                      SecondStart{"GameAndWithdraw", false,
-                                  [](const testing_support::ChildDataFolder& child) {
-                                      return std::vector<std::string>{"withdraw", "--participant",
-                                                                      "P-0000-0000-0000", "--data-dir",
-                                                                      child.data()};
-                                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TwoInstances,
+                         ::testing::Values(SecondStart{"GameOnAFreshFolder", true, second_game},
+                                           SecondStart{"GameOnAFolderWithRecords", false, second_game},
+                                           SecondStart{"GameAndImport", false,
+                                                       [](const testing_support::ChildDataFolder& child) {
+                                                           return std::vector<std::string>{
+                                                               "prefs", "import",
+                                                               child.file("keys.json").string(), "--data-dir",
+                                                               child.data()};
+                                                       }},
+                                           SecondStart{"GameAndWithdraw", false,
+                                                       [](const testing_support::ChildDataFolder& child) {
+                                                           return std::vector<std::string>{
+                                                               "withdraw", "--participant",
+                                                               "P-0000-0000-0000", "--data-dir",
+                                                               child.data()};
+                                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SingleWriter, TwoGamesStartedTogetherOnAFreshFolderNeverMergeTheirVisits) {
     engine::TempDir dir("oyunlab-single-writer");

@@ -34,7 +34,8 @@ TEST_P(StopSignal, EndsTheRunThroughItsQuitHooksWithExitZero) {
     std::ofstream(child.file("hold.txt"))
         << "until-scene 5 Entry 1\nwait 0.5\nclick MatchClick\nuntil-scene 5 Match\nwait 3600\n";
     std::vector<std::string> arguments{"--headless", "--trace-writes", "--data-dir", child.data()};
-    if (stop.run == Run::scripted) arguments.insert(arguments.end(), {"--script", child.file("hold.txt").string()});
+    if (stop.run == Run::scripted)
+        arguments.insert(arguments.end(), {"--script", child.file("hold.txt").string()});
     if (stop.run == Run::autoplay) arguments.push_back("--autoplay");
     LiveProcess game(arguments);
     // Idle, the run stays on "Entry 1"; the others have opened record 2 and are playing.

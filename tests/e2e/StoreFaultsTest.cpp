@@ -105,8 +105,9 @@ TEST_P(CommandOnBadStore, FailsClearlyAndLeavesTheFolderAsItWas) {
     const fs::path keys = child.file("import.json");
     std::ofstream(keys) << R"({"Session": 5})";
     // The temp folder is private to root; "nobody" must reach the data folder inside it.
-    fs::permissions(data.parent_path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
-                                            fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(data.parent_path(), fs::perms::owner_all | fs::perms::group_exec |
+                                            fs::perms::others_exec | fs::perms::group_read |
+                                            fs::perms::others_read);
     fs::permissions(keys, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
     bool as_nobody = false;
     switch (state) {
@@ -134,8 +135,8 @@ TEST_P(CommandOnBadStore, FailsClearlyAndLeavesTheFolderAsItWas) {
     LiveProcess run(arguments_of(command, data.string(), keys.string()), nobody(as_nobody));
     const int exit_code = run.wait();
 
-    const bool reads = command == Command::dump || command == Command::export_records ||
-                       command == Command::export_events;
+    const bool reads =
+        command == Command::dump || command == Command::export_records || command == Command::export_events;
     if (state == StoreState::read_only_folder && reads) {
         // Nothing is wrong with the store: it is read as it is.
         EXPECT_EQ(exit_code, 0) << run.output();
@@ -176,10 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandOnBadStore, AMistypedDataFolderIsNotCreated) {
     engine::TempDir dir("oyunlab-bad-store");
     const fs::path typo = dir.path() / "no-such-folder";
-    for (const auto& arguments : {std::vector<std::string>{"prefs", "dump", "--data-dir", typo.string()},
-                                  std::vector<std::string>{"export", "--format", "json", "--data-dir", typo.string()},
-                                  std::vector<std::string>{"withdraw", "--participant", "P-1", "--data-dir",
-                                                           typo.string()}}) {
+    for (const auto& arguments :
+         {std::vector<std::string>{"prefs", "dump", "--data-dir", typo.string()},
+          std::vector<std::string>{"export", "--format", "json", "--data-dir", typo.string()},
+          std::vector<std::string>{"withdraw", "--participant", "P-1", "--data-dir", typo.string()}}) {
         const auto run = run_oyunlab(arguments);
         EXPECT_EQ(run.exit_code, 1) << arguments[0];
         EXPECT_NE(run.errors.find("there is no store file"), std::string::npos) << run.errors;
@@ -210,7 +211,8 @@ void expect_notice_and_failure(LiveProcess& game, int exit_code) {
 }
 
 void open_to_nobody(const fs::path& folder) {
-    fs::permissions(folder.parent_path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+    fs::permissions(folder.parent_path(),
+                    fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
 }
 
 TEST(SaveFailure, AReadOnlyFolderShowsTheNoticeOpensNoRecordAndExitsOne) {
@@ -228,7 +230,8 @@ TEST(SaveFailure, AReadOnlyFolderShowsTheNoticeOpensNoRecordAndExitsOne) {
     // The store was read: the registered child goes straight to the menu, not to a new
     // registration as on a fresh device.
     EXPECT_FALSE(game.has_line("Ogrencinin Adı:")) << game.output();
-    EXPECT_TRUE(game.has_line("records: the store is not saving, so no new record is opened")) << game.output();
+    EXPECT_TRUE(game.has_line("records: the store is not saving, so no new record is opened"))
+        << game.output();
     EXPECT_EQ(read_all(data / "prefs.sqlite3"), before);
     EXPECT_EQ(child.store().value("Session", 0), 1);
 }
@@ -276,7 +279,8 @@ TEST(SaveFailure, ADiskThatFillsMidVisitKeepsEveryAcknowledgedWriteAndExitsOne) 
     const std::string data = (dir.path() / "disk" / "data").string();
     const fs::path shots = dir.path() / "shots";
 
-    LiveProcess game({"--headless", "--autoplay", "--trace-writes", "--data-dir", data, "--screenshots", shots.string()});
+    LiveProcess game(
+        {"--headless", "--autoplay", "--trace-writes", "--data-dir", data, "--screenshots", shots.string()});
     const int exit_code = game.wait(180);
 
     expect_notice_and_failure(game, exit_code);
@@ -320,10 +324,11 @@ TEST_P(ExportOntoOwnFile, IsRefusedAndTheFileStaysAsItWas) {
     for (const char* format : {"csv", "json"}) {
         // Reached by another spelling too: through "..", as the folder named twice.
         for (const fs::path& out : {target, data / ".." / data.filename() / GetParam()}) {
-            const auto run = run_oyunlab({"export", "--format", format, "--out", out.string(), "--data-dir",
-                                          data.string()});
+            const auto run = run_oyunlab(
+                {"export", "--format", format, "--out", out.string(), "--data-dir", data.string()});
             EXPECT_EQ(run.exit_code, 2) << out;
-            EXPECT_NE(run.errors.find("is one of the data folder's own files"), std::string::npos) << run.errors;
+            EXPECT_NE(run.errors.find("is one of the data folder's own files"), std::string::npos)
+                << run.errors;
         }
     }
     EXPECT_EQ(fs::exists(target), existed);
@@ -347,15 +352,16 @@ INSTANTIATE_TEST_SUITE_P(Files, ExportOntoOwnFile,
 TEST(ExportOut, AFileBesideTheStoreIsWrittenWholeAndOutputErrorsExitOne) {
     testing_support::ChildDataFolder child("oyunlab-export-out", testing_support::registered_child());
     const fs::path out = fs::path(child.data()) / "records.csv";
-    const auto written = run_oyunlab({"export", "--format", "csv", "--out", out.string(), "--data-dir", child.data()});
+    const auto written =
+        run_oyunlab({"export", "--format", "csv", "--out", out.string(), "--data-dir", child.data()});
     ASSERT_EQ(written.exit_code, 0) << written.errors;
     EXPECT_NE(read_all(out).find("\r\n1,0,0,Ali,"), std::string::npos) << read_all(out);
     EXPECT_FALSE(fs::exists(out.string() + ".partial"));
 
-    for (const auto& arguments :
-         {std::vector<std::string>{"export", "--format", "json", "--out", "/dev/full", "--data-dir", child.data()},
-          std::vector<std::string>{"export", "--events", "--format", "csv", "--out", "/dev/full", "--data-dir",
-                                   child.data()}}) {
+    for (const auto& arguments : {std::vector<std::string>{"export", "--format", "json", "--out", "/dev/full",
+                                                           "--data-dir", child.data()},
+                                  std::vector<std::string>{"export", "--events", "--format", "csv", "--out",
+                                                           "/dev/full", "--data-dir", child.data()}}) {
         const auto run = run_oyunlab(arguments);
         EXPECT_EQ(run.exit_code, 1) << run.errors;
         EXPECT_NE(run.errors.find("No space left on device"), std::string::npos) << run.errors;

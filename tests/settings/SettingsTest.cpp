@@ -275,9 +275,9 @@ TEST_F(SettingsFile, ABadMailboxInTheEnvironmentIsNamedAndNoOtherAddressIsUsed) 
 
 struct WrongValue {
     const char* name;
-    const char* line;         // the file's second line (the first is a valid host)
+    const char* line;  // the file's second line (the first is a valid host)
     const char* setting;
-    const char* complaint;    // what the log says, after "line 2: "
+    const char* complaint;  // what the log says, after "line 2: "
 };
 
 class SettingsWrongValue : public SettingsFile, public ::testing::WithParamInterface<WrongValue> {};
@@ -303,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WrongValue{"PortTooLarge", "smtp_port = 99999", "smtp_port",
                    "smtp_port must be a whole number from 1 to 65535, not 99999"},
-        WrongValue{"PortZero", "smtp_port = 0", "smtp_port", "smtp_port must be a whole number from 1 to 65535"},
+        WrongValue{"PortZero", "smtp_port = 0", "smtp_port",
+                   "smtp_port must be a whole number from 1 to 65535"},
         WrongValue{"PortAsText", "smtp_port = \"587\"", "smtp_port", "smtp_port must be a whole number"},
         WrongValue{"NegativeTimeout", "smtp_timeout_seconds = -5", "smtp_timeout_seconds",
                    "smtp_timeout_seconds must be a whole number from 1 to 3600, not -5"},
@@ -316,7 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsFile, AnEnvironmentNumberOutOfRangeIsReportedAndNotUsed) {
     ScopedEnv port("OYUNLAB_SMTP_PORT", "70000");
     const auto settings = load("smtp_port = 2525\n");
-    EXPECT_TRUE(log_mentions("environment variable OYUNLAB_SMTP_PORT: smtp_port must be a whole number from 1 to 65535"));
+    EXPECT_TRUE(log_mentions(
+        "environment variable OYUNLAB_SMTP_PORT: smtp_port must be a whole number from 1 to 65535"));
     EXPECT_FALSE(settings.usable("smtp_port", log, "the report is not mailed"));
 }
 

@@ -195,7 +195,8 @@ TEST_F(PrefsStoreTest, FailedImportChangesNothingInMemoryOrOnDisk) {
         EXPECT_FALSE(imported);
         EXPECT_EQ(store->snapshot(), before);
         EXPECT_EQ(store->failed_writes(), 1);
-        EXPECT_TRUE(log.contains("store: could not import 3 keys: database or disk is full; it was not saved"));
+        EXPECT_TRUE(
+            log.contains("store: could not import 3 keys: database or disk is full; it was not saved"));
         store->set_int("Session", 8);  // refused: the store said it failed
         EXPECT_EQ(store->get_int("Session"), 7);
         EXPECT_TRUE(store->saving_failed());

@@ -51,7 +51,8 @@ TEST_F(StoreOpening, AReadOnlyOpenNeverCreatesAFileOrItsCompanions) {
         auto store = open_store();
         store->set_string("PlayerName1", "Ali");
     }
-    const auto missing = SqlitePrefsStore::open_file(dir.file("none.db"), log, SqlitePrefsStore::Access::read_only);
+    const auto missing =
+        SqlitePrefsStore::open_file(dir.file("none.db"), log, SqlitePrefsStore::Access::read_only);
     EXPECT_EQ(missing.status, SqlitePrefsStore::OpenStatus::missing);
     EXPECT_FALSE(std::filesystem::exists(dir.file("none.db")));
 

@@ -12,10 +12,10 @@ namespace testing_support {
 class LiveProcess {
 public:
     struct Options {
-        bool as_nobody = false;              ///< drop to the user "nobody" before exec
-        std::vector<std::string> wrapper;    ///< a program that runs oyunlab ("faketime", "-f", …)
-        std::vector<std::string> env;        ///< extra "NAME=value" entries
-        std::string standard_output;         ///< a file for standard output instead ("/dev/full")
+        bool as_nobody = false;            ///< drop to the user "nobody" before exec
+        std::vector<std::string> wrapper;  ///< a program that runs oyunlab ("faketime", "-f", …)
+        std::vector<std::string> env;      ///< extra "NAME=value" entries
+        std::string standard_output;       ///< a file for standard output instead ("/dev/full")
     };
 
     explicit LiveProcess(const std::vector<std::string>& arguments) : LiveProcess(arguments, Options{}) {}

@@ -11,10 +11,10 @@ namespace engine {
 class DataFolderLock {
 public:
     enum class Status {
-        held,           ///< this process holds the folder
-        in_use,         ///< another process holds it
-        not_writable,   ///< the lock file cannot be made here (a read-only folder)
-        failed,         ///< any other failure (see problem())
+        held,          ///< this process holds the folder
+        in_use,        ///< another process holds it
+        not_writable,  ///< the lock file cannot be made here (a read-only folder)
+        failed,        ///< any other failure (see problem())
     };
 
     /// Tries once, without waiting.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <filesystem>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -16,7 +16,7 @@ namespace engine {
 class Log {
 public:
     struct Limits {
-        std::size_t memory_lines = 20000;         ///< lines kept in memory (about 2 MB)
+        std::size_t memory_lines = 20000;             ///< lines kept in memory (about 2 MB)
         std::uintmax_t file_bytes = 4 * 1024 * 1024;  ///< size at which the file is rotated
     };
 

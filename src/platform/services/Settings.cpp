@@ -228,8 +228,9 @@ Settings Settings::load(const std::filesystem::path& data_folder, Log& log) {
         } else if (auto number = parse_int(trim(value)); number && number_problem(known, *number).empty()) {
             settings.set_text(std::string(known.name), std::to_string(*number));
         } else {
-            settings.refuse(known.name, "environment variable " + env_name(known.name) + ": " +
-                                             std::string(known.name) + " must be " + range_text(known),
+            settings.refuse(known.name,
+                            "environment variable " + env_name(known.name) + ": " + std::string(known.name) +
+                                " must be " + range_text(known),
                             log);
         }
     }
