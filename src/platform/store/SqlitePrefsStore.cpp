@@ -324,8 +324,7 @@ void SqlitePrefsStore::store_value(std::string_view key, Value value) {
 }
 
 bool SqlitePrefsStore::saving_failed() const {
-    return !db_ || access_ == Access::read_only || failed_writes_ > 0 ||
-           (research_ && research_->write_failures() > 0);
+    return !db_ || access_ == Access::read_only || stopped_ || (research_ && research_->write_failures() > 0);
 }
 
 // After one failed write nothing more is tried, so that memory and the file stay alike
