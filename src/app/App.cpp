@@ -7,9 +7,9 @@
 #include "app/CommandLine.h"
 #include "app/CommandRunner.h"
 #include "app/GameLoop.h"
+#include "app/QuitSignals.h"
 #include "app/Runtime.h"
 #include "app/SaveFailureNotice.h"
-#include "app/StopSignals.h"
 #include "platform/services/Alert.h"
 #include "platform/services/DataFolderLock.h"
 #include "platform/services/UrlOpener.h"
@@ -38,7 +38,7 @@ int refuse_folder_in_use(const std::filesystem::path& folder, const engine::Data
 }
 
 int run_game_in(const std::filesystem::path& folder, const Options& options) {
-    const StopSignals stop_signals;
+    watch_quit_signals();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     const auto lock = engine::DataFolderLock::acquire(folder);

@@ -72,13 +72,15 @@ int run_writing(const Options& options, const std::filesystem::path& folder, eng
     }
     log.set_file(folder / "oyunlab.log");
     std::string problem;
-    const auto store = engine::PrefsStore::open_for_writing(prefs_file(folder), log, import, problem);
+    auto store = engine::PrefsStore::open_for_writing(prefs_file(folder), log, import, problem);
     if (!store) {
         log.line(name + ": " + problem + "; nothing was changed");
         return kExitFailed;
     }
     if (import) return import_prefs(*store, options.import_file, options.import_unknown_keys, log);
-    return withdraw(*store, options.participant, log);
+    // A withdrawal rewrites the report file and scrubs the folder's files through the engine.
+    Runtime runtime(folder, engine::Log::Echo::StandardError, std::move(store));
+    return withdraw(*runtime.prefs, options.participant, runtime.log);
 }
 
 }  // namespace

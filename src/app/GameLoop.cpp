@@ -15,7 +15,6 @@
 #include "app/Runtime.h"
 #include "app/SaveFailureNotice.h"
 #include "app/ScriptRunner.h"
-#include "app/StopSignals.h"
 #include "app/autoplay/PlayContext.h"
 #include "app/autoplay/Visit.h"
 #include "platform/audio/MixerAudio.h"
@@ -192,17 +191,17 @@ int run_game(Runtime& runtime, const Options& options) {
     engine::Clock& system_clock = e.clock();
     if (headless) e.replace_clock(frame_clock);
     bool first_frame_shown = headless;
-    // SIGINT and SIGTERM end the run as a quit button does, with or without a window.
+    // SIGINT and SIGTERM end the run as a quit button does, with or without a window, at the
+    // end of the frame in progress; a script or a visit still asking for frames gets none.
     auto frame = [&] {
-        if (StopSignals::received() && !e.quit_requested()) {
-            log.line("oyunlab: " + StopSignals::name() + " received; quitting");
-            e.quit();
-        }
         if (e.quit_requested()) return;
         if (headless) frame_clock.advance(kFrameSeconds);
         e.step(headless ? kFrameSeconds : pacer.next());
         shots.after_frame(e);
-        if (quit_signal_received() && !e.quit_requested()) e.quit();
+        if (quit_signal_received() && !e.quit_requested()) {
+            log.line(std::string("oyunlab: ") + quit_signal_name() + " received; quitting");
+            e.quit();
+        }
         // Marks the end of the start-up (the start-up benchmark waits for this line).
         if (!first_frame_shown && renderer) log.line("render: first frame presented");
         first_frame_shown = true;
@@ -223,7 +222,7 @@ int run_game(Runtime& runtime, const Options& options) {
         }
     }
     // A script or a visit cut short by a stop signal did what it was asked to.
-    if (StopSignals::received()) code = 0;
+    if (quit_signal_received()) code = 0;
     e.quit();
     e.replace_clock(system_clock);
 

@@ -8,8 +8,8 @@ namespace {
 
 volatile std::sig_atomic_t received = 0;
 
-extern "C" void note_quit_signal(int) {
-    received = 1;
+extern "C" void note_quit_signal(int number) {
+    received = number;
 }
 
 }  // namespace
@@ -24,6 +24,10 @@ void watch_quit_signals() {
 
 bool quit_signal_received() {
     return received != 0;
+}
+
+const char* quit_signal_name() {
+    return received == SIGINT ? "SIGINT" : "SIGTERM";
 }
 
 }  // namespace app

@@ -20,7 +20,10 @@ namespace app {
 /// scene registered. Built from the data folder.
 struct Runtime {
     /// echo: where log lines go besides the log file.
-    Runtime(const std::filesystem::path& data_folder, engine::Log::Echo echo);
+    /// store: one the caller opened already (a command's strict open); else the game's
+    /// open of the folder's store.
+    Runtime(const std::filesystem::path& data_folder, engine::Log::Echo echo,
+            std::unique_ptr<engine::PrefsStore> store = nullptr);
     /// Commits the last events before the store closes.
     ~Runtime();
 
