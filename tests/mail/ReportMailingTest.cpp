@@ -258,6 +258,13 @@ const FailureCase kFailures[] = {
          return server;
      },
      "smtp_password is not set", "Rapor gönderilemedi: e-posta ayarı eksik (smtp_password).", true, false},
+    {"port out of range",
+     [](Mailing& t) {
+         auto server = t.start_server();
+         t.settings["smtp_port"] = "99999";  // never replaced by 587
+         return server;
+     },
+     "smtp_port is not configured (", "Rapor gönderilemedi: e-posta ayarı eksik (smtp_port).", true, false},
     {"missing report file",
      [](Mailing& t) {
          auto server = t.start_server();
