@@ -13,6 +13,9 @@
 #include "platform/services/Alert.h"
 #include "platform/services/DataFolderLock.h"
 #include "platform/services/UrlOpener.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserStorage.h"
+#endif
 
 namespace app {
 
@@ -41,6 +44,11 @@ int run_game_in(const std::filesystem::path& folder, const Options& options) {
     watch_quit_signals();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
+#ifdef __EMSCRIPTEN__
+    // In a browser the data folder is kept in the browser's storage: loaded before the store opens.
+    if (!web::mount_data_folder(folder))
+        std::cerr << "oyunlab: the browser's storage is not available; nothing recorded will be kept\n";
+#endif
     const auto lock = engine::DataFolderLock::acquire(folder);
     if (lock.status() == engine::DataFolderLock::Status::in_use)
         return refuse_folder_in_use(folder, lock, options.headless);
@@ -55,7 +63,7 @@ int run_game_in(const std::filesystem::path& folder, const Options& options) {
     // Without a window, links the game opens are written to a file in the data folder.
     engine::set_headless_links(options.headless);
     runtime.log.line("oyunlab " OYUNLAB_VERSION ": data folder " + runtime.data_folder.string());
-    runtime.start_event_log(options.headless);
+    runtime.start_event_log(game_clock_follows_frames(options));
     return run_game(runtime, options);
 }
 

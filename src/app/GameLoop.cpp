@@ -31,6 +31,10 @@
 #include "platform/ui/Theme.h"
 #include "platform/video/VideoDecoder.h"
 #include "scenes/SceneCatalog.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserFrame.h"
+#include "platform/web/BrowserStorage.h"
+#endif
 
 namespace app {
 
@@ -42,6 +46,9 @@ constexpr float kLongestFrame = 0.1f;  // a stall never moves the game by more
 constexpr double kScreenshotTimes[] = {1.5, 5.0};
 
 bool display_available() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
@@ -127,7 +134,27 @@ private:
     Uint64 last_ = 0;
 };
 
+/// The browser's part of each frame: saves what the frame wrote, then waits for the
+/// browser's next frame.
+void after_frame(Runtime& runtime, Uint64 frame_start) {
+#ifdef __EMSCRIPTEN__
+    web::save_data_folder_if_changed(runtime.data_folder);
+    const double work = double(SDL_GetPerformanceCounter() - frame_start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    web::frame_done(runtime.engine->active_scene_name(), work);
+#else
+    (void)runtime;
+    (void)frame_start;
+#endif
+}
+
 }  // namespace
+
+bool game_clock_follows_frames(const Options& options) {
+#ifdef __EMSCRIPTEN__
+    if (options.autoplay) return true;
+#endif
+    return options.headless;
+}
 
 int run_game(Runtime& runtime, const Options& options) {
     engine::Engine& e = *runtime.engine;
@@ -187,16 +214,18 @@ int run_game(Runtime& runtime, const Options& options) {
     FramePacer pacer;
     // A headless run goes faster than real time; its clock moves with the frames, so the
     // seconds it records are the seconds a child would have played.
+    const bool fixed_frames = headless || game_clock_follows_frames(options);
     engine::FixedClock frame_clock(engine::SystemClock().now());
     engine::Clock& system_clock = e.clock();
-    if (headless) e.replace_clock(frame_clock);
+    if (fixed_frames) e.replace_clock(frame_clock);
     bool first_frame_shown = headless;
     // SIGINT and SIGTERM end the run as a quit button does, with or without a window, at the
     // end of the frame in progress; a script or a visit still asking for frames gets none.
     auto frame = [&] {
         if (e.quit_requested()) return;
-        if (headless) frame_clock.advance(kFrameSeconds);
-        e.step(headless ? kFrameSeconds : pacer.next());
+        const Uint64 frame_start = SDL_GetPerformanceCounter();
+        if (fixed_frames) frame_clock.advance(kFrameSeconds);
+        e.step(fixed_frames ? kFrameSeconds : pacer.next());
         shots.after_frame(e);
         if (quit_signal_received() && !e.quit_requested()) {
             log.line(std::string("oyunlab: ") + quit_signal_name() + " received; quitting");
@@ -205,6 +234,7 @@ int run_game(Runtime& runtime, const Options& options) {
         // Marks the end of the start-up (the start-up benchmark waits for this line).
         if (!first_frame_shown && renderer) log.line("render: first frame presented");
         first_frame_shown = true;
+        after_frame(runtime, frame_start);
     };
 
     e.load_scene_now(start);

@@ -10,6 +10,12 @@
 #include "platform/render/Renderer.h"
 #include "platform/services/Log.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/InputField.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserFrame.h"
+#include "platform/web/DeviceMotion.h"
+#include "platform/web/TextEntry.h"
+#endif
 
 namespace input {
 
@@ -55,6 +61,7 @@ struct InputPump::Impl {
     bool text_input = false;
     engine::Vec2 key_tilt;
     bool key_tilt_active = false;
+    engine::Vec2 last_touch;  // where the field that takes text input was touched
 
     ~Impl() {
         if (accelerometer) SDL_SensorClose(accelerometer);
@@ -107,7 +114,8 @@ struct InputPump::Impl {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 mouse_down = true;
-                in.finger_down(0, {float(e.button.x), float(e.button.y)});
+                last_touch = {float(e.button.x), float(e.button.y)};
+                in.finger_down(0, last_touch);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID && mouse_down)
@@ -120,8 +128,8 @@ struct InputPump::Impl {
                 in.finger_up(0, {float(e.button.x), float(e.button.y)});
                 break;
             case SDL_FINGERDOWN:
-                in.finger_down(finger_id(e.tfinger.fingerId),
-                               {e.tfinger.x * screen().x, e.tfinger.y * screen().y});
+                last_touch = {e.tfinger.x * screen().x, e.tfinger.y * screen().y};
+                in.finger_down(finger_id(e.tfinger.fingerId), last_touch);
                 break;
             case SDL_FINGERMOTION:
                 in.finger_move(finger_id(e.tfinger.fingerId),
@@ -182,6 +190,27 @@ struct InputPump::Impl {
         }
         key_tilt_active = active;
     }
+
+#ifdef __EMSCRIPTEN__
+    /// What the page gathers beside SDL's events: text from the HTML input over the focused
+    /// field, tilt from devicemotion, and the page going to the background.
+    void browser_input(engine::Engine& engine, ui::EventSystem* events) {
+        if (const auto background = web::take_background_change()) tell_lifecycle(*background);
+        if (const auto edit = web::take_text_edit(); edit && events) {
+            for (int i = 0; i < edit->backspaces; ++i) events->press_key(ui::Key::Backspace);
+            if (!edit->inserted.empty()) events->type_text(edit->inserted);
+            if (edit->enter) events->press_key(ui::Key::Enter);
+        }
+        if (const auto motion = web::device_motion()) engine.input().set_acceleration(*motion);
+    }
+
+    void browser_text_input(bool wanted, ui::EventSystem* events) {
+        if (wanted && events && events->focused())
+            web::show_text_entry(events->focused()->text(), last_touch);
+        else
+            web::hide_text_entry();
+    }
+#endif
 };
 
 InputPump::InputPump(render::Renderer* renderer, engine::Log& log) : impl_(std::make_unique<Impl>()) {
@@ -197,11 +226,19 @@ void InputPump::poll_input(engine::Engine& engine) {
     ui::EventSystem* events = ui::EventSystem::current();
     const bool wants_text = events && events->wants_text_input();
     if (wants_text != impl_->text_input) {
+#ifdef __EMSCRIPTEN__
+        impl_->browser_text_input(wants_text, events);
+#else
         wants_text ? SDL_StartTextInput() : SDL_StopTextInput();
+#endif
         impl_->text_input = wants_text;
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) impl_->handle(e, engine);
+#ifdef __EMSCRIPTEN__
+    impl_->browser_input(engine, events);
+    if (web::device_motion()) return;  // the tilt came from the device
+#endif
     if (impl_->accelerometer)
         impl_->read_accelerometer(engine);
     else

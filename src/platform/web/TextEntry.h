@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Math.h"
+
+namespace web {
+
+/// A tablet shows its own keyboard (with every Turkish letter) only for a real text field,
+/// so the browser build edits the focused input field through an HTML input placed over it.
+
+/// Shows the HTML input at a screen point (canvas pixels) holding the field's text, and
+/// focuses it.
+void show_text_entry(std::string_view text, engine::Vec2 at);
+void hide_text_entry();
+
+/// What was typed since the last call: code points deleted from the end, then text added.
+struct TextEdit {
+    int backspaces = 0;
+    std::string inserted;
+    bool enter = false;
+};
+std::optional<TextEdit> take_text_edit();
+
+/// The edit that turns one text into the other (keeping their common start, cut at a
+/// code point boundary).
+TextEdit edit_between(std::string_view before, std::string_view after);
+
+}  // namespace web

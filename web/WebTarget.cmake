@@ -1,0 +1,23 @@
+# How the browser build links the game: see scripts/web.sh for the site around it.
+target_include_directories(oyunlab_core BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/src/platform/web/compat)
+set_target_properties(oyunlab PROPERTIES OUTPUT_NAME game SUFFIX ".js")
+target_link_options(oyunlab PRIVATE
+  # The game loop, the scripted runs and the autoplay stay as they are on the desktop: each
+  # frame yields to the browser (ASYNCIFY) instead of the loop being turned inside out.
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  -sFORCE_FILESYSTEM=1 -lidbfs.js -lGL -sMAX_WEBGL_VERSION=2
+  -sEXIT_RUNTIME=1
+  # SDL's audio resumes its context on the first touch and calls back through dynCall; the
+  # text entry hands strings over. (In a file: the names' "$" does not survive make.)
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json
+  "-sEXPORTED_RUNTIME_METHODS=['FS']"
+  # SHELL: keeps each option with its value (CMake would merge the repeated flag).
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/module.js"
+  "SHELL:--preload-file ${OYUNLAB_WEB_ASSETS}@/assets"
+  # Where the desktop finds DejaVu Sans, so the renderer looks in the same place.
+  "SHELL:--preload-file ${OYUNLAB_WEB_FONTS}@/usr/share/fonts/truetype/dejavu")
+set_property(TARGET oyunlab APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/module.js)
+# The compatibility <coroutine> names std::experimental's types, which clang 14 reports as
+# deprecated at every co_await.
+target_compile_options(oyunlab_core PUBLIC -Wno-deprecated-experimental-coroutine)

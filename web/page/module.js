@@ -1,0 +1,200 @@
+// Runs inside the game's module before main(): the page's side of the browser build.
+// window.oyunlab shows the game's state to the page (and to tests): the scene on screen,
+// frames drawn, the time of the first frame, per-scene frame work and the storage saves.
+
+var oyunlab = (window.oyunlab = window.oyunlab || {});
+oyunlab.scene = null;
+oyunlab.frames = 0;
+oyunlab.firstFrame = null; // {scene, ms since navigation start}
+oyunlab.sceneFrames = {}; // scene -> {frames, workMs}
+oyunlab.log = [];
+oyunlab.exitCode = null;
+
+Module.canvas = document.getElementById("canvas");
+Module.print = (text) => {
+  oyunlab.log.push(text);
+  console.log(text);
+};
+Module.printErr = (text) => {
+  oyunlab.log.push(text);
+  console.error(text);
+};
+Module.onExit = (code) => {
+  oyunlab.exitCode = code;
+  console.log("oyunlab: exited with code " + code);
+};
+
+// SDL listens for keys on the canvas only, so the HTML text entry's keys reach the field
+// once (through the entry), not twice.
+// (Added to preRun: the packed assets' loader is already in it.)
+Module.preRun = Module.preRun || [];
+Module.preRun.push(() => {
+  ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = "#canvas";
+});
+
+// The game's command line from the page address: ?autoplay, ?scene=NAME, ?size=WxH,
+// ?trace-writes.
+Module.arguments = (() => {
+  const query = new URLSearchParams(location.search);
+  const args = [];
+  if (query.has("autoplay")) args.push("--autoplay");
+  if (query.has("trace-writes")) args.push("--trace-writes");
+  if (query.get("scene")) args.push("--scene", query.get("scene"));
+  const size = query.get("size") || `${Math.round(innerWidth)}x${Math.round(innerHeight)}`;
+  args.push("--size", size);
+  return args;
+})();
+
+// The data folder in IndexedDB. A save is one FS.syncfs(false); only when its callback
+// has fired is what it carried durable, so `saved` counts finished saves and `pending`
+// says whether a change still waits for one.
+Module.oyunlabStorage = {
+  folder: null,
+  running: false,
+  again: false,
+  state: (oyunlab.storage = { mounted: false, saves: 0, pending: false, error: null }),
+  mount(folder) {
+    return new Promise((resolve) => {
+      try {
+        FS.mount(IDBFS, {}, folder);
+      } catch (error) {
+        this.fail("could not mount the storage: " + error);
+        resolve(0);
+        return;
+      }
+      this.folder = folder;
+      FS.syncfs(true, (error) => {
+        if (error) {
+          this.fail("could not load the stored data: " + error);
+          resolve(0);
+          return;
+        }
+        this.state.mounted = true;
+        resolve(1);
+      });
+    });
+  },
+  save() {
+    if (!this.folder) return;
+    this.state.pending = true;
+    if (this.running) {
+      this.again = true;
+      return;
+    }
+    this.running = true;
+    FS.syncfs(false, (error) => {
+      this.running = false;
+      if (error) this.fail("could not save the data: " + error);
+      else this.state.saves += 1;
+      if (this.again) {
+        this.again = false;
+        this.save();
+      } else {
+        this.state.pending = false;
+      }
+    });
+  },
+  fail(message) {
+    this.state.error = message;
+    console.error("storage: " + message);
+    Module.oyunlabPage.notice("Veriler bu tarayıcıda saklanamıyor: " + message);
+  },
+};
+
+Module.oyunlabPage = {
+  motion: null,
+  background: null, // true/false when the page went to the background or came back
+  wake: null,
+  entry: document.getElementById("text-entry"),
+  entryValue: null,
+
+  frameDone(scene, workMs) {
+    oyunlab.frames += 1;
+    if (!oyunlab.firstFrame) oyunlab.firstFrame = { scene, ms: performance.now() };
+    oyunlab.scene = scene;
+    const stats = (oyunlab.sceneFrames[scene] = oyunlab.sceneFrames[scene] || { frames: 0, workMs: 0 });
+    stats.frames += 1;
+    stats.workMs += workMs;
+  },
+
+  // Over the touched field: the browser then brings up the device's own keyboard.
+  showTextEntry(text, x, y) {
+    const canvas = Module.canvas;
+    const box = canvas.getBoundingClientRect();
+    const scale = box.width / canvas.width;
+    const entry = this.entry;
+    entry.value = text;
+    this.entryValue = null;
+    entry.style.left = `${Math.max(0, box.left + x * scale - 160)}px`;
+    entry.style.top = `${Math.max(0, box.top + y * scale - 24)}px`;
+    entry.hidden = false;
+    entry.focus();
+  },
+  hideTextEntry() {
+    this.entry.hidden = true;
+    this.entry.blur();
+  },
+  takeTextEntry() {
+    const value = this.entryValue;
+    this.entryValue = null;
+    return value;
+  },
+
+  notice(text) {
+    const notice = document.getElementById("notice");
+    notice.textContent = text;
+    notice.hidden = false;
+  },
+};
+
+(() => {
+  const page = Module.oyunlabPage;
+  page.entry.addEventListener("input", () => {
+    page.entryValue = page.entry.value;
+  });
+  page.entry.addEventListener("keydown", (event) => {
+    if (event.key !== "Enter") return;
+    event.preventDefault();
+    page.entryValue = page.entry.value + "\n";
+  });
+
+  // Tilt: the reading turned from the device's natural axes to the screen's.
+  addEventListener("devicemotion", (event) => {
+    const g = event.accelerationIncludingGravity;
+    if (!g || g.x === null) return;
+    const angle = (((screen.orientation && screen.orientation.angle) || 0) * Math.PI) / 180;
+    const c = Math.cos(angle);
+    const s = Math.sin(angle);
+    page.motion = { x: g.x * c + g.y * s, y: -g.x * s + g.y * c, z: g.z };
+  });
+
+  // What a browser allows only after a touch: full screen, landscape, motion, sound.
+  const firstTouch = () => {
+    removeEventListener("pointerdown", firstTouch, true);
+    removeEventListener("touchstart", firstTouch, true);
+    const root = document.documentElement;
+    const fullscreen = root.requestFullscreen ? root.requestFullscreen() : null;
+    Promise.resolve(fullscreen)
+      .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock("landscape"))
+      .catch(() => {});
+    if (window.DeviceMotionEvent && typeof DeviceMotionEvent.requestPermission === "function")
+      DeviceMotionEvent.requestPermission().catch(() => {});
+    if (typeof SDL2 !== "undefined" && SDL2.audioContext && SDL2.audioContext.state === "suspended")
+      SDL2.audioContext.resume();
+  };
+  addEventListener("pointerdown", firstTouch, true);
+  addEventListener("touchstart", firstTouch, true);
+
+  // Going to the background: the game loop runs one more frame, which records the pause
+  // and saves the data folder.
+  const lifecycle = (background) => {
+    page.background = background;
+    if (page.wake) page.wake();
+  };
+  document.addEventListener("visibilitychange", () => lifecycle(document.visibilityState === "hidden"));
+  addEventListener("pagehide", () => {
+    lifecycle(true);
+    Module.oyunlabStorage.save();
+  });
+  addEventListener("pageshow", () => lifecycle(false));
+})();

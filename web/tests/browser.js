@@ -1,0 +1,181 @@
+// A real browser for the tests: the site served from 127.0.0.1 by this process, and the
+// machine's Chromium (headless, a fresh profile) driven over the DevTools protocol.
+"use strict";
+
+const { spawn } = require("node:child_process");
+const fs = require("node:fs");
+const http = require("node:http");
+const os = require("node:os");
+const path = require("node:path");
+const CDP = require("chrome-remote-interface");
+
+const root = path.resolve(__dirname, "..", "..");
+const siteDir = process.env.OYUNLAB_WEB_SITE || path.join(root, "build-web", "site");
+
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".wasm": "application/wasm",
+  ".data": "application/octet-stream",
+  ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
+};
+
+/** Serves the site on a free loopback port; `requests` counts what was fetched. */
+async function serveSite(dir = siteDir) {
+  const requests = [];
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    const file = path.join(dir, name.endsWith("/") ? name + "index.html" : name);
+    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    requests.push(name);
+    response.writeHead(200, { "content-type": types[path.extname(file)] || "application/octet-stream" });
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, requests, close: () => server.close() };
+}
+
+function newProfile() {
+  return fs.mkdtempSync(path.join(os.tmpdir(), "oyunlab-chromium-"));
+}
+
+/** Starts headless Chromium on a profile folder (kept across launches for restart tests). */
+async function launch(profile) {
+  const args = [
+    "--headless",
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--use-gl=swiftshader",
+    "--enable-unsafe-swiftshader",
+    "--autoplay-policy=no-user-gesture-required",
+    "--window-size=1280,800",
+    `--user-data-dir=${profile}`,
+    "--remote-debugging-port=0",
+    "about:blank",
+  ];
+  if (process.getuid?.() === 0) args.unshift("--no-sandbox"); // Chromium refuses root otherwise
+  const child = spawn(process.env.OYUNLAB_CHROMIUM || "chromium", args, { stdio: ["ignore", "ignore", "pipe"] });
+  let stderr = "";
+  child.stderr.on("data", (chunk) => (stderr += chunk));
+  const port = await new Promise((resolve, reject) => {
+    child.stderr.on("data", () => {
+      const match = /DevTools listening on ws:\/\/127\.0\.0\.1:(\d+)\//.exec(stderr);
+      if (match) resolve(Number(match[1]));
+    });
+    child.on("exit", (code) => reject(new Error(`chromium exited (${code}) before it listened:\n${stderr}`)));
+  });
+  const targets = await CDP.List({ port });
+  const page = targets.find((target) => target.type === "page");
+  const client = await CDP({ port, target: page });
+  await Promise.all([client.Page.enable(), client.Runtime.enable()]);
+  client.Runtime.consoleAPICalled(({ args: values }) => {
+    if (process.env.OYUNLAB_WEB_VERBOSE) console.log("page:", values.map((v) => v.value).join(" "));
+  });
+  return new Browser(child, client, port);
+}
+
+class Browser {
+  constructor(child, client, port) {
+    this.child = child;
+    this.client = client;
+    this.port = port;
+  }
+
+  async evaluate(expression) {
+    const { result, exceptionDetails } = await this.client.Runtime.evaluate({
+      expression,
+      returnByValue: true,
+      awaitPromise: true,
+    });
+    if (exceptionDetails) throw new Error(`page: ${exceptionDetails.exception?.description || exceptionDetails.text}`);
+    return result.value;
+  }
+
+  /** Waits until a page expression is true; the time limit is only a safety net. */
+  async waitFor(expression, what, seconds = 120) {
+    const deadline = Date.now() + seconds * 1000;
+    for (;;) {
+      const value = await this.evaluate(`(() => { try { return ${expression}; } catch { return false; } })()`);
+      if (value) return value;
+      const exit = await this.evaluate("window.oyunlab && window.oyunlab.exitCode");
+      if (exit !== null && exit !== undefined && exit !== 0)
+        throw new Error(`the game exited with ${exit} while waiting for ${what}:\n${await this.logTail()}`);
+      if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}:\n${await this.logTail()}`);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  }
+
+  async logTail(lines = 30) {
+    const log = (await this.evaluate("window.oyunlab ? window.oyunlab.log : []")) || [];
+    return log.slice(-lines).join("\n");
+  }
+
+  async open(url) {
+    await this.client.Page.navigate({ url });
+    await this.client.Page.loadEventFired();
+  }
+
+  async waitForScene(name, seconds) {
+    await this.waitFor(`window.oyunlab.scene === ${JSON.stringify(name)}`, `the scene "${name}"`, seconds);
+  }
+
+  /** A finger on the screen, through the browser's own touch path. */
+  async tap(x, y) {
+    const Input = this.client.Input;
+    await Input.dispatchTouchEvent({ type: "touchStart", touchPoints: [{ x, y }] });
+    await this.frames(2);
+    await Input.dispatchTouchEvent({ type: "touchEnd", touchPoints: [] });
+    await this.frames(2);
+  }
+
+  async enableTouch() {
+    await this.client.Emulation.setTouchEmulationEnabled({ enabled: true, maxTouchPoints: 5 });
+  }
+
+  /** Waits until the game has drawn n more frames. */
+  async frames(n) {
+    const now = await this.evaluate("window.oyunlab.frames");
+    await this.waitFor(`window.oyunlab.frames >= ${now + n}`, `${n} frames`);
+  }
+
+  /** Waits until every change the game made has been saved to the browser's storage. */
+  async saved() {
+    await this.frames(2);
+    await this.waitFor("!window.oyunlab.storage.pending", "the storage save");
+  }
+
+  async screenshot(file) {
+    const { data } = await this.client.Page.captureScreenshot({ format: "png" });
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    fs.writeFileSync(file, Buffer.from(data, "base64"));
+  }
+
+  /** Ends the browser as a crash would: no chance to save anything more. */
+  kill() {
+    return this.end("SIGKILL");
+  }
+
+  close() {
+    return this.end("SIGTERM");
+  }
+
+  async end(signal) {
+    try {
+      await this.client.close();
+    } catch {}
+    if (this.child.exitCode !== null) return;
+    const exited = new Promise((resolve) => this.child.on("exit", resolve));
+    this.child.kill(signal);
+    await exited;
+  }
+}
+
+module.exports = { serveSite, launch, newProfile, siteDir, root };
