@@ -134,18 +134,23 @@ private:
     Uint64 last_ = 0;
 };
 
-/// The browser's part of each frame: saves what the frame wrote, then waits for the
-/// browser's next frame.
-void after_frame(Runtime& runtime, Uint64 frame_start) {
+/// The browser's part of each frame: saves what the frame wrote, then gives the browser
+/// its turn.
+void after_frame(Runtime& runtime, Uint64 frame_start, bool drawn) {
 #ifdef __EMSCRIPTEN__
     web::save_data_folder_if_changed(runtime.data_folder);
     const double work = double(SDL_GetPerformanceCounter() - frame_start) * 1000.0 / double(SDL_GetPerformanceFrequency());
-    web::frame_done(runtime.engine->active_scene_name(), work);
+    web::frame_done(runtime.engine->active_scene_name(), work, drawn);
 #else
     (void)runtime;
     (void)frame_start;
+    (void)drawn;
 #endif
 }
+
+// The browser's autoplay goes as fast as its fixed clock allows, drawing one frame in so
+// many (the page still shows where the visit is).
+constexpr int kFastForwardDrawEvery = 15;
 
 }  // namespace
 
@@ -219,11 +224,14 @@ int run_game(Runtime& runtime, const Options& options) {
     engine::Clock& system_clock = e.clock();
     if (fixed_frames) e.replace_clock(frame_clock);
     bool first_frame_shown = headless;
+    const bool fast_forward = fixed_frames && !headless;
+    long frames = 0;
     // SIGINT and SIGTERM end the run as a quit button does, with or without a window, at the
     // end of the frame in progress; a script or a visit still asking for frames gets none.
     auto frame = [&] {
         if (e.quit_requested()) return;
         const Uint64 frame_start = SDL_GetPerformanceCounter();
+        if (fast_forward) render.rasterize = frames++ % kFastForwardDrawEvery == 0;
         if (fixed_frames) frame_clock.advance(kFrameSeconds);
         e.step(fixed_frames ? kFrameSeconds : pacer.next());
         shots.after_frame(e);
@@ -234,7 +242,7 @@ int run_game(Runtime& runtime, const Options& options) {
         // Marks the end of the start-up (the start-up benchmark waits for this line).
         if (!first_frame_shown && renderer) log.line("render: first frame presented");
         first_frame_shown = true;
-        after_frame(runtime, frame_start);
+        after_frame(runtime, frame_start, render.rasterize);
     };
 
     e.load_scene_now(start);

@@ -1,6 +1,7 @@
 // Runs inside the game's module before main(): the page's side of the browser build.
 // window.oyunlab shows the game's state to the page (and to tests): the scene on screen,
-// frames drawn, the time of the first frame, per-scene frame work and the storage saves.
+// frames stepped, the time of the first drawn frame, per-scene work of the drawn frames and
+// the storage saves.
 
 var oyunlab = (window.oyunlab = window.oyunlab || {});
 oyunlab.scene = null;
@@ -20,14 +21,29 @@ Module.printErr = (text) => {
   console.error(text);
 };
 Module.onExit = (code) => {
+  // The store wrote its last pages while closing: they are saved before the exit counts.
+  Module.oyunlabStorage.save();
   oyunlab.exitCode = code;
   console.log("oyunlab: exited with code " + code);
 };
 
+// The site's settings: an "oyunlab.toml" beside index.html (optional) is the supervisor's
+// settings file of every data folder this site opens, as oyunlab.toml is on the desktop.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(() => {
+  addRunDependency("oyunlab.toml");
+  fetch("oyunlab.toml", { cache: "no-cache" })
+    .then((response) => (response.ok ? response.text() : null))
+    .catch(() => null)
+    .then((text) => {
+      Module.oyunlabSiteSettings = text;
+      removeRunDependency("oyunlab.toml");
+    });
+});
+
 // SDL listens for keys on the canvas only, so the HTML text entry's keys reach the field
 // once (through the entry), not twice.
 // (Added to preRun: the packed assets' loader is already in it.)
-Module.preRun = Module.preRun || [];
 Module.preRun.push(() => {
   ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = "#canvas";
 });
@@ -70,6 +86,8 @@ Module.oyunlabStorage = {
           return;
         }
         this.state.mounted = true;
+        if (Module.oyunlabSiteSettings !== null && Module.oyunlabSiteSettings !== undefined)
+          FS.writeFile(folder + "/oyunlab.toml", Module.oyunlabSiteSettings);
         resolve(1);
       });
     });
@@ -108,10 +126,11 @@ Module.oyunlabPage = {
   entry: document.getElementById("text-entry"),
   entryValue: null,
 
-  frameDone(scene, workMs) {
+  frameDone(scene, workMs, drawn) {
     oyunlab.frames += 1;
-    if (!oyunlab.firstFrame) oyunlab.firstFrame = { scene, ms: performance.now() };
     oyunlab.scene = scene;
+    if (!drawn) return;
+    if (!oyunlab.firstFrame) oyunlab.firstFrame = { scene, ms: performance.now() };
     const stats = (oyunlab.sceneFrames[scene] = oyunlab.sceneFrames[scene] || { frames: 0, workMs: 0 });
     stats.frames += 1;
     stats.workMs += workMs;

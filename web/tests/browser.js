@@ -21,11 +21,17 @@ const types = {
   ".webmanifest": "application/manifest+json",
 };
 
-/** Serves the site on a free loopback port; `requests` counts what was fetched. */
-async function serveSite(dir = siteDir) {
+/** Serves the site on a free loopback port; `extra` adds files ("/name" -> text), and
+ * `requests` lists what was fetched. */
+async function serveSite({ dir = siteDir, extra = {} } = {}) {
   const requests = [];
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    if (Object.hasOwn(extra, name)) {
+      requests.push(name);
+      response.writeHead(200, { "content-type": "text/plain; charset=utf-8" }).end(extra[name]);
+      return;
+    }
     const file = path.join(dir, name.endsWith("/") ? name + "index.html" : name);
     if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404).end();
@@ -76,6 +82,8 @@ async function launch(profile) {
   const page = targets.find((target) => target.type === "page");
   const client = await CDP({ port, target: page });
   await Promise.all([client.Page.enable(), client.Runtime.enable()]);
+  // A landscape tablet's screen, the size the desktop runs use.
+  await client.Emulation.setDeviceMetricsOverride({ width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
   client.Runtime.consoleAPICalled(({ args: values }) => {
     if (process.env.OYUNLAB_WEB_VERBOSE) console.log("page:", values.map((v) => v.value).join(" "));
   });
@@ -178,4 +186,20 @@ class Browser {
   }
 }
 
-module.exports = { serveSite, launch, newProfile, siteDir, root };
+/** The files of the page's data folder (after the game exited or between frames). */
+async function readDataFolder(browser) {
+  return browser.evaluate(`(() => {
+    const folder = "/home/web_user/.local/share/oyunlab";
+    const files = {};
+    for (const name of FS.readdir(folder)) {
+      if (name === "." || name === "..") continue;
+      const bytes = FS.readFile(folder + "/" + name);
+      let text = "";
+      for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+      files[name] = btoa(text);
+    }
+    return files;
+  })()`);
+}
+
+module.exports = { serveSite, launch, newProfile, readDataFolder, siteDir, root };

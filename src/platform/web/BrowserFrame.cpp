@@ -10,20 +10,28 @@ namespace {
 
 // The page may wake the loop early: a page going to the background draws no more frames,
 // but its pause must still be recorded and saved.
-EM_ASYNC_JS(void, next_animation_frame, (), {
+EM_ASYNC_JS(void, next_animation_frame, (int drawn), {
     await new Promise((resolve) => {
         Module.oyunlabPage.wake = resolve;
-        requestAnimationFrame(resolve);
+        if (drawn) {
+            requestAnimationFrame(resolve);
+        } else {
+            // A frame nobody sees goes on at once; a message, unlike a timeout, is not
+            // held back to 4 ms.
+            const channel = new MessageChannel();
+            channel.port1.onmessage = resolve;
+            channel.port2.postMessage(0);
+        }
     });
     Module.oyunlabPage.wake = null;
 });
 
 }  // namespace
 
-void frame_done(std::string_view scene, double work_milliseconds) {
+void frame_done(std::string_view scene, double work_milliseconds, bool drawn) {
     const std::string name(scene);
-    EM_ASM({ Module.oyunlabPage.frameDone(UTF8ToString($0), $1); }, name.c_str(), work_milliseconds);
-    next_animation_frame();
+    EM_ASM({ Module.oyunlabPage.frameDone(UTF8ToString($0), $1, $2); }, name.c_str(), work_milliseconds, drawn);
+    next_animation_frame(drawn);
 }
 
 std::optional<bool> take_background_change() {
