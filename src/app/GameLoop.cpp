@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/BrowserProbe.h"
 #include "app/CommandLine.h"
 #include "app/FullScreen.h"
 #include "app/QuitSignals.h"
@@ -246,6 +247,8 @@ int run_game(Runtime& runtime, const Options& options) {
     };
 
     e.load_scene_now(start);
+    ScriptRunner controls(e, frame, &render);
+    BrowserProbe probe(controls);
     int code = 0;
     if (options.script) {
         ScriptRunner runner(e, frame, &render);

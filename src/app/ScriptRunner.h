@@ -58,6 +58,7 @@ public:
     std::optional<engine::Vec2> screen_point(const engine::GameObject& object) const;
     /// Touches the point: down, a frame, up, a frame.
     void tap(engine::Vec2 point);
+    engine::Engine& engine() const { return engine_; }
 
 private:
     Result click(std::string_view name);

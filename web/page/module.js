@@ -10,6 +10,14 @@ oyunlab.firstFrame = null; // {scene, ms since navigation start}
 oyunlab.sceneFrames = {}; // scene -> {frames, workMs}
 oyunlab.log = [];
 oyunlab.exitCode = null;
+// Where a named control is on the screen ("x y", canvas pixels), or a tagged piece in the
+// world ("#Kare": "x y z"); "" when it is not shown.
+oyunlab.where = (query) => {
+  const text = stringToNewUTF8(query);
+  const answer = UTF8ToString(Module._oyunlab_where(text));
+  Module._free(text);
+  return answer;
+};
 
 Module.canvas = document.getElementById("canvas");
 Module.print = (text) => {

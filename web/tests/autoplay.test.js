@@ -54,6 +54,6 @@ test("an autoplay visit in the browser stores what the desktop's stores", { time
     assert.ok(seen.has("DataScene"), `the visit reached the data screen (scenes: ${[...seen].join(", ")})`);
   } finally {
     await browser.close();
-    site.close();
+    await site.close();
   }
 });

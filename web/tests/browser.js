@@ -23,7 +23,7 @@ const types = {
 
 /** Serves the site on a free loopback port; `extra` adds files ("/name" -> text), and
  * `requests` lists what was fetched. */
-async function serveSite({ dir = siteDir, extra = {} } = {}) {
+async function serveSite({ dir = siteDir, extra = {}, port = 0 } = {}) {
   const requests = [];
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
@@ -41,8 +41,21 @@ async function serveSite({ dir = siteDir, extra = {} } = {}) {
     response.writeHead(200, { "content-type": types[path.extname(file)] || "application/octet-stream" });
     fs.createReadStream(file).pipe(response);
   });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, requests, close: () => server.close() };
+  await new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(port, "127.0.0.1", resolve);
+  });
+  const address = server.address().port;
+  return {
+    url: `http://127.0.0.1:${address}/`,
+    port: address,
+    requests,
+    // The browser's stored data belongs to the origin: a restart must come back to the same port.
+    close: () => new Promise((resolve) => {
+      server.closeAllConnections();
+      server.close(resolve);
+    }),
+  };
 }
 
 function newProfile() {
@@ -142,6 +155,33 @@ class Browser {
     await this.frames(2);
     await Input.dispatchTouchEvent({ type: "touchEnd", touchPoints: [] });
     await this.frames(2);
+  }
+
+  /** Where a named control is ({x, y} in page pixels), or null when it is not shown. */
+  async where(name) {
+    return this.evaluate(`(() => {
+      const answer = window.oyunlab.where(${JSON.stringify(name)});
+      if (!answer) return null;
+      const [x, y] = answer.split(" ").map(Number);
+      const canvas = document.getElementById("canvas");
+      const box = canvas.getBoundingClientRect();
+      return { x: box.left + x * box.width / canvas.width, y: box.top + y * box.height / canvas.height };
+    })()`);
+  }
+
+  /** Waits until the control is shown, then touches it. */
+  async tapControl(name, seconds = 60) {
+    await this.waitFor(`window.oyunlab.where(${JSON.stringify(name)}) !== ""`, `the control "${name}"`, seconds);
+    const point = await this.where(name);
+    await this.tap(point.x, point.y);
+  }
+
+  /** The world position {x, y, z} of the first live piece with the tag, or null. */
+  async piece(tag) {
+    const answer = await this.evaluate(`window.oyunlab.where(${JSON.stringify("#" + tag)})`);
+    if (!answer) return null;
+    const [x, y, z] = answer.split(" ").map(Number);
+    return { x, y, z };
   }
 
   async enableTouch() {
