@@ -8,7 +8,8 @@
 #                       regression inputs, then a fixed number of mutations from a fixed seed
 #                       (build-fuzz/, clang; see fuzz/run.sh)
 # OYUNLAB_JOBS sets the parallel build and test jobs (default: every core).
-# The plain suite runs last, so its summary closes the output.
+# The plain suite runs next; then the browser build (build-web/, scripts/web.sh, which installs
+# its toolchain) and its tests in headless Chromium, unless OYUNLAB_WEB=0.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,3 +41,11 @@ if [ "$sanitize" = 1 ]; then
 fi
 
 run_suite "${OYUNLAB_BUILD_DIR:-build}"
+
+# The browser build and its tests: web/tests/*.test.js in headless Chromium; the node test
+# runner's summary closes the output.
+if [ "${OYUNLAB_WEB:-1}" = 1 ]; then
+  echo "test: the browser build (build-web) and its tests in headless Chromium"
+  bash scripts/web.sh build
+  (cd web/tests && node --test)
+fi
