@@ -12,7 +12,7 @@ target_link_options(oyunlab PRIVATE
   # text entry hands strings over. (In a file: the names' "$" does not survive make.)
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json
   "-sEXPORTED_RUNTIME_METHODS=['FS']"
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_oyunlab_write_export']"
   # SHELL: keeps each option with its value (CMake would merge the repeated flag).
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/module.js"
   "SHELL:--preload-file ${OYUNLAB_WEB_ASSETS}@/assets"

@@ -98,6 +98,14 @@ bool ReportMailing::start_mailing() {
             "Rapor gönderilemedi: rapor dosyası yok. Veri ekranını yeniden açın.");
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // No page reaches a mail server, whatever the settings say: the browser's mail client
+    // offers the report as a download and the mail link instead, and says why.
+    const engine::MailStatus offered =
+        engine::send_mail({}, {.attachment = *files.resolve(kReportFile), .attachment_name = "Data.txt"});
+    log.line("mail: the report was not sent: " + offered.error);
+    return false;
+#endif
     if (!files.copy(kReportFile, kMailingCopy)) {
         fail_before_sending("mail: the report file could not be copied; the report is not mailed",
                             "Rapor gönderilemedi: rapor dosyasının kopyası yazılamadı.");

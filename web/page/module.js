@@ -56,14 +56,21 @@ Module.preRun.push(() => {
   ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = "#canvas";
 });
 
-// The game's command line from the page address: ?autoplay, ?scene=NAME, ?size=WxH,
-// ?trace-writes.
+// The game's command line from the page address: ?size=WxH anywhere; ?autoplay,
+// ?scene=NAME and ?trace-writes only on this machine (127.0.0.1, localhost), for trying and
+// testing: on a school's site an address typed by a child must not register a made-up
+// child or open the data screen without the supervisor code.
 Module.arguments = (() => {
   const query = new URLSearchParams(location.search);
   const args = [];
-  if (query.has("autoplay")) args.push("--autoplay");
-  if (query.has("trace-writes")) args.push("--trace-writes");
-  if (query.get("scene")) args.push("--scene", query.get("scene"));
+  const local = ["127.0.0.1", "localhost", "[::1]"].includes(location.hostname);
+  if (local) {
+    if (query.has("autoplay")) args.push("--autoplay");
+    if (query.has("trace-writes")) args.push("--trace-writes");
+    if (query.get("scene")) args.push("--scene", query.get("scene"));
+  } else if (query.has("autoplay") || query.has("scene") || query.has("trace-writes")) {
+    console.warn("oyunlab: autoplay, scene and trace-writes are taken only from a page on this machine");
+  }
   const size = query.get("size") || `${Math.round(innerWidth)}x${Math.round(innerHeight)}`;
   args.push("--size", size);
   return args;
@@ -136,6 +143,7 @@ Module.oyunlabPage = {
 
   frameDone(scene, workMs, drawn) {
     oyunlab.frames += 1;
+    if (scene !== oyunlab.scene) document.getElementById("downloads").hidden = scene !== "DataScene";
     oyunlab.scene = scene;
     if (!drawn) return;
     if (!oyunlab.firstFrame) oyunlab.firstFrame = { scene, ms: performance.now() };
@@ -167,6 +175,51 @@ Module.oyunlabPage = {
     return value;
   },
 
+  // "Raporu Gönder" in a browser: what works instead of SMTP.
+  offerReport(path) {
+    const dialog = document.getElementById("report-dialog");
+    dialog.dataset.report = path;
+    dialog.hidden = false;
+  },
+
+  // Hands a file of the page's memory to the browser as a download.
+  download(path, name, type) {
+    let bytes;
+    try {
+      bytes = FS.readFile(path);
+    } catch (error) {
+      this.notice(name + " indirilemedi: dosya yok.");
+      console.error("download: " + path + " cannot be read: " + error);
+      return false;
+    }
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], { type }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    oyunlab.downloads = (oyunlab.downloads || 0) + 1;
+    return true;
+  },
+
+  // The data screen's exports: written by the game, then downloaded.
+  exportRecords(what) {
+    const pseudonymous = document.getElementById("pseudonymous").checked ? 1 : 0;
+    const path = "/tmp/" + what;
+    const whatText = stringToNewUTF8(what);
+    const pathText = stringToNewUTF8(path);
+    const written = Module._oyunlab_write_export(whatText, pseudonymous, pathText);
+    Module._free(whatText);
+    Module._free(pathText);
+    if (!written) {
+      this.notice(what + " yazılamadı; hiçbir şey indirilmedi.");
+      return false;
+    }
+    const type = what.endsWith(".csv") ? "text/csv;charset=utf-8" : "application/json";
+    return this.download(path, "oyunlab-" + what, type);
+  },
+
   notice(text) {
     const notice = document.getElementById("notice");
     notice.textContent = text;
@@ -176,6 +229,13 @@ Module.oyunlabPage = {
 
 (() => {
   const page = Module.oyunlabPage;
+  const dialog = document.getElementById("report-dialog");
+  document.getElementById("report-download").addEventListener("click", () => {
+    page.download(dialog.dataset.report, "Data.txt", "text/plain;charset=utf-8");
+  });
+  document.getElementById("report-close").addEventListener("click", () => (dialog.hidden = true));
+  for (const button of document.querySelectorAll("#downloads button"))
+    button.addEventListener("click", () => page.exportRecords(button.dataset.export));
   page.entry.addEventListener("input", () => {
     page.entryValue = page.entry.value;
   });
