@@ -19,6 +19,11 @@ function downloadSize() {
   return { raw, gzip };
 }
 
+const shots = process.env.OYUNLAB_WEB_SHOTS || path.join(__dirname, "..", "..", "build-web", "shots");
+const scenes = ["Entry", "Entry 1", "Entry 2", "Match", "Cards 1", "Cards Show", "Cards Facts", "Cards Stars",
+  "360", "180", "Emotions", "RouterShapes", "RouterCards", "Router360", "RouterEmotions", "DataScene",
+  "LogInPlayFab", "Gallery"];
+
 const mb = (bytes) => (bytes / 1e6).toFixed(2) + " MB";
 
 async function firstEntryFrame(browser, url) {
@@ -67,6 +72,17 @@ async function frameWork(browser, url, scene, frames) {
       const { work, interval } = await frameWork(browser, site.url + query, scene, 180);
       console.log(`frame in ${scene}: ${work.toFixed(1)} ms of work, one frame every ${interval.toFixed(1)} ms`);
     }
+    // A picture of every scene, two seconds after it opened.
+    fs.mkdirSync(shots, { recursive: true });
+    for (const scene of scenes) {
+      await browser.open(site.url + "?scene=" + encodeURIComponent(scene));
+      await browser.waitFor("window.oyunlab.frames > 0", scene, 60);
+      await browser.frames(120);
+      const shown = await browser.evaluate("window.oyunlab.scene");
+      await browser.screenshot(path.join(shots, `${scene.replace(/ /g, "_")}.png`));
+      console.log(`picture: ${scene} (showing ${shown})`);
+    }
+    console.log(`pictures in ${shots}`);
   } finally {
     await browser.close();
     await site.close();

@@ -39,8 +39,10 @@ test("an autoplay visit in the browser stores what the desktop's stores", { time
       }
       if (state.scene && !seen.has(state.scene)) {
         seen.add(state.scene);
-        await browser.frames(100);
-        await browser.screenshot(path.join(shots, `autoplay-${String(seen.size).padStart(2, "0")}-${state.scene.replace(/ /g, "_")}.png`));
+        await browser.frames(60);
+        // Named after the scene on screen when the picture was taken (the visit goes fast).
+        const shown = await browser.evaluate("window.oyunlab.scene");
+        await browser.screenshot(path.join(shots, `autoplay-${String(seen.size).padStart(2, "0")}-${shown.replace(/ /g, "_")}.png`));
       }
       await new Promise((resolve) => setTimeout(resolve, 20));
     }
