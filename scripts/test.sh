@@ -47,5 +47,5 @@ run_suite "${OYUNLAB_BUILD_DIR:-build}"
 if [ "${OYUNLAB_WEB:-1}" = 1 ]; then
   echo "test: the browser build (build-web) and its tests in headless Chromium"
   bash scripts/web.sh build
-  (cd web/tests && node --test)
+  (cd web/tests && OYUNLAB_DESKTOP="$PWD/../../${OYUNLAB_BUILD_DIR:-build}/oyunlab" node --test)
 fi
