@@ -47,5 +47,6 @@ run_suite "${OYUNLAB_BUILD_DIR:-build}"
 if [ "${OYUNLAB_WEB:-1}" = 1 ]; then
   echo "test: the browser build (build-web) and its tests in headless Chromium"
   bash scripts/web.sh build
-  (cd web/tests && OYUNLAB_DESKTOP="$PWD/../../${OYUNLAB_BUILD_DIR:-build}/oyunlab" node --test)
+  desktop="$(cd "${OYUNLAB_BUILD_DIR:-build}" && pwd)/oyunlab"  # the records are compared with it
+  (cd web/tests && OYUNLAB_DESKTOP="$desktop" node --test)
 fi
