@@ -22,3 +22,5 @@ set_property(TARGET oyunlab APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web
 # The compatibility <coroutine> names std::experimental's types, which clang 14 reports as
 # deprecated at every co_await.
 target_compile_options(oyunlab_core PUBLIC -Wno-deprecated-experimental-coroutine)
+# The desktop loads FFmpeg at run time; the browser build links its small one.
+target_link_libraries(oyunlab_core PUBLIC PkgConfig::FFMPEG)

@@ -103,7 +103,9 @@ bool ReportMailing::start_mailing() {
     // offers the report as a download and the mail link instead, and says why.
     const engine::MailStatus offered =
         engine::send_mail({}, {.attachment = *files.resolve(kReportFile), .attachment_name = "Data.txt"});
-    log.line("mail: the report was not sent: " + offered.error);
+    fail_before_sending("mail: the report was not sent: " + offered.error,
+                        "Tarayıcıda rapor e-postayla gönderilemez: raporu indirin ya da "
+                        "\"E-postayla Paylaş\" düğmesini kullanın.");
     return false;
 #endif
     if (!files.copy(kReportFile, kMailingCopy)) {
