@@ -264,7 +264,7 @@ case "${1:-build}" in
     build_libraries
     build_game
     assemble_site
-    [ "${1:-build}" = serve ] && serve_site
+    if [ "${1:-build}" = serve ]; then serve_site; fi
     ;;
   *)
     echo "usage: scripts/web.sh [build|serve|setup]" >&2
