@@ -23,6 +23,11 @@ install_toolchain() {
   for package in "${web_packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
   done
+  # Debian's nodejs comes without npm; a NodeSource nodejs (which conflicts with Debian's
+  # npm) brings its own.
+  if ! command -v npm >/dev/null && ! dpkg-query -W -f='${Provides}' nodejs 2>/dev/null | grep -qw npm; then
+    missing+=(npm)
+  fi
   if ((${#missing[@]})); then
     local sudo_cmd=()
     [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
