@@ -10,10 +10,56 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace testing_support {
 
 namespace {
+
+namespace fs = std::filesystem;
+
+/// Links (or, across file systems, copies) a file or folder tree to `to`.
+void link_or_copy(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, error);
+    if (error) fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+}
+
+/// "nobody" cannot reach a build folder inside a private home (root's, in CI), so it runs
+/// the executable and its assets from a folder anyone may read, made once per test process.
+class NobodysCopy {
+public:
+    NobodysCopy() {
+        std::string name = (fs::temp_directory_path() / "oyunlab-nobody-XXXXXX").string();
+        if (!mkdtemp(name.data())) return;
+        folder_ = name;
+        std::error_code error;
+        fs::permissions(folder_,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec,
+                        error);
+        const fs::path executable = OYUNLAB_TEST_EXECUTABLE;
+        link_or_copy(executable, folder_ / "oyunlab");
+        link_or_copy(fs::canonical(executable.parent_path() / "assets", error), folder_ / "assets");
+    }
+    ~NobodysCopy() {
+        std::error_code ignored;
+        if (!folder_.empty()) fs::remove_all(folder_, ignored);
+    }
+    std::string executable() const {
+        return folder_.empty() ? std::string(OYUNLAB_TEST_EXECUTABLE) : (folder_ / "oyunlab").string();
+    }
+
+private:
+    fs::path folder_;
+};
+
+const NobodysCopy& nobodys_copy() {
+    static const NobodysCopy copy;
+    return copy;
+}
 
 void become_nobody() {
     const passwd* nobody = getpwnam("nobody");
@@ -24,6 +70,8 @@ void become_nobody() {
 }  // namespace
 
 LiveProcess::LiveProcess(const std::vector<std::string>& arguments, const Options& options) {
+    // Made before the fork: the child only execs.
+    const std::string executable = options.as_nobody ? nobodys_copy().executable() : OYUNLAB_TEST_EXECUTABLE;
     int pipe_ends[2];
     if (pipe2(pipe_ends, O_CLOEXEC) != 0) return;
     pid_ = fork();
@@ -42,7 +90,7 @@ LiveProcess::LiveProcess(const std::vector<std::string>& arguments, const Option
         if (options.as_nobody) become_nobody();
         std::vector<char*> argv;
         for (const auto& part : options.wrapper) argv.push_back(const_cast<char*>(part.c_str()));
-        argv.push_back(const_cast<char*>(OYUNLAB_TEST_EXECUTABLE));
+        argv.push_back(const_cast<char*>(executable.c_str()));
         for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
