@@ -91,9 +91,9 @@ async function launch(profile) {
     });
     child.on("exit", (code) => reject(new Error(`chromium exited (${code}) before it listened:\n${stderr}`)));
   });
-  const targets = await CDP.List({ port });
+  const targets = await CDP.List({ host: "127.0.0.1", port });
   const page = targets.find((target) => target.type === "page");
-  const client = await CDP({ port, target: page });
+  const client = await CDP({ host: "127.0.0.1", port, target: page });
   await Promise.all([client.Page.enable(), client.Runtime.enable()]);
   // A landscape tablet's screen, the size the desktop runs use.
   await client.Emulation.setDeviceMetricsOverride({ width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
