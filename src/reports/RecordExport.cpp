@@ -7,25 +7,13 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/store/ResearchTables.h"
 #include "records/Keys.h"
+#include "research/CsvField.h"
 
 namespace reports {
 
 namespace {
 
 constexpr std::string_view kExitTime = records::key::ExitTime;
-
-void append_csv_field(std::string& out, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
 
 int record_count(const engine::PrefsStore& prefs) {
     return prefs.get_int(records::key::Session);
@@ -104,7 +92,7 @@ std::string export_csv(const engine::PrefsStore& prefs, ExportOptions options) {
     for (const auto& column : export_columns()) {
         if (left_out(column, options)) continue;
         out += ',';
-        append_csv_field(out, column.prefix);
+        research::append_csv_field(out, column.prefix);
     }
     for (std::string_view name : stamp_columns()) {
         out += ',';
@@ -120,13 +108,13 @@ std::string export_csv(const engine::PrefsStore& prefs, ExportOptions options) {
             out += ',';
             const std::string key = records::session_key(column.prefix, n);
             if (!column.integer)
-                append_csv_field(out, prefs.get_string(key));
+                research::append_csv_field(out, prefs.get_string(key));
             else if (column.prefix != kExitTime || prefs.has_key(key))
                 out += std::to_string(prefs.get_int(key));
         }
         for (const std::string& field : stamp_fields(stamps, n)) {
             out += ',';
-            append_csv_field(out, field);
+            research::append_csv_field(out, field);
         }
         out += "\r\n";
     }

@@ -3,23 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/store/ResearchTables.h"
+#include "research/CsvField.h"
 
 namespace research {
 
 namespace {
-
-void append_csv_field(std::string& out, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
 
 std::vector<engine::ConsentRow> consents_of(const engine::ResearchTables* tables) {
     return tables ? tables->consents() : std::vector<engine::ConsentRow>{};

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/store/ResearchTables.h"
+#include "research/CsvField.h"
 
 namespace research {
 
@@ -36,19 +37,6 @@ void append_real(std::string& out, double number) {
     char digits[32];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     out.append(digits, end);
-}
-
-void append_csv_text(std::string& out, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
 }
 
 void append_json_text(std::string& out, std::string_view text) {
@@ -116,19 +104,19 @@ std::string events_csv(const engine::ResearchTables& tables) {
     tables.for_each_event([&](const engine::EventRow& row) {
         append_integer(out, row.id);
         out += ',';
-        append_csv_text(out, participant_of(participants, row.session));
+        append_csv_field(out, participant_of(participants, row.session));
         out += ',';
         append_integer(out, row.session);
         out += ',';
         append_integer(out, row.play);
         out += ',';
-        append_csv_text(out, row.game);
+        append_csv_field(out, row.game);
         out += ',';
-        append_csv_text(out, row.kind);
+        append_csv_field(out, row.kind);
         out += ',';
         append_integer(out, row.time_ms);
         out += ',';
-        append_csv_text(out, row.item);
+        append_csv_field(out, row.item);
         out += ',';
         if (row.x) append_real(out, *row.x);
         out += ',';
