@@ -24,6 +24,7 @@ struct Stop {
     const char* name;
     Run run;
     int signal;
+    const char* ready = nullptr;  ///< the line after which the signal comes (else the run's own)
 };
 
 class StopSignal : public ::testing::TestWithParam<Stop> {};
@@ -39,7 +40,8 @@ TEST_P(StopSignal, EndsTheRunThroughItsQuitHooksWithExitZero) {
     if (stop.run == Run::autoplay) arguments.push_back("--autoplay");
     LiveProcess game(arguments);
     // Idle, the run stays on "Entry 1"; the others have opened record 2 and are playing.
-    const char* ready = stop.run == Run::idle       ? "data folder"
+    const char* ready = stop.ready                  ? stop.ready
+                        : stop.run == Run::idle     ? "data folder"
                         : stop.run == Run::scripted ? "script 5: wait 3600"
                                                     : "trace-write: EmotionsTrue2";
     ASSERT_TRUE(game.wait_for_line(ready)) << game.output();
@@ -67,13 +69,18 @@ TEST_P(StopSignal, EndsTheRunThroughItsQuitHooksWithExitZero) {
     EXPECT_TRUE(started) << "the play's events were committed: " << events.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, StopSignal,
-                         ::testing::Values(Stop{"IdleSigint", Run::idle, SIGINT},
-                                           Stop{"IdleSigterm", Run::idle, SIGTERM},
-                                           Stop{"ScriptedSigint", Run::scripted, SIGINT},
-                                           Stop{"ScriptedSigterm", Run::scripted, SIGTERM},
-                                           Stop{"AutoplaySigint", Run::autoplay, SIGINT},
-                                           Stop{"AutoplaySigterm", Run::autoplay, SIGTERM}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Runs, StopSignal,
+    ::testing::Values(Stop{"IdleSigint", Run::idle, SIGINT}, Stop{"IdleSigterm", Run::idle, SIGTERM},
+                      Stop{"ScriptedSigint", Run::scripted, SIGINT},
+                      Stop{"ScriptedSigterm", Run::scripted, SIGTERM},
+                      Stop{"AutoplaySigint", Run::autoplay, SIGINT},
+                      Stop{"AutoplaySigterm", Run::autoplay, SIGTERM},
+                      // Each game's player waits on its own things; a
+                      // stop ends every one of them.
+                      Stop{"AutoplayInShapes", Run::autoplay, SIGTERM, "autoplay: playing Match"},
+                      Stop{"AutoplayInCards", Run::autoplay, SIGTERM, "autoplay: playing Cards 1"},
+                      Stop{"AutoplayInThrowing", Run::autoplay, SIGTERM, "autoplay: playing 360"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -39,8 +39,10 @@ bool touch(PlayContext& context, const engine::GameObject& face) {
     return true;
 }
 
+// A quit (a stop signal, an exit button) ends the play too: after it no frame runs, so
+// nothing the player waits for would ever come.
 bool left_the_game(PlayContext& context) {
-    return context.scene() != "Emotions";
+    return context.engine.quit_requested() || context.scene() != "Emotions";
 }
 
 }  // namespace

@@ -42,8 +42,10 @@ Target shape_in_play(PlayContext& context) {
     return {};
 }
 
+// A quit (a stop signal, an exit button) ends the play too: after it no frame runs, so
+// nothing the player waits for would ever come.
 bool left_the_game(PlayContext& context) {
-    return context.scene() != "Match";
+    return context.engine.quit_requested() || context.scene() != "Match";
 }
 
 float clamp_tilt(float g) {

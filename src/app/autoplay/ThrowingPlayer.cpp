@@ -32,8 +32,10 @@ constexpr double kLongestAim = 6;  // the arrow goes round in about two seconds
 constexpr int kWrongInTen = 2;     // a child mostly throws at the right colour
 constexpr int kLookAhead = 3;      // frames between deciding and the click landing
 
+// A quit (a stop signal, an exit button) ends the play too: after it no frame runs, so
+// nothing the player waits for would ever come.
 bool left_the_game(PlayContext& context) {
-    return context.scene() != "360";
+    return context.engine.quit_requested() || context.scene() != "360";
 }
 
 std::string_view colour_of_throwable(const engine::GameObject& ball) {
@@ -168,6 +170,7 @@ private:
         if (colour.empty()) return stuck("shows a throwable without a colour");
         const double aim_until = context_.engine.time() + kLongestAim;
         while (!aimed_well(context_, game_, ball, want_right, colour)) {
+            if (left_the_game(context_)) return false;
             if (context_.engine.time() > aim_until) return stuck("never points at a fitting target");
             if (!context_.runner.run_line("wait 0.001").ok) return false;  // one frame
         }
