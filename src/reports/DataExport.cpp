@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/Clock.h"
+#include "platform/services/DurableFile.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
@@ -29,26 +30,10 @@ std::string stamp(const engine::DateTime& t) {
     return text;
 }
 
-/// Writes beside the target and renames, so a file of that name is always whole.
 bool write_whole_file(const std::filesystem::path& path, const std::string& content, engine::Log& log) {
-    std::filesystem::path partial = path;
-    partial += ".partial";
-    {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        file.write(content.data(), static_cast<std::streamsize>(content.size()));
-        file.flush();
-        if (!file) {
-            log.line("export: could not write " + partial.string() + "; nothing was exported");
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, path, error);
-    if (!error) return true;
-    log.line("export: could not move the export to " + path.string() + ": " + error.message());
-    std::filesystem::remove(partial, error);
+    std::string error;
+    if (engine::write_file_durably(path, content, error)) return true;
+    log.line("export: could not write " + path.string() + ": " + error + "; nothing was exported");
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LiveProcess.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
@@ -144,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                "CardsNotFinished", "Time", "TouchNumber", "Cards Facts"},
         WayOut{"CardsStars", "Cards 1", "click HomePanelOpen\nclick OpenStarBoard", "Cards", "star_board",
                "CardsNotFinished", "Time", "TouchNumber", "Cards Stars"},
-        WayOut{"CardsExit", "Cards 1", "click HomePanelOpen\nclick ExitButtonClick\nclick ExitApp", "Cards", "exit",
-               "CardsNotFinished", "Time", "TouchNumber", "Cards 1"},
+        WayOut{"CardsExit", "Cards 1", "click HomePanelOpen\nclick ExitButtonClick\nclick ExitApp", "Cards",
+               "exit", "CardsNotFinished", "Time", "TouchNumber", "Cards 1"},
         WayOut{"CardsQuit", "Cards 1", "quit", "Cards", "quit", "CardsNotFinished", "Time", "TouchNumber",
                "Cards 1"},
         WayOut{"ShapesRouter", "Match", "click RouterShapesButton", "Shapes", "router", "ShapesNotFinished",
@@ -171,36 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
 /// Runs the executable, sends SIGTERM once it printed `marker` (its own progress, not a
 /// time), and returns its exit status (-1: it did not exit normally, or never printed it).
 int terminate_after(const std::vector<std::string>& arguments, const std::string& marker) {
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]), close(out[1]);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::vector<char*> argv{const_cast<char*>(OYUNLAB_TEST_EXECUTABLE)};
-        for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    std::string seen;
-    bool signalled = false;
-    for (char buffer[4096];;) {
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        seen.append(buffer, static_cast<std::size_t>(n));
-        if (!signalled && seen.find(marker) != std::string::npos) {
-            kill(child, SIGTERM);
-            signalled = true;
-        }
-    }
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return signalled && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    testing_support::LiveProcess game(arguments);
+    if (!game.wait_for_line(marker)) return -1;
+    game.send(SIGTERM);
+    return game.wait();
 }
 
 TEST(QuitSignal, SigtermDuringAPlayClosesItAsAQuitWithItsSeconds) {
