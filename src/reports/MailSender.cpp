@@ -12,10 +12,6 @@
 
 namespace reports {
 
-void MailSender::start() {
-    build_body();
-}
-
 void MailSender::build_body() {
     AllAppended.clear();
     a = engine::prefs().get_int(records::key::Session);
@@ -59,7 +55,7 @@ void MailSender::SendEmail() {
         say("E-posta bağlantısı açılamadı: ayarlarda rapor adresi (report_mailbox) yok.");
         return;
     }
-    // Built again at the press: a child withdrawn since the scene opened must not leave.
+    // Built now: a child withdrawn since the screen opened must not leave in the mail.
     build_body();
     const std::string mail_link = link(*mailbox);
     if (mail_link.size() > engine::max_link_bytes()) {

@@ -11,17 +11,18 @@ class Text;
 
 namespace reports {
 
-/// Hands all session records to the device's mail application: when its scene starts it
-/// builds the body, and SendEmail builds it again from the store as it is then (a
-/// withdrawal on the same screen must not be undone by the mail) and opens a "mailto:"
-/// link to the report mailbox with the subject "Rapor" and that body. With no record the link carries an
-/// empty body, so the supervisor still sees that there is nothing to report.
+/// Hands all session records to the device's mail application: SendEmail builds the body
+/// from the store at the moment of the press, never earlier (a child withdrawn on the same
+/// screen must not leave in the mail, and opening the screen stays cheap), and opens a
+/// "mailto:" link to the report mailbox with the subject "Rapor" and that body. With no
+/// record the link carries an empty body, so the supervisor still sees that there is
+/// nothing to report.
 class MailSender : public engine::Component {
 public:
-    int a = 0;                       ///< "Session", read when the scene starts
+    int a = 0;                       ///< "Session", read at the last press
     std::string exitTime;            ///< exit-time piece of the block built last
     std::string dayTime;             ///< day-time piece of the block built last
-    std::string AllAppended;         ///< the mail body; empty until the scene has started
+    std::string AllAppended;         ///< the mail body; empty until the first press
     ui::Text* statusText = nullptr;  ///< optional: where the supervisor reads what happened
 
     /// Opens the link. Without a report mailbox setting, with a link too long for the
@@ -35,9 +36,6 @@ public:
     std::string link(const std::string& mailbox) const;
 
     const engine::Operations& operations() const override;
-
-protected:
-    void start() override;
 
 private:
     void build_body();

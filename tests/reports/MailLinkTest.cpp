@@ -92,6 +92,8 @@ TEST_F(MailLink, TwoRecordsGiveTwoEscapedBlocksWithBareNumbersAndTheAppVersion) 
                                       {"SessionNumber2", 2},
                                       {"PlayerName2", std::string("Ayşe")}}));
     auto& sender = start_scene();
+    EXPECT_EQ(sender.AllAppended, "") << "the body is built at the press, not when the screen opens";
+    EXPECT_EQ(sender.a, 0);
     sender.SendEmail();
 
     const std::string body =
@@ -155,10 +157,10 @@ struct MailLinkSize : MailLink, ::testing::WithParamInterface<LinkSize> {};
 TEST_P(MailLinkSize, ALinkTooLongForTheOpenerIsNotHandedOverAndTheScreenSaysWhatToDo) {
     records(GetParam().records);
     auto& sender = start_scene();
+    sender.SendEmail();
+    // The link the press built.
     const std::size_t size = sender.link("rapor@oyunlab.test").size();
     ASSERT_EQ(size <= engine::max_link_bytes(), GetParam().fits) << size << " bytes";
-
-    sender.SendEmail();
 
     if (GetParam().fits) {
         EXPECT_EQ(opened_links(), sender.link("rapor@oyunlab.test") + "\n");
