@@ -24,6 +24,13 @@ void RecordDetails::ShowRecordDetails(std::int32_t session) {
     if (detailsPanel) detailsPanel->set_active(true);
 }
 
+void RecordDetails::ShowFullText(const std::string& heading, const std::string& text) {
+    if (text.empty()) return;
+    if (nameText) nameText->text = heading;
+    if (infoText) infoText->text = text;
+    if (detailsPanel) detailsPanel->set_active(true);
+}
+
 void RecordDetails::CloseRecordDetails() {
     if (detailsPanel) detailsPanel->set_active(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/engine/Component.h"
 
@@ -23,6 +24,8 @@ public:
 
     /// For a row's name and note: shows record `session`'s name and note in full.
     void ShowRecordDetails(std::int32_t session);
+    /// For a text cut to its place elsewhere on the screen (the status line): shows it whole.
+    void ShowFullText(const std::string& heading, const std::string& text);
     /// For the panel's close button.
     void CloseRecordDetails();
 

@@ -14,7 +14,23 @@
 namespace reports {
 
 void RecordList::start() {
+    fit_rows();
     lay_out();
+}
+
+void RecordList::update() {
+    if (viewport_height() == laid_out_height_) return;
+    const int first = std::max(0, first_visible());
+    fit_rows();
+    offset_ = std::clamp(static_cast<float>(first) * row_height, 0.0f, max_offset());
+    lay_out();
+}
+
+void RecordList::fit_rows() {
+    if (min_row_height <= 0) return;
+    const float height = viewport_height();
+    const float fitting = std::floor(height / min_row_height + 0.001f);
+    row_height = fitting >= 1 ? height / fitting : min_row_height;
 }
 
 float RecordList::viewport_height() const {
@@ -52,12 +68,14 @@ void RecordList::scroll_to(float offset) {
     lay_out();
 }
 
+// A page is counted in whole rows from the row at the top, not added to the offset, so
+// that thousands of pages do not add up rounding errors and skip a record.
 void RecordList::ScrollUp() {
-    scroll_to(offset_ - static_cast<float>(rows_per_page()) * row_height);
+    scroll_to((std::round(offset_ / row_height) - static_cast<float>(rows_per_page())) * row_height);
 }
 
 void RecordList::ScrollDown() {
-    scroll_to(offset_ + static_cast<float>(rows_per_page()) * row_height);
+    scroll_to((std::round(offset_ / row_height) + static_cast<float>(rows_per_page())) * row_height);
 }
 
 void RecordList::show_row(int k) {
@@ -69,7 +87,11 @@ void RecordList::show_row(int k) {
 }
 
 void RecordList::lay_out() {
-    if (content) content->anchored_position.y = offset_;
+    laid_out_height_ = viewport_height();
+    if (content) {
+        content->anchored_position.y = offset_;
+        content->size_delta.y = row_height * static_cast<float>(record_count);
+    }
     const int first = first_visible();
     const int last = last_visible();
     const int pool = static_cast<int>(rows.size());
@@ -90,8 +112,10 @@ void RecordList::lay_out() {
 }
 
 void RecordList::place_row(int row, int record) {
-    if (auto* rect = rows[row] ? rows[row]->get<ui::RectTransform>() : nullptr)
+    if (auto* rect = rows[row] ? rows[row]->get<ui::RectTransform>() : nullptr) {
         rect->anchored_position.y = -row_height * static_cast<float>(record);
+        rect->size_delta.y = row_height;
+    }
     if (bound_[row] == record + 1) return;
     bound_[row] = record + 1;
     if (on_bind) on_bind(row, record + 1);

@@ -26,12 +26,18 @@ namespace reports {
 /// row k % rows.size(), moved to its place, and on_bind is called whenever a row starts
 /// showing another record, so opening, scrolling and leaving cost the same for ten
 /// records or ten thousand.
+///
+/// With a min_row_height, the rows share the viewport's height: as many as fit at that
+/// height, each stretched a little so that no gap is left below the last. The list lays
+/// itself out again when the viewport's height changes (a resized window), keeping the
+/// first record in view.
 class RecordList : public ui::Selectable {
 public:
     ui::RectTransform* content = nullptr;   ///< holds the rows; its top is pinned to the viewport's top
     std::vector<engine::GameObject*> rows;  ///< the recycled row objects
-    int record_count = 0;    ///< records in the list; record k lies k * row_height below the top
-    float row_height = 180;  ///< layout units, gap included
+    int record_count = 0;      ///< records in the list; record k lies k * row_height below the top
+    float row_height = 180;    ///< layout units, gap included; set by the list when min_row_height is
+    float min_row_height = 0;  ///< 0: rows keep row_height
     /// Fills row `row` with record `session` (1-based) when it starts showing it.
     std::function<void(int row, int session)> on_bind;
     ui::Text* position_label = nullptr;  ///< "Kayıt 1–4 / 40", optional
@@ -63,8 +69,11 @@ public:
 
 protected:
     void start() override;
+    void update() override;
 
 private:
+    /// Sets row_height so that a whole number of rows fills the viewport.
+    void fit_rows();
     float viewport_height() const;
     int rows_per_page() const;
     void lay_out();
@@ -76,6 +85,7 @@ private:
     float offset_ = 0;
     float drag_start_offset_ = 0;
     float drag_start_y_ = 0;
+    float laid_out_height_ = -1;  // viewport height of the last lay_out
 };
 
 }  // namespace reports

@@ -12,6 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ShowWhenWide.h"
 #include "platform/ui/Text.h"
 #include "records/Keys.h"
 #include "reports/DataExport.h"
@@ -36,13 +37,36 @@ using engine::GameObject;
 using engine::Scene;
 using engine::Vec2;
 
-// The supervisor's screen: calmer and denser than the children's screens, in the same palette.
-constexpr float kRowHeight = 200;  // a row's slot, gap included
-// Row objects the list recycles: the most rows a landscape window can show at once (a
-// square window's list is about 1650 units tall) and one more.
-constexpr int kPooledRows = 9;
-constexpr float kRowGap = 12;
-constexpr float kLabelSize = 29;
+// The supervisor's screen: calmer and denser than the children's screens, in the same
+// palette. Laid out for the smallest window it supports, 800x600, in layout units that are
+// pixels there; a bigger window enlarges it at most by kMaxScale and otherwise gains room,
+// so it shows more rows rather than bigger ones. So no letter is ever smaller than
+// kMinText px (15 px from a capital's top to a descender's foot) and no button smaller
+// than kTouch px on a side.
+constexpr engine::Vec2 kReference{800, 600};
+constexpr float kMaxScale = 1.2f;
+constexpr float kMinText = 16;   // font size of captions, marks and small print
+constexpr float kBodyText = 18;  // font size of a record's values
+constexpr float kTouch = 44;     // the smallest side of anything a finger presses
+constexpr float kRadius = 10;
+constexpr float kMargin = 8;
+constexpr float kTitleHeight = 52;
+constexpr float kSideWidth = 140;
+constexpr float kTop = kMargin + kTitleHeight + kMargin;  // where the list and the column begin
+// A row's content: four lines of text beside a withdraw button; rows are stretched from
+// this height to share the list's height.
+constexpr float kRowContent = 98;
+constexpr float kRowGap = 6;
+constexpr float kMinRowHeight = kRowContent + kRowGap;
+// Row objects the list recycles: more than a window shows at once (a portrait 1080x1920
+// window shows 14).
+constexpr int kPooledRows = 16;
+// Columns of a row, from its left edge: number, child, Cards, Shapes; the chart is pinned
+// to the right edge and shown only where it fits beside them.
+constexpr float kChildX = 84, kCardsX = 240, kShapesX = 422, kColumnsEnd = 604;
+constexpr float kChartWidth = 256;
+constexpr float kLine[4] = {4, 27, 50, 73};  // tops of the four lines
+constexpr float kLineHeight = 22;
 const Color kListBack{0.88f, 0.94f, 0.99f, 1};
 const Color kCaption{0.40f, 0.44f, 0.56f, 1};
 
@@ -67,11 +91,29 @@ ui::Rect at(float x, float y, float w, float h) {
 }
 
 ui::Text& label(Scene& scene, GameObject& parent, std::string name, const ui::Rect& rect, std::string content,
-                float size = kLabelSize, Color color = ui::theme().text, bool bold = false) {
+                float size = kBodyText, Color color = ui::theme().text, bool bold = false) {
     ui::Text& text = ui::text(scene, parent, std::move(name), rect, std::move(content), size, color);
     text.align = ui::HAlign::Left;
     text.bold = bold;
+    // Cut with "…" rather than shrunk: what does not fit is shown in full on demand.
+    text.ellipsis = true;
     return text;
+}
+
+/// A button of this screen: small corners, and a caption that wraps onto a second line
+/// rather than shrinking.
+ui::Button& screen_button(Scene& scene, GameObject& parent, std::string name, const ui::Rect& rect,
+                          std::string caption, Color color, float size = kMinText) {
+    ui::Button& button = ui::button(scene, parent, std::move(name), rect, std::move(caption), color);
+    if (auto* face = button.object().get<ui::Image>()) face->corner_radius = kRadius;
+    if (auto* text = button.object().get_in_children<ui::Text>()) {
+        text->font_size = size;
+        text->wrap = true;
+        text->ellipsis = true;
+        if (auto* place = text->object().get<ui::RectTransform>())
+            ui::apply(*place, ui::stretch({4, 0, 4, 0}));
+    }
+    return button;
 }
 
 // --- One record's row -----------------------------------------------------------------
@@ -79,22 +121,19 @@ ui::Text& label(Scene& scene, GameObject& parent, std::string name, const ui::Re
 /// Returns the record number's label, set as the row is bound to a record.
 ui::Text& person_column(Scene& scene, GameObject& row, reports::Manager& m) {
     const ui::Theme& t = ui::theme();
-    ui::Image& badge = ui::panel(scene, row, "Number", at(14, 12, 96, 62), t.purple, 31);
+    ui::Image& badge = ui::panel(scene, row, "Number", at(6, kLine[0], 70, 24), t.purple, 8);
     ui::Text& number =
-        ui::text(scene, badge.object(), "NumberText", ui::stretch({6, 0, 6, 0}), "", 34, t.on_colour);
+        ui::text(scene, badge.object(), "NumberText", ui::stretch({2, 0, 2, 0}), "", kBodyText, t.on_colour);
     number.bold = true;
-    ui::Text& name = label(scene, row, "Name", at(124, 14, 370, 56), "", 40, t.text, true);
-    name.ellipsis = true;
-    m.Name.push_back(&name);
-    label(scene, row, "SexCaption", at(124, 74, 110, 40), "Cinsiyet:", 26, kCaption);
-    m.sex.push_back(&label(scene, row, "Sex", at(246, 74, 110, 40), ""));
-    label(scene, row, "AgeCaption", at(364, 74, 60, 40), "Yaş:", 26, kCaption);
-    m.age.push_back(&label(scene, row, "Age", at(424, 74, 70, 40), ""));
-    ui::Text& information = label(scene, row, "Info", at(124, 118, 370, 64), "", 25, kCaption);
-    information.wrap = true;
-    information.vertical_align = ui::VAlign::Top;
-    information.ellipsis = true;
-    m.info.push_back(&information);
+    number.ellipsis = true;
+    m.Name.push_back(
+        &label(scene, row, "Name", at(kChildX, kLine[0], 150, kLineHeight + 2), "", kBodyText, t.text, true));
+    label(scene, row, "SexCaption", at(kChildX, kLine[1], 76, kLineHeight), "Cinsiyet:", kMinText, kCaption);
+    m.sex.push_back(&label(scene, row, "Sex", at(kChildX + 78, kLine[1], 72, kLineHeight), ""));
+    label(scene, row, "AgeCaption", at(kChildX, kLine[2], 38, kLineHeight), "Yaş:", kMinText, kCaption);
+    m.age.push_back(&label(scene, row, "Age", at(kChildX + 40, kLine[2], 110, kLineHeight), ""));
+    m.info.push_back(
+        &label(scene, row, "Info", at(kChildX, kLine[3], 150, kLineHeight), "", kMinText, kCaption));
     return number;
 }
 
@@ -103,12 +142,12 @@ ui::Text& person_column(Scene& scene, GameObject& row, reports::Manager& m) {
 void participant_column(Scene& scene, GameObject& row, int k, reports::WithdrawConfirmation& w,
                         const reports::RecordList& list) {
     const ui::Theme& t = ui::theme();
-    ui::Text& id = ui::text(scene, row, "Participant", at(8, 78, 108, 30), "", 21, kCaption);
-    id.bold = true;
+    ui::Text& id = label(scene, row, "Participant", at(6, kLine[1] + 1, 70, 20), "", kMinText, kCaption);
+    id.align = ui::HAlign::Center;
     w.participantLabels.push_back(&id);
-    ui::Button& button = ui::button(scene, row, "WithdrawParticipant", at(10, 112, 104, 72), "Çıkar",
-                                    ui::shaded(t.red, 0.95f));
-    if (auto* caption = button.object().get_in_children<ui::Text>()) caption->font_size = 28;
+    ui::Button& button =
+        screen_button(scene, row, "WithdrawParticipant", at(6, kRowContent - kTouch, 70, kTouch), "Çıkar",
+                      ui::shaded(t.red, 0.95f));
     button.on_click([&w, &list, k] { w.WithdrawParticipant(list.record_of(k)); });
     w.withdrawButtons.push_back(&button);
 }
@@ -121,40 +160,51 @@ struct GameLabels {
     ui::Text* not_done;
 };
 
-GameLabels game_column(Scene& scene, GameObject& row, float x, const char* title, Color color) {
+/// A game's column: its name with its mark on the first line, then seconds, right, wrong.
+GameLabels game_column(Scene& scene, GameObject& row, float x, float width, const char* title,
+                       float title_width, Color color) {
     const ui::Theme& t = ui::theme();
-    label(scene, row, std::string(title) + "Title", at(x, 12, 280, 38), title, 30, color, true);
+    const std::string name = title;
+    label(scene, row, name + "Title", at(x, kLine[0], title_width, kLineHeight + 2), title, kMinText, color,
+          true);
     GameLabels labels{};
-    labels.time = &label(scene, row, std::string(title) + "Time", at(x, 50, 280, 36), "");
-    labels.right = &label(scene, row, std::string(title) + "True", at(x, 84, 280, 36), "");
-    labels.wrong = &label(scene, row, std::string(title) + "Wrong", at(x, 118, 280, 36), "");
+    labels.time = &label(scene, row, name + "Time", at(x, kLine[1], width, kLineHeight), "");
+    labels.right = &label(scene, row, name + "True", at(x, kLine[2], width, kLineHeight), "");
+    labels.wrong = &label(scene, row, name + "Wrong", at(x, kLine[3], width, kLineHeight), "");
     // At most one mark is ever shown per game, so both labels share a place.
-    labels.done = &label(scene, row, std::string(title) + "Done", at(x, 150, 280, 36), "", 28,
-                         ui::shaded(t.green, 0.8f), true);
-    labels.not_done = &label(scene, row, std::string(title) + "NotDone", at(x, 150, 280, 36), "", 28,
-                             ui::shaded(t.orange, 0.9f), true);
+    const ui::Rect mark = at(x + title_width + 4, kLine[0] + 1, width - title_width - 4, kLineHeight);
+    labels.done = &label(scene, row, name + "Done", mark, "", kMinText, ui::shaded(t.green, 0.7f));
+    labels.not_done = &label(scene, row, name + "NotDone", mark, "", kMinText, ui::shaded(t.orange, 0.8f));
     return labels;
 }
 
+/// Four lines, one per game: its name, a green bar of right actions and a red one of wrong
+/// ones, each with its number at its end.
 reports::RecordChart& chart_column(Scene& scene, GameObject& row) {
     const ui::Theme& t = ui::theme();
-    GameObject& column = ui::element(scene, row, "Chart", at(1100, 10, 350, 180));
+    GameObject& column =
+        ui::element(scene, row, "Chart", {{1, 1}, {1, 1}, {1, 1}, {-kMargin, 0}, {kChartWidth, kRowContent}});
     auto& chart = column.add<reports::RecordChart>();
-    chart.full_width = 190;
+    constexpr float kWord = 78, kBar = 50, kNumber = 40;
+    chart.full_width = kBar;
     const char* words[reports::RecordChart::kGames] = {"Kartlar", "Şekiller", "Fırlatma", "Duygular"};
     for (int g = 0; g < reports::RecordChart::kGames; ++g) {
-        const float top = 45.0f * static_cast<float>(g);
-        label(scene, column, std::string("Game") + words[g], at(0, top + 4, 100, 36), words[g], 23, t.text);
+        const float top = kLine[g];
+        label(scene, column, std::string("Game") + words[g], at(0, top, kWord, kLineHeight), words[g],
+              kMinText, t.text);
         for (int side = 0; side < 2; ++side) {
             const Color color = side == 0 ? t.green : t.red;
+            const float left = kWord + static_cast<float>(side) * (kBar + kNumber + 4);
             ui::Image& bar =
                 ui::panel(scene, column, side == 0 ? "RightBar" : "WrongBar",
-                          {{0, 1}, {0, 1}, {0, 0.5f}, {104, -(top + 11 + 22.0f * side)}, {0, 17}}, color, 4);
+                          {{0, 1}, {0, 1}, {0, 0.5f}, {left, -(top + kLineHeight / 2)}, {0, 12}}, color, 3);
             ui::Text& count =
-                ui::text(scene, bar.object(), "Count", {{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {6, 0}, {50, 22}},
-                         "0", 20, side == 0 ? ui::shaded(t.green, 0.7f) : ui::shaded(t.red, 0.8f));
+                ui::text(scene, bar.object(), "Count",
+                         {{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {3, 0}, {kNumber - 3, kLineHeight}}, "0", kMinText,
+                         side == 0 ? ui::shaded(t.green, 0.6f) : ui::shaded(t.red, 0.75f));
             count.align = ui::HAlign::Left;
             count.bold = true;
+            count.ellipsis = true;
             auto& slot = side == 0 ? chart.right[g] : chart.wrong[g];
             slot.bar = bar.object().get<ui::RectTransform>();
             slot.number = &count;
@@ -163,28 +213,41 @@ reports::RecordChart& chart_column(Scene& scene, GameObject& row) {
     return chart;
 }
 
-/// Recycled row k: a slot in the list (shown and placed by the list while a record is in
-/// view there) holding the record's panel (shown by the Manager once filled).
+/// Shows `column` only on a row wide enough for it beside the other columns.
+void show_when_wide(GameObject& row, GameObject& column) {
+    auto& rule = row.add<ui::ShowWhenWide>();
+    rule.target = &column;
+    rule.min_width = kColumnsEnd + 12 + kChartWidth + kMargin;
+}
+
+/// Recycled row k: a slot in the list (shown, placed and sized by the list while a record
+/// is in view there) holding the record's panel (shown by the Manager once filled).
 GameObject& record_row(Scene& scene, GameObject& content, int k, Screen& s) {
     const ui::Theme& t = ui::theme();
     reports::Manager& m = *s.manager;
-    GameObject& slot =
-        ui::element(scene, content, "Row" + std::to_string(k + 1),
-                    {{0, 1}, {1, 1}, {0.5f, 1}, {0, -kRowHeight * static_cast<float>(k)}, {0, kRowHeight}});
-    ui::Image& card =
-        ui::panel(scene, slot, "panel" + std::to_string(k + 1), ui::stretch({8, 0, 8, kRowGap}), t.panel, 24);
+    GameObject& slot = ui::element(
+        scene, content, "Row" + std::to_string(k + 1),
+        {{0, 1}, {1, 1}, {0.5f, 1}, {0, -kMinRowHeight * static_cast<float>(k)}, {0, kMinRowHeight}});
+    ui::Image& card = ui::panel(scene, slot, "panel" + std::to_string(k + 1), ui::stretch({4, 0, 4, kRowGap}),
+                                t.panel, kRadius);
     card.drop_shadow = true;
-    GameObject& row = card.object();
+    // The content keeps its height in the middle of a stretched row.
+    GameObject& row = ui::element(scene, card.object(), "RowContent",
+                                  {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {}, {0, kRowContent}});
     s.numbers.push_back(&person_column(scene, row, m));
     // The name and note are cut to their place; a touch on them shows both in full.
-    ui::Image& touch_area = ui::panel(scene, row, "RecordDetails", at(116, 8, 386, 184), {1, 1, 1, 0});
+    ui::Image& touch_area =
+        ui::panel(scene, row, "RecordDetails", at(kChildX - 4, 0, 158, kRowContent), {1, 1, 1, 0});
     ui::button_on(touch_area.object()).on_click([details = s.details, list = s.list, k] {
         details->ShowRecordDetails(list->record_of(k));
     });
     participant_column(scene, row, k, *s.withdraw, *s.list);
-    const GameLabels cards = game_column(scene, row, 520, "Kartlar", t.blue);
-    const GameLabels shapes = game_column(scene, row, 810, "Şekiller", ui::shaded(t.pink, 0.9f));
-    s.charts.push_back(&chart_column(scene, row));
+    const GameLabels cards = game_column(scene, row, kCardsX, 176, "Kartlar", 66, t.blue);
+    const GameLabels shapes =
+        game_column(scene, row, kShapesX, 182, "Şekiller", 72, ui::shaded(t.pink, 0.9f));
+    reports::RecordChart& chart = chart_column(scene, row);
+    show_when_wide(row, chart.object());
+    s.charts.push_back(&chart);
     m.Time.push_back(cards.time);
     m.True.push_back(cards.right);
     m.Wrong.push_back(cards.wrong);
@@ -195,8 +258,8 @@ GameObject& record_row(Scene& scene, GameObject& content, int k, Screen& s) {
     m.ShapesWrong.push_back(shapes.wrong);
     m.ShapesDone.push_back(shapes.done);
     m.ShapesNotDone.push_back(shapes.not_done);
-    m.panels.push_back(&row);
-    row.set_active(false);
+    m.panels.push_back(&card.object());
+    card.object().set_active(false);
     return slot;
 }
 
@@ -204,29 +267,36 @@ GameObject& record_row(Scene& scene, GameObject& content, int k, Screen& s) {
 
 void list_header(Scene& scene, GameObject& card) {
     const ui::Theme& t = ui::theme();
-    GameObject& header = ui::element(scene, card, "Header", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {-16, 60}});
-    label(scene, header, "NoHeading", at(28, 10, 90, 40), "No", 28, kCaption, true);
-    label(scene, header, "ChildHeading", at(132, 10, 370, 40), "Çocuk", 28, kCaption, true);
-    label(scene, header, "ResultsHeading", at(528, 10, 560, 40), "Kartlar ve Şekiller oyunları", 28, kCaption,
+    // Lined up with the columns of the rows below (list and row insets: 6 + 4).
+    GameObject& header = ui::element(scene, card, "Header", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -6}, {-20, 26}});
+    label(scene, header, "NoHeading", at(6, 2, 70, 22), "No", kMinText, kCaption, true).align =
+        ui::HAlign::Center;
+    label(scene, header, "ChildHeading", at(kChildX, 2, 150, 22), "Çocuk", kMinText, kCaption, true);
+    label(scene, header, "CardsHeading", at(kCardsX, 2, 176, 22), "Kartlar oyunu", kMinText, kCaption, true);
+    label(scene, header, "ShapesHeading", at(kShapesX, 2, 182, 22), "Şekiller oyunu", kMinText, kCaption,
           true);
-    ui::panel(scene, header, "RightKey", at(1108, 22, 22, 18), t.green, 4);
-    label(scene, header, "RightKeyText", at(1136, 10, 100, 40), "Doğru", 26, kCaption, true);
-    ui::panel(scene, header, "WrongKey", at(1240, 22, 22, 18), t.red, 4);
-    label(scene, header, "WrongKeyText", at(1268, 10, 110, 40), "Yanlış", 26, kCaption, true);
+    GameObject& key =
+        ui::element(scene, header, "ChartKey", {{1, 1}, {1, 1}, {1, 1}, {-kMargin, 0}, {kChartWidth, 26}});
+    ui::panel(scene, key, "RightKey", at(0, 7, 16, 12), t.green, 3);
+    label(scene, key, "RightKeyText", at(20, 2, 90, 22), "Doğru", kMinText, kCaption, true);
+    ui::panel(scene, key, "WrongKey", at(116, 7, 16, 12), t.red, 3);
+    label(scene, key, "WrongKeyText", at(136, 2, 110, 22), "Yanlış", kMinText, kCaption, true);
+    show_when_wide(header, key);
 }
 
 void record_list(Scene& scene, Screen& s, int records) {
-    const ui::Theme& t = ui::theme();
     ui::Image& card = ui::panel(scene, *s.canvas, "RecordsCard",
-                                {{0, 0}, {0, 1}, {0, 0.5f}, {24, -70}, {1476, -188}}, kListBack, t.radius);
+                                ui::stretch({kMargin, kTop, kMargin + kSideWidth + kMargin, kMargin}),
+                                kListBack, kRadius + 4);
     card.drop_shadow = true;
     list_header(scene, card.object());
-    GameObject& viewport = ui::element(scene, card.object(), "RecordList", ui::stretch({8, 76, 8, 8}));
+    GameObject& viewport = ui::element(scene, card.object(), "RecordList", ui::stretch({6, 36, 6, 6}));
     s.list = &viewport.add<reports::RecordList>();
-    s.list->row_height = kRowHeight;
+    s.list->min_row_height = kMinRowHeight;
+    s.list->row_height = kMinRowHeight;
     GameObject& content =
         ui::element(scene, viewport, "Rows",
-                    {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kRowHeight * static_cast<float>(records)}});
+                    {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kMinRowHeight * static_cast<float>(records)}});
     s.list->content = content.get<ui::RectTransform>();
     s.list->record_count = records;
     const int pooled = std::min(records, kPooledRows);
@@ -241,8 +311,8 @@ void record_list(Scene& scene, Screen& s, int records) {
         withdraw->ShowParticipant(row, session);
     };
     if (records == 0)
-        ui::text(scene, viewport, "NoRecords", ui::anchor_center({0, 60}, {1000, 120}), "Henüz kayıt yok.",
-                 54, kCaption);
+        ui::text(scene, viewport, "NoRecords", ui::anchor_center({0, 30}, {400, 40}), "Henüz kayıt yok.", 24,
+                 kCaption);
 }
 
 // --- Title and buttons -------------------------------------------------------------------
@@ -250,69 +320,73 @@ void record_list(Scene& scene, Screen& s, int records) {
 void title_band(Scene& scene, Screen& s, int records) {
     const ui::Theme& t = ui::theme();
     ui::Image& band = ui::panel(scene, *s.canvas, "TitleBand",
-                                {{0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-48, 116}}, t.purple, t.radius);
+                                {{0, 1}, {1, 1}, {0.5f, 1}, {0, -kMargin}, {-2 * kMargin, kTitleHeight}},
+                                t.purple, kRadius + 4);
     band.drop_shadow = true;
-    ui::button(scene, band.object(), "GoHome", ui::anchor_left({14, 0}, {290, 88}), "⌂ Ana Sayfa", t.orange)
+    screen_button(scene, band.object(), "GoHome", ui::anchor_left({4, 0}, {150, kTouch}), "⌂ Ana Sayfa",
+                  t.orange, kBodyText)
         .on_click(*s.manager, "GoHome");
-    ui::Text& title = ui::text(scene, band.object(), "Title", ui::anchor_center({0, 0}, {900, 90}),
-                               "Veri Ekranı", 60, t.on_colour);
+    ui::Text& title = ui::text(scene, band.object(), "Title", ui::anchor_center({0, 0}, {300, 40}),
+                               "Veri Ekranı", 28, t.on_colour);
     title.bold = true;
     title.shadow = true;
-    ui::Text& count = ui::text(scene, band.object(), "RecordCount", ui::anchor_right({-30, 0}, {420, 80}),
-                               std::to_string(records) + " kayıt", 40, t.on_colour);
+    ui::Text& count = ui::text(scene, band.object(), "RecordCount", ui::anchor_right({-12, 0}, {170, 30}),
+                               std::to_string(records) + " kayıt", kBodyText, t.on_colour);
     count.align = ui::HAlign::Right;
     count.bold = true;
+    count.ellipsis = true;
 }
 
-// The side column is laid out for the shortest list (16:9, 892 units) and grows with the
-// window's height: on a 4:3 or 16:10 window every button is taller, so a finger still
-// finds it on a small screen.
-constexpr float kColumnUnits = 892;
-
-/// A slot of the column from `top` to `top + height` units, at 16:9, stretching with it.
-ui::Rect column_slot(float top, float height) {
-    return {{0.5f, 1 - (top + height) / kColumnUnits},
-            {0.5f, 1 - top / kColumnUnits},
-            {0.5f, 0.5f},
-            {},
-            {372, 0}};
-}
-
+/// A button of the side column, `top` units below the column's top.
 ui::Button& side_button(Scene& scene, GameObject& column, std::string name, float top, std::string text,
-                        Color color, float height = 88) {
-    ui::Button& button =
-        ui::button(scene, column, std::move(name), column_slot(top, height), std::move(text), color);
-    if (auto* caption = button.object().get_in_children<ui::Text>()) caption->font_size = 36;
-    return button;
+                        Color color) {
+    return screen_button(scene, column, std::move(name), at(0, top, kSideWidth, kTouch), std::move(text),
+                         color);
 }
 
-// Seven buttons and the status line.
+// Paging, then the five actions, then the status line, which takes the rest of the
+// column's height; a touch on it shows the whole status when it is cut.
 void side_column(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
-    GameObject& column =
-        ui::element(scene, *s.canvas, "Actions", {{1, 0}, {1, 1}, {1, 0.5f}, {-24, -70}, {380, -188}});
+    GameObject& column = ui::element(
+        scene, *s.canvas, "Actions",
+        {{1, 0}, {1, 1}, {1, 0.5f}, {-kMargin, (kMargin - kTop) / 2}, {kSideWidth, -(kTop + kMargin)}});
     s.list->up_button =
-        &side_button(scene, column, "ScrollUp", 0, "▲ Yukarı", t.blue, 80).on_click(*s.list, "ScrollUp");
-    ui::Text& position = ui::text(scene, column, "ListPosition", column_slot(82, 44), "", 28, t.text);
+        &side_button(scene, column, "ScrollUp", 0, "▲ Yukarı", t.blue).on_click(*s.list, "ScrollUp");
+    ui::Text& position =
+        ui::text(scene, column, "ListPosition", at(0, kTouch + 2, kSideWidth, 40), "", kMinText, t.text);
     position.bold = true;
+    position.wrap = true;
     position.ellipsis = true;
     s.list->position_label = &position;
     s.list->down_button =
-        &side_button(scene, column, "ScrollDown", 128, "▼ Aşağı", t.blue, 80).on_click(*s.list, "ScrollDown");
+        &side_button(scene, column, "ScrollDown", 88, "▼ Aşağı", t.blue).on_click(*s.list, "ScrollDown");
 
-    ui::Button& mail = side_button(scene, column, "ClickedMain", 222, "Raporu Gönder", t.green);
+    constexpr float kActions = 88 + kTouch + 12, kStep = kTouch + 6;
+    ui::Button& mail = side_button(scene, column, "ClickedMain", kActions, "Raporu Gönder", t.green);
     mail.on_click(*s.guard, "ClickedMain");
     s.guard->mailButton = &mail;
-    side_button(scene, column, "SendEmail", 316, "E-postayla Paylaş", t.purple)
+    side_button(scene, column, "SendEmail", kActions + kStep, "E-postayla Paylaş", t.purple)
         .on_click(*s.link, "SendEmail");
-    side_button(scene, column, "Anket", 410, "Anket Formu", t.orange).on_click(*s.manager, "Anket");
-    side_button(scene, column, "OpenExportPanel", 504, "Dışa Aktar", t.blue)
+    side_button(scene, column, "Anket", kActions + 2 * kStep, "Anket Formu", t.orange)
+        .on_click(*s.manager, "Anket");
+    side_button(scene, column, "OpenExportPanel", kActions + 3 * kStep, "Dışa Aktar", t.blue)
         .on_click(*s.exporter, "OpenExportPanel");
-    side_button(scene, column, "OpenErasePanel", 598, "Kayıtları Sil", t.red)
+    side_button(scene, column, "OpenErasePanel", kActions + 4 * kStep, "Kayıtları Sil", t.red)
         .on_click(*s.erase, "OpenErasePanel");
-    ui::Text& status = ui::text(scene, column, "EraseStatus", column_slot(694, 196), "", 24, t.text);
+    constexpr float kStatusTop = kActions + 5 * kStep + 4;
+    ui::Image& status_area =
+        ui::panel(scene, column, "StatusArea",
+                  {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kStatusTop / 2}, {0, -kStatusTop}}, {1, 1, 1, 0});
+    ui::Text& status =
+        ui::text(scene, status_area.object(), "EraseStatus", ui::stretch(), "", kMinText, t.text);
     status.wrap = true;
+    status.ellipsis = true;
+    status.align = ui::HAlign::Left;
     status.vertical_align = ui::VAlign::Top;
+    ui::button_on(status_area.object()).on_click([details = s.details, &status] {
+        details->ShowFullText("Durum", status.text);
+    });
     s.erase->statusText = &status;
     s.withdraw->statusText = &status;
     s.link->statusText = &status;
@@ -322,119 +396,110 @@ void side_column(Scene& scene, Screen& s) {
 
 // --- Modal panels ------------------------------------------------------------------------
 
+constexpr engine::Vec2 kPanelButton{250, 52};
+
 ui::Image& modal_card(Scene& scene, GameObject& canvas, std::string name, Vec2 size) {
     const ui::Theme& t = ui::theme();
     ui::Image& shade = ui::panel(scene, canvas, std::move(name), ui::stretch(), t.shade);
     ui::Image& card =
-        ui::panel(scene, shade.object(), "Card", ui::anchor_center({}, size), t.panel, t.radius);
+        ui::panel(scene, shade.object(), "Card", ui::anchor_center({}, size), t.panel, kRadius + 6);
     card.drop_shadow = true;
     shade.object().set_active(false);
     return card;
 }
 
+ui::Text& panel_text(Scene& scene, GameObject& card, std::string name, float top, Vec2 size,
+                     std::string content, float font_size, Color color, bool bold = false) {
+    ui::Text& text = ui::text(scene, card, std::move(name), ui::anchor_top({0, -top}, size),
+                              std::move(content), font_size, color);
+    text.bold = bold;
+    text.wrap = true;
+    text.ellipsis = true;
+    return text;
+}
+
+ui::Button& panel_button(Scene& scene, GameObject& card, std::string name, Vec2 offset, std::string caption,
+                         Color color) {
+    return screen_button(scene, card, std::move(name), ui::anchor_bottom(offset, kPanelButton),
+                         std::move(caption), color, kBodyText);
+}
+
 void erase_panel(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
-    ui::Image& card = modal_card(scene, *s.canvas, "erasePanel", {1100, 560});
-    s.erase->erasePanel =
-        card.object().transform().parent() ? &card.object().transform().parent()->object() : nullptr;
-    ui::Text& heading = ui::text(scene, card.object(), "Heading", ui::anchor_top({0, -40}, {1000, 90}),
-                                 "Tüm kayıtlar silinsin mi?", 60, t.red);
-    heading.bold = true;
-    ui::Text& warning =
-        ui::text(scene, card.object(), "Warning", ui::anchor_top({0, -150}, {960, 200}),
-                 "Bu cihazdaki bütün çocukların oturum kayıtları ve oyun ayarları kalıcı olarak "
-                 "silinir. Bu işlem geri alınamaz.",
-                 40, t.text);
-    warning.wrap = true;
-    ui::button(scene, card.object(), "CloseErasePanel", ui::anchor_bottom({250, 50}, {420, 120}), "Vazgeç",
-               t.green)
+    ui::Image& card = modal_card(scene, *s.canvas, "erasePanel", {600, 300});
+    s.erase->erasePanel = &card.object().transform().parent()->object();
+    panel_text(scene, card.object(), "Heading", 20, {560, 40}, "Tüm kayıtlar silinsin mi?", 26, t.red, true);
+    panel_text(scene, card.object(), "Warning", 72, {560, 110},
+               "Bu cihazdaki bütün çocukların oturum kayıtları ve oyun ayarları kalıcı olarak silinir. Bu "
+               "işlem geri alınamaz.",
+               kBodyText, t.text);
+    panel_button(scene, card.object(), "CloseErasePanel", {140, 24}, "Vazgeç", t.green)
         .on_click(*s.erase, "CloseErasePanel");
-    ui::button(scene, card.object(), "ResAllPrefs", ui::anchor_bottom({-250, 50}, {420, 120}),
-               "Evet, hepsini sil", t.red)
+    panel_button(scene, card.object(), "ResAllPrefs", {-140, 24}, "Evet, hepsini sil", t.red)
         .on_click(*s.manager, "ResAllPrefs")
         .on_click(*s.erase, "Erased");
 }
 
 void withdraw_panel(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
-    ui::Image& card = modal_card(scene, *s.canvas, "withdrawPanel", {1100, 620});
+    ui::Image& card = modal_card(scene, *s.canvas, "withdrawPanel", {600, 360});
     s.withdraw->withdrawPanel = &card.object().transform().parent()->object();
-    ui::Text& heading = ui::text(scene, card.object(), "Heading", ui::anchor_top({0, -36}, {1000, 80}),
-                                 "Bu çocuğun verileri silinsin mi?", 56, t.red);
-    heading.bold = true;
-    ui::Text& participant =
-        ui::text(scene, card.object(), "Participant", ui::anchor_top({0, -126}, {1000, 60}), "", 44, t.text);
-    participant.bold = true;
-    s.withdraw->participantText = &participant;
-    ui::Text& question =
-        ui::text(scene, card.object(), "Question", ui::anchor_top({0, -196}, {960, 120}), "", 40, t.text);
-    question.wrap = true;
-    s.withdraw->questionText = &question;
+    panel_text(scene, card.object(), "Heading", 18, {560, 36}, "Bu çocuğun verileri silinsin mi?", 24, t.red,
+               true);
+    s.withdraw->participantText =
+        &panel_text(scene, card.object(), "Participant", 60, {560, 28}, "", 20, t.text, true);
+    s.withdraw->questionText =
+        &panel_text(scene, card.object(), "Question", 96, {560, 88}, "", kBodyText, t.text);
     s.withdraw->recordsText =
-        &ui::text(scene, card.object(), "Records", ui::anchor_top({0, -326}, {960, 50}), "", 32, kCaption);
-    ui::button(scene, card.object(), "WithdrawCancel", ui::anchor_bottom({250, 50}, {420, 120}), "Vazgeç",
-               t.green)
+        &panel_text(scene, card.object(), "Records", 190, {560, 70}, "", kMinText, kCaption);
+    panel_button(scene, card.object(), "WithdrawCancel", {140, 24}, "Vazgeç", t.green)
         .on_click(*s.withdraw, "WithdrawCancel");
-    ui::button(scene, card.object(), "WithdrawConfirm", ui::anchor_bottom({-250, 50}, {420, 120}),
-               "Evet, verileri sil", t.red)
+    panel_button(scene, card.object(), "WithdrawConfirm", {-140, 24}, "Evet, verileri sil", t.red)
         .on_click(*s.withdraw, "WithdrawConfirm");
 }
 
-/// The mail panel: "being sent" at once, then the outcome and a close button.
 void export_panel(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
-    ui::Image& card = modal_card(scene, *s.canvas, "exportPanel", {1100, 560});
+    ui::Image& card = modal_card(scene, *s.canvas, "exportPanel", {600, 340});
     s.exporter->exportPanel = &card.object().transform().parent()->object();
-    ui::Text& heading = ui::text(scene, card.object(), "Heading", ui::anchor_top({0, -40}, {1000, 80}),
-                                 "Veriler dışa aktarılsın mı?", 56, t.blue);
-    heading.bold = true;
-    ui::Text& where =
-        ui::text(scene, card.object(), "Where", ui::anchor_top({0, -140}, {960, 150}),
-                 "Oturum kayıtları ve olaylar CSV dosyası olarak veri klasöründeki \"exports\" "
-                 "klasörüne yazılır. Adlar olmadan: çocukların adları ve notları dosyaya girmez.",
-                 34, t.text);
-    where.wrap = true;
-    ui::button(scene, card.object(), "ExportWithNames", ui::anchor_bottom({-250, 170}, {420, 110}), "Adlarla",
-               t.blue)
+    panel_text(scene, card.object(), "Heading", 18, {560, 36}, "Veriler dışa aktarılsın mı?", 24, t.blue,
+               true);
+    panel_text(scene, card.object(), "Where", 62, {560, 120},
+               "Oturum kayıtları ve olaylar CSV dosyası olarak veri klasöründeki \"exports\" klasörüne "
+               "yazılır. Adlar olmadan: çocukların adları ve notları dosyaya girmez.",
+               kBodyText, t.text);
+    panel_button(scene, card.object(), "ExportWithNames", {-140, 90}, "Adlarla", t.blue)
         .on_click(*s.exporter, "ExportWithNames");
-    ui::button(scene, card.object(), "ExportPseudonymous", ui::anchor_bottom({250, 170}, {420, 110}),
-               "Adlar olmadan", t.purple)
+    panel_button(scene, card.object(), "ExportPseudonymous", {140, 90}, "Adlar olmadan", t.purple)
         .on_click(*s.exporter, "ExportPseudonymous");
-    ui::button(scene, card.object(), "CloseExportPanel", ui::anchor_bottom({0, 40}, {420, 110}), "Vazgeç",
-               t.green)
+    panel_button(scene, card.object(), "CloseExportPanel", {0, 24}, "Vazgeç", t.green)
         .on_click(*s.exporter, "CloseExportPanel");
 }
 
 void details_panel(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
-    ui::Image& card = modal_card(scene, *s.canvas, "detailsPanel", {1300, 700});
+    ui::Image& card = modal_card(scene, *s.canvas, "detailsPanel", {640, 420});
     s.details->detailsPanel = &card.object().transform().parent()->object();
-    ui::Text& name =
-        ui::text(scene, card.object(), "Name", ui::anchor_top({0, -40}, {1200, 140}), "", 48, t.text);
-    name.bold = true;
-    name.wrap = true;
-    s.details->nameText = &name;
-    ui::Text& info =
-        ui::text(scene, card.object(), "Info", ui::anchor_top({0, -200}, {1200, 320}), "", 38, t.text);
-    info.wrap = true;
+    s.details->nameText = &panel_text(scene, card.object(), "Name", 20, {600, 56}, "", 20, t.text, true);
+    ui::Text& info = panel_text(scene, card.object(), "Info", 84, {600, 240}, "", kBodyText, t.text);
     info.vertical_align = ui::VAlign::Top;
     s.details->infoText = &info;
-    ui::button(scene, card.object(), "CloseRecordDetails", ui::anchor_bottom({0, 40}, {420, 110}), "Kapat",
-               t.green)
+    panel_button(scene, card.object(), "CloseRecordDetails", {0, 24}, "Kapat", t.green)
         .on_click(*s.details, "CloseRecordDetails");
 }
 
+/// The mail panel: "being sent" at once, then the outcome and a close button.
 void busy_panel(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
-    ui::Image& card = modal_card(scene, *s.canvas, "mailBusyPanel", {1100, 480});
+    ui::Image& card = modal_card(scene, *s.canvas, "mailBusyPanel", {600, 280});
     s.guard->busyPanel = &card.object().transform().parent()->object();
-    ui::Text& text = ui::text(scene, card.object(), "Message", ui::stretch({40, 30, 40, 170}),
-                              "Rapor gönderiliyor…\nLütfen bekleyin.", 46, t.text);
+    ui::Text& text = ui::text(scene, card.object(), "Message", ui::stretch({24, 20, 24, 96}),
+                              "Rapor gönderiliyor…\nLütfen bekleyin.", 20, t.text);
     text.wrap = true;
     text.bold = true;
+    text.ellipsis = true;
     s.guard->messageText = &text;
-    ui::Button& close = ui::button(scene, card.object(), "CloseMailPanel",
-                                   ui::anchor_bottom({0, 40}, {420, 110}), "Tamam", t.green);
+    ui::Button& close = panel_button(scene, card.object(), "CloseMailPanel", {0, 24}, "Tamam", t.green);
     close.on_click(*s.guard, "CloseMailPanel");
     s.guard->closeButton = &close;
 }
@@ -460,7 +525,8 @@ void build_DataScene(Scene& scene) {
     s.exporter = &controls.add<reports::DataExport>();
     s.details = &controls.add<reports::RecordDetails>();
 
-    s.canvas = &ui::canvas(scene);
+    s.canvas = &ui::canvas(scene, "Canvas", kReference);
+    s.canvas->get<ui::Canvas>()->max_scale = kMaxScale;
     s.canvas->get<ui::Canvas>()->click_sound = &s.canvas->add<engine::Sound>("sounds/click.ogg");
     ui::panel(scene, *s.canvas, "Background", ui::stretch(), t.background);
     record_list(scene, s, records < 0 ? 0 : records);

@@ -117,7 +117,7 @@ TEST_P(DataScreenRows, EveryRecordReachesARowWithItsValuesWhenPagedTo) {
     auto& list = world.get<reports::RecordList>("RecordList");
     ASSERT_EQ(manager.a, c.records);
     ASSERT_EQ(list.record_count, c.records);
-    EXPECT_LE(list.rows.size(), 9u) << "only the rows a window can show exist";
+    EXPECT_LE(list.rows.size(), 16u) << "only the rows a window can show exist";
     EXPECT_EQ(list.last_visible() - list.first_visible() + 1, c.shown_at_start);
 
     std::vector<bool> seen(static_cast<std::size_t>(c.records), false);
@@ -149,25 +149,28 @@ TEST_P(DataScreenRows, EveryRecordReachesARowWithItsValuesWhenPagedTo) {
 
 INSTANTIATE_TEST_SUITE_P(Records, DataScreenRows,
                          ::testing::Values(RowCount{"None", 0, 0}, RowCount{"Three", 3, 3},
-                                           RowCount{"Forty", 40, 4}, RowCount{"TenThousand", 10000, 4}),
+                                           RowCount{"Forty", 40, 5}, RowCount{"TenThousand", 10000, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataScreen, AFingerDraggedUpScrollsTheListAndSettlesOnARow) {
     records(40);
     open();
     auto& list = world.get<reports::RecordList>("RecordList");
-    const render::RectF area = {0, 0, 1280, 800};
-    const engine::Vec2 start{area.w * 0.35f, area.h * 0.7f};
+    const auto placed = ui::place(*world.engine().find("RecordList"), world.engine().input().screen_size());
+    ASSERT_TRUE(placed.has_value());
+    // 2.4 rows' worth of pixels: the list settles on the nearer row, the third.
+    const float drag = 2.4f * list.row_height * placed->pixels_per_unit;
+    const engine::Vec2 start{placed->pixels.center().x, placed->pixels.y + placed->pixels.h * 0.8f};
     world.engine().input().finger_down(0, start);
     world.step();
-    world.engine().input().finger_move(0, {start.x, start.y - 330});  // 495 layout units at 2/3 pixel each
+    world.engine().input().finger_move(0, {start.x, start.y - drag});
     world.step();
-    world.engine().input().finger_up(0, {start.x, start.y - 330});
+    world.engine().input().finger_up(0, {start.x, start.y - drag});
     world.step();
-    EXPECT_FLOAT_EQ(list.offset(), 2 * list.row_height) << "495 units settle on the second row below the top";
+    EXPECT_FLOAT_EQ(list.offset(), 2 * list.row_height);
     EXPECT_FALSE(list.rows[1]->active_self());
     EXPECT_TRUE(list.rows[2]->active_self());
-    EXPECT_EQ(list.position_label->text, "Kayıt 3–6 / 40");
+    EXPECT_EQ(list.position_label->text, "Kayıt 3–7 / 40");
 }
 
 // Marks: each label is set only when the other mark of its game is absent; otherwise it

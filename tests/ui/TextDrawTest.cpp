@@ -78,7 +78,7 @@ TEST_F(TextDraw, AnEllipsisLabelOnATinyWindowIsDrawnAtTheReadableMinimum) {
     EXPECT_FLOAT_EQ(list.commands[0].font_px, ui::Text::kMinReadablePx);
     const std::string shown(list.commands[0].text);
     EXPECT_EQ(shown.rfind("Ayşe Nur", 0), 0u) << shown;
-    EXPECT_EQ(shown.substr(shown.size() - 3), "…") << "cut to what 12 px letters fit: " << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 3), "…") << "cut to what the smallest letters fit: " << shown;
 }
 
 TEST(TextCut, CutsAtCharactersNotBytes) {

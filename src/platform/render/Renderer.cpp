@@ -326,6 +326,7 @@ struct Renderer::Impl {
         Cached* cached = nullptr;
         RectF box;
         int px = 0;
+        float fit = 1;  // the shrink to fit the rectangle
     };
 
     PlacedText place_text(const DrawCommand& c) {
@@ -333,8 +334,9 @@ struct Renderer::Impl {
         const int wrap = c.wrap ? std::max(1, int(c.rect.w)) : 0;
         Cached* cached = c.text.empty() ? nullptr : text_texture(c.text, px, c.bold, wrap, c.h_align);
         float w = cached ? float(cached->w) : 0, h = cached ? float(cached->h) : float(px) * 1.2f;
+        float fit = 1;
         if (cached && c.shrink) {
-            const float fit = std::min({1.0f, c.rect.w / w, c.wrap ? c.rect.h / h : 1.0f});
+            fit = std::min({1.0f, c.rect.w / w, c.wrap ? c.rect.h / h : 1.0f});
             w *= fit;
             h *= fit;
         }
@@ -344,7 +346,7 @@ struct Renderer::Impl {
         const float y = c.v_align == VAlign::Top      ? c.rect.y
                         : c.v_align == VAlign::Bottom ? c.rect.y + c.rect.h - h
                                                       : c.rect.y + (c.rect.h - h) / 2;
-        return {cached, {x, y, w, h}, px};
+        return {cached, {x, y, w, h}, px, fit};
     }
 
     static RectF caret_box(const DrawCommand& c, const PlacedText& placed) {
@@ -659,6 +661,11 @@ std::string Renderer::render(const DrawList& list, engine::Color background,
     SDL_RenderPresent(r.sdl);
     r.evict_unused();
     return screenshot_error;
+}
+
+Renderer::TextPlacement Renderer::place_text(const DrawCommand& command) {
+    const auto placed = impl_->place_text(command);
+    return {placed.box, float(placed.px) * placed.fit};
 }
 
 engine::Vec2 Renderer::measure_text(const std::string& text, float font_px, bool bold) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/Math.h"
+#include "platform/render/DrawList.h"
 
 namespace engine {
 class Log;
@@ -52,6 +53,14 @@ public:
 
     /// Size in pixels of a text drawn at font_px on one line.
     engine::Vec2 measure_text(const std::string& text, float font_px, bool bold);
+
+    /// Where a text command lands: its box on screen and the font size, in pixels, that it
+    /// is drawn at once a line too long for its rectangle is shrunk to fit.
+    struct TextPlacement {
+        RectF box;
+        float drawn_px = 0;
+    };
+    TextPlacement place_text(const DrawCommand& command);
 
     /// Number of cached textures (for tests and the benchmark).
     std::size_t cached_textures() const;

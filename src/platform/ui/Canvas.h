@@ -15,9 +15,12 @@ namespace ui {
 /// measured in layout units. The reference resolution is scaled by the smaller of the two
 /// screen/reference ratios, so the reference area always fits: on a wider or taller
 /// screen the canvas gains layout units on that side (anchored elements follow the edges).
+/// A canvas with a max_scale stops growing there: a still bigger screen gains layout units
+/// on both sides instead, so a list shows more rows rather than bigger ones.
 class Canvas : public engine::Component {
 public:
     engine::Vec2 reference_resolution{1920, 1080};
+    float max_scale = 0;                   ///< pixels per layout unit never above this; 0: no limit
     int sort_order = 0;                    ///< canvases with a higher order are drawn on top
     engine::Sound* click_sound = nullptr;  ///< played by the buttons under this canvas
 

@@ -33,12 +33,14 @@ public:
     /// Set by an input field while it edits this label.
     bool show_caret = false;
     /// A text longer than its rectangle holds at this size is cut with "…" instead of
-    /// being scaled down, and it is never drawn smaller than kMinReadablePx, so it stays
-    /// readable on a small window.
+    /// being scaled down (the renderer never shrinks it), and it is never drawn smaller
+    /// than kMinReadablePx, so it stays readable on a small window.
     bool ellipsis = false;
 
-    /// The smallest letters an ellipsis label is drawn with, in screen pixels.
-    static constexpr float kMinReadablePx = 12;
+    /// The smallest letters an ellipsis label is drawn with: a font size in screen pixels.
+    /// DejaVu Sans spans 0.94 of its size from a capital's top to a descender's foot, so
+    /// 16 px letters are 15 px tall from "H" to "g".
+    static constexpr float kMinReadablePx = 16;
 
     /// More than a screenful of text: the rest is never drawn.
     static constexpr std::size_t kMaxDrawnBytes = 2048;

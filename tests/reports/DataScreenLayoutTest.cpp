@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasLayer.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Text.h"
+#include "records/Keys.h"
+#include "records/StoreData.h"
+#include "reports/DataExport.h"
+#include "reports/EraseConfirmation.h"
+#include "reports/MailingGuard.h"
+#include "reports/Manager.h"
+#include "reports/RecordDetails.h"
+#include "reports/RecordList.h"
+#include "reports/WithdrawConfirmation.h"
+#include "support/TestWorld.h"
+
+using testing_support::TestWorld;
+
+namespace {
+
+using records::session_key;
+
+constexpr int kRecords = 25;
+// A name at the registration form's limit and more, and a note longer than the form takes
+// (an older store may hold one).
+const std::string kLongName = "Ayşe Nur Çağlayan Yıldırımoğlu Karadenizli Şe";
+const std::string kLongInfo =
+    "Sınıf 2-A, sabah grubu; öğretmeni Ayşe Hanım. Gözlük takıyor, sol elini kullanıyor. Oyunlara "
+    "istekli katıldı, Kartlar oyununda iki kez ara verdi ve yeniden başladı";
+
+constexpr float kMinTouchPx = 44;
+
+struct WindowSize {
+    const char* name;
+    int width, height;
+    int rows;    // rows a page shows: as many as fit the window's height
+    bool chart;  // the four-game chart fits beside the other columns
+};
+
+std::string describe(const render::RectF& r) {
+    std::ostringstream out;
+    out << r.w << "x" << r.h << " at (" << r.x << ", " << r.y << ")";
+    return out.str();
+}
+
+engine::GameObject* descendant(const engine::GameObject& object, std::string_view name) {
+    for (const engine::Transform* child : object.transform().children()) {
+        if (child->object().name() == name) return &child->object();
+        if (auto* found = descendant(child->object(), name)) return found;
+    }
+    return nullptr;
+}
+
+bool inside(const render::RectF& inner, const render::RectF& outer, float tolerance = 1) {
+    return inner.x >= outer.x - tolerance && inner.y >= outer.y - tolerance &&
+           inner.x + inner.w <= outer.x + outer.w + tolerance &&
+           inner.y + inner.h <= outer.y + outer.h + tolerance;
+}
+
+/// The real data screen laid out at one window size, with 25 records of children, each
+/// registered as the game registers them (so each has a participant ID); the real renderer
+/// (headless, at that size) says where and how big every text lands.
+class DataScreenLayout : public ::testing::TestWithParam<WindowSize> {
+protected:
+    TestWorld world;
+    ui::EventSystem events;
+    std::unique_ptr<render::Renderer> renderer;
+
+    void SetUp() override {
+        unsetenv("OYUNLAB_REPORT_MAILBOX");
+        world.engine().add_subsystem(&events);
+        const WindowSize size = GetParam();
+        renderer = render::Renderer::create({.width = size.width, .height = size.height, .headless = true},
+                                            world.log());
+        ASSERT_NE(renderer, nullptr);
+        world.engine().input().set_screen_size(screen());
+        register_children();
+        world.load("DataScene");
+        world.step();
+    }
+    void TearDown() override { world.engine().remove_subsystem(&events); }
+
+    engine::Vec2 screen() const { return {float(GetParam().width), float(GetParam().height)}; }
+    render::RectF window() const { return {0, 0, screen().x, screen().y}; }
+
+    void register_children() {
+        world.add_scene("Lab",
+                        [](engine::Scene& scene) { scene.create("Counter").add<records::StoreData>(); });
+        world.load("Lab");
+        world.step();
+        auto& counter = world.get<records::StoreData>("Counter");
+        for (int n = 1; n <= kRecords; ++n) {
+            counter.SessionCountPlus();
+            engine::PrefsStore& p = world.prefs();
+            p.set_string(session_key("PlayerName", n),
+                         n == 1 || n == kRecords ? kLongName : "Çocuk " + std::to_string(n));
+            p.set_string(session_key("PlayerInfo", n), n == 2 || n == kRecords ? kLongInfo : "Sınıf 1-B");
+            p.set_string(session_key("PlayerSex", n), n % 2 ? "Kız" : "Erkek");
+            p.set_string(session_key("PlayerAge", n), std::to_string(3 + n % 11));
+            p.set_int(session_key("Time", n), 100 + n);
+            p.set_int(session_key("True", n), n);
+            p.set_int(session_key("Wrong", n), -n);
+            p.set_int(session_key("ShapesTime", n), 200 + n);
+            p.set_int(session_key("ShapesWrong", n), 100 + n);
+            p.set_int(session_key("360True", n), 15);
+            p.set_string(session_key(n % 2 ? "CardsFinished" : "CardsNotFinished", n),
+                         n % 2 ? "Tamamlandi" : "TerkEtti");
+            p.set_string(session_key("ShapesFinished", n), "Tamamlandi");
+        }
+    }
+
+    engine::GameObject& object(std::string_view name) {
+        engine::GameObject* found = world.engine().find(name);
+        if (!found) ADD_FAILURE() << "no shown object named " << name;
+        return *found;
+    }
+    render::RectF pixels(const engine::GameObject& o) {
+        const auto placed = ui::place(o, screen());
+        return placed ? placed->pixels : render::RectF{};
+    }
+    void tap_at(engine::Vec2 point) {
+        world.engine().input().finger_down(0, point);
+        world.step();
+        world.engine().input().finger_up(0, point);
+        world.step();
+    }
+    void tap(engine::GameObject& o) { tap_at(pixels(o).center()); }
+    void tap(std::string_view name) { tap(object(name)); }
+
+    /// Every text drawn now: at least the readable size on screen, inside the window, and,
+    /// where it is cut rather than shrunk, inside its own rectangle.
+    void check_texts(const std::string& state) {
+        SCOPED_TRACE(state);
+        ui::CanvasLayer layer;
+        render::DrawList list;
+        layer.build(world.engine(), screen(), list);
+        int texts = 0;
+        for (const render::DrawCommand& c : list.commands) {
+            if (c.kind != render::DrawCommand::Kind::Text || c.text.empty()) continue;
+            ++texts;
+            const auto placed = renderer->place_text(c);
+            const std::string what = "\"" + std::string(c.text) + "\" " + describe(placed.box);
+            EXPECT_GE(placed.drawn_px, ui::Text::kMinReadablePx - 0.5f) << what;
+            EXPECT_TRUE(inside(placed.box, window())) << what << " leaves the window";
+            if (!c.shrink) {
+                EXPECT_LE(placed.box.w, c.rect.w + 1)
+                    << what << " runs out of its place " << describe(c.rect);
+                EXPECT_LE(placed.box.h, c.rect.h + 2)
+                    << what << " runs out of its place " << describe(c.rect);
+            }
+        }
+        EXPECT_GT(texts, 3);
+    }
+
+    /// Every shown button and field: at least 44x44 px and inside the window.
+    void check_touch_targets(const std::string& state) {
+        SCOPED_TRACE(state);
+        int targets = 0;
+        for (engine::GameObject* o : world.engine().active_scene().objects()) {
+            if (!o->alive() || !o->active_in_hierarchy()) continue;
+            if (!o->get<ui::Button>() && !o->get<ui::InputField>()) continue;
+            ++targets;
+            const render::RectF r = pixels(*o);
+            EXPECT_GE(r.w, kMinTouchPx) << o->name() << " " << describe(r);
+            EXPECT_GE(r.h, kMinTouchPx) << o->name() << " " << describe(r);
+            EXPECT_TRUE(inside(r, window())) << o->name() << " " << describe(r) << " leaves the window";
+        }
+        EXPECT_GT(targets, 0);
+    }
+
+    void check_screen(const std::string& state) {
+        check_texts(state);
+        check_touch_targets(state);
+    }
+
+    /// The rows shown fill the list: as many as fit, each inside it, none left half shown.
+    void check_rows() {
+        auto& list = world.get<reports::RecordList>("RecordList");
+        const render::RectF viewport = pixels(*world.engine().find("RecordList"));
+        int shown = 0;
+        float lowest = viewport.y;
+        for (engine::GameObject* row : list.rows) {
+            if (!row->active_in_hierarchy()) continue;
+            ++shown;
+            const render::RectF r = pixels(*row);
+            EXPECT_TRUE(inside(r, viewport))
+                << row->name() << " " << describe(r) << " in " << describe(viewport);
+            EXPECT_TRUE(inside(r, window()));
+            lowest = std::max(lowest, r.y + r.h);
+        }
+        EXPECT_EQ(shown, std::min(GetParam().rows, kRecords - list.first_visible()));
+        if (shown == GetParam().rows) {
+            EXPECT_LE(viewport.y + viewport.h - lowest, 2.0f) << "empty space below the last row";
+        }
+        EXPECT_LT(viewport.h, static_cast<float>(GetParam().rows + 1) * list.min_row_height *
+                                  (pixels(*row_of_list(list)).h / list.row_height))
+            << "another row would have fitted";
+    }
+    engine::GameObject* row_of_list(reports::RecordList& list) {
+        for (engine::GameObject* row : list.rows)
+            if (row->active_in_hierarchy()) return row;
+        return list.rows.front();
+    }
+
+    /// The draw list's text inside an object (the first one drawn there).
+    std::string drawn_text_of(const ui::Text& label) {
+        ui::CanvasLayer layer;
+        render::DrawList list;
+        layer.build(world.engine(), screen(), list);
+        const render::RectF where = pixels(label.object());
+        for (const render::DrawCommand& c : list.commands)
+            if (c.kind == render::DrawCommand::Kind::Text && c.rect.x == where.x && c.rect.y == where.y)
+                return std::string(c.text);
+        return {};
+    }
+};
+
+TEST_P(DataScreenLayout, EveryTextIsReadableEveryButtonBigEnoughAndTheRowsFillTheList) {
+    check_screen("opened");
+    check_rows();
+    auto& list = world.get<reports::RecordList>("RecordList");
+    EXPECT_EQ(list.last_visible() - list.first_visible() + 1, GetParam().rows);
+    auto& chart = *world.engine().find("Chart");
+    EXPECT_EQ(chart.active_self(), GetParam().chart) << "the chart where it fits, and only there";
+
+    // A name and a note too long for their place end in "…" and show whole on a touch.
+    auto& manager = world.get<reports::Manager>("Manager");
+    const std::string name = drawn_text_of(*manager.Name[manager.row_of(1)]);
+    EXPECT_EQ(name.substr(name.size() - 3), "…") << name;
+    EXPECT_EQ(kLongName.rfind(name.substr(0, name.size() - 3), 0), 0u) << name;
+    const std::string info = drawn_text_of(*manager.info[manager.row_of(2)]);
+    EXPECT_EQ(info.substr(info.size() - 3), "…") << info;
+
+    // Page down to the last record with the real button, checking every page.
+    for (int page = 0; world.get<ui::Button>("ScrollDown").interactable && page < kRecords; ++page) {
+        tap("ScrollDown");
+        check_rows();
+        check_texts("page " + std::to_string(page + 2));
+    }
+    const int last = manager.row_of(kRecords);
+    ASSERT_GE(last, 0) << "the last record reached no row";
+    EXPECT_TRUE(list.rows[last]->active_in_hierarchy());
+    EXPECT_EQ(manager.True[last]->text, std::to_string(kRecords) + " Doğru Tıklama");
+    EXPECT_EQ(list.position_label->text, "Kayıt " + std::to_string(kRecords - GetParam().rows + 1) + "–" +
+                                             std::to_string(kRecords) + " / " + std::to_string(kRecords));
+
+    auto& details = world.get<reports::RecordDetails>("DataScreenControls");
+    tap(*descendant(*list.rows[last], "RecordDetails"));
+    ASSERT_TRUE(details.detailsPanel->active_self());
+    EXPECT_EQ(details.nameText->text, std::to_string(kRecords) + ". " + kLongName);
+    EXPECT_EQ(details.infoText->text, kLongInfo);
+    check_screen("the whole name and note");
+    tap("CloseRecordDetails");
+}
+
+TEST_P(DataScreenLayout, EveryPanelOfTheScreenIsReadableAndItsButtonsBigEnough) {
+    tap("OpenErasePanel");
+    check_screen("erase panel");
+    tap("CloseErasePanel");
+
+    auto& withdraw = world.get<reports::WithdrawConfirmation>("DataScreenControls");
+    tap(withdraw.withdrawButtons.front()->object());
+    ASSERT_TRUE(withdraw.withdrawPanel->active_self());
+    check_screen("withdraw panel");
+    tap("WithdrawCancel");
+
+    tap("OpenExportPanel");
+    check_screen("export panel");
+    tap("ExportWithNames");
+    // The status names the folder and the files: cut in the column, whole on a touch.
+    auto& status = world.get<ui::Text>("EraseStatus");
+    EXPECT_NE(status.text.find("Klasör: "), std::string::npos) << status.text;
+    check_screen("export done");
+    tap("StatusArea");
+    auto& details = world.get<reports::RecordDetails>("DataScreenControls");
+    ASSERT_TRUE(details.detailsPanel->active_self());
+    EXPECT_EQ(details.infoText->text, status.text);
+    check_screen("the whole status");
+    tap("CloseRecordDetails");
+
+    tap("ClickedMain");  // no mail settings: the panel says which one is missing
+    auto& guard = world.get<reports::MailingGuard>("DataScreenControls");
+    ASSERT_TRUE(guard.busyPanel->active_self());
+    check_screen("mail outcome");
+    tap("CloseMailPanel");
+    EXPECT_FALSE(guard.busyPanel->active_self());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DataScreenLayout,
+                         ::testing::Values(WindowSize{"w800x600", 800, 600, 4, false},
+                                           WindowSize{"w1024x768", 1024, 768, 5, false},
+                                           WindowSize{"w1280x800", 1280, 800, 5, true},
+                                           WindowSize{"w1920x1080", 1920, 1080, 7, true},
+                                           WindowSize{"w2560x1080", 2560, 1080, 7, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
