@@ -299,6 +299,52 @@ TEST_P(DataScreenLayout, EveryPanelOfTheScreenIsReadableAndItsButtonsBigEnough) 
     EXPECT_FALSE(guard.busyPanel->active_self());
 }
 
+TEST_P(DataScreenLayout, AResizedWindowRefitsTheRowsAndKeepsTheFirstRecordInView) {
+    auto& list = world.get<reports::RecordList>("RecordList");
+    tap("ScrollDown");
+    const int first = list.first_visible();
+    ASSERT_GT(first, 0);
+    world.engine().input().set_screen_size({1280, 800});
+    world.step();
+    EXPECT_EQ(list.first_visible(), first);
+    EXPECT_EQ(list.last_visible() - first + 1, 5) << "the rows of a 1280x800 window";
+    world.engine().input().set_screen_size(screen());
+    world.step();
+    EXPECT_EQ(list.first_visible(), first);
+    check_rows();
+    check_screen("resized back");
+}
+
+// The code panels that lead to the data screen, on the children's screens (laid out for
+// 1920x1080), must also take an adult's finger at every window size.
+TEST_P(DataScreenLayout, TheSupervisorCodePanelsTakeAFingerAtEveryWindowSize) {
+    for (const char* scene : {"Entry", "Entry 1"}) {
+        SCOPED_TRACE(scene);
+        world.load(scene);
+        world.step();
+        engine::GameObject* panel = nullptr;
+        for (engine::GameObject* o : world.engine().active_scene().objects())
+            if (o->name() == "sifrePanel") panel = o;
+        ASSERT_NE(panel, nullptr);
+        panel->set_active(true);
+        world.step();
+        int targets = 0;
+        for (engine::GameObject* o : world.engine().active_scene().objects()) {
+            if (!o->active_in_hierarchy() || (!o->get<ui::Button>() && !o->get<ui::InputField>())) continue;
+            bool in_panel = false;
+            for (const engine::Transform* t = &o->transform(); t; t = t->parent())
+                in_panel |= &t->object() == panel;
+            if (!in_panel) continue;
+            ++targets;
+            const render::RectF r = pixels(*o);
+            EXPECT_GE(r.w, kMinTouchPx) << o->name() << " " << describe(r);
+            EXPECT_GE(r.h, kMinTouchPx) << o->name() << " " << describe(r);
+            EXPECT_TRUE(inside(r, window())) << o->name() << " " << describe(r);
+        }
+        EXPECT_GE(targets, 3) << "the code field and the panel's buttons";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, DataScreenLayout,
                          ::testing::Values(WindowSize{"w800x600", 800, 600, 4, false},
                                            WindowSize{"w1024x768", 1024, 768, 5, false},
