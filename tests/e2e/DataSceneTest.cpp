@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/RunProcess.h"
+#include "support/SmtpServer.h"
 #include "support/TempDir.h"
 
 using testing_support::run_oyunlab;
@@ -71,6 +72,34 @@ TEST_F(DataSceneRun, TheDataScreenOpenedDirectlyMailsWithoutAServerAndFailsClean
     auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--data-dir", data(), "--script",
                             kScripts + "data_scene_mail.script"});
     expect_clean_failed_mailing(run);
+}
+
+// Quitting the real game while a mail is out (a server that never answers) waits for the
+// mailing's own deadline, then logs its outcome; the copy stays for the next mailing.
+TEST_F(DataSceneRun, QuittingDuringASendWaitsForTheDeadlineAndLogsTheOutcome) {
+    engine::TempDir server_folder{"oyunlab-e2e-smtp"};
+    testing_support::SmtpServer server(server_folder.path(), testing_support::SmtpServer::Mode::Silent,
+                                       nullptr, "rapor@oyunlab.test", "gizli-parola", 60);
+    ASSERT_GT(server.port(), 0);
+    std::ofstream(dir.file("oyunlab.toml")) << "report_mailbox = \"rapor@oyunlab.test\"\n"
+                                               "smtp_host = \"127.0.0.1\"\n"
+                                               "smtp_port = "
+                                            << server.port()
+                                            << "\n"
+                                               "smtp_password = \"gizli-parola\"\n"
+                                               "smtp_timeout_seconds = 2\n";
+    std::ofstream(dir.file("quit.txt")) << "click ClickedMain\nquit\n";
+    auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--data-dir", data(), "--script",
+                            dir.file("quit.txt").string()});
+    const std::string out = run.output + run.errors;
+    // "no answer in time" from a server that never answers shows the wait ended at the
+    // deadline; run_oyunlab's own bound only stops a hang.
+    EXPECT_NE(out.find("mail: waiting for the mailing under way to end (at most 2 s)"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("(no answer in time)"), std::string::npos) << out;
+    EXPECT_EQ(out.find("success"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("DataCopied.txt")));
+    EXPECT_EQ(out.find("gizli-parola"), std::string::npos) << "never the password";
 }
 
 }  // namespace
