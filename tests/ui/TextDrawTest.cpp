@@ -4,6 +4,7 @@
 
 #include "platform/engine/Scene.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
@@ -86,5 +87,63 @@ TEST(TextCut, CutsAtCharactersNotBytes) {
     EXPECT_EQ(ui::Text::cut("Ayşe", 4), "Ayşe");
     EXPECT_EQ(ui::Text::cut("", 3), "");
 }
+
+// A label cut with "…" is cut from the font's own widths: what it hands the real renderer
+// fits its rectangle at its full size (never shrunk), on one line or wrapped at spaces, for
+// texts of narrow, wide, Turkish and unbroken letters.
+struct FitCase {
+    const char* name;
+    std::string text;
+    bool bold;
+    bool wrap;
+    float w, h;
+};
+
+class EllipsisFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(EllipsisFit, TheCutTextFitsItsRectangleAtFullSize) {
+    testing_support::TestWorld world{1, false};
+    auto renderer = render::Renderer::create({.width = 800, .height = 600, .headless = true}, world.log());
+    ASSERT_NE(renderer, nullptr);
+    const FitCase c = GetParam();
+    ui::Text label(c.text);
+    label.font_size = 18;
+    label.ellipsis = true;
+    label.bold = c.bold;
+    label.wrap = c.wrap;
+    render::DrawList list;
+    ui::DrawContext context{list};
+    ui::Placement placement;
+    placement.pixels = {0, 0, c.w, c.h};
+    label.draw(context, placement);
+    ASSERT_EQ(list.commands.size(), 1u);
+    const render::DrawCommand& command = list.commands[0];
+    EXPECT_FALSE(command.shrink);
+    const std::string shown(command.text);
+    const auto placed = renderer->place_text(command);
+    EXPECT_FLOAT_EQ(placed.drawn_px, 18);
+    EXPECT_LE(placed.box.w, c.w + 1) << shown;
+    EXPECT_LE(placed.box.h, c.h + 1) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 3), "…") << "each text is longer than its place: " << shown;
+    EXPECT_GT(characters(shown), characters(c.text) / 8) << "cut far too early: " << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EllipsisFit,
+    ::testing::Values(
+        FitCase{"NarrowLetters", std::string(200, 'i'), false, false, 150, 22},
+        FitCase{"WideCapitals", "WWMMŞŞĞĞÖÖÜÜ MMWWĞĞŞŞ", true, false, 150, 22},
+        FitCase{"TurkishName", "Ayşe Nur Çağlayan Yıldırımoğlu Karadenizli Şe", true, false, 150, 24},
+        FitCase{"WrappedNote",
+                "Sınıf 2-A, sabah grubu; öğretmeni Ayşe Hanım. Gözlük takıyor, sol elini kullanıyor. "
+                "Oyunlara istekli katıldı, Kartlar oyununda iki kez ara verdi",
+                false, true, 300, 66},
+        FitCase{"WrappedUnbrokenPath",
+                "Klasör: /home/kullanici/.local/share/oyunlab/exports/oyunlab-kayitlar-20261224.csv ve "
+                "oyunlab-olaylar-20261224.csv",
+                false, true, 140, 88},
+        FitCase{"LineBreaks", "Rapor gönderiliyor…\nLütfen bekleyin.\nBir satır daha\nve bir daha", true,
+                true, 300, 44}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
