@@ -140,7 +140,8 @@ private:
 void after_frame(Runtime& runtime, Uint64 frame_start, bool drawn) {
 #ifdef __EMSCRIPTEN__
     web::save_data_folder_if_changed(runtime.data_folder);
-    const double work = double(SDL_GetPerformanceCounter() - frame_start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    const double work =
+        double(SDL_GetPerformanceCounter() - frame_start) * 1000.0 / double(SDL_GetPerformanceFrequency());
     web::frame_done(runtime.engine->active_scene_name(), work, drawn);
 #else
     (void)runtime;
@@ -204,8 +205,8 @@ int run_game(Runtime& runtime, const Options& options) {
     ui::EventSystem events;
     // Before the first scene, so that every body of every scene is in the world.
     engine::PhysicsWorld physics(e);
-    std::unique_ptr<input::InputPump> pump;
-    if (!headless) pump = std::make_unique<input::InputPump>(renderer.get(), log);
+    // Headless too: a script's window events come through SDL's queue like real ones.
+    auto pump = std::make_unique<input::InputPump>(renderer.get(), log, headless);
 
     std::unique_ptr<engine::AudioDevice> audio = engine::open_mixer_audio(log);
     if (audio) engine::set_audio_device(audio.get());

@@ -61,7 +61,8 @@ struct InputPump::Impl {
     bool text_input = false;
     engine::Vec2 key_tilt;
     bool key_tilt_active = false;
-    engine::Vec2 last_touch;  // where the field that takes text input was touched
+    engine::Vec2 last_touch;   // where the field that takes text input was touched
+    bool device_input = true;  // sensor and arrow keys: not without a screen
 
     ~Impl() {
         if (accelerometer) SDL_SensorClose(accelerometer);
@@ -90,6 +91,32 @@ struct InputPump::Impl {
         return fingers[id] = next;
     }
 
+    void window_event(const SDL_WindowEvent& window, engine::Input& in) {
+        switch (window.event) {
+            // Focus alone is no pause: another window in front leaves this one seen.
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                if (focus_lost_listener()) focus_lost_listener()();
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                tell_lifecycle(true);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN:
+                tell_lifecycle(false);
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (renderer) {
+                    renderer->refresh_size();
+                    in.set_screen_size(renderer->size());
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
     void handle(const SDL_Event& e, engine::Engine& engine) {
         engine::Input& in = engine.input();
         ui::EventSystem* events = ui::EventSystem::current();
@@ -98,18 +125,14 @@ struct InputPump::Impl {
                 engine.quit();
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
                 tell_lifecycle(true);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
                 tell_lifecycle(false);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focus_lost_listener())
-                    focus_lost_listener()();
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer) {
-                    renderer->refresh_size();
-                    in.set_screen_size(renderer->size());
-                }
+                window_event(e.window, in);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -213,10 +236,12 @@ struct InputPump::Impl {
 #endif
 };
 
-InputPump::InputPump(render::Renderer* renderer, engine::Log& log) : impl_(std::make_unique<Impl>()) {
+InputPump::InputPump(render::Renderer* renderer, engine::Log& log, bool headless)
+    : impl_(std::make_unique<Impl>()) {
     impl_->renderer = renderer;
     impl_->log = &log;
-    impl_->open_accelerometer();
+    impl_->device_input = !headless;
+    if (impl_->device_input) impl_->open_accelerometer();
     SDL_StopTextInput();
 }
 
@@ -239,6 +264,7 @@ void InputPump::poll_input(engine::Engine& engine) {
     impl_->browser_input(engine, events);
     if (web::device_motion()) return;  // the tilt came from the device
 #endif
+    if (!impl_->device_input) return;
     if (impl_->accelerometer)
         impl_->read_accelerometer(engine);
     else
