@@ -292,10 +292,12 @@ const std::vector<WindowStep>& window_steps() {
 ScriptRunner::Result ScriptRunner::window(std::string_view what) {
     for (const WindowStep& step : window_steps()) {
         if (step.name != what) continue;
-        for (SDL_Event e : step.events)
-            if (SDL_PushEvent(&e) < 0)
-                return failure("window " + std::string(what) + ": SDL's event queue refused the event (" +
-                               SDL_GetError() + ")");
+        for (SDL_Event e : step.events) {
+            if (SDL_PushEvent(&e) >= 0) continue;
+            const std::string why = SDL_GetError();
+            return failure("window " + std::string(what) + ": SDL's event queue refused the event (" +
+                           (why.empty() ? "it is not running" : why) + ")");
+        }
         step_frame_();
         return {true, engine_.quit_requested(), {}};
     }
