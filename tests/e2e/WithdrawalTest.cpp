@@ -156,4 +156,36 @@ TEST(Withdrawal, AChildOnlyADamagedCopyStillHoldsIsWithdrawnFromIt) {
         EXPECT_EQ(files_holding(dir.path(), trace), std::vector<std::string>{}) << trace;
 }
 
+// The same through the data screen of the real executable, by taps: the copy SQLite can
+// open loses the child, and no file of the folder keeps a byte of her.
+TEST(Withdrawal, TheDataScreenCleansTheDamagedCopiesToo) {
+    engine::TempDir dir{"oyunlab-withdraw-screen-copies"};
+    const std::string data = dir.path().string();
+    const std::string source = std::string(OYUNLAB_TEST_SOURCE_DIR) + "/tests/e2e/";
+    std::ofstream(dir.path() / "oyunlab.toml") << "supervisor_codes = [\"Deneme\", \"deneme\"]\n";
+    ASSERT_EQ(
+        run_oyunlab({"--headless", "--script", source + "entry_register.txt", "--data-dir", data}).exit_code,
+        0);
+    const std::string id = participant_of_first_record(data);
+    ASSERT_EQ(id.size(), 16u) << "no participant ID";
+    const auto damaged = dir.path() / "prefs.sqlite3.damaged-20261201-101010";
+    std::string error;
+    ASSERT_TRUE(
+        engine::run_sql_script(dir.path() / "prefs.sqlite3", "VACUUM INTO '" + damaged.string() + "'", error))
+        << error;
+    ASSERT_EQ(files_holding(dir.path(), id).size(), 2u) << "store and damaged copy";
+
+    const auto script = dir.file("withdraw.txt");
+    std::ofstream(script) << "until-scene 5 Entry 1\nclick AnketPanelOpen\nclick SifrePanelOpen\n"
+                             "type inputSifre Deneme\nuntil-scene 5 DataScene\nwait 0.5\n"
+                             "click WithdrawParticipant\nwait 0.3\nclick WithdrawConfirm\nwait 0.5\nquit\n";
+    const auto run = run_oyunlab({"--headless", "--script", script.string(), "--data-dir", data});
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("erased from the damaged copy prefs.sqlite3.damaged-20261201-101010"),
+              std::string::npos)
+        << run.output;
+    for (const std::string& trace : {std::string("Ayşe"), std::string("1. sınıf"), id})
+        EXPECT_EQ(files_holding(dir.path(), trace), std::vector<std::string>{}) << trace;
+}
+
 }  // namespace
