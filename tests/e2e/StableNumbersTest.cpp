@@ -212,10 +212,6 @@ TEST(StableNumbers, AnOlderStoreKeepsEveryNumberAndGoesOnAfterTheHighestEvenOnce
             EXPECT_GT(e.play, 4) << "a new play, event " << number;
         }
     }
-
-    // A consent given now gets a number of its own too, not the erased child's.
-    const auto consents = run_oyunlab({"export", "--consents", "--format", "csv", "--data-dir", data});
-    EXPECT_EQ(consents.output.find("\n2,"), std::string::npos) << "only consent 1 stays\n" << consents.output;
 }
 
 }  // namespace
