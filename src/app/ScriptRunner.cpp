@@ -287,24 +287,40 @@ const std::vector<WindowStep>& window_steps() {
     return steps;
 }
 
+const WindowStep* window_step(std::string_view name) {
+    for (const WindowStep& step : window_steps())
+        if (step.name == name) return &step;
+    return nullptr;
+}
+
 }  // namespace
 
+// Every named event is pushed before the one frame that reads them, as a system may
+// deliver several between two frames.
 ScriptRunner::Result ScriptRunner::window(std::string_view what) {
-    for (const WindowStep& step : window_steps()) {
-        if (step.name != what) continue;
-        for (SDL_Event e : step.events) {
+    std::vector<const WindowStep*> steps;
+    for (std::string_view rest = what; !trim(rest).empty();) {
+        const auto [name, after] = first_word(rest);
+        const WindowStep* step = window_step(name);
+        if (!step) {
+            std::string names;
+            for (const WindowStep& known : window_steps())
+                names += (names.empty() ? "" : ", ") + std::string(known.name);
+            return failure("window needs one or more of " + names + ", not \"" + std::string(name) + "\"");
+        }
+        steps.push_back(step);
+        rest = after;
+    }
+    if (steps.empty()) return failure("window needs an event");
+    for (const WindowStep* step : steps)
+        for (SDL_Event e : step->events) {
             if (SDL_PushEvent(&e) >= 0) continue;
             const std::string why = SDL_GetError();
-            return failure("window " + std::string(what) + ": SDL's event queue refused the event (" +
+            return failure("window " + std::string(step->name) + ": SDL's event queue refused the event (" +
                            (why.empty() ? "it is not running" : why) + ")");
         }
-        step_frame_();
-        return {true, engine_.quit_requested(), {}};
-    }
-    std::string names;
-    for (const WindowStep& step : window_steps())
-        names += (names.empty() ? "" : ", ") + std::string(step.name);
-    return failure("window needs one of " + names + ", not \"" + std::string(what) + "\"");
+    step_frame_();
+    return {true, engine_.quit_requested(), {}};
 }
 
 ScriptRunner::Result ScriptRunner::run_line(std::string_view line) {

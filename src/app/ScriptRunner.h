@@ -29,8 +29,8 @@ namespace app {
 ///   shot FILE.png         save the next frame
 ///   expect-scene NAME     fail unless NAME is the active scene
 ///   quit                  quit as an exit button does
-///   window EVENT          push a window or system event into SDL's queue and run a frame:
-///                         minimize, restore, hide, show, focus-lost, focus-gained,
+///   window EVENT...       push window or system events into SDL's queue, then run one
+///                         frame: minimize, restore, hide, show, focus-lost, focus-gained,
 ///                         background, foreground (the system's), close (the window closed)
 /// A NAME or TEXT that ends a step is the rest of the line; blank lines and lines starting
 /// with # are skipped. Numbers are checked against each step's range (seconds 0 to 3600,

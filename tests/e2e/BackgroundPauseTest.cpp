@@ -154,6 +154,20 @@ TEST(Backgrounding, RepeatedEventsPauseAndResumeOnce) {
     EXPECT_NEAR(std::stoi(dumped(device.dump(), "ShapesTime3")), 4, 1);
 }
 
+// As SDL's X11 window does once while it is made: hidden and shown again before a frame
+// could show anything.
+TEST(Backgrounding, AHideAndShowBetweenTwoFramesIsNoPause) {
+    Device device;
+    const auto run = device.play("Match",
+                                 "window show hide show\nwait 3\nwindow hide show\nwait 3\n"
+                                 "window minimize restore\nclick RouterShapesButton\nwait 0.5\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    const auto events = exported_events(device.data);
+    EXPECT_EQ(count(events, "paused"), 0);
+    EXPECT_EQ(count(events, "resumed"), 0);
+    EXPECT_NEAR(std::stoi(dumped(device.dump(), "ShapesTime3")), 6, 1);
+}
+
 TEST(Backgrounding, OnAMenuLogsThePauseOutsideAnyPlay) {
     Device device;
     const auto run = device.play("Entry 1", "wait 1\nwindow minimize\nwait 10\nwindow restore\nwait 1\n");
@@ -186,7 +200,8 @@ TEST(Backgrounding, AnUnknownWindowStepFailsTheScriptWithTheNames) {
     Device device;
     const auto run = device.play("Entry 1", "window iconify\n");
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_NE(run.output.find("window needs one of minimize, restore"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("window needs one or more of minimize, restore"), std::string::npos)
+        << run.output;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/render/Renderer.h"
@@ -63,6 +65,9 @@ struct InputPump::Impl {
     bool key_tilt_active = false;
     engine::Vec2 last_touch;   // where the field that takes text input was touched
     bool device_input = true;  // sensor and arrow keys: not without a screen
+    // Where the events of this poll leave the application: a window that hides and shows
+    // again within one poll (as SDL's X11 window does once while it is made) never went away.
+    std::optional<bool> away_after_poll;
 
     ~Impl() {
         if (accelerometer) SDL_SensorClose(accelerometer);
@@ -97,15 +102,19 @@ struct InputPump::Impl {
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 if (focus_lost_listener()) focus_lost_listener()();
                 break;
+#ifndef __EMSCRIPTEN__
+            // In a browser the page says when it is hidden (browser_input); the library's
+            // window there hides and shows itself once at start-up, unseen by anyone.
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:
-                tell_lifecycle(true);
+                away_after_poll = true;
                 break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_SHOWN:
-                tell_lifecycle(false);
+                away_after_poll = false;
                 break;
+#endif
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 if (renderer) {
                     renderer->refresh_size();
@@ -126,10 +135,10 @@ struct InputPump::Impl {
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
             case SDL_APP_DIDENTERBACKGROUND:
-                tell_lifecycle(true);
+                away_after_poll = true;
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                tell_lifecycle(false);
+                away_after_poll = false;
                 break;
             case SDL_WINDOWEVENT:
                 window_event(e.window, in);
@@ -218,7 +227,7 @@ struct InputPump::Impl {
     /// What the page gathers beside SDL's events: text from the HTML input over the focused
     /// field, tilt from devicemotion, and the page going to the background.
     void browser_input(engine::Engine& engine, ui::EventSystem* events) {
-        if (const auto background = web::take_background_change()) tell_lifecycle(*background);
+        if (const auto background = web::take_background_change()) away_after_poll = *background;
         if (const auto edit = web::take_text_edit(); edit && events) {
             for (int i = 0; i < edit->backspaces; ++i) events->press_key(ui::Key::Backspace);
             if (!edit->inserted.empty()) events->type_text(edit->inserted);
@@ -262,6 +271,9 @@ void InputPump::poll_input(engine::Engine& engine) {
     while (SDL_PollEvent(&e)) impl_->handle(e, engine);
 #ifdef __EMSCRIPTEN__
     impl_->browser_input(engine, events);
+#endif
+    if (const auto away = std::exchange(impl_->away_after_poll, std::nullopt)) tell_lifecycle(*away);
+#ifdef __EMSCRIPTEN__
     if (web::device_motion()) return;  // the tilt came from the device
 #endif
     if (!impl_->device_input) return;

@@ -19,10 +19,11 @@ namespace input {
 bool is_full_screen_key(int key, unsigned modifiers);
 
 /// Told when the application goes to the background (true) and when it comes back (false),
-/// as the events arrive: the system's background and foreground events, the window
+/// once per poll, where that poll's events leave it (a hide and show within one poll is
+/// no change): the system's background and foreground events, the window
 /// minimized or hidden and then restored, maximized or shown, or (in a browser) the page
-/// hidden and shown. A repeat of the same state is passed on too. One listener for the
-/// process.
+/// hidden and shown (in a browser only the page's visibility counts). A repeat of the same
+/// state is passed on too. One listener for the process.
 void set_lifecycle_listener(std::function<void(bool background)> listener);
 /// Told when the window loses the keyboard focus: the game goes on (another window came
 /// in front), so this is no pause; a good moment to put pending data on disk.
