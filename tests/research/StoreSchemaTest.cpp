@@ -122,6 +122,27 @@ TEST_F(StoreSchema, AConsentErasedWithItsChildKeepsItsNumber) {
     }
 }
 
+// After "erase all" the numbering goes on: an export made before cites numbers that no
+// later event may take.
+TEST_F(StoreSchema, EventNumbersGoOnAfterEverythingWasErased) {
+    write_full_store();
+    auto store = open();
+    store->delete_all();
+    auto& tables = *store->research_tables();
+    ASSERT_EQ(tables.event_count(), 0);
+    engine::EventRow row;
+    row.play = tables.last_play() + 1;
+    row.kind = "touch";
+    ASSERT_TRUE(tables.append_events(std::span(&row, 1)));
+    std::int64_t id = 0, play = 0;
+    tables.for_each_event([&](const engine::EventRow& stored) {
+        id = stored.id;
+        play = stored.play;
+    });
+    EXPECT_EQ(id, 2) << "event 1 was given before the erasing";
+    EXPECT_EQ(play, 2) << "play 1 was given before the erasing";
+}
+
 struct ForeignCase {
     const char* name;
     const char* sql;
