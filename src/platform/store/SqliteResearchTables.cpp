@@ -84,6 +84,8 @@ SqliteResearchTables::SqliteResearchTables(sqlite3* db, Log& log, ForgetKeys for
 
 SqliteResearchTables::~SqliteResearchTables() {
     sqlite3_finalize(insert_event_);
+    sqlite3_finalize(last_given_);
+    sqlite3_finalize(raise_given_);
 }
 
 bool SqliteResearchTables::execute(const char* sql) {
@@ -101,18 +103,28 @@ bool SqliteResearchTables::in_transaction(const std::function<bool()>& work, con
 }
 
 std::int64_t SqliteResearchTables::last_given(const char* kind) const {
-    Statement query(db_, "SELECT last FROM numbers_given WHERE name = ?1");
-    query.bind(1, std::string(kind));
-    return query.step() == SQLITE_ROW ? query.integer(0) : 0;
+    if (!last_given_ && sqlite3_prepare_v3(db_, "SELECT last FROM numbers_given WHERE name = ?1", -1,
+                                           SQLITE_PREPARE_PERSISTENT, &last_given_, nullptr) != SQLITE_OK)
+        return 0;
+    sqlite3_bind_text(last_given_, 1, kind, -1, SQLITE_STATIC);
+    const std::int64_t last =
+        sqlite3_step(last_given_) == SQLITE_ROW ? sqlite3_column_int64(last_given_, 0) : 0;
+    sqlite3_reset(last_given_);
+    return last;
 }
 
 bool SqliteResearchTables::raise_given(const char* kind, std::int64_t last) {
-    return Statement(db_,
-                     "INSERT INTO numbers_given (name, last) VALUES (?1, ?2) "
-                     "ON CONFLICT (name) DO UPDATE SET last = max(last, excluded.last)")
-        .bind(1, std::string(kind))
-        .bind(2, sqlite3_int64{last})
-        .run();
+    if (!raise_given_ &&
+        sqlite3_prepare_v3(db_,
+                           "INSERT INTO numbers_given (name, last) VALUES (?1, ?2) "
+                           "ON CONFLICT (name) DO UPDATE SET last = max(last, excluded.last)",
+                           -1, SQLITE_PREPARE_PERSISTENT, &raise_given_, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_text(raise_given_, 1, kind, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(raise_given_, 2, last);
+    const bool done = sqlite3_step(raise_given_) == SQLITE_DONE;
+    sqlite3_reset(raise_given_);
+    return done;
 }
 
 bool SqliteResearchTables::insert_event(const EventRow& row, std::int64_t id) {
@@ -136,9 +148,9 @@ bool SqliteResearchTables::append_events(std::span<const EventRow> rows) {
     if (rows.empty()) return true;
     return in_transaction(
         [&] {
-            // Numbers follow the highest ever given, so an erased event's number stays its own.
-            std::int64_t id = std::max<std::int64_t>(last_given("event"),
-                                                     single_integer(db_, "SELECT max(id) FROM events"));
+            // Numbers follow the highest ever given (which the open brought up to the
+            // file's), so an erased event's number stays its own.
+            std::int64_t id = last_given("event");
             std::int64_t play = 0;
             for (const EventRow& row : rows) {
                 if (!insert_event(row, ++id)) return false;

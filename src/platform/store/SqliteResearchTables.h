@@ -65,6 +65,9 @@ private:
     Log& log_;
     ForgetKeys forget_keys_;
     sqlite3_stmt* insert_event_ = nullptr;
+    // Prepared at their first use: a file only read may be older than numbers_given.
+    mutable sqlite3_stmt* last_given_ = nullptr;
+    sqlite3_stmt* raise_given_ = nullptr;
     int erasures_ = 0;
     int write_failures_ = 0;
 };
