@@ -204,8 +204,8 @@ int run_game(Runtime& runtime, const Options& options) {
     ui::EventSystem events;
     // Before the first scene, so that every body of every scene is in the world.
     engine::PhysicsWorld physics(e);
-    std::unique_ptr<input::InputPump> pump;
-    if (!headless) pump = std::make_unique<input::InputPump>(renderer.get(), log);
+    // Headless too: a script's window events come through SDL's queue like real ones.
+    auto pump = std::make_unique<input::InputPump>(renderer.get(), log, headless);
 
     std::unique_ptr<engine::AudioDevice> audio = engine::open_mixer_audio(log);
     if (audio) engine::set_audio_device(audio.get());

@@ -1,5 +1,6 @@
 #include "app/Runtime.h"
 
+#include "app/BackgroundPause.h"
 #include "platform/input/InputPump.h"
 #include "records/Keys.h"
 #include "research/Research.h"
@@ -50,8 +51,7 @@ void Runtime::start_event_log(bool simulated_frames) {
         std::make_unique<research::EventLogHooks>(*events, simulated_frames ? &frame_clock : nullptr);
     engine->add_subsystem(event_hooks.get());
     research::install(events.get());
-    input::set_lifecycle_listener(
-        [log = events.get()](bool background) { background ? log->paused() : log->resumed(); });
+    input::set_lifecycle_listener([this](bool away) { set_in_background(*engine, events.get(), away); });
     input::set_focus_lost_listener([log = events.get()] { log->commit(); });
 }
 

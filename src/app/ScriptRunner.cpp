@@ -1,9 +1,12 @@
 #include "app/ScriptRunner.h"
 
+#include <SDL.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -159,9 +162,11 @@ ScriptRunner::Result ScriptRunner::type(std::string_view rest) {
 
 ScriptRunner::Result ScriptRunner::select(std::string_view rest) {
     const auto [name, index_text] = last_word(rest);
-    if (name.empty() || index_text.empty()) return failure("select needs a drop-down name and an option index");
+    if (name.empty() || index_text.empty())
+        return failure("select needs a drop-down name and an option index");
     double index = 0;
-    if (Result r = checked_number(index_text, "select: the option index", kOptionIndex, index); !r.ok) return r;
+    if (Result r = checked_number(index_text, "select: the option index", kOptionIndex, index); !r.ok)
+        return r;
     engine::GameObject* object = find_shown(name);
     ui::Dropdown* list = object ? object->get<ui::Dropdown>() : nullptr;
     if (!list) return failure("select: no shown drop-down named \"" + std::string(name) + "\"");
@@ -190,10 +195,14 @@ ScriptRunner::Result ScriptRunner::wait(std::string_view rest) {
     double seconds = 0;
     if (Result r = checked_number(rest, "wait: the seconds", kSeconds, seconds); !r.ok) return r;
     const double until = engine_.time() + seconds;
+    // In the background game time stands still: the seconds pass on the frames instead.
+    double away = 0;
     // Bounded by real frames too, so a paused game (time scale 0) cannot hang the script.
     const long limit = static_cast<long>(seconds / kFrame * 20) + 120;
-    for (long i = 0; engine_.time() < until - 1e-9 && i < limit && !engine_.quit_requested(); ++i)
+    for (long i = 0; engine_.time() + away < until - 1e-9 && i < limit && !engine_.quit_requested(); ++i) {
         step_frame_();
+        if (engine_.in_background()) away += engine_.unscaled_delta_time();
+    }
     return {};
 }
 
@@ -201,7 +210,8 @@ ScriptRunner::Result ScriptRunner::until_scene(std::string_view rest) {
     const auto [seconds_text, name] = first_word(rest);
     if (seconds_text.empty() || name.empty()) return failure("until-scene needs SECONDS and a scene name");
     double seconds = 0;
-    if (Result r = checked_number(seconds_text, "until-scene: the seconds", kSeconds, seconds); !r.ok) return r;
+    if (Result r = checked_number(seconds_text, "until-scene: the seconds", kSeconds, seconds); !r.ok)
+        return r;
     const double until = engine_.time() + seconds;
     const long limit = static_cast<long>(seconds / kFrame * 20) + 120;
     for (long i = 0; i < limit && !engine_.quit_requested(); ++i) {
@@ -241,6 +251,78 @@ ScriptRunner::Result ScriptRunner::shot(std::string_view file) {
     return {};
 }
 
+namespace {
+
+// What each `window` step asks SDL to deliver, in the order a system sends it.
+struct WindowStep {
+    std::string_view name;
+    std::vector<SDL_Event> events;
+};
+
+SDL_Event window_event(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = static_cast<Uint8>(id);
+    return e;
+}
+
+SDL_Event plain_event(SDL_EventType type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+const std::vector<WindowStep>& window_steps() {
+    static const std::vector<WindowStep> steps = {
+        {"minimize", {window_event(SDL_WINDOWEVENT_MINIMIZED)}},
+        {"restore", {window_event(SDL_WINDOWEVENT_RESTORED)}},
+        {"hide", {window_event(SDL_WINDOWEVENT_HIDDEN)}},
+        {"show", {window_event(SDL_WINDOWEVENT_SHOWN)}},
+        {"focus-lost", {window_event(SDL_WINDOWEVENT_FOCUS_LOST)}},
+        {"focus-gained", {window_event(SDL_WINDOWEVENT_FOCUS_GAINED)}},
+        {"background", {plain_event(SDL_APP_WILLENTERBACKGROUND), plain_event(SDL_APP_DIDENTERBACKGROUND)}},
+        {"foreground", {plain_event(SDL_APP_WILLENTERFOREGROUND), plain_event(SDL_APP_DIDENTERFOREGROUND)}},
+        {"close", {window_event(SDL_WINDOWEVENT_CLOSE), plain_event(SDL_QUIT)}},
+    };
+    return steps;
+}
+
+const WindowStep* window_step(std::string_view name) {
+    for (const WindowStep& step : window_steps())
+        if (step.name == name) return &step;
+    return nullptr;
+}
+
+}  // namespace
+
+// Every named event is pushed before the one frame that reads them, as a system may
+// deliver several between two frames.
+ScriptRunner::Result ScriptRunner::window(std::string_view what) {
+    std::vector<const WindowStep*> steps;
+    for (std::string_view rest = what; !trim(rest).empty();) {
+        const auto [name, after] = first_word(rest);
+        const WindowStep* step = window_step(name);
+        if (!step) {
+            std::string names;
+            for (const WindowStep& known : window_steps())
+                names += (names.empty() ? "" : ", ") + std::string(known.name);
+            return failure("window needs one or more of " + names + ", not \"" + std::string(name) + "\"");
+        }
+        steps.push_back(step);
+        rest = after;
+    }
+    if (steps.empty()) return failure("window needs an event");
+    for (const WindowStep* step : steps)
+        for (SDL_Event e : step->events) {
+            if (SDL_PushEvent(&e) >= 0) continue;
+            const std::string why = SDL_GetError();
+            return failure("window " + std::string(step->name) + ": SDL's event queue refused the event (" +
+                           (why.empty() ? "it is not running" : why) + ")");
+        }
+    step_frame_();
+    return {true, engine_.quit_requested(), {}};
+}
+
 ScriptRunner::Result ScriptRunner::run_line(std::string_view line) {
     line = trim(line);
     if (line.empty() || line.front() == '#') return {};
@@ -252,6 +334,7 @@ ScriptRunner::Result ScriptRunner::run_line(std::string_view line) {
     if (step == "until-scene") return until_scene(rest);
     if (step == "tilt") return tilt(rest);
     if (step == "shot") return shot(rest);
+    if (step == "window") return window(rest);
     if (step == "expect-scene") {
         if (engine_.active_scene_name() == rest) return {};
         return failure("expect-scene: the active scene is \"" + engine_.active_scene_name() + "\", not \"" +

@@ -29,10 +29,13 @@ namespace app {
 ///   shot FILE.png         save the next frame
 ///   expect-scene NAME     fail unless NAME is the active scene
 ///   quit                  quit as an exit button does
+///   window EVENT...       push window or system events into SDL's queue, then run one
+///                         frame: minimize, restore, hide, show, focus-lost, focus-gained,
+///                         background, foreground (the system's), close (the window closed)
 /// A NAME or TEXT that ends a step is the rest of the line; blank lines and lines starting
 /// with # are skipped. Numbers are checked against each step's range (seconds 0 to 3600,
-/// option indexes whole, tilt within 1 g); a step outside it fails with the reason. Touches go through engine::Input, so they reach the event system
-/// like real ones. Autoplay players use run_line the same way.
+/// option indexes whole, tilt within 1 g); a step outside it fails with the reason. Touches go through
+/// engine::Input, so they reach the event system like real ones. Autoplay players use run_line the same way.
 class ScriptRunner {
 public:
     struct Result {
@@ -68,6 +71,7 @@ private:
     Result until_scene(std::string_view rest);
     Result tilt(std::string_view rest);
     Result shot(std::string_view file);
+    Result window(std::string_view what);
 
     engine::Engine& engine_;
     std::function<void()> step_frame_;

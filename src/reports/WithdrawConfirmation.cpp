@@ -127,12 +127,17 @@ void WithdrawConfirmation::WithdrawConfirm() {
         return;
     }
     if (manager) write_report_file(manager->a, manager->exitTime, manager->dayTime);
-    const bool scrubbed =
-        research::scrub_child_traces(engine::files().data_folder(), counts->traces, engine::log());
+    const auto left = research::scrub_child_traces(engine::files().data_folder(), counts->participant,
+                                                   counts->traces, engine::log());
     for (std::int32_t session : sessions) show_withdrawn(session);
-    set_text(statusText, participant + " kimlikli katılımcının " + std::to_string(counts->records) +
-                             " kaydı silindi." +
-                             (scrubbed ? "" : " Veri klasöründeki bir dosya temizlenemedi; günlüğe bakın."));
+    std::string names;
+    for (const auto& name : left) names += (names.empty() ? "" : ", ") + name;
+    set_text(statusText,
+             participant + " kimlikli katılımcının " + std::to_string(counts->records) + " kaydı silindi." +
+                 (left.empty() ? ""
+                               : " Şu dosyalar temizlenemedi, çocuğun verisi içlerinde duruyor: " + names +
+                                     " (başka çocukların kayıtlarını da tutabilirler; "
+                                     "gerekmiyorlarsa elle silin)."));
 }
 
 void WithdrawConfirmation::WithdrawCancel() {

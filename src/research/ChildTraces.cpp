@@ -7,6 +7,7 @@
 
 #include "platform/services/Log.h"
 #include "platform/services/UrlOpener.h"
+#include "research/DamagedCopies.h"
 
 namespace research {
 
@@ -63,16 +64,19 @@ bool drop_lines_holding(const std::filesystem::path& file, const std::vector<std
 
 }  // namespace
 
-bool scrub_child_traces(const std::filesystem::path& folder, const std::vector<std::string>& traces,
-                        engine::Log& log) {
+std::vector<std::string> scrub_child_traces(const std::filesystem::path& folder,
+                                            const std::string& participant,
+                                            const std::vector<std::string>& traces, engine::Log& log) {
+    // First the damaged store copies: the texts they knew the child by are scrubbed below too.
+    DamagedCopiesCleaning copies = withdraw_from_damaged_copies(folder, participant, traces, log);
+    std::vector<std::string> left = std::move(copies.left);
     std::vector<std::string> needles;
-    for (const auto& trace : traces) {
+    for (const auto& trace : copies.traces) {
         if (trace.empty()) continue;
         needles.push_back(trace);
         if (const std::string escaped = engine::url_escape(trace); escaped != trace)
             needles.push_back(escaped);
     }
-    bool ok = true;
     const auto copy = folder / kMailingCopy;
     if (std::filesystem::exists(copy)) {
         const auto report = read_all(folder / kReportFile);
@@ -81,21 +85,23 @@ bool scrub_child_traces(const std::filesystem::path& folder, const std::vector<s
             if (!std::filesystem::remove(copy, gone)) {
                 log.line(std::string("withdraw: could not replace ") + kMailingCopy +
                          "; it may still hold the child");
-                ok = false;
+                left.push_back(kMailingCopy);
             }
         }
     }
-    if (needles.empty()) return ok;
-    ok = drop_lines_holding(folder / engine::kOpenedLinksFile, needles, log) && ok;
+    if (needles.empty()) return left;
+    auto scrub = [&](const std::filesystem::path& file) {
+        if (!drop_lines_holding(file, needles, log)) left.push_back(file.filename().string());
+    };
+    scrub(folder / engine::kOpenedLinksFile);
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name.starts_with(kLogPrefix))
-            ok = drop_lines_holding(entry.path(), needles, log) && ok;
+        if (entry.is_regular_file() && name.starts_with(kLogPrefix)) scrub(entry.path());
     }
     for (const auto& entry : std::filesystem::directory_iterator(folder / kExportFolder, error))
-        if (entry.is_regular_file()) ok = drop_lines_holding(entry.path(), needles, log) && ok;
-    return ok;
+        if (entry.is_regular_file()) scrub(entry.path());
+    return left;
 }
 
 }  // namespace research

@@ -58,6 +58,15 @@ std::vector<std::string> traces_of(const engine::PrefsStore& store, const std::s
 
 }  // namespace
 
+bool holds_participant(const engine::PrefsStore& store, const std::string& participant) {
+    const engine::ResearchTables* tables = store.research_tables();
+    const std::string wanted = canonical_participant_id(participant);
+    if (!tables || wanted.empty()) return false;
+    for (const auto& stamp : tables->stamps())
+        if (canonical_participant_id(stamp.participant) == wanted) return true;
+    return false;
+}
+
 std::optional<Withdrawn> withdraw_participant(engine::PrefsStore& store, const std::string& participant,
                                               engine::Log& log) {
     engine::ResearchTables* tables = store.research_tables();

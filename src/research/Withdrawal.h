@@ -30,6 +30,9 @@ struct Withdrawn : engine::ErasedCounts {
 /// registration of a new child ("FirstScene" and "Guide" 0), since the menu would
 /// otherwise go on with the withdrawn child. Logs what was erased, as counts. Nothing
 /// when the ID names no record or the transaction failed (logged).
+/// Whether a record of the store carries the participant ID (matched as withdrawal matches).
+bool holds_participant(const engine::PrefsStore& store, const std::string& participant);
+
 std::optional<Withdrawn> withdraw_participant(engine::PrefsStore& store, const std::string& participant,
                                               engine::Log& log);
 

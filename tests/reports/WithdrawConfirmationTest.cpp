@@ -12,6 +12,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/store/ResearchTables.h"
+#include "platform/store/SqliteScript.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Layout.h"
@@ -233,15 +234,20 @@ TEST_F(WithdrawOnTheDataScreen, OnlyATouchOnConfirmErasesStrayTouchesDoNot) {
     EXPECT_TRUE(tables().stamp(3));
 }
 
+std::string read_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 /// Names of the data folder's files that hold `needle` byte for byte.
 std::vector<std::string> files_holding(const std::filesystem::path& folder, const std::string& needle) {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (bytes.str().find(needle) != std::string::npos) found.push_back(entry.path().filename().string());
+        if (read_bytes(entry.path()).find(needle) != std::string::npos)
+            found.push_back(entry.path().filename().string());
     }
     return found;
 }
@@ -269,6 +275,38 @@ TEST_F(WithdrawOnTheDataScreen, TheCurrentChildLeavesNoByteInTheFolderAndTheMail
         << "the mail link was opened, with the child who stays";
     EXPECT_EQ(world.prefs().get_int("FirstScene"), 0)
         << "Mert's record was the newest: a new child registers next";
+}
+
+// Damaged stores moved aside earlier hold Mert too: the one SQLite can open loses him (and
+// keeps Ayşe); the one it cannot is left as it is and named on the screen.
+TEST_F(WithdrawOnTheDataScreen, DamagedStoreCopiesLoseTheChildOrAreNamedOnTheScreen) {
+    const auto folder = world.data_folder();
+    const auto readable = folder / "prefs.sqlite3.damaged-20261201-101010";
+    const auto broken = folder / "prefs.sqlite3.damaged-20261202-111111";
+    std::string error;
+    ASSERT_TRUE(
+        engine::run_sql_script(folder / "prefs.sqlite3", "VACUUM INTO '" + readable.string() + "'", error))
+        << error;
+    const std::string mert = participant(3);
+    const std::string broken_bytes = std::string("SQLite format 3\0", 16) + std::string(4000, '\x5a') +
+                                     "PlayerName3Mert" + mert + std::string(100, '\x01');
+    std::ofstream(broken, std::ios::binary) << broken_bytes;
+    ASSERT_NE(read_bytes(readable).find("Mert"), std::string::npos) << "the copy holds him before";
+
+    tap(centre_of(withdraw().withdrawButtons[2]->object()));
+    tap(centre_of(world.get<ui::Button>("WithdrawConfirm").object()));
+
+    for (const std::string& trace : {std::string("Mert"), mert})
+        EXPECT_EQ(files_holding(folder, trace), std::vector<std::string>{broken.filename().string()})
+            << trace;
+    EXPECT_EQ(files_holding(folder, "Mert hakkında not"), std::vector<std::string>{});
+    EXPECT_EQ(read_bytes(broken), broken_bytes) << "a copy that cannot be opened is not touched";
+    EXPECT_NE(read_bytes(readable).find("Ayşe hakkında not"), std::string::npos)
+        << "the other child stays in the copy";
+    const std::string status = withdraw().statusText->text;
+    EXPECT_NE(status.find("temizlenemedi"), std::string::npos) << status;
+    EXPECT_NE(status.find(broken.filename().string()), std::string::npos) << status;
+    EXPECT_EQ(status.find(readable.filename().string()), std::string::npos) << status;
 }
 
 }  // namespace

@@ -104,6 +104,45 @@ TEST_F(StoreSchema, AFileFromBeforeConsentsNamedTheirChildGainsTheColumnsAndKeep
     }
 }
 
+// A consent withdrawn with its child (the newest one) keeps its number: the next consent
+// gets a new one, in this run and after a reopening.
+TEST_F(StoreSchema, AConsentErasedWithItsChildKeepsItsNumber) {
+    for (int run = 0; run < 2; ++run) {
+        auto store = open();
+        auto& tables = *store->research_tables();
+        if (run == 0) {
+            ASSERT_TRUE(tables.add_consent({"2026-03-05T14:22:09Z", "1", "", 0}));
+            ASSERT_TRUE(tables.add_consent({"2026-03-06T09:00:00Z", "1", "", 0}));
+            ASSERT_EQ(tables.claim_consent("P-7K2M-9XQ4-RT3A")->id, 2);
+            ASSERT_TRUE(tables.put_stamp({1, "P-7K2M-9XQ4-RT3A", "2026-03-06T09:00:00Z", "1", "0.1.0", ""}));
+            ASSERT_EQ(tables.erase_participant("P-7K2M-9XQ4-RT3A", {})->consents, 1);
+        }
+        ASSERT_TRUE(tables.add_consent({"2026-03-07T09:00:00Z", "1", "", 0}));
+        EXPECT_EQ(tables.latest_consent()->id, run == 0 ? 3 : 4) << "run " << run;
+    }
+}
+
+// After "erase all" the numbering goes on: an export made before cites numbers that no
+// later event may take.
+TEST_F(StoreSchema, EventNumbersGoOnAfterEverythingWasErased) {
+    write_full_store();
+    auto store = open();
+    store->delete_all();
+    auto& tables = *store->research_tables();
+    ASSERT_EQ(tables.event_count(), 0);
+    engine::EventRow row;
+    row.play = tables.last_play() + 1;
+    row.kind = "touch";
+    ASSERT_TRUE(tables.append_events(std::span(&row, 1)));
+    std::int64_t id = 0, play = 0;
+    tables.for_each_event([&](const engine::EventRow& stored) {
+        id = stored.id;
+        play = stored.play;
+    });
+    EXPECT_EQ(id, 2) << "event 1 was given before the erasing";
+    EXPECT_EQ(play, 2) << "play 1 was given before the erasing";
+}
+
 struct ForeignCase {
     const char* name;
     const char* sql;

@@ -30,6 +30,8 @@ public:
     int play(const std::string& clip, bool loop, float volume) override;
     void stop(int channel) override;
     bool is_playing(int channel) const override;
+    /// Nothing to do: clips follow game time, which stands still in the background.
+    void set_paused(bool) override {}
 
     /// The clips heard now (playing, not silent) whose path starts with `prefix`.
     std::vector<std::string> heard(std::string_view prefix = "voices/") const;

@@ -50,7 +50,7 @@ void play(engine::Sound* sound) {
 
 /// Whole seconds from a to b, the fraction dropped toward zero.
 std::int32_t whole_seconds(const engine::DateTime& a, const engine::DateTime& b) {
-    return static_cast<std::int32_t>(std::trunc(engine::seconds_between(a, b)));
+    return static_cast<std::int32_t>(std::trunc(engine::foreground_seconds_between(a, b)));
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ void cardsManager1::start() {
 
 void cardsManager1::update() {
     date2 = engine::clock().now();
-    seconds = engine::seconds_between(date1, date2);
+    seconds = engine::foreground_seconds_between(date1, date2);
     SetTime();
     count_touches();
     if (touchText) touchText->text = std::to_string(touchCounter);

@@ -217,7 +217,7 @@ void ManagerEmotions::silence_prompt(EmotionStack* panel) {
 
 void ManagerEmotions::store_play_time() {
     date2 = engine::clock().now();
-    const double seconds = engine::seconds_between(date1, date2);
+    const double seconds = engine::foreground_seconds_between(date1, date2);
     engine::prefs().set_int(key::PlayTimeEmotions, static_cast<std::int32_t>(seconds));
 }
 

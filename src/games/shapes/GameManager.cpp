@@ -144,7 +144,7 @@ void GameManager::HomePanelClose() {
 
 void GameManager::store_play_time() {
     date2 = engine::clock().now();
-    const double seconds = engine::seconds_between(date1, date2);
+    const double seconds = engine::foreground_seconds_between(date1, date2);
     engine::prefs().set_int(key::PlayTimeShapes, static_cast<std::int32_t>(seconds));
 }
 

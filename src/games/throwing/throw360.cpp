@@ -225,7 +225,7 @@ void throw360::HideBoy() {
 void throw360::store_play_time() {
     date2 = engine::clock().now();
     engine::prefs().set_int(key::PlayTime360,
-                            static_cast<std::int32_t>(engine::seconds_between(date1, date2)));
+                            static_cast<std::int32_t>(engine::foreground_seconds_between(date1, date2)));
 }
 
 void throw360::wired() const {

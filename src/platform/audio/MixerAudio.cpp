@@ -50,6 +50,7 @@ public:
             log_.line("audio: cannot play " + clip + ": " + Mix_GetError() + "; it is skipped");
             return -1;
         }
+        if (paused_) Mix_Pause(channel);
         serials_[channel] = (serials_[channel] + 1) % kSerialLimit;
         return (serials_[channel] << kChannelBits) | channel;
     }
@@ -60,6 +61,12 @@ public:
 
     bool is_playing(int handle) const override {
         return owns(handle) && Mix_Playing(handle & ((1 << kChannelBits) - 1)) != 0;
+    }
+
+    void set_paused(bool paused) override {
+        paused_ = paused;
+        // A paused channel still counts as playing, so no other clip takes it meanwhile.
+        paused ? Mix_Pause(-1) : Mix_Resume(-1);
     }
 
 private:
@@ -90,6 +97,7 @@ private:
     Log& log_;
     std::map<std::string, Mix_Chunk*, std::less<>> chunks_;
     std::vector<int> serials_;  // per channel: the serial of its latest play
+    bool paused_ = false;
 };
 
 }  // namespace

@@ -15,6 +15,9 @@ public:
     virtual int play(const std::string& clip, bool loop, float volume) = 0;
     virtual void stop(int channel) = 0;
     virtual bool is_playing(int channel) const = 0;
+    /// Holds every clip where it is (and clips started meanwhile at their start) while the
+    /// application is in the background; false goes on from there.
+    virtual void set_paused(bool paused) = 0;
 };
 
 /// The current audio device, or null.

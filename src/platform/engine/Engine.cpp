@@ -5,6 +5,7 @@
 
 #include "platform/engine/Animator.h"
 #include "platform/engine/Subsystem.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 
 namespace engine {
@@ -302,7 +303,7 @@ void Engine::step(float seconds) {
     in_frame_ = true;
     apply_pending_load();
     unscaled_delta_ = seconds;
-    delta_time_ = seconds * time_scale;
+    delta_time_ = in_background() ? 0.0f : seconds * time_scale;
     time_ += delta_time_;
     ++frame_count_;
 
@@ -320,6 +321,17 @@ void Engine::step(float seconds) {
     in_frame_ = false;
     if (quit_requested_ && !quit_done_) dispatch_quit();
     for (Subsystem* s : std::vector<Subsystem*>(subsystems_)) s->end_frame(*this);
+}
+
+void Engine::set_in_background(bool away) {
+    const auto now = clock().now().steady;
+    away ? background_.went_away(now) : background_.came_back(now);
+}
+
+double Engine::foreground_seconds_between(const DateTime& a, const DateTime& b) const {
+    const double seconds = seconds_between(a, b);
+    if (seconds <= 0) return seconds;
+    return seconds - background_.seconds_within(a.steady, b.steady);
 }
 
 void Engine::quit() {
@@ -369,6 +381,9 @@ Files& files() {
 }
 Input& input() {
     return Engine::current().input();
+}
+double foreground_seconds_between(const DateTime& a, const DateTime& b) {
+    return Engine::current().foreground_seconds_between(a, b);
 }
 double time() {
     return Engine::current().time();

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/BackgroundTime.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Scene.h"
@@ -21,6 +22,7 @@ class Log;
 class PrefsStore;
 class Random;
 class Settings;
+struct DateTime;
 struct Device;
 class Subsystem;
 
@@ -114,6 +116,14 @@ public:
     /// Global speed factor of game time (1 normal, 0 paused).
     float time_scale = 1;
 
+    /// The application went to the background (true) or came back. While away, game time
+    /// stands still whatever the time scale: timers, prompts, tweens, animators, physics
+    /// and videos wait; frames still run, so that input and the event log go on.
+    void set_in_background(bool away);
+    bool in_background() const { return background_.away(); }
+    /// Seconds from a to b (monotonic readings of clock()) spent in the foreground.
+    double foreground_seconds_between(const DateTime& a, const DateTime& b) const;
+
     /// Quits: at the end of the current frame (at once when no frame runs) every live
     /// component is told on_application_quit, once; then quit_requested() stays true.
     void quit();
@@ -161,6 +171,7 @@ private:
     Scheduler scheduler_;
     TweenRunner tweens_;
     Input input_;
+    BackgroundTime background_;
     std::vector<Subsystem*> subsystems_;
     std::vector<Animator*> animators_;
     std::vector<Component*> not_started_;
@@ -192,6 +203,8 @@ Input& input();
 /// Defined in platform/services/Settings.cpp and Device.cpp.
 Settings& settings();
 const Device& device();
+/// Seconds from a to b that the application spent in the foreground: what a play lasted.
+double foreground_seconds_between(const DateTime& a, const DateTime& b);
 /// Game time of the current frame and its duration.
 double time();
 float delta_time();

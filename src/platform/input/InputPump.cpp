@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/render/Renderer.h"
@@ -61,7 +63,11 @@ struct InputPump::Impl {
     bool text_input = false;
     engine::Vec2 key_tilt;
     bool key_tilt_active = false;
-    engine::Vec2 last_touch;  // where the field that takes text input was touched
+    engine::Vec2 last_touch;   // where the field that takes text input was touched
+    bool device_input = true;  // sensor and arrow keys: not without a screen
+    // Where the events of this poll leave the application: a window that hides and shows
+    // again within one poll (as SDL's X11 window does once while it is made) never went away.
+    std::optional<bool> away_after_poll;
 
     ~Impl() {
         if (accelerometer) SDL_SensorClose(accelerometer);
@@ -90,6 +96,36 @@ struct InputPump::Impl {
         return fingers[id] = next;
     }
 
+    void window_event(const SDL_WindowEvent& window, engine::Input& in) {
+        switch (window.event) {
+            // Focus alone is no pause: another window in front leaves this one seen.
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                if (focus_lost_listener()) focus_lost_listener()();
+                break;
+#ifndef __EMSCRIPTEN__
+            // In a browser the page says when it is hidden (browser_input); the library's
+            // window there hides and shows itself once at start-up, unseen by anyone.
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                away_after_poll = true;
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN:
+                away_after_poll = false;
+                break;
+#endif
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (renderer) {
+                    renderer->refresh_size();
+                    in.set_screen_size(renderer->size());
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
     void handle(const SDL_Event& e, engine::Engine& engine) {
         engine::Input& in = engine.input();
         ui::EventSystem* events = ui::EventSystem::current();
@@ -98,18 +134,14 @@ struct InputPump::Impl {
                 engine.quit();
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-                tell_lifecycle(true);
+            case SDL_APP_DIDENTERBACKGROUND:
+                away_after_poll = true;
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                tell_lifecycle(false);
+                away_after_poll = false;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focus_lost_listener())
-                    focus_lost_listener()();
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer) {
-                    renderer->refresh_size();
-                    in.set_screen_size(renderer->size());
-                }
+                window_event(e.window, in);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -195,7 +227,7 @@ struct InputPump::Impl {
     /// What the page gathers beside SDL's events: text from the HTML input over the focused
     /// field, tilt from devicemotion, and the page going to the background.
     void browser_input(engine::Engine& engine, ui::EventSystem* events) {
-        if (const auto background = web::take_background_change()) tell_lifecycle(*background);
+        if (const auto background = web::take_background_change()) away_after_poll = *background;
         if (const auto edit = web::take_text_edit(); edit && events) {
             for (int i = 0; i < edit->backspaces; ++i) events->press_key(ui::Key::Backspace);
             if (!edit->inserted.empty()) events->type_text(edit->inserted);
@@ -213,10 +245,12 @@ struct InputPump::Impl {
 #endif
 };
 
-InputPump::InputPump(render::Renderer* renderer, engine::Log& log) : impl_(std::make_unique<Impl>()) {
+InputPump::InputPump(render::Renderer* renderer, engine::Log& log, bool headless)
+    : impl_(std::make_unique<Impl>()) {
     impl_->renderer = renderer;
     impl_->log = &log;
-    impl_->open_accelerometer();
+    impl_->device_input = !headless;
+    if (impl_->device_input) impl_->open_accelerometer();
     SDL_StopTextInput();
 }
 
@@ -237,8 +271,12 @@ void InputPump::poll_input(engine::Engine& engine) {
     while (SDL_PollEvent(&e)) impl_->handle(e, engine);
 #ifdef __EMSCRIPTEN__
     impl_->browser_input(engine, events);
+#endif
+    if (const auto away = std::exchange(impl_->away_after_poll, std::nullopt)) tell_lifecycle(*away);
+#ifdef __EMSCRIPTEN__
     if (web::device_motion()) return;  // the tilt came from the device
 #endif
+    if (!impl_->device_input) return;
     if (impl_->accelerometer)
         impl_->read_accelerometer(engine);
     else

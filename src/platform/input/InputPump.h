@@ -18,9 +18,12 @@ namespace input {
 /// back: F11, or Enter with either Alt key.
 bool is_full_screen_key(int key, unsigned modifiers);
 
-/// Told when the system sends the application to the background (true), where its frames
-/// stop, and when it comes back (false), as the events arrive. One listener for the
-/// process.
+/// Told when the application goes to the background (true) and when it comes back (false),
+/// once per poll, where that poll's events leave it (a hide and show within one poll is
+/// no change): the system's background and foreground events, the window
+/// minimized or hidden and then restored, maximized or shown, or (in a browser) the page
+/// hidden and shown (in a browser only the page's visibility counts). A repeat of the same
+/// state is passed on too. One listener for the process.
 void set_lifecycle_listener(std::function<void(bool background)> listener);
 /// Told when the window loses the keyboard focus: the game goes on (another window came
 /// in front), so this is no pause; a good moment to put pending data on disk.
@@ -32,11 +35,13 @@ void set_focus_lost_listener(std::function<void()> listener);
 /// the window quits. The accelerometer comes from an SDL sensor, converted to g with the
 /// engine's convention (lying flat reads (0, 0, -1)); where there is none, held arrow keys
 /// tilt by half a g (Left/Right on x, Up/Down on y), easing in and out. F11 and
-/// Alt+Enter switch the window between full screen and its frame.
+/// Alt+Enter switch the window between full screen and its frame. Without a screen
+/// (headless) only SDL's queue is read: no sensor and no arrow keys, so that a run
+/// depends on its script alone.
 class InputPump : public engine::Subsystem {
 public:
-    /// renderer: told about window resizes (may be null).
-    InputPump(render::Renderer* renderer, engine::Log& log);
+    /// renderer: told about window resizes (may be null). headless: no screen.
+    InputPump(render::Renderer* renderer, engine::Log& log, bool headless);
     ~InputPump() override;
 
     void poll_input(engine::Engine& engine) override;

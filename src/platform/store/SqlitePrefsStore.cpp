@@ -92,6 +92,7 @@ int complete_schema(sqlite3* db, const std::set<std::string>& found,
             rc = sqlite3_exec(db, object.sql, nullptr, nullptr, nullptr);
     for (const char* upgrade : upgrades)
         if (rc == SQLITE_OK) rc = sqlite3_exec(db, upgrade, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, store_schema::numbers_catch_up(), nullptr, nullptr, nullptr);
     return rc;
 }
 

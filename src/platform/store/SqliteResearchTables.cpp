@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/services/Log.h"
@@ -10,8 +11,8 @@ namespace engine {
 namespace {
 
 constexpr const char* kInsertEvent =
-    "INSERT INTO events (play, session, game, kind, time_ms, item, x, y) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
-    "?8)";
+    "INSERT INTO events (play, session, game, kind, time_ms, item, x, y, id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+    "?7, ?8, ?9)";
 constexpr const char* kStampColumns =
     "SELECT session, participant, consent_time, consent_version, app_version, consent_participant "
     "FROM record_stamps ";
@@ -83,6 +84,8 @@ SqliteResearchTables::SqliteResearchTables(sqlite3* db, Log& log, ForgetKeys for
 
 SqliteResearchTables::~SqliteResearchTables() {
     sqlite3_finalize(insert_event_);
+    sqlite3_finalize(last_given_);
+    sqlite3_finalize(raise_given_);
 }
 
 bool SqliteResearchTables::execute(const char* sql) {
@@ -99,8 +102,34 @@ bool SqliteResearchTables::in_transaction(const std::function<bool()>& work, con
     return false;
 }
 
-bool SqliteResearchTables::insert_event(const EventRow& row) {
+std::int64_t SqliteResearchTables::last_given(const char* kind) const {
+    if (!last_given_ && sqlite3_prepare_v3(db_, "SELECT last FROM numbers_given WHERE name = ?1", -1,
+                                           SQLITE_PREPARE_PERSISTENT, &last_given_, nullptr) != SQLITE_OK)
+        return 0;
+    sqlite3_bind_text(last_given_, 1, kind, -1, SQLITE_STATIC);
+    const std::int64_t last =
+        sqlite3_step(last_given_) == SQLITE_ROW ? sqlite3_column_int64(last_given_, 0) : 0;
+    sqlite3_reset(last_given_);
+    return last;
+}
+
+bool SqliteResearchTables::raise_given(const char* kind, std::int64_t last) {
+    if (!raise_given_ &&
+        sqlite3_prepare_v3(db_,
+                           "INSERT INTO numbers_given (name, last) VALUES (?1, ?2) "
+                           "ON CONFLICT (name) DO UPDATE SET last = max(last, excluded.last)",
+                           -1, SQLITE_PREPARE_PERSISTENT, &raise_given_, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_text(raise_given_, 1, kind, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(raise_given_, 2, last);
+    const bool done = sqlite3_step(raise_given_) == SQLITE_DONE;
+    sqlite3_reset(raise_given_);
+    return done;
+}
+
+bool SqliteResearchTables::insert_event(const EventRow& row, std::int64_t id) {
     sqlite3_stmt* s = insert_event_;
+    sqlite3_bind_int64(s, 9, id);
     sqlite3_bind_int64(s, 1, row.play);
     sqlite3_bind_int(s, 2, row.session);
     sqlite3_bind_text(s, 3, row.game.data(), static_cast<int>(row.game.size()), SQLITE_STATIC);
@@ -119,15 +148,21 @@ bool SqliteResearchTables::append_events(std::span<const EventRow> rows) {
     if (rows.empty()) return true;
     return in_transaction(
         [&] {
-            for (const EventRow& row : rows)
-                if (!insert_event(row)) return false;
-            return true;
+            // Numbers follow the highest ever given (which the open brought up to the
+            // file's), so an erased event's number stays its own.
+            std::int64_t id = last_given("event");
+            std::int64_t play = 0;
+            for (const EventRow& row : rows) {
+                if (!insert_event(row, ++id)) return false;
+                play = std::max(play, row.play);
+            }
+            return raise_given("event", id) && raise_given("play", play);
         },
         {});
 }
 
 std::int64_t SqliteResearchTables::last_play() const {
-    return single_integer(db_, "SELECT max(play) FROM events");
+    return std::max<std::int64_t>(last_given("play"), single_integer(db_, "SELECT max(play) FROM events"));
 }
 
 std::int64_t SqliteResearchTables::event_count() const {
@@ -194,10 +229,16 @@ std::vector<RecordStamp> SqliteResearchTables::stamps() const {
 bool SqliteResearchTables::add_consent(const ConsentRow& consent) {
     return in_transaction(
         [&] {
-            return Statement(db_, "INSERT INTO consents (accepted_at, text_version) VALUES (?1, ?2)")
-                .bind(1, consent.accepted_at)
-                .bind(2, consent.text_version)
-                .run();
+            const std::int64_t id =
+                std::max<std::int64_t>(last_given("consent"),
+                                       single_integer(db_, "SELECT max(id) FROM consents")) +
+                1;
+            return Statement(db_, "INSERT INTO consents (accepted_at, text_version, id) VALUES (?1, ?2, ?3)")
+                       .bind(1, consent.accepted_at)
+                       .bind(2, consent.text_version)
+                       .bind(3, sqlite3_int64{id})
+                       .run() &&
+                   raise_given("consent", id);
         },
         "record the consent");
 }

@@ -52,7 +52,11 @@ private:
     SqliteResearchTables(sqlite3* db, Log& log, ForgetKeys forget_keys);
 
     bool execute(const char* sql);
-    bool insert_event(const EventRow& row);
+    bool insert_event(const EventRow& row, std::int64_t id);
+    /// The highest number of this kind ever given ("event", "play", "consent"), and a
+    /// raise of it; inside the transaction that uses the numbers.
+    std::int64_t last_given(const char* kind) const;
+    bool raise_given(const char* kind, std::int64_t last);
     bool in_transaction(const std::function<bool()>& work, const std::string& what);
     std::vector<RecordStamp> select_stamps(const char* where, const std::string& value) const;
     std::vector<ConsentRow> select_consents(const char* rest) const;
@@ -61,6 +65,9 @@ private:
     Log& log_;
     ForgetKeys forget_keys_;
     sqlite3_stmt* insert_event_ = nullptr;
+    // Prepared at their first use: a file only read may be older than numbers_given.
+    mutable sqlite3_stmt* last_given_ = nullptr;
+    sqlite3_stmt* raise_given_ = nullptr;
     int erasures_ = 0;
     int write_failures_ = 0;
 };

@@ -28,7 +28,22 @@ constexpr SchemaObject kObjects[] = {
      "participant TEXT NOT NULL DEFAULT '')",
      "CREATE TABLE consents (id INTEGER PRIMARY KEY, accepted_at TEXT NOT NULL, text_version TEXT NOT NULL)",
      "ALTER TABLE consents ADD COLUMN participant TEXT NOT NULL DEFAULT ''"},
+    // The highest event, play and consent number ever given: rowids alone would give the
+    // numbers of erased newest rows again, which an earlier export already cited.
+    {"table", "numbers_given",
+     "CREATE TABLE numbers_given (name TEXT PRIMARY KEY NOT NULL, last INTEGER NOT NULL) WITHOUT ROWID"},
 };
+
+// A file written before numbers_given existed (or by any run) catches up with the numbers
+// it holds, so that each stored number stays and the next one follows the highest.
+constexpr const char* kNumbersCatchUp =
+    "INSERT OR IGNORE INTO numbers_given (name, last) VALUES ('event', 0), ('play', 0), ('consent', 0); "
+    "UPDATE numbers_given SET last = max(last, (SELECT coalesce(max(id), 0) FROM events)) "
+    "WHERE name = 'event'; "
+    "UPDATE numbers_given SET last = max(last, (SELECT coalesce(max(play), 0) FROM events)) "
+    "WHERE name = 'play'; "
+    "UPDATE numbers_given SET last = max(last, (SELECT coalesce(max(id), 0) FROM consents)) "
+    "WHERE name = 'consent'";
 
 constexpr const char* kTables[] = {"prefs", "events", "record_stamps", "consents"};
 
@@ -40,6 +55,10 @@ std::span<const SchemaObject> objects() {
 
 std::span<const char* const> tables() {
     return kTables;
+}
+
+const char* numbers_catch_up() {
+    return kNumbersCatchUp;
 }
 
 }  // namespace engine::store_schema

@@ -19,7 +19,13 @@ struct SchemaObject {
 /// A file holding anything else is not ours.
 std::span<const SchemaObject> objects();
 
-/// The tables that delete_all empties, the preferences table first.
+/// The tables that delete_all empties, the preferences table first. The numbers given
+/// (numbers_given) are not among them: a number is never given twice, not even after
+/// everything was erased.
 std::span<const char* const> tables();
+
+/// Statements run inside every writing open, once the schema is complete: they bring the
+/// highest numbers given up to the numbers the file holds.
+const char* numbers_catch_up();
 
 }  // namespace engine::store_schema

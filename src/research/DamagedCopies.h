@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Log;
+}
+
+namespace research {
+
+/// What a withdrawal did to the damaged stores moved aside in the data folder
+/// ("prefs.sqlite3.damaged-…", with their "-wal" and "-shm" companions).
+struct DamagedCopiesCleaning {
+    int cleaned = 0;                  ///< copies that held the child's records and were cleaned
+    std::vector<std::string> traces;  ///< what identified the child in them (never logged)
+    std::vector<std::string> left;    ///< names of files that still hold the child
+};
+
+/// Withdraws the child from every damaged copy that SQLite can still open, as from the
+/// store (its records' keys, events, stamps and consents, with secure delete), then
+/// rebuilds the copy (VACUUM) so that no freed page keeps a byte of it. Afterwards, and for
+/// a copy that cannot be opened, each copy file is searched byte for byte for `traces` and
+/// the texts found in the copy: a file that still holds one is named in `left` and in the
+/// log, never deleted, since it may hold other children's records too.
+DamagedCopiesCleaning withdraw_from_damaged_copies(const std::filesystem::path& folder,
+                                                   const std::string& participant,
+                                                   const std::vector<std::string>& traces, engine::Log& log);
+
+}  // namespace research
