@@ -153,6 +153,15 @@ void after_frame(Runtime& runtime, Uint64 frame_start, bool drawn) {
 // many (the page still shows where the visit is).
 constexpr int kFastForwardDrawEvery = 15;
 
+// A job asked for in the run and not done (a report not mailed) is the run's failure too,
+// also when the supervisor saw its outcome on screen: whoever started the run learns it.
+bool report_undone_jobs(const engine::Engine& e, engine::Log& log) {
+    const std::vector<std::string> undone = e.jobs().undone();
+    for (const std::string& job : undone)
+        log.line("oyunlab: the " + job + " of this run was not done (see the lines above); exit code 1");
+    return undone.empty();
+}
+
 }  // namespace
 
 bool game_clock_follows_frames(const Options& options) {
@@ -271,12 +280,14 @@ int run_game(Runtime& runtime, const Options& options) {
     if (pump) e.remove_subsystem(pump.get());
     e.remove_subsystem(&render);
     if (audio) engine::set_audio_device(nullptr);
+    const bool jobs_done = report_undone_jobs(e, log);
     if (runtime.prefs->saving_failed()) {
         log.line(
             "oyunlab: the results of this run were not all saved (see the store lines above); exit code 1");
         return code != 0 ? code : 1;
     }
     if (code != 0) return code;
+    if (!jobs_done) return 1;
     return e.programming_errors() == 0 ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "reports/ReportMailing.h"
 
 namespace app {
 
@@ -225,6 +227,31 @@ ScriptRunner::Result ScriptRunner::until_scene(std::string_view rest) {
                    "\")");
 }
 
+// Waits on the mailer's own progress, not on game time: a mail's exchange runs in real
+// time on its worker, so only its reported end makes a script's verdict independent of
+// the machine's speed. Bounded by real frames, and by real seconds while no frame moves
+// the mail along.
+ScriptRunner::Result ScriptRunner::until_mail(std::string_view rest) {
+    if (rest.empty()) return failure("until-mail needs SECONDS");
+    double seconds = 0;
+    if (Result r = checked_number(rest, "until-mail: the seconds", kSeconds, seconds); !r.ok) return r;
+    const engine::JobLedger& jobs = engine_.jobs();
+    const auto settled = [&] {
+        return jobs.running(reports::kReportMailJob) == 0 && jobs.ended_tries(reports::kReportMailJob) > 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const long limit = static_cast<long>(seconds / kFrame * 20) + 120;
+    for (long i = 0; !settled() && !engine_.quit_requested(); ++i) {
+        if (i >= limit && std::chrono::steady_clock::now() >= deadline) break;
+        step_frame_();
+    }
+    if (settled()) return {};
+    if (engine_.quit_requested()) return {true, true, {}};
+    if (jobs.running(reports::kReportMailJob) == 0)
+        return failure("until-mail: no report mailing was tried before this step");
+    return failure("until-mail: the report mailing had not ended within " + std::string(rest) + " s");
+}
+
 ScriptRunner::Result ScriptRunner::tilt(std::string_view rest) {
     const auto [x_text, y_text] = first_word(rest);
     if (x_text.empty() || y_text.empty() || y_text.find_first_of(" \t") != std::string_view::npos)
@@ -332,6 +359,7 @@ ScriptRunner::Result ScriptRunner::run_line(std::string_view line) {
     if (step == "select") return select(rest);
     if (step == "wait") return wait(rest);
     if (step == "until-scene") return until_scene(rest);
+    if (step == "until-mail") return until_mail(rest);
     if (step == "tilt") return tilt(rest);
     if (step == "shot") return shot(rest);
     if (step == "window") return window(rest);

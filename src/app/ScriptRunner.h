@@ -25,6 +25,8 @@ namespace app {
 ///   select NAME INDEX     open the drop-down by a click and click option INDEX
 ///   wait SECONDS          let game time pass
 ///   until-scene SECONDS NAME   wait until NAME is the active scene (fails after SECONDS)
+///   until-mail SECONDS    wait until the report mailings tried have all ended (fails when
+///                         one still runs after SECONDS of real time, or none was tried)
 ///   tilt X Y              set the accelerometer (g)
 ///   shot FILE.png         save the next frame
 ///   expect-scene NAME     fail unless NAME is the active scene
@@ -69,6 +71,7 @@ private:
     Result select(std::string_view rest);
     Result wait(std::string_view rest);
     Result until_scene(std::string_view rest);
+    Result until_mail(std::string_view rest);
     Result tilt(std::string_view rest);
     Result shot(std::string_view file);
     Result window(std::string_view what);

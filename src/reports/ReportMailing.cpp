@@ -18,6 +18,8 @@ namespace reports {
 namespace {
 
 constexpr std::string_view kNotSent = "the report is not mailed";
+// The run's exit code and a script's until-mail step follow the mailings by this name.
+constexpr std::string_view kJob = kReportMailJob;
 constexpr const char* kSending = "Rapor gönderiliyor…\nLütfen bekleyin.";
 
 /// The first of the settings the mailing needs that is missing, if any; an optional one
@@ -132,6 +134,7 @@ bool ReportMailing::start_mailing() {
     engine::log().line("mail: sending the report to the report mailbox (at most " +
                        std::to_string(timeout_seconds_) + " s)");
     job_ = engine::start_mail_job(std::move(account), std::move(message));
+    engine::current().jobs().started(kJob);
     return true;
 }
 
@@ -143,6 +146,7 @@ void ReportMailing::update() {
 }
 
 void ReportMailing::finish(const engine::MailStatus& status) {
+    engine::current().jobs().ended(kJob, status.sent);
     last_outcome_ = status.outcome;
     outcome_text_ = outcome_message(status.outcome);
     if (!status.sent) {
@@ -159,20 +163,30 @@ void ReportMailing::finish(const engine::MailStatus& status) {
 
 void ReportMailing::fail_before_sending(std::string log_line, std::string screen_text) {
     if (!log_line.empty()) engine::log().line(log_line);
+    engine::current().jobs().ended(kJob, false);
     last_outcome_ = engine::MailOutcome::Refused;
     outcome_text_ = std::move(screen_text);
 }
 
 // Leaving the screen or quitting while a mail is out waits for its end, which the
-// deadline bounds, so the outcome is still logged and no thread outlives the mailer. A
-// deletion still due runs now: the mailer's delayed calls go with it.
+// deadline bounds, so the outcome is still logged (and counted in the run's exit code)
+// and no thread outlives the mailer.
+void ReportMailing::wait_for_the_mailing() {
+    if (!job_) return;
+    engine::log().line("mail: waiting for the mailing under way to end (at most " +
+                       std::to_string(timeout_seconds_) + " s)");
+    while (!job_->finished()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    update();
+}
+
+// A quit settles the mailing before the run's exit code is decided; the objects go later.
+void ReportMailing::on_application_quit() {
+    wait_for_the_mailing();
+}
+
+// A deletion still due runs now: the mailer's delayed calls go with it.
 void ReportMailing::on_destroy() {
-    if (job_) {
-        engine::log().line("mail: waiting for the mailing under way to end (at most " +
-                           std::to_string(timeout_seconds_) + " s)");
-        while (!job_->finished()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        update();
-    }
+    wait_for_the_mailing();
     if (is_invoking("DelCopied")) DelCopied();
 }
 

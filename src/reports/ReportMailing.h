@@ -2,11 +2,15 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Component.h"
 #include "platform/mail/MailJob.h"
 
 namespace reports {
+
+/// The name the mailings of the report go by among the run's jobs (engine::JobLedger).
+inline constexpr std::string_view kReportMailJob = "report mail";
 
 /// Mails a copy of the report file to the report mailbox over SMTP with STARTTLS, then
 /// deletes the copy one second later. The behaviour of both mailer components
@@ -36,10 +40,12 @@ public:
 
 protected:
     void update() override;
+    void on_application_quit() override;
     void on_destroy() override;
 
 private:
     bool start_mailing();
+    void wait_for_the_mailing();
     void finish(const engine::MailStatus& status);
     void fail_before_sending(std::string log_line, std::string screen_text);
 

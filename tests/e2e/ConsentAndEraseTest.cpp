@@ -194,8 +194,10 @@ TEST(EraseAll, LeavesNoByteOfAnyChildInAnyFileOfTheDataFolder) {
     // The supervisor shares the report by mail link and tries a mailing that cannot go
     // out (no mail server set): the opened link and the mailing copy now hold the records.
     auto shared = to_data_screen;
-    shared.insert(shared.end(), {"click SendEmail", "wait 0.5", "click ClickedMain", "wait 0.5", "quit"});
-    Device::expect_ok(device.play("share", shared));
+    shared.insert(shared.end(), {"click SendEmail", "wait 0.5", "click ClickedMain", "until-mail 5", "quit"});
+    const auto share = device.play("share", shared);
+    EXPECT_EQ(share.exit_code, 1) << "the mailing was not done\n" << share.output << share.errors;
+    EXPECT_NE(share.output.find("; the report is not mailed"), std::string::npos) << share.output;
     // A store once found damaged and moved aside still holds what it had.
     std::ofstream(device.folder() / "prefs.sqlite3.damaged-20260301-101500") << "PlayerName1 Ayşe";
 

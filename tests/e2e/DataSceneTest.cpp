@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,8 +48,11 @@ struct DataSceneRun : ::testing::Test {
     }
     void expect_clean_failed_mailing(const testing_support::ProcessResult& run) const {
         const std::string out = run.output + run.errors;
-        EXPECT_EQ(run.exit_code, 0) << out;
-        EXPECT_NE(out.find("mail:"), std::string::npos) << "the log says what failed\n" << out;
+        EXPECT_EQ(run.exit_code, 1) << "a report not sent is a job not done\n" << out;
+        EXPECT_NE(out.find("mail: the report was not sent (no connection to the server)"), std::string::npos)
+            << "the log says what failed\n"
+            << out;
+        EXPECT_NE(out.find("oyunlab: the report mail of this run was not done"), std::string::npos) << out;
         EXPECT_EQ(out.find("success"), std::string::npos) << out;
         EXPECT_EQ(out.find("gizli-parola"), std::string::npos) << "never the password";
         const std::string report = read("Data.txt");
@@ -74,32 +79,100 @@ TEST_F(DataSceneRun, TheDataScreenOpenedDirectlyMailsWithoutAServerAndFailsClean
     expect_clean_failed_mailing(run);
 }
 
-// Quitting the real game while a mail is out (a server that never answers) waits for the
-// mailing's own deadline, then logs its outcome; the copy stays for the next mailing.
-TEST_F(DataSceneRun, QuittingDuringASendWaitsForTheDeadlineAndLogsTheOutcome) {
+/// A quit while a mail is out, or once it has ended, against the real loopback server.
+struct QuitCase {
+    const char* name;
+    testing_support::SmtpServer::Mode mode;
+    bool closed_port;          ///< no server at all: nothing listens on the port
+    const char* script;        ///< after the data screen opened directly
+    int exit_code;
+    std::vector<std::string> logged;
+    int mails_received;
+};
+
+std::ostream& operator<<(std::ostream& out, const QuitCase& c) {
+    return out << c.name;
+}
+
+const char* const kWaitLine = "mail: waiting for the mailing under way to end (at most 3 s)";
+const char* const kNotDone = "oyunlab: the report mail of this run was not done";
+
+using Mode = testing_support::SmtpServer::Mode;
+const QuitCase kQuitCases[] = {
+    {"QuitWhileTheServerNeverAnswers", Mode::Silent, false, "click ClickedMain\nquit\n", 1,
+     {kWaitLine, "mail: the report was not sent (no answer in time)", kNotDone}, 0},
+    {"WindowClosedWhileTheServerNeverAnswers", Mode::Silent, false, "click ClickedMain\nwindow close\n", 1,
+     {kWaitLine, "mail: the report was not sent (no answer in time)", kNotDone}, 0},
+    {"QuitWhileTheServerDropsTheMailUnconfirmed", Mode::Drop, false, "click ClickedMain\nquit\n", 1,
+     {"mail: the report was not sent (sent but not confirmed", kNotDone}, 1},
+    {"QuitWhileTheServerAccepts", Mode::StartTls, false, "click ClickedMain\nquit\n", 0, {"success"}, 1},
+    {"QuitOnAClosedPort", Mode::StartTls, true, "click ClickedMain\nquit\n", 1,
+     {"mail: the report was not sent (no connection to the server)", kNotDone}, 0},
+    // With the outcome settled and shown: the supervisor closes its panel, then quits.
+    {"QuitAfterTheServerAccepted", Mode::StartTls, false,
+     "click ClickedMain\nuntil-mail 10\nclick CloseMailPanel\nexpect-scene DataScene\nquit\n", 0, {"success"},
+     1},
+    {"QuitAfterNoAnswerWasShown", Mode::Silent, false,
+     "click ClickedMain\nuntil-mail 10\nclick CloseMailPanel\nexpect-scene DataScene\nquit\n", 1,
+     {"mail: the report was not sent (no answer in time)", kNotDone}, 0},
+};
+
+struct QuitDuringMailing : DataSceneRun, ::testing::WithParamInterface<QuitCase> {
+    static inline std::unique_ptr<engine::TempDir> certificate_folder;
+    static inline testing_support::TestCertificates certificates;
+
+    static void SetUpTestSuite() {
+        certificate_folder = std::make_unique<engine::TempDir>("oyunlab-e2e-certs");
+        certificates = testing_support::TestCertificates::make(certificate_folder->path());
+    }
+    static void TearDownTestSuite() { certificate_folder.reset(); }
+};
+
+// Whatever the moment of the quit, the run waits for the mailing's own deadline, logs its
+// outcome, and its exit code says whether the report went out.
+TEST_P(QuitDuringMailing, TheExitCodeSaysWhetherTheReportWentOut) {
+    const QuitCase& c = GetParam();
     engine::TempDir server_folder{"oyunlab-e2e-smtp"};
-    testing_support::SmtpServer server(server_folder.path(), testing_support::SmtpServer::Mode::Silent,
-                                       nullptr, "rapor@oyunlab.test", "gizli-parola", 60);
+    const bool tls = c.mode != Mode::Silent && c.mode != Mode::Plain;
+    testing_support::SmtpServer server(server_folder.path(), c.mode, tls ? &certificates : nullptr,
+                                       "rapor@oyunlab.test", "gizli-parola", 60);
     ASSERT_GT(server.port(), 0);
+    const int port = c.closed_port ? testing_support::unused_local_port() : server.port();
     std::ofstream(dir.file("oyunlab.toml")) << "report_mailbox = \"rapor@oyunlab.test\"\n"
                                                "smtp_host = \"127.0.0.1\"\n"
                                                "smtp_port = "
-                                            << server.port()
-                                            << "\n"
-                                               "smtp_password = \"gizli-parola\"\n"
-                                               "smtp_timeout_seconds = 2\n";
-    std::ofstream(dir.file("quit.txt")) << "click ClickedMain\nquit\n";
+                                            << port << "\nsmtp_password = \"gizli-parola\"\n"
+                                            << "smtp_ca_file = '" << certificates.ca.string() << "'\n"
+                                            << "smtp_timeout_seconds = 3\n";
+    std::ofstream(dir.file("steps.txt")) << c.script;
     auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--data-dir", data(), "--script",
-                            dir.file("quit.txt").string()});
+                            dir.file("steps.txt").string()});
     const std::string out = run.output + run.errors;
-    // "no answer in time" from a server that never answers shows the wait ended at the
-    // deadline; run_oyunlab's own bound only stops a hang.
-    EXPECT_NE(out.find("mail: waiting for the mailing under way to end (at most 2 s)"), std::string::npos)
-        << out;
-    EXPECT_NE(out.find("(no answer in time)"), std::string::npos) << out;
-    EXPECT_EQ(out.find("success"), std::string::npos) << out;
-    EXPECT_TRUE(std::filesystem::exists(dir.file("DataCopied.txt")));
+    EXPECT_EQ(run.exit_code, c.exit_code) << out;
+    for (const std::string& line : c.logged) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    if (c.exit_code == 0) {
+        EXPECT_EQ(out.find("not sent"), std::string::npos) << out;
+        EXPECT_EQ(out.find(kNotDone), std::string::npos) << out;
+    } else {
+        EXPECT_EQ(out.find("success"), std::string::npos) << out;
+        EXPECT_TRUE(std::filesystem::exists(dir.file("DataCopied.txt"))) << "a failed mailing keeps its copy";
+    }
+    EXPECT_EQ(static_cast<int>(server.mails().size()), c.mails_received);
     EXPECT_EQ(out.find("gizli-parola"), std::string::npos) << "never the password";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuitDuringMailing, ::testing::ValuesIn(kQuitCases),
+                         [](const ::testing::TestParamInfo<QuitCase>& info) { return info.param.name; });
+
+TEST_F(DataSceneRun, UntilMailFailsWhenNoMailingWasTried) {
+    std::ofstream(dir.file("steps.txt")) << "until-mail 1\nquit\n";
+    auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--data-dir", data(), "--script",
+                            dir.file("steps.txt").string()});
+    const std::string out = run.output + run.errors;
+    EXPECT_EQ(run.exit_code, 1) << out;
+    EXPECT_NE(out.find("steps.txt:1: until-mail: no report mailing was tried before this step"),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace

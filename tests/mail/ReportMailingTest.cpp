@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/services/Clock.h"
@@ -177,6 +178,27 @@ TEST_F(Mailing, MonoGmailBehavesTheSame) {
     mails_the_report<reports::mono_gmail>(*this);
 }
 
+// The run's exit code follows the report's last try: a try that failed is undone until
+// the supervisor tries again and the mail goes out.
+TEST_F(Mailing, AFailedMailingTriedAgainUntilItGoesOutLeavesNoJobUndone) {
+    auto server = start_server();
+    const std::string server_port = settings["smtp_port"];
+    ASSERT_TRUE(world.files().write_text("/Data.txt", "report\n"));
+    settings["smtp_port"] = std::to_string(testing_support::unused_local_port());
+    auto& mailer = start_mailer_scene<reports::TxtSendMail>();
+    EXPECT_TRUE(world.engine().jobs().undone().empty()) << "nothing was asked yet";
+    send(mailer);
+    EXPECT_EQ(mailer.last_outcome(), engine::MailOutcome::NoConnection);
+    EXPECT_EQ(world.engine().jobs().undone().size(), 1u);
+    settings["smtp_port"] = server_port;
+    apply_settings();
+    send(mailer);
+    EXPECT_EQ(mailer.last_outcome(), engine::MailOutcome::Sent);
+    EXPECT_TRUE(world.engine().jobs().undone().empty());
+    EXPECT_EQ(world.engine().jobs().ended_tries(reports::kReportMailJob), 2);
+    EXPECT_EQ(server->mails().size(), 1u);
+}
+
 TEST_F(Mailing, AnEmptyReportIsSentAsAnEmptyAttachmentAndASecondMailingReplacesTheCopy) {
     auto server = start_server();
     ASSERT_TRUE(world.files().write_text("/Data.txt", ""));
@@ -295,6 +317,8 @@ TEST_P(MailingFailure, SaysWhatFailedLeavesTheCopyAndNeverResends) {
     EXPECT_EQ(copy_exists(), GetParam().copy_made);
     EXPECT_FALSE(mailer.is_invoking("DelCopied"));
     EXPECT_FALSE(mailer.busy());
+    EXPECT_EQ(world.engine().jobs().undone(), std::vector<std::string>{std::string(reports::kReportMailJob)})
+        << "the run's exit code must say the report was not sent";
     world.run_for(1.5);
     EXPECT_EQ(copy_exists(), GetParam().copy_made);
     EXPECT_EQ(world.log().count("Deleted"), 0);

@@ -8,6 +8,7 @@
 #include "platform/engine/BackgroundTime.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/JobLedger.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneRegistry.h"
 #include "platform/engine/Scheduler.h"
@@ -143,6 +144,10 @@ public:
     void report_programming_error(std::string_view message);
     int programming_errors() const { return programming_errors_; }
 
+    /// The background jobs asked for in this run (report mails) and whether each was done.
+    JobLedger& jobs() { return jobs_; }
+    const JobLedger& jobs() const { return jobs_; }
+
 private:
     friend class Scene;
     friend class GameObject;
@@ -187,6 +192,7 @@ private:
     bool quit_requested_ = false;
     bool quit_done_ = false;
     int programming_errors_ = 0;
+    JobLedger jobs_;
     Engine* previous_current_ = nullptr;
 };
 
