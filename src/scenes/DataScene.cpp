@@ -15,6 +15,7 @@
 #include "platform/ui/ShowWhenWide.h"
 #include "platform/ui/Text.h"
 #include "records/Keys.h"
+#include "reports/ColumnSpread.h"
 #include "reports/DataExport.h"
 #include "reports/EraseConfirmation.h"
 #include "reports/MailSender.h"
@@ -64,7 +65,15 @@ constexpr int kPooledRows = 16;
 // Columns of a row, from its left edge: number, child, Cards, Shapes; the chart is pinned
 // to the right edge and shown only where it fits beside them.
 constexpr float kChildX = 84, kCardsX = 240, kShapesX = 422, kColumnsEnd = 604;
+constexpr float kChildWidth = 150, kCardsWidth = 176, kShapesWidth = 182;
 constexpr float kChartWidth = 256;
+// A wider window widens the child's column most (a long name, a note), the games' a
+// little, up to these; beyond them it spaces the columns out.
+constexpr float kChildMaxWidth = 560, kGameMaxWidth = 300;
+// The row's width the 800x600 layout fills, and the chart's when it is shown.
+constexpr float kNarrowRowWidth = kColumnsEnd + 12;
+constexpr float kChartRoom = kChartWidth + kMargin;
+constexpr float kChartMinRowWidth = kNarrowRowWidth + kChartRoom;
 constexpr float kLine[4] = {4, 27, 50, 73};  // tops of the four lines
 constexpr float kLineHeight = 22;
 const Color kListBack{0.88f, 0.94f, 0.99f, 1};
@@ -88,6 +97,12 @@ struct Screen {
 /// A rectangle pinned to the parent's top left: x, y from that corner (y down), size.
 ui::Rect at(float x, float y, float w, float h) {
     return ui::anchor_top_left({x, -y}, {w, h});
+}
+
+/// A rectangle `y` below the parent's top, `left` and `right` in from its sides: it grows
+/// with its column.
+ui::Rect across(float left, float y, float right, float h) {
+    return {{0, 1}, {1, 1}, {0, 1}, {left, -y}, {-(left + right), h}};
 }
 
 ui::Text& label(Scene& scene, GameObject& parent, std::string name, const ui::Rect& rect, std::string content,
@@ -118,23 +133,30 @@ ui::Button& screen_button(Scene& scene, GameObject& parent, std::string name, co
 
 // --- One record's row -----------------------------------------------------------------
 
-/// Returns the record number's label, set as the row is bound to a record.
-ui::Text& person_column(Scene& scene, GameObject& row, reports::Manager& m) {
+/// The record number's badge; returns its label, set as the row is bound to a record.
+ui::Text& number_badge(Scene& scene, GameObject& row) {
     const ui::Theme& t = ui::theme();
     ui::Image& badge = ui::panel(scene, row, "Number", at(6, kLine[0], 70, 24), t.purple, 8);
     ui::Text& number =
         ui::text(scene, badge.object(), "NumberText", ui::stretch({2, 0, 2, 0}), "", kBodyText, t.on_colour);
     number.bold = true;
     number.ellipsis = true;
-    m.Name.push_back(
-        &label(scene, row, "Name", at(kChildX, kLine[0], 150, kLineHeight + 2), "", kBodyText, t.text, true));
-    label(scene, row, "SexCaption", at(kChildX, kLine[1], 76, kLineHeight), "Cinsiyet:", kMinText, kCaption);
-    m.sex.push_back(&label(scene, row, "Sex", at(kChildX + 78, kLine[1], 72, kLineHeight), ""));
-    label(scene, row, "AgeCaption", at(kChildX, kLine[2], 38, kLineHeight), "Yaş:", kMinText, kCaption);
-    m.age.push_back(&label(scene, row, "Age", at(kChildX + 40, kLine[2], 110, kLineHeight), ""));
-    m.info.push_back(
-        &label(scene, row, "Info", at(kChildX, kLine[3], 150, kLineHeight), "", kMinText, kCaption));
     return number;
+}
+
+/// The child's column: name, sex, age and note, each growing with the column.
+GameObject& child_column(Scene& scene, GameObject& row, reports::Manager& m) {
+    const ui::Theme& t = ui::theme();
+    GameObject& column = ui::element(scene, row, "ChildColumn", at(kChildX, 0, kChildWidth, kRowContent));
+    m.Name.push_back(
+        &label(scene, column, "Name", across(0, kLine[0], 0, kLineHeight + 2), "", kBodyText, t.text, true));
+    label(scene, column, "SexCaption", at(0, kLine[1], 76, kLineHeight), "Cinsiyet:", kMinText, kCaption);
+    m.sex.push_back(&label(scene, column, "Sex", across(78, kLine[1], 0, kLineHeight), ""));
+    label(scene, column, "AgeCaption", at(0, kLine[2], 38, kLineHeight), "Yaş:", kMinText, kCaption);
+    m.age.push_back(&label(scene, column, "Age", across(40, kLine[2], 0, kLineHeight), ""));
+    m.info.push_back(
+        &label(scene, column, "Info", across(0, kLine[3], 0, kLineHeight), "", kMinText, kCaption));
+    return column;
 }
 
 /// Under the number: the record's participant ID (short form) and its withdraw button,
@@ -153,6 +175,7 @@ void participant_column(Scene& scene, GameObject& row, int k, reports::WithdrawC
 }
 
 struct GameLabels {
+    GameObject* column;
     ui::Text* time;
     ui::Text* right;
     ui::Text* wrong;
@@ -165,16 +188,18 @@ GameLabels game_column(Scene& scene, GameObject& row, float x, float width, cons
                        float title_width, Color color) {
     const ui::Theme& t = ui::theme();
     const std::string name = title;
-    label(scene, row, name + "Title", at(x, kLine[0], title_width, kLineHeight + 2), title, kMinText, color,
-          true);
     GameLabels labels{};
-    labels.time = &label(scene, row, name + "Time", at(x, kLine[1], width, kLineHeight), "");
-    labels.right = &label(scene, row, name + "True", at(x, kLine[2], width, kLineHeight), "");
-    labels.wrong = &label(scene, row, name + "Wrong", at(x, kLine[3], width, kLineHeight), "");
+    labels.column = &ui::element(scene, row, name + "Column", at(x, 0, width, kRowContent));
+    GameObject& column = *labels.column;
+    label(scene, column, name + "Title", at(0, kLine[0], title_width, kLineHeight + 2), title, kMinText, color,
+          true);
+    labels.time = &label(scene, column, name + "Time", across(0, kLine[1], 0, kLineHeight), "");
+    labels.right = &label(scene, column, name + "True", across(0, kLine[2], 0, kLineHeight), "");
+    labels.wrong = &label(scene, column, name + "Wrong", across(0, kLine[3], 0, kLineHeight), "");
     // At most one mark is ever shown per game, so both labels share a place.
-    const ui::Rect mark = at(x + title_width + 4, kLine[0] + 1, width - title_width - 4, kLineHeight);
-    labels.done = &label(scene, row, name + "Done", mark, "", kMinText, ui::shaded(t.green, 0.7f));
-    labels.not_done = &label(scene, row, name + "NotDone", mark, "", kMinText, ui::shaded(t.orange, 0.8f));
+    const ui::Rect mark = across(title_width + 4, kLine[0] + 1, 0, kLineHeight);
+    labels.done = &label(scene, column, name + "Done", mark, "", kMinText, ui::shaded(t.green, 0.7f));
+    labels.not_done = &label(scene, column, name + "NotDone", mark, "", kMinText, ui::shaded(t.orange, 0.8f));
     return labels;
 }
 
@@ -217,7 +242,18 @@ reports::RecordChart& chart_column(Scene& scene, GameObject& row) {
 void show_when_wide(GameObject& row, GameObject& column) {
     auto& rule = row.add<ui::ShowWhenWide>();
     rule.target = &column;
-    rule.min_width = kColumnsEnd + 12 + kChartWidth + kMargin;
+    rule.min_width = kChartMinRowWidth;
+}
+
+/// Spreads the child's and the games' columns (or their headings) over the row's width.
+void spread_over_the_width(GameObject& row, GameObject& child, GameObject& cards, GameObject& shapes) {
+    auto& spread = row.add<reports::ColumnSpread>();
+    spread.narrow_width = kNarrowRowWidth;
+    spread.chart_min_width = kChartMinRowWidth;
+    spread.chart_room = kChartRoom;
+    spread.columns = {{child.get<ui::RectTransform>(), kChildX, kChildWidth, kChildMaxWidth},
+                      {cards.get<ui::RectTransform>(), kCardsX, kCardsWidth, kGameMaxWidth},
+                      {shapes.get<ui::RectTransform>(), kShapesX, kShapesWidth, kGameMaxWidth}};
 }
 
 /// Recycled row k: a slot in the list (shown, placed and sized by the list while a record
@@ -234,19 +270,21 @@ GameObject& record_row(Scene& scene, GameObject& content, int k, Screen& s) {
     // The content keeps its height in the middle of a stretched row.
     GameObject& row = ui::element(scene, card.object(), "RowContent",
                                   {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {}, {0, kRowContent}});
-    s.numbers.push_back(&person_column(scene, row, m));
+    s.numbers.push_back(&number_badge(scene, row));
+    GameObject& child = child_column(scene, row, m);
     // The name and note are cut to their place; a touch on them shows both in full.
     ui::Image& touch_area =
-        ui::panel(scene, row, "RecordDetails", at(kChildX - 4, 0, 158, kRowContent), {1, 1, 1, 0});
+        ui::panel(scene, child, "RecordDetails", across(-4, 0, -4, kRowContent), {1, 1, 1, 0});
     ui::button_on(touch_area.object()).on_click([details = s.details, list = s.list, k] {
         details->ShowRecordDetails(list->record_of(k));
     });
     participant_column(scene, row, k, *s.withdraw, *s.list);
-    const GameLabels cards = game_column(scene, row, kCardsX, 176, "Kartlar", 66, t.blue);
+    const GameLabels cards = game_column(scene, row, kCardsX, kCardsWidth, "Kartlar", 66, t.blue);
     const GameLabels shapes =
-        game_column(scene, row, kShapesX, 182, "Şekiller", 72, ui::shaded(t.pink, 0.9f));
+        game_column(scene, row, kShapesX, kShapesWidth, "Şekiller", 72, ui::shaded(t.pink, 0.9f));
     reports::RecordChart& chart = chart_column(scene, row);
     show_when_wide(row, chart.object());
+    spread_over_the_width(row, child, *cards.column, *shapes.column);
     s.charts.push_back(&chart);
     m.Time.push_back(cards.time);
     m.True.push_back(cards.right);
@@ -271,10 +309,13 @@ void list_header(Scene& scene, GameObject& card) {
     GameObject& header = ui::element(scene, card, "Header", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -6}, {-20, 26}});
     label(scene, header, "NoHeading", at(6, 2, 70, 22), "No", kMinText, kCaption, true).align =
         ui::HAlign::Center;
-    label(scene, header, "ChildHeading", at(kChildX, 2, 150, 22), "Çocuk", kMinText, kCaption, true);
-    label(scene, header, "CardsHeading", at(kCardsX, 2, 176, 22), "Kartlar oyunu", kMinText, kCaption, true);
-    label(scene, header, "ShapesHeading", at(kShapesX, 2, 182, 22), "Şekiller oyunu", kMinText, kCaption,
-          true);
+    ui::Text& child =
+        label(scene, header, "ChildHeading", at(kChildX, 2, kChildWidth, 22), "Çocuk", kMinText, kCaption, true);
+    ui::Text& cards = label(scene, header, "CardsHeading", at(kCardsX, 2, kCardsWidth, 22), "Kartlar oyunu",
+                            kMinText, kCaption, true);
+    ui::Text& shapes = label(scene, header, "ShapesHeading", at(kShapesX, 2, kShapesWidth, 22),
+                             "Şekiller oyunu", kMinText, kCaption, true);
+    spread_over_the_width(header, child.object(), cards.object(), shapes.object());
     GameObject& key =
         ui::element(scene, header, "ChartKey", {{1, 1}, {1, 1}, {1, 1}, {-kMargin, 0}, {kChartWidth, 26}});
     ui::panel(scene, key, "RightKey", at(0, 7, 16, 12), t.green, 3);

@@ -48,6 +48,7 @@ struct WindowSize {
     int width, height;
     int rows;    // rows a page shows: as many as fit the window's height
     bool chart;  // the four-game chart fits beside the other columns
+    bool wide;   // wide enough to spread the columns: a long name shows more than at 800x600
 };
 
 std::string describe(const render::RectF& r) {
@@ -239,8 +240,10 @@ TEST_P(DataScreenLayout, EveryTextIsReadableEveryButtonBigEnoughAndTheRowsFillTh
     // A name and a note too long for their place end in "…" and show whole on a touch.
     auto& manager = world.get<reports::Manager>("Manager");
     const std::string name = drawn_text_of(*manager.Name[manager.row_of(1)]);
-    EXPECT_EQ(name.substr(name.size() - 3), "…") << name;
-    EXPECT_EQ(kLongName.rfind(name.substr(0, name.size() - 3), 0), 0u) << name;
+    if (name != kLongName) {
+        EXPECT_EQ(name.substr(name.size() - 3), "…") << name;
+        EXPECT_EQ(kLongName.rfind(name.substr(0, name.size() - 3), 0), 0u) << name;
+    }
     const std::string info = drawn_text_of(*manager.info[manager.row_of(2)]);
     EXPECT_EQ(info.substr(info.size() - 3), "…") << info;
 
@@ -264,6 +267,58 @@ TEST_P(DataScreenLayout, EveryTextIsReadableEveryButtonBigEnoughAndTheRowsFillTh
     EXPECT_EQ(details.infoText->text, kLongInfo);
     check_screen("the whole name and note");
     tap("CloseRecordDetails");
+}
+
+// The columns share out the width the window gives: none overlaps the next or the chart,
+// each heading stands over its column, a wide window shows more of a long name than
+// 800x600 does (or all of it), and 800x600 keeps its layout.
+TEST_P(DataScreenLayout, TheColumnsSpreadOverTheWindowsWidth) {
+    auto& list = world.get<reports::RecordList>("RecordList");
+    auto& manager = world.get<reports::Manager>("Manager");
+    engine::GameObject& row = *list.rows[manager.row_of(1)];
+    const std::vector<std::string> columns = {"ChildColumn", "KartlarColumn", "ŞekillerColumn"};
+    const std::vector<std::string> headings = {"ChildHeading", "CardsHeading", "ShapesHeading"};
+    float right_edge = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        SCOPED_TRACE(columns[i]);
+        engine::GameObject* column = descendant(row, columns[i]);
+        ASSERT_NE(column, nullptr);
+        const render::RectF place = pixels(*column);
+        EXPECT_GE(place.x, right_edge - 0.5f) << "overlaps the column before it";
+        const render::RectF heading = pixels(object(headings[i]));
+        EXPECT_NEAR(heading.x, place.x, 1.0f) << "the heading stands over its column";
+        EXPECT_NEAR(heading.w, place.w, 1.0f);
+        right_edge = place.x + place.w;
+    }
+    engine::GameObject& chart = *descendant(row, "Chart");
+    if (chart.active_self()) {
+        EXPECT_LE(right_edge, pixels(chart).x) << "the games run into the chart";
+    }
+    const render::RectF row_place = pixels(*descendant(row, "RowContent"));
+    EXPECT_LE(right_edge, row_place.x + row_place.w);
+
+    const render::RectF child = pixels(*descendant(row, "ChildColumn"));
+    const float scale = pixels(*descendant(row, "Number")).w / 70;  // the badge is 70 units wide
+    if (GetParam().width == 800 && GetParam().height == 600) {
+        EXPECT_NEAR(child.w, 150, 0.5f) << "800x600 keeps its layout";
+        EXPECT_NEAR(pixels(*descendant(row, "ŞekillerColumn")).x - row_place.x, 422, 0.5f);
+    }
+
+    const std::string here = drawn_text_of(*manager.Name[manager.row_of(1)]);
+    world.engine().input().set_screen_size({800, 600});
+    world.step();
+    const std::string narrow = drawn_text_of(*manager.Name[manager.row_of(1)]);
+    world.engine().input().set_screen_size(screen());
+    world.step();
+    EXPECT_EQ(drawn_text_of(*manager.Name[manager.row_of(1)]), here) << "a resized window spreads again";
+    EXPECT_EQ(narrow.substr(narrow.size() - 3), "…") << narrow;
+    if (GetParam().wide) {
+        EXPECT_GE(child.w / scale, 400) << "a wide window widens the child's column";
+        EXPECT_TRUE(here == kLongName || here.size() > narrow.size() + 12)
+            << "at 800x600 \"" << narrow << "\", here \"" << here << "\"";
+    } else {
+        EXPECT_GE(here.size(), narrow.size());
+    }
 }
 
 TEST_P(DataScreenLayout, EveryPanelOfTheScreenIsReadableAndItsButtonsBigEnough) {
@@ -346,11 +401,11 @@ TEST_P(DataScreenLayout, TheSupervisorCodePanelsTakeAFingerAtEveryWindowSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DataScreenLayout,
-                         ::testing::Values(WindowSize{"w800x600", 800, 600, 4, false},
-                                           WindowSize{"w1024x768", 1024, 768, 5, false},
-                                           WindowSize{"w1280x800", 1280, 800, 5, true},
-                                           WindowSize{"w1920x1080", 1920, 1080, 7, true},
-                                           WindowSize{"w2560x1080", 2560, 1080, 7, true}),
+                         ::testing::Values(WindowSize{"w800x600", 800, 600, 4, false, false},
+                                           WindowSize{"w1024x768", 1024, 768, 5, false, false},
+                                           WindowSize{"w1280x800", 1280, 800, 5, true, false},
+                                           WindowSize{"w1920x1080", 1920, 1080, 7, true, true},
+                                           WindowSize{"w2560x1080", 2560, 1080, 7, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
