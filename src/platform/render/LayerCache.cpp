@@ -60,12 +60,14 @@ bool LayerCache::unchanged(std::size_t index, const DrawList& list) const {
 }
 
 void LayerCache::plan(const DrawList& list, const std::vector<CommandArea>& areas,
-                      const std::vector<bool>& hidden, Rgba8 background) {
+                      const std::vector<bool>& hidden, const std::vector<double>& costs,
+                      Rgba8 background) {
     previous_static_.swap(static_);
     const std::uint32_t previous_background = background_;
     static_.clear();
     dynamic_.clear();
     static_pixels_ = 0;
+    static_cost_ = 0;
     background_ = packed(background);
     // What a changed command may have touched: anything drawn later over it is redrawn too,
     // or it would end up under a command that belongs on top of it.
@@ -85,6 +87,7 @@ void LayerCache::plan(const DrawList& list, const std::vector<CommandArea>& area
         } else {
             static_.push_back(i);
             static_pixels_ += long(extent.width()) * extent.height();
+            static_cost_ += costs[i];
         }
     }
     stable_ = static_ == previous_static_ && background_ == previous_background;

@@ -23,9 +23,10 @@ namespace render {
 /// Knows nothing of SDL; the renderer owns the texture.
 class LayerCache {
 public:
-    /// Sorts this frame's commands (those marked hidden are neither).
+    /// Sorts this frame's commands (those marked hidden are neither); costs are what each
+    /// command would cost to draw directly.
     void plan(const DrawList& list, const std::vector<CommandArea>& areas, const std::vector<bool>& hidden,
-              Rgba8 background);
+              const std::vector<double>& costs, Rgba8 background);
 
     /// Commands to draw into the texture (when redraw_needed()) and to copy from it.
     const std::vector<std::size_t>& static_commands() const { return static_; }
@@ -37,12 +38,14 @@ public:
     /// redrawn only for a set that lasted two frames: while things change every frame
     /// (a card turning, a panel sliding in) redrawing it each frame would cost a copy more.
     bool stable() const { return stable_; }
-    /// Whether the texture is worth using this frame: the static commands must cover more
-    /// than worth_screens screenfuls, since copying the texture costs about one screenful
-    /// of drawing on a GPU driver (a sky and a few cards are drawn directly there, a menu of
-    /// panels over panels comes from the texture) and next to nothing in software.
-    bool worth_using(long screen_pixels) const { return static_pixels_ >= worth_screens * screen_pixels; }
-    double worth_screens = 2;
+    /// Whether the texture is worth using this frame: drawing the static commands directly
+    /// must cost more than copying the texture (copy_cost, in the costs' unit). In software
+    /// the copy is a memcpy and nearly always pays; on a GPU driver rasterizing on the CPU
+    /// a textured screenful costs more than a sky and a few panels drawn directly, so only a
+    /// menu dimmed under a modal card comes from the texture there.
+    bool worth_using(double copy_cost) const { return static_cost_ > copy_cost; }
+    /// What the static commands would cost drawn directly this frame.
+    double static_cost() const { return static_cost_; }
     /// The static commands' area this frame, in pixels (overlaps counted again).
     long static_pixels() const { return static_pixels_; }
 
@@ -67,6 +70,7 @@ private:
 
     std::vector<Print> last_;
     long static_pixels_ = 0;  // the static commands' area, overlaps counted again
+    double static_cost_ = 0;
     std::vector<Vertex> last_vertices_;
     std::vector<std::size_t> static_, dynamic_, cached_, previous_static_;
     bool stable_ = false;

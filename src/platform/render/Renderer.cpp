@@ -10,9 +10,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/engine/Math.h"
+#include "platform/render/DrawCost.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/LayerCache.h"
 #include "platform/render/NineSlice.h"
@@ -108,6 +110,8 @@ struct Renderer::Impl {
     std::unordered_map<const engine::PixelSource*, Cached> pixel_textures;
     std::uint64_t frame = 0;
     std::vector<CommandArea> areas;  // this frame's, kept for their capacity
+    std::vector<double> costs;       // this frame's, what each command costs drawn directly
+    DrawCosts draw_costs = DrawCosts::gpu_driver();
     LayerCache layer_cache;
     Renderer::FrameStats stats;
     SDL_Texture* layer = nullptr;
@@ -482,36 +486,74 @@ struct Renderer::Impl {
         return layer;
     }
 
-    bool redraw_layer(const DrawList& list, Rgba8 background) {
+    bool redraw_layer(const DrawList& list, Rgba8 clear_colour) {
         if (SDL_SetRenderTarget(sdl, layer) != 0) return false;
-        clear(background);
+        clear(clear_colour);
         for (std::size_t i : layer_cache.static_commands()) draw(list, list.commands[i]);
         SDL_SetRenderTarget(sdl, nullptr);
         layer_cache.redrawn();
         return true;
     }
 
-    // Draws the frame: what did not change comes from the layer texture, the rest is drawn
-    // over it; commands that later opaque panels hide completely are skipped.
+    PixelBox screen() const { return {0, 0, width, height}; }
+
+    // The last unturned opaque plain rectangle over the whole screen (a page's back, the
+    // sky): it hides everything before it, and clearing to its colour writes the same
+    // pixels at next to no cost, where a fill costs a GPU driver on the CPU a screenful of
+    // shading.
+    std::optional<std::size_t> screen_fill(const DrawList& list) const {
+        for (std::size_t i = list.commands.size(); i-- > 0;) {
+            const DrawCommand& c = list.commands[i];
+            if (c.kind != DrawCommand::Kind::Image || c.source != ImageSource::Solid || c.angle_deg != 0 ||
+                to_byte(c.color.a) != 255)
+                continue;
+            const PixelBox box = snap(c.rect);
+            if (box.x0 <= 0 && box.y0 <= 0 && box.x1 >= width && box.y1 >= height) return i;
+        }
+        return std::nullopt;
+    }
+
+    // Commands that would change no pixel: hidden by a later opaque panel, before the
+    // screen-filling one, or wholly outside the screen.
+    std::vector<bool> hidden_commands(const DrawList& list, std::optional<std::size_t> base) const {
+        std::vector<bool> hidden = hidden_by_later_covers(areas, long(width) * height / kLargeCoverShare);
+        const PixelBox shown = screen();
+        for (std::size_t i = 0; i < list.commands.size(); ++i)
+            if ((base && i < *base) || !overlaps(areas[i].extent, shown)) hidden[i] = true;
+        return hidden;
+    }
+
+    // Draws the frame: what did not change comes from the layer texture when that costs
+    // less than drawing it, the rest is drawn over it; commands that change no pixel are
+    // skipped, and a screen-filling plain back becomes the clear.
     void draw_frame(const DrawList& list, Rgba8 background) {
         areas.clear();
         for (const DrawCommand& c : list.commands) areas.push_back(area_of(list, c));
-        const std::vector<bool> hidden =
-            hidden_by_later_covers(areas, long(width) * height / kLargeCoverShare);
-        layer_cache.plan(list, areas, hidden, background);
-        const bool wanted = layer_cache.worth_using(long(width) * height) &&
+        const std::optional<std::size_t> base = screen_fill(list);
+        std::vector<bool> hidden = hidden_commands(list, base);
+        stats.hidden = std::size_t(std::count(hidden.begin(), hidden.end(), true));
+        Rgba8 clear_colour = background;
+        if (base) {
+            clear_colour = to_rgba8(list.commands[*base].color);
+            hidden[*base] = true;
+        }
+        costs.clear();
+        for (std::size_t i = 0; i < list.commands.size(); ++i)
+            costs.push_back(hidden[i] ? 0 : command_cost(list.commands[i], areas[i], list, screen(), draw_costs));
+        layer_cache.plan(list, areas, hidden, costs, clear_colour);
+        const double copy_cost = draw_costs.layer_copy * double(width) * height;
+        const bool wanted = layer_cache.worth_using(copy_cost) &&
                             (!layer_cache.redraw_needed() || layer_cache.stable());
         bool layered = wanted && layer_texture();
-        if (layered && layer_cache.redraw_needed() && !redraw_layer(list, background)) {
+        if (layered && layer_cache.redraw_needed() && !redraw_layer(list, clear_colour)) {
             layer_cache.forget();
             layered = false;
         }
-        stats.hidden = std::size_t(std::count(hidden.begin(), hidden.end(), true));
         if (!layered) {
-            clear(background);
+            clear(clear_colour);
             for (std::size_t i = 0; i < list.commands.size(); ++i)
                 if (!hidden[i]) draw(list, list.commands[i]);
-            stats.drawn = list.commands.size() - stats.hidden;
+            stats.drawn = std::size_t(std::count(hidden.begin(), hidden.end(), false));
             stats.from_layer = 0;
         } else {
             SDL_RenderCopy(sdl, layer, nullptr, nullptr);
@@ -595,9 +637,7 @@ std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, eng
     SDL_RendererInfo info{};
     impl->targets_supported =
         SDL_GetRendererInfo(impl->sdl, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-    // SDL's software renderer copies the layer texture as a memcpy: worth it for far less.
-    if (impl->targets_supported && std::string_view(info.name) == "software")
-        impl->layer_cache.worth_screens = 0.5;
+    if (std::string_view(info.name) == "software") impl->draw_costs = DrawCosts::software();
     if (TTF_Init() != 0)
         log.line(std::string("render: SDL_ttf failed (") + TTF_GetError() + "); texts are not drawn");
     IMG_Init(IMG_INIT_PNG);

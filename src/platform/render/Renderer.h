@@ -68,7 +68,7 @@ public:
     /// What the last frame drew (for tests and the benchmark).
     struct FrameStats {
         std::size_t drawn = 0;            ///< commands rasterized this frame
-        std::size_t hidden = 0;           ///< commands skipped: a later opaque panel hides them
+        std::size_t hidden = 0;           ///< commands skipped: hidden by later opaque panels or off screen
         std::size_t from_layer = 0;       ///< unchanged commands copied from the layer texture
         std::uint64_t layer_redraws = 0;  ///< times the layer texture was redrawn so far
         double static_screens = 0;        ///< unchanged commands' area, in screenfuls
