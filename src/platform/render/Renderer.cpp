@@ -117,6 +117,7 @@ struct Renderer::Impl {
     SDL_Texture* layer = nullptr;
     int layer_w = 0, layer_h = 0;
     bool targets_supported = false;
+    bool reuse_layers = true;
 
     ~Impl() {
         for (auto& [key, cached] : textures)
@@ -542,7 +543,7 @@ struct Renderer::Impl {
             costs.push_back(hidden[i] ? 0 : command_cost(list.commands[i], areas[i], list, screen(), draw_costs));
         layer_cache.plan(list, areas, hidden, costs, clear_colour);
         const double copy_cost = draw_costs.layer_copy * double(width) * height;
-        const bool wanted = layer_cache.worth_using(copy_cost) &&
+        const bool wanted = reuse_layers && layer_cache.worth_using(copy_cost) &&
                             (!layer_cache.redraw_needed() || layer_cache.stable());
         bool layered = wanted && layer_texture();
         if (layered && layer_cache.redraw_needed() && !redraw_layer(list, clear_colour)) {
@@ -601,6 +602,7 @@ std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, eng
     auto impl = std::make_unique<Impl>();
     impl->log = &log;
     impl->headless = settings.headless;
+    impl->reuse_layers = settings.reuse_layers;
     if (settings.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (!settings.headless) {

@@ -21,6 +21,9 @@ struct RendererSettings {
     int height = 800;
     bool headless = false;  ///< no window: an offscreen picture drawn by the software renderer
     bool vsync = true;
+    /// Copy unchanged commands from a layer texture where that costs less than drawing
+    /// them; off, every command is drawn every frame (the pictures must be the same).
+    bool reuse_layers = true;
     std::string title = "Oyun Laboratuvarı";
 };
 
