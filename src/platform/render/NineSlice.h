@@ -43,7 +43,8 @@ int fitting_radius(const PixelBox& box, float radius_px);
 /// from `disc` (a white anti-aliased disc of 2 * radius pixels, tinted by the colour) and
 /// the edges and the middle as plain fills, which an opaque colour writes without
 /// blending. The software renderer then blends only the corners' pixels instead of the
-/// whole panel. `disc` may be null when radius is 0.
+/// whole panel; the part of each corner the disc covers fully is a plain fill too. `disc`
+/// may be null when radius is 0.
 void draw_rounded_rows(SDL_Renderer* sdl, SDL_Texture* disc, int radius, const PixelBox& box, Rgba8 color,
                        int from, int to);
 
