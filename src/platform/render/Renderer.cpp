@@ -93,6 +93,38 @@ SDL_Surface* make_rounded_surface(int w, int h, float radius) {
     return surface;
 }
 
+// Whether the renderer is OpenGL over a driver that rasterizes on the CPU (Mesa's
+// llvmpipe or softpipe, what a laptop without a working GPU driver gets), unless the
+// person chose the render driver (SDL_RENDER_DRIVER). Such a driver shades each textured
+// pixel several times slower than SDL's own software renderer blits it, so a full-screen
+// frame of panels and texts costs it two to three times as much CPU.
+bool rasterizes_on_the_cpu(SDL_Renderer* sdl, engine::Log& log) {
+#ifdef __EMSCRIPTEN__
+    (void)sdl;
+    (void)log;
+    return false;
+#else
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_RendererInfo info{};
+    if ((chosen && *chosen) || SDL_GetRendererInfo(sdl, &info) != 0 ||
+        std::string_view(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;  // GL_RENDERER
+    const unsigned char* name = get_string ? get_string(kGlRenderer) : nullptr;
+    if (!name) return false;
+    const std::string driver(reinterpret_cast<const char*>(name));
+    const bool on_cpu = driver.find("llvmpipe") != std::string::npos ||
+                        driver.find("softpipe") != std::string::npos ||
+                        driver.find("Software Rasterizer") != std::string::npos;
+    if (on_cpu)
+        log.line("render: the OpenGL driver \"" + driver +
+                 "\" draws on the CPU; drawing with SDL's software renderer instead, which is faster there");
+    return on_cpu;
+#endif
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -623,6 +655,10 @@ std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, eng
         if (impl->window) {
             Uint32 flags = SDL_RENDERER_ACCELERATED | (settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
             impl->sdl = SDL_CreateRenderer(impl->window, -1, flags);
+            if (impl->sdl && rasterizes_on_the_cpu(impl->sdl, log)) {
+                SDL_DestroyRenderer(impl->sdl);
+                impl->sdl = nullptr;
+            }
             if (!impl->sdl) {
                 // No GPU renderer: present the software picture straight to the window, not
                 // through a GL texture (what just failed, or a slow software GL at best).
