@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -17,6 +18,7 @@
 #include "platform/render/DrawCost.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/LayerCache.h"
+#include "platform/render/LayerTrial.h"
 #include "platform/render/NineSlice.h"
 #include "platform/render/Occlusion.h"
 #include "platform/render/PixelSource.h"
@@ -125,6 +127,13 @@ bool rasterizes_on_the_cpu(SDL_Renderer* sdl, engine::Log& log) {
 #endif
 }
 
+// CPU time of the whole process, every thread counted, in milliseconds.
+double process_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -145,6 +154,10 @@ struct Renderer::Impl {
     std::vector<double> costs;       // this frame's, what each command costs drawn directly
     DrawCosts draw_costs = DrawCosts::gpu_driver();
     LayerCache layer_cache;
+    // On a GPU driver the layer texture's worth is measured, not only estimated.
+    bool measure_layers = false;
+    LayerTrial layer_trial;
+    bool last_layered = false, last_redrawn = false;
     Renderer::FrameStats stats;
     SDL_Texture* layer = nullptr;
     int layer_w = 0, layer_h = 0;
@@ -575,13 +588,20 @@ struct Renderer::Impl {
             costs.push_back(hidden[i] ? 0 : command_cost(list.commands[i], areas[i], list, screen(), draw_costs));
         layer_cache.plan(list, areas, hidden, costs, clear_colour);
         const double copy_cost = draw_costs.layer_copy * double(width) * height;
-        const bool wanted = reuse_layers && layer_cache.worth_using(copy_cost) &&
-                            (!layer_cache.redraw_needed() || layer_cache.stable());
+        bool worth = layer_cache.worth_using(copy_cost);
+        if (measure_layers)
+            worth = layer_trial.use_layer(worth, layer_cache.stable(), !layer_cache.static_commands().empty());
+        const bool wanted = reuse_layers && worth && (!layer_cache.redraw_needed() || layer_cache.stable());
         bool layered = wanted && layer_texture();
-        if (layered && layer_cache.redraw_needed() && !redraw_layer(list, clear_colour)) {
-            layer_cache.forget();
-            layered = false;
+        last_redrawn = false;
+        if (layered && layer_cache.redraw_needed()) {
+            last_redrawn = redraw_layer(list, clear_colour);
+            if (!last_redrawn) {
+                layer_cache.forget();
+                layered = false;
+            }
         }
+        last_layered = layered;
         if (!layered) {
             clear(clear_colour);
             for (std::size_t i = 0; i < list.commands.size(); ++i)
@@ -676,6 +696,10 @@ std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, eng
     impl->targets_supported =
         SDL_GetRendererInfo(impl->sdl, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
     if (std::string_view(info.name) == "software") impl->draw_costs = DrawCosts::software();
+#ifndef __EMSCRIPTEN__
+    // In a browser the GPU does the work, which the process's CPU time does not show.
+    impl->measure_layers = std::string_view(info.name) != "software";
+#endif
     if (TTF_Init() != 0)
         log.line(std::string("render: SDL_ttf failed (") + TTF_GetError() + "); texts are not drawn");
     IMG_Init(IMG_INIT_PNG);
@@ -733,10 +757,14 @@ std::string Renderer::render(const DrawList& list, engine::Color background,
                              const std::filesystem::path* screenshot) {
     Impl& r = *impl_;
     ++r.frame;
+    const double begin = process_cpu_ms();
     r.draw_frame(list, to_rgba8(background));
     std::string screenshot_error;
     if (screenshot) screenshot_error = r.save(*screenshot);
     SDL_RenderPresent(r.sdl);
+    // A driver rasterizing on threads of its own has finished the frame once it is presented.
+    if (r.measure_layers && !screenshot)
+        r.layer_trial.measured(process_cpu_ms() - begin, r.last_layered, r.last_redrawn);
     r.evict_unused();
     return screenshot_error;
 }
