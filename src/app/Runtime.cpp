@@ -14,10 +14,31 @@ std::filesystem::path prefs_file(const std::filesystem::path& data_folder) {
 
 Runtime::Runtime(const std::filesystem::path& folder, engine::Log::Echo echo,
                  std::unique_ptr<engine::PrefsStore> store)
-    : data_folder(folder), prefs(std::move(store)) {
+    : Runtime(folder, echo, StartInSteps{}) {
+    prefs = std::move(store);
+    finish_start();
+}
+
+Runtime::Runtime(const std::filesystem::path& folder, engine::Log::Echo echo, StartInSteps)
+    : data_folder(folder) {
     log.set_echo(echo);
     files = std::make_unique<engine::Files>(data_folder, log);
     log.set_file(data_folder / "oyunlab.log");
+}
+
+void Runtime::open_store_in_background() {
+#ifdef __EMSCRIPTEN__
+    // The page has no threads: the store opens where finish_start() waits for it.
+    constexpr auto where = std::launch::deferred;
+#else
+    constexpr auto where = std::launch::async;
+#endif
+    store_opening = std::async(
+        where, [file = prefs_file(data_folder), &log = log] { return engine::PrefsStore::open(file, log); });
+}
+
+void Runtime::finish_start() {
+    if (store_opening.valid()) prefs = store_opening.get();
     if (!prefs) prefs = engine::PrefsStore::open(prefs_file(data_folder), log);
     settings = engine::Settings::load(data_folder, log);
     engine = std::make_unique<engine::Engine>(engine::Services{.log = &log,
