@@ -1,5 +1,7 @@
 #include "app/Runtime.h"
 
+#include <system_error>
+
 #include "app/BackgroundPause.h"
 #include "platform/input/InputPump.h"
 #include "records/Keys.h"
@@ -27,19 +29,22 @@ Runtime::Runtime(const std::filesystem::path& folder, engine::Log::Echo echo, St
 }
 
 void Runtime::open_store_in_background() {
-#ifdef __EMSCRIPTEN__
-    // The page has no threads: the store opens where finish_start() waits for it.
-    constexpr auto where = std::launch::deferred;
-#else
-    constexpr auto where = std::launch::async;
+#ifndef __EMSCRIPTEN__  // a page has no threads: the store opens in finish_start()
+    try {
+        store_opening = std::async(std::launch::async, [file = prefs_file(data_folder), &log = log] {
+            return engine::PrefsStore::open(file, log);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the store opens in finish_start(), as it did before.
+    }
 #endif
-    store_opening = std::async(
-        where, [file = prefs_file(data_folder), &log = log] { return engine::PrefsStore::open(file, log); });
 }
 
 void Runtime::finish_start() {
-    if (store_opening.valid()) prefs = store_opening.get();
-    if (!prefs) prefs = engine::PrefsStore::open(prefs_file(data_folder), log);
+    if (store_opening.valid())
+        prefs = store_opening.get();
+    else if (!prefs)
+        prefs = engine::PrefsStore::open(prefs_file(data_folder), log);
     settings = engine::Settings::load(data_folder, log);
     engine = std::make_unique<engine::Engine>(engine::Services{.log = &log,
                                                                .prefs = prefs.get(),
