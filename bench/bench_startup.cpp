@@ -4,7 +4,8 @@
 //   ProcessFirstFrame   the real executable from exec to exit after one frame of "Entry"
 //                       headless (which builds the frame's lists but draws no pixels)
 //   WindowFirstFrame    the real executable in a window (DISPLAY set; skipped otherwise),
-//                       from fork to its "render: first frame presented" line
+//                       from fork to its "render: first frame presented" line, on a fresh
+//                       data folder; ...ExistingFolder on the folder of an earlier run
 //   VisitPeakRss        the real executable playing a whole visit (--autoplay): its peak
 //                       resident memory from getrusage
 #include <benchmark/benchmark.h>
@@ -147,13 +148,20 @@ double window_first_frame_ms(const std::filesystem::path& folder) {
     return ms;
 }
 
-void BM_WindowFirstFrame(benchmark::State& state) {
+/// Every run in a window, on a fresh data folder (the store is created) or on the one an
+/// earlier run left (the store is opened).
+void window_first_frames(benchmark::State& state, bool fresh) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display (set DISPLAY, for example to an Xvfb server)");
         return;
     }
+    const auto kept = fresh_folder("oyunlab-bench-window-kept");
+    if (!fresh && window_first_frame_ms(kept) < 0) {
+        state.SkipWithError("the executable presented no frame");
+        return;
+    }
     for (auto _ : state) {
-        const auto folder = fresh_folder("oyunlab-bench-window");
+        const auto folder = fresh ? fresh_folder("oyunlab-bench-window") : kept;
         const double ms = window_first_frame_ms(folder);
         if (ms < 0) {
             state.SkipWithError("the executable presented no frame");
@@ -161,6 +169,15 @@ void BM_WindowFirstFrame(benchmark::State& state) {
         }
         state.SetIterationTime(ms / 1000);
     }
+    std::filesystem::remove_all(kept);
+}
+
+void BM_WindowFirstFrame(benchmark::State& state) {
+    window_first_frames(state, true);
+}
+
+void BM_WindowFirstFrameExistingFolder(benchmark::State& state) {
+    window_first_frames(state, false);
 }
 
 void BM_VisitPeakRss(benchmark::State& state) {
@@ -182,6 +199,7 @@ void BM_VisitPeakRss(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_ProcessFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_WindowFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_WindowFirstFrameExistingFolder)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_VisitPeakRss)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandRunner.h"
 #include "app/GameLoop.h"
+#include "app/GameScreen.h"
 #include "app/QuitSignals.h"
 #include "app/Runtime.h"
 #include "app/SaveFailureNotice.h"
@@ -53,18 +54,29 @@ int run_game_in(const std::filesystem::path& folder, const Options& options) {
     if (lock.status() == engine::DataFolderLock::Status::in_use)
         return refuse_folder_in_use(folder, lock, options.headless);
 
-    Runtime runtime(folder, engine::Log::Echo::StandardOutput);
+    Runtime runtime(folder, engine::Log::Echo::StandardOutput, Runtime::StartInSteps{});
     // A folder that cannot be locked cannot be written either: the store says so, and the
     // game shows its notice.
     if (!lock.held())
         runtime.log.line("oyunlab: cannot lock the data folder " + folder.string() + " (" + lock.problem() +
                          ")");
+    // The run's first line, before the store opens, so that it names the version and the
+    // folder before any store line.
+    runtime.log.line("oyunlab " OYUNLAB_VERSION ": data folder " + runtime.data_folder.string());
+    const std::string start = start_scene(options, runtime.log);
+    if (start.empty()) return kExitUsage;
+    const bool headless = choose_headless(options, runtime.log);
+    // The window and the GL driver take the longest part of a start: the store opens (and
+    // on a fresh folder is created, synced) on a worker thread meanwhile. The lock is
+    // held already, and nothing reads or writes the store before finish_start().
+    runtime.open_store_in_background();
+    GameScreen screen = open_game_screen(options, headless, runtime.log);
+    runtime.finish_start();
     if (options.trace_writes) trace_writes(runtime);
     // Without a window, links the game opens are written to a file in the data folder.
     engine::set_headless_links(options.headless);
-    runtime.log.line("oyunlab " OYUNLAB_VERSION ": data folder " + runtime.data_folder.string());
     runtime.start_event_log(game_clock_follows_frames(options));
-    return run_game(runtime, options);
+    return run_game(runtime, options, screen, start);
 }
 
 }  // namespace

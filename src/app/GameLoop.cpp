@@ -12,6 +12,7 @@
 #include "app/BrowserProbe.h"
 #include "app/CommandLine.h"
 #include "app/FullScreen.h"
+#include "app/GameScreen.h"
 #include "app/QuitSignals.h"
 #include "app/Runtime.h"
 #include "app/SaveFailureNotice.h"
@@ -19,6 +20,7 @@
 #include "app/autoplay/PlayContext.h"
 #include "app/autoplay/Visit.h"
 #include "platform/audio/MixerAudio.h"
+#include "platform/engine/SceneRegistry.h"
 #include "platform/input/InputPump.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
@@ -45,15 +47,6 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr float kLongestFrame = 0.1f;  // a stall never moves the game by more
 // Seconds a scene is shown before its pictures: soon after it opens, and once it is under way.
 constexpr double kScreenshotTimes[] = {1.5, 5.0};
-
-bool display_available() {
-#ifdef __EMSCRIPTEN__
-    return true;  // the page's canvas
-#endif
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
 
 /// With --screenshots: pictures of each scene once it has been shown for a while
 /// ("NN-Scene.png", then "NN-Scene-later.png" for a scene that lasts).
@@ -140,7 +133,8 @@ private:
 void after_frame(Runtime& runtime, Uint64 frame_start, bool drawn) {
 #ifdef __EMSCRIPTEN__
     web::save_data_folder_if_changed(runtime.data_folder);
-    const double work = double(SDL_GetPerformanceCounter() - frame_start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    const double work =
+        double(SDL_GetPerformanceCounter() - frame_start) * 1000.0 / double(SDL_GetPerformanceFrequency());
     web::frame_done(runtime.engine->active_scene_name(), work, drawn);
 #else
     (void)runtime;
@@ -171,31 +165,22 @@ bool game_clock_follows_frames(const Options& options) {
     return options.headless;
 }
 
-int run_game(Runtime& runtime, const Options& options) {
+std::string start_scene(const Options& options, engine::Log& log) {
+    const std::string start = options.scene.empty() ? std::string(scenes::kStartScene) : options.scene;
+    // The catalog alone, without an engine: the name is checked before anything starts.
+    engine::SceneRegistry catalog;
+    scenes::register_scenes(catalog);
+    if (catalog.find(start)) return start;
+    log.line("oyunlab: there is no scene named \"" + start + "\"");
+    return {};
+}
+
+int run_game(Runtime& runtime, const Options& options, GameScreen& screen, const std::string& start) {
     engine::Engine& e = *runtime.engine;
     engine::Log& log = runtime.log;
+    const bool headless = screen.headless;
+    const std::unique_ptr<render::Renderer>& renderer = screen.renderer;
 
-    // On its own thread while the window opens and the first scene loads.
-    engine::VideoDecoder::preload();
-    bool headless = options.headless;
-    if (!headless && !display_available()) {
-        log.line("no display: running headless");
-        headless = true;
-    }
-    if (headless) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-
-    const std::string start = options.scene.empty() ? std::string(scenes::kStartScene) : options.scene;
-    if (!e.scenes().find(start)) {
-        log.line("oyunlab: there is no scene named \"" + start + "\"");
-        return 2;
-    }
-
-    auto renderer = render::Renderer::create(
-        {.width = options.width, .height = options.height, .headless = headless}, log);
-    if (!renderer) log.line("render: nothing will be drawn in this run");
     if (renderer && !headless && full_screen_at_start(engine::settings(), has_touch_screen(), log))
         renderer->set_full_screen(true);
     // Known before the first frame, so that scene builders and script steps see it.
@@ -234,6 +219,7 @@ int run_game(Runtime& runtime, const Options& options) {
     engine::Clock& system_clock = e.clock();
     if (fixed_frames) e.replace_clock(frame_clock);
     bool first_frame_shown = headless;
+    bool clips_preloaded = false;
     const bool fast_forward = fixed_frames && !headless;
     long frames = 0;
     // SIGINT and SIGTERM end the run as a quit button does, with or without a window, at the
@@ -252,6 +238,11 @@ int run_game(Runtime& runtime, const Options& options) {
         // Marks the end of the start-up (the start-up benchmark waits for this line).
         if (!first_frame_shown && renderer) log.line("render: first frame presented");
         first_frame_shown = true;
+        // FFmpeg's libraries load on a thread of their own once the first frame is out:
+        // earlier, their loading held the dynamic loader while SDL and the GL driver
+        // waited for it. A clip asked for before then loads them itself.
+        if (!clips_preloaded) engine::VideoDecoder::preload();
+        clips_preloaded = true;
         after_frame(runtime, frame_start, render.rasterize);
     };
 

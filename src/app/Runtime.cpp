@@ -1,5 +1,7 @@
 #include "app/Runtime.h"
 
+#include <system_error>
+
 #include "app/BackgroundPause.h"
 #include "platform/input/InputPump.h"
 #include "records/Keys.h"
@@ -14,11 +16,35 @@ std::filesystem::path prefs_file(const std::filesystem::path& data_folder) {
 
 Runtime::Runtime(const std::filesystem::path& folder, engine::Log::Echo echo,
                  std::unique_ptr<engine::PrefsStore> store)
-    : data_folder(folder), prefs(std::move(store)) {
+    : Runtime(folder, echo, StartInSteps{}) {
+    prefs = std::move(store);
+    finish_start();
+}
+
+Runtime::Runtime(const std::filesystem::path& folder, engine::Log::Echo echo, StartInSteps)
+    : data_folder(folder) {
     log.set_echo(echo);
     files = std::make_unique<engine::Files>(data_folder, log);
     log.set_file(data_folder / "oyunlab.log");
-    if (!prefs) prefs = engine::PrefsStore::open(prefs_file(data_folder), log);
+}
+
+void Runtime::open_store_in_background() {
+#ifndef __EMSCRIPTEN__  // a page has no threads: the store opens in finish_start()
+    try {
+        store_opening = std::async(std::launch::async, [file = prefs_file(data_folder), &log = log] {
+            return engine::PrefsStore::open(file, log);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the store opens in finish_start(), as it did before.
+    }
+#endif
+}
+
+void Runtime::finish_start() {
+    if (store_opening.valid())
+        prefs = store_opening.get();
+    else if (!prefs)
+        prefs = engine::PrefsStore::open(prefs_file(data_folder), log);
     settings = engine::Settings::load(data_folder, log);
     engine = std::make_unique<engine::Engine>(engine::Services{.log = &log,
                                                                .prefs = prefs.get(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <memory>
 
 #include "platform/engine/Engine.h"
@@ -24,6 +25,15 @@ struct Runtime {
     /// open of the folder's store.
     Runtime(const std::filesystem::path& data_folder, engine::Log::Echo echo,
             std::unique_ptr<engine::PrefsStore> store = nullptr);
+    /// The game's start in two steps, so that the store's open (on a fresh folder its
+    /// schema creation and syncs) runs on a worker thread while the main thread opens the
+    /// window: this makes the log and the files only; open_store_in_background() starts the
+    /// store's open and finish_start() waits for it, then builds the rest.
+    struct StartInSteps {};
+    Runtime(const std::filesystem::path& data_folder, engine::Log::Echo echo, StartInSteps);
+    void open_store_in_background();
+    /// Rethrows what the store's open threw, as the one-step constructor would.
+    void finish_start();
     /// Commits the last events before the store closes.
     ~Runtime();
 
@@ -34,6 +44,8 @@ struct Runtime {
     std::filesystem::path data_folder;
     engine::Log log;
     std::unique_ptr<engine::PrefsStore> prefs;
+    // Declared after the log and the store, so that it is waited for before they go.
+    std::future<std::unique_ptr<engine::PrefsStore>> store_opening;
     engine::SystemClock clock;
     engine::Random random;
     std::unique_ptr<engine::Files> files;

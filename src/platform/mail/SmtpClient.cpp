@@ -1,12 +1,11 @@
 #include "platform/mail/SmtpClient.h"
 
-#include <curl/curl.h>
+#include "platform/mail/CurlLibrary.h"
 
 #include <chrono>
 #include <ctime>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -103,10 +102,10 @@ int check_deadline(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 /// Whether every byte of the mail was handed to the server: from then on a failure may
 /// hide a mail the server kept.
-bool whole_mail_uploaded(CURL* c) {
+bool whole_mail_uploaded(const CurlLibrary& api, CURL* c) {
     curl_off_t uploaded = 0, size = -1;
-    curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &uploaded);
-    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &size);
+    api.easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    api.easy_getinfo(c, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &size);
     return uploaded > 0 && (size < 0 || uploaded >= size);
 }
 
@@ -140,27 +139,24 @@ MailOutcome outcome_of(CURLcode result, bool uploaded) {
 
 /// The system's bundle (where curl looks by default) followed by the extra authority, so
 /// the extra one adds to the trusted set instead of replacing it.
-std::optional<std::string> trusted_bundle(CURL* curl, const std::filesystem::path& extra) {
+std::optional<std::string> trusted_bundle(const CurlLibrary& api, CURL* curl,
+                                          const std::filesystem::path& extra) {
     auto extra_pem = read_file(extra);
     if (!extra_pem) return std::nullopt;
     std::string bundle;
     char* default_bundle = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &default_bundle) == CURLE_OK && default_bundle)
+    if (api.easy_getinfo(curl, CURLINFO_CAINFO, &default_bundle) == CURLE_OK && default_bundle)
         bundle = read_file(default_bundle).value_or("");
     if (!bundle.empty() && bundle.back() != '\n') bundle += '\n';
     return bundle + *extra_pem;
 }
 
 struct CurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    const CurlLibrary* api;
+    void operator()(CURL* curl) const { api->easy_cleanup(curl); }
+    void operator()(curl_mime* mime) const { api->mime_free(mime); }
+    void operator()(curl_slist* list) const { api->slist_free_all(list); }
 };
-
-void global_init_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 MailStatus failure(std::string text, MailOutcome outcome = MailOutcome::Refused) {
     return {.sent = false, .error = std::move(text), .outcome = outcome};
@@ -218,76 +214,80 @@ MailStatus send_mail(const MailAccount& account, const MailMessage& message) {
     const auto attachment = read_file(message.attachment);
     if (!attachment) return failure("cannot read the attachment " + message.attachment.string());
 
-    global_init_once();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    std::string missing;
+    const CurlLibrary* loaded = curl_library(missing);
+    if (!loaded) return failure("could not start the mail client (" + missing + ")");
+    const CurlLibrary& api = *loaded;
+    const CurlDeleter release{&api};
+    std::unique_ptr<CURL, CurlDeleter> curl(api.easy_init(), release);
     if (!curl) return failure("could not start the mail client (curl_easy_init failed)");
     CURL* c = curl.get();
 
     const std::string url = "smtp://" + account.host + ":" + std::to_string(account.port);
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
+    api.easy_setopt(c, CURLOPT_URL, url.c_str());
+    api.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
     // STARTTLS or nothing: the password must never travel in clear text.
-    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    api.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     std::string bundle;
     if (!account.ca_file.empty()) {
-        auto trusted = trusted_bundle(c, account.ca_file);
+        auto trusted = trusted_bundle(api, c, account.ca_file);
         if (!trusted)
             return failure("cannot read the certificate authority file " + account.ca_file.string());
         bundle = std::move(*trusted);
         curl_blob blob{bundle.data(), bundle.size(), CURL_BLOB_NOCOPY};
-        curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+        api.easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
     }
-    curl_easy_setopt(c, CURLOPT_USERNAME, account.user.c_str());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, account.password.c_str());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(account.connect_timeout_seconds));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(account.total_timeout_seconds));
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(account.total_timeout_seconds));
+    api.easy_setopt(c, CURLOPT_USERNAME, account.user.c_str());
+    api.easy_setopt(c, CURLOPT_PASSWORD, account.password.c_str());
+    api.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(account.connect_timeout_seconds));
+    api.easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(account.total_timeout_seconds));
+    api.easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(account.total_timeout_seconds));
     Deadline deadline{std::chrono::steady_clock::now() + std::chrono::seconds(account.total_timeout_seconds)};
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &check_deadline);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &deadline);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+    api.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &check_deadline);
+    api.easy_setopt(c, CURLOPT_XFERINFODATA, &deadline);
+    api.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    api.easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
 
     const std::string from = "<" + message.from + ">", to = "<" + message.to + ">";
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
-    std::unique_ptr<curl_slist, CurlDeleter> recipients(curl_slist_append(nullptr, to.c_str()));
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
+    api.easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
+    std::unique_ptr<curl_slist, CurlDeleter> recipients(api.slist_append(nullptr, to.c_str()), release);
+    api.easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
 
     const std::string headers_text[] = {date_header(), message_id_header(message.from), "From: " + from,
                                         "To: " + to, "Subject: " + encode_header_text(message.subject)};
     curl_slist* headers = nullptr;
-    for (const auto& header : headers_text) headers = curl_slist_append(headers, header.c_str());
-    std::unique_ptr<curl_slist, CurlDeleter> header_list(headers);
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+    for (const auto& header : headers_text) headers = api.slist_append(headers, header.c_str());
+    std::unique_ptr<curl_slist, CurlDeleter> header_list(headers, release);
+    api.easy_setopt(c, CURLOPT_HTTPHEADER, headers);
 
-    std::unique_ptr<curl_mime, CurlDeleter> mime(curl_mime_init(c));
+    std::unique_ptr<curl_mime, CurlDeleter> mime(api.mime_init(c), release);
     const std::string body = with_crlf(message.body);
-    curl_mimepart* text = curl_mime_addpart(mime.get());
-    curl_mime_data(text, body.data(), body.size());
-    curl_mime_type(text, "text/plain; charset=utf-8");
-    curl_mime_encoder(text, "quoted-printable");
+    curl_mimepart* text = api.mime_addpart(mime.get());
+    api.mime_data(text, body.data(), body.size());
+    api.mime_type(text, "text/plain; charset=utf-8");
+    api.mime_encoder(text, "quoted-printable");
     // Base64 carries the file's bytes exactly: long lines and bare line feeds included.
-    curl_mimepart* file = curl_mime_addpart(mime.get());
-    curl_mime_data(file, attachment->data(), attachment->size());
-    curl_mime_filename(file, message.attachment_name.c_str());
-    curl_mime_type(file, "text/plain; charset=utf-8");
-    curl_mime_encoder(file, "base64");
-    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+    curl_mimepart* file = api.mime_addpart(mime.get());
+    api.mime_data(file, attachment->data(), attachment->size());
+    api.mime_filename(file, message.attachment_name.c_str());
+    api.mime_type(file, "text/plain; charset=utf-8");
+    api.mime_encoder(file, "base64");
+    api.easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
 
     char detail[CURL_ERROR_SIZE] = "";
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
-    const CURLcode result = curl_easy_perform(c);
+    api.easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
+    const CURLcode result = api.easy_perform(c);
     if (result == CURLE_OK) return {.sent = true, .error = {}, .outcome = MailOutcome::Sent};
     std::string error = deadline.passed
                             ? "no answer within " + std::to_string(account.total_timeout_seconds) + " s"
-                            : std::string(curl_easy_strerror(result));
+                            : std::string(api.easy_strerror(result));
     error += " (" + url + ")";
     if (detail[0] && !deadline.passed) error += ": " + std::string(detail);
-    return failure(std::move(error), outcome_of(result, whole_mail_uploaded(c)));
+    return failure(std::move(error), outcome_of(result, whole_mail_uploaded(api, c)));
 }
 
 }  // namespace engine

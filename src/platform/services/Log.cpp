@@ -6,6 +6,7 @@
 namespace engine {
 
 void Log::line(std::string_view text) {
+    const std::lock_guard<std::mutex> one_at_a_time(writing_.mutex);
     lines_.emplace_back(text);
     while (lines_.size() > limits_.memory_lines) lines_.pop_front();
     if (echo_ == Echo::StandardOutput) std::cout << text << '\n' << std::flush;
@@ -18,6 +19,7 @@ void Log::line(std::string_view text) {
 }
 
 void Log::console_line(std::string_view text) {
+    const std::lock_guard<std::mutex> one_at_a_time(writing_.mutex);
     lines_.emplace_back(text);
     if (echo_ == Echo::StandardOutput) std::cout << text << '\n' << std::flush;
     if (echo_ == Echo::StandardError) std::cerr << text << '\n' << std::flush;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@ namespace engine {
 /// echo is off), to the log file when one is set, and to an in-memory tail that tests read.
 /// Both are bounded: the tail keeps the newest lines, and a file that reaches its size is
 /// renamed to "<name>.1" (replacing the one before) and started again.
+/// line() and console_line() may be called from several threads (the store opens on a
+/// worker while the window opens); everything else belongs to one thread.
 class Log {
 public:
     struct Limits {
@@ -46,6 +49,14 @@ public:
 private:
     void rotate_file();
 
+    // One line at a time, whole, from any thread. A moved log gets a mutex of its own.
+    struct LineMutex {
+        std::mutex mutex;
+        LineMutex() = default;
+        LineMutex(LineMutex&&) noexcept {}
+        LineMutex& operator=(LineMutex&&) noexcept { return *this; }
+    };
+    LineMutex writing_;
     std::deque<std::string> lines_;
     std::ofstream file_;
     std::filesystem::path file_path_;

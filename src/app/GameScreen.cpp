@@ -1,0 +1,44 @@
+#include "app/GameScreen.h"
+
+#include <cstdlib>
+
+#include "app/CommandLine.h"
+#include "platform/services/Log.h"
+
+namespace app {
+
+namespace {
+
+bool display_available() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
+bool choose_headless(const Options& options, engine::Log& log) {
+    bool headless = options.headless;
+    if (!headless && !display_available()) {
+        log.line("no display: running headless");
+        headless = true;
+    }
+    if (headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    return headless;
+}
+
+GameScreen open_game_screen(const Options& options, bool headless, engine::Log& log) {
+    GameScreen screen{.headless = headless,
+                      .renderer = render::Renderer::create(
+                          {.width = options.width, .height = options.height, .headless = headless}, log)};
+    if (!screen.renderer) log.line("render: nothing will be drawn in this run");
+    return screen;
+}
+
+}  // namespace app
