@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/GpuDevice.h"
 #include "platform/render/Picture.h"
 #include "support/LiveProcess.h"
 #include "support/TempDir.h"
@@ -103,10 +104,14 @@ TEST(CpuGlDriver, IsReplacedBySdlsSoftwareRendererWithTheSamePictures) {
     const WindowRun gl = shoot_in_a_window(display.name(), forced_gl.path(), "opengl");
     ASSERT_EQ(game.exit_code, 0) << game.output;
     ASSERT_EQ(gl.exit_code, 0) << gl.output;
-    // Xvfb has no GPU: its OpenGL is always Mesa's, rasterizing on the CPU.
-    EXPECT_NE(game.output.find("draws on the CPU; drawing with SDL's software renderer instead"), std::string::npos)
-        << game.output;
-    EXPECT_EQ(gl.output.find("draws on the CPU"), std::string::npos) << "SDL_RENDER_DRIVER is obeyed";
+    // Xvfb has no GPU: its OpenGL is always Mesa's, rasterizing on the CPU. Where the
+    // machine has no GPU device either, the game knows that before loading OpenGL at all.
+    const std::string switched = "drawing with SDL's software renderer instead";
+    EXPECT_NE(game.output.find(switched), std::string::npos) << game.output;
+    if (!render::has_gpu_device()) {
+        EXPECT_NE(game.output.find("render: no GPU device on this machine"), std::string::npos) << game.output;
+    }
+    EXPECT_EQ(gl.output.find(switched), std::string::npos) << "SDL_RENDER_DRIVER is obeyed";
 
     ASSERT_EQ(game.picture.width, 640);
     ASSERT_EQ(gl.picture.width, game.picture.width);

@@ -17,6 +17,7 @@
 #include "platform/engine/Math.h"
 #include "platform/render/DrawCost.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/GpuDevice.h"
 #include "platform/render/LayerCache.h"
 #include "platform/render/LayerTrial.h"
 #include "platform/render/NineSlice.h"
@@ -124,6 +125,21 @@ bool rasterizes_on_the_cpu(SDL_Renderer* sdl, engine::Log& log) {
         log.line("render: the OpenGL driver \"" + driver +
                  "\" draws on the CPU; drawing with SDL's software renderer instead, which is faster there");
     return on_cpu;
+#endif
+}
+
+// Whether a window should skip the OpenGL renderer at once: nobody chose the render driver
+// and the machine has no GPU device, so OpenGL could only be llvmpipe (see above).
+bool no_gpu_to_draw_with(engine::Log& log) {
+#ifdef __EMSCRIPTEN__
+    (void)log;
+    return false;
+#else
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if ((chosen && *chosen) || has_gpu_device()) return false;
+    log.line("render: no GPU device on this machine, so OpenGL would draw on the CPU; "
+             "drawing with SDL's software renderer instead, which is faster there");
+    return true;
 #endif
 }
 
@@ -674,7 +690,7 @@ std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, eng
                              settings.width, settings.height, SDL_WINDOW_RESIZABLE);
         if (impl->window) {
             Uint32 flags = SDL_RENDERER_ACCELERATED | (settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-            impl->sdl = SDL_CreateRenderer(impl->window, -1, flags);
+            if (!no_gpu_to_draw_with(log)) impl->sdl = SDL_CreateRenderer(impl->window, -1, flags);
             if (impl->sdl && rasterizes_on_the_cpu(impl->sdl, log)) {
                 SDL_DestroyRenderer(impl->sdl);
                 impl->sdl = nullptr;
