@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ExportedEvents.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
@@ -13,33 +14,11 @@ using testing_support::run_oyunlab;
 
 namespace {
 
-struct Event {
-    long long play = 0;
-    std::string game, kind, item;
-};
+using Event = testing_support::ExportedEvent;
 
-std::vector<std::string> split(const std::string& line) {
-    std::vector<std::string> cells;
-    std::stringstream in(line);
-    for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
-    return cells;
-}
-
-/// The event export (CSV) as rows, touches left out; items here hold no commas.
+// Touches left out: the checks here are about what the play itself logged.
 std::vector<Event> exported_events(const std::string& data) {
-    const auto out = run_oyunlab({"export", "--events", "--format", "csv", "--data-dir", data});
-    EXPECT_EQ(out.exit_code, 0) << out.errors;
-    std::vector<Event> events;
-    std::stringstream in(out.output);
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const auto c = split(line);
-        if (c.size() < 8 || c[5] == "touch") continue;
-        events.push_back({std::stoll(c[3]), c[4], c[5], c[7]});
-    }
-    return events;
+    return testing_support::exported_events(data, /*with_touches=*/false);
 }
 
 std::string dumped(const std::string& dump, const std::string& key) {

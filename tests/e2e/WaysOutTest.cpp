@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/LiveProcess.h"
+#include "support/ExportedEvents.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
@@ -33,34 +34,8 @@ struct WayOut {
     bool replayed = false;  // a new play of the game follows in the same record
 };
 
-struct Event {
-    long long number = 0, play = 0;
-    std::string game, kind, item;
-};
-
-std::vector<std::string> split(const std::string& line) {
-    std::vector<std::string> cells;
-    std::stringstream in(line);
-    for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
-    return cells;
-}
-
-/// The event export (CSV) as rows; items here never hold commas or quotes.
-std::vector<Event> exported_events(const std::string& data) {
-    const auto out = run_oyunlab({"export", "--events", "--format", "csv", "--data-dir", data});
-    EXPECT_EQ(out.exit_code, 0) << out.errors;
-    std::vector<Event> events;
-    std::stringstream in(out.output);
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const auto c = split(line);
-        if (c.size() < 8) continue;
-        events.push_back({std::stoll(c[0]), std::stoll(c[3]), c[4], c[5], c[7]});
-    }
-    return events;
-}
+using Event = testing_support::ExportedEvent;
+using testing_support::exported_events;
 
 std::string dumped(const std::string& dump, const std::string& key) {
     std::smatch found;

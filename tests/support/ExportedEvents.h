@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+/// One row of the event export, as a researcher reads it.
+struct ExportedEvent {
+    long long number = 0, play = 0;
+    std::string game, kind, item;
+};
+
+/// The data folder's event log through the real `oyunlab export --events --format csv`
+/// (a failed export fails the calling test). Items the tests use hold no commas.
+std::vector<ExportedEvent> exported_events(const std::string& data_folder, bool with_touches = true);
+
+}  // namespace testing_support
