@@ -1,7 +1,5 @@
 #include "reports/DataExport.h"
 
-#include <chrono>
-#include <ctime>
 #include <fstream>
 #include <system_error>
 
@@ -9,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DurableFile.h"
+#include "platform/services/FileStamp.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
@@ -19,16 +18,6 @@
 namespace reports {
 
 namespace {
-
-/// "20261224-083512", local time, so two exports a second apart get their own files.
-std::string stamp(const engine::DateTime& t) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(t.when);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
 
 bool write_whole_file(const std::filesystem::path& path, const std::string& content, engine::Log& log) {
     std::string error;
@@ -75,7 +64,7 @@ void DataExport::export_files(bool pseudonymous) {
         say("Dışa aktarılamadı: " + folder.string() + " klasörü oluşturulamadı.");
         return;
     }
-    const std::string when = stamp(engine::clock().now());
+    const std::string when = engine::local_file_stamp(engine::clock().now().when);
     const std::string kind = pseudonymous ? "-adsiz" : "";
     const auto records = folder / ("oyunlab-kayitlar" + kind + "-" + when + ".csv");
     const auto events = folder / ("oyunlab-olaylar-" + when + ".csv");

@@ -1,19 +1,11 @@
 #include "platform/store/DamagedFile.h"
 
-#include <ctime>
 #include <system_error>
+
+#include "platform/services/FileStamp.h"
 
 namespace engine {
 namespace {
-
-std::string local_stamp(std::chrono::system_clock::time_point when) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
 
 std::filesystem::path free_aside_name(const std::filesystem::path& file, const std::string& stamp) {
     const std::string base = file.string() + ".damaged-" + stamp;
@@ -30,7 +22,7 @@ std::filesystem::path free_aside_name(const std::filesystem::path& file, const s
 std::optional<std::filesystem::path> move_damaged_file_aside(const std::filesystem::path& file,
                                                              std::chrono::system_clock::time_point when,
                                                              std::string& error) {
-    const std::filesystem::path aside = free_aside_name(file, local_stamp(when));
+    const std::filesystem::path aside = free_aside_name(file, local_file_stamp(when));
     std::error_code failure;
     std::filesystem::rename(file, aside, failure);
     if (failure) {
