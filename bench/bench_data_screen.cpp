@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSetup.h"
 #include "app/Runtime.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/RenderSystem.h"
@@ -29,15 +30,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 
 double thread_cpu_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
+    return bench::cpu_ms(CLOCK_THREAD_CPUTIME_ID);
 }
 
 /// A headless game whose store holds `records` played records with long-ish texts.
@@ -50,10 +43,7 @@ struct DataScreenGame {
     ui::EventSystem events;
 
     explicit DataScreenGame(int records) {
-        folder = std::filesystem::temp_directory_path() /
-                 ("oyunlab-bench-data-screen-" + std::to_string(getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = bench::fresh_folder("oyunlab-bench-data-screen");
         runtime = std::make_unique<app::Runtime>(folder, engine::Log::Echo::Off);
         fill(records);
         renderer = render::Renderer::create({.width = 1280, .height = 800, .headless = true}, runtime->log);
@@ -113,7 +103,7 @@ void BM_Open(benchmark::State& state) {
         game.leave();
         state.ResumeTiming();
     }
-    state.counters["median_cpu_ms"] = median(cpu);
+    state.counters["median_cpu_ms"] = bench::median(cpu);
 }
 
 void BM_Leave(benchmark::State& state) {
@@ -125,7 +115,7 @@ void BM_Leave(benchmark::State& state) {
         state.ResumeTiming();
         cpu.push_back(game.leave());
     }
-    state.counters["median_cpu_ms"] = median(cpu);
+    state.counters["median_cpu_ms"] = bench::median(cpu);
 }
 
 void BM_Scroll(benchmark::State& state) {
@@ -140,7 +130,7 @@ void BM_Scroll(benchmark::State& state) {
         game.engine().step(kFrame);
         cpu.push_back(thread_cpu_ms() - begin);
     }
-    state.counters["median_cpu_ms"] = median(cpu);
+    state.counters["median_cpu_ms"] = bench::median(cpu);
 }
 
 }  // namespace
@@ -150,9 +140,5 @@ BENCHMARK(BM_Leave)->Arg(10)->Arg(1000)->Arg(10000)->Iterations(3)->Unit(benchma
 BENCHMARK(BM_Scroll)->Arg(10)->Arg(1000)->Arg(10000)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    return bench::run_headless(argc, argv);
 }

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSetup.h"
 #include "PlainReplay.h"
 #include "app/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -43,11 +44,8 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 constexpr int kReloadFrames = 300;
 
-double cpu_ms(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
+using bench::cpu_ms;
+using bench::median;
 
 bool window_mode() {
     const char* window = std::getenv("OYUNLAB_BENCH_WINDOW");
@@ -74,10 +72,7 @@ struct HeadlessGame {
 
     explicit HeadlessGame(bool rasterize) {
         // One folder per process: runs at several sizes may go side by side.
-        folder =
-            std::filesystem::temp_directory_path() / ("oyunlab-bench-scenes-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = bench::fresh_folder("oyunlab-bench-scenes");
         runtime = std::make_unique<app::Runtime>(folder, engine::Log::Echo::Off);
         renderer = render::Renderer::create(bench_settings(), runtime->log);
         engine().input().set_screen_size(renderer->size());
@@ -98,12 +93,6 @@ struct HeadlessGame {
     }
     engine::Engine& engine() { return *runtime->engine; }
 };
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 
 void load(benchmark::State& state, const std::string& scene) {
     HeadlessGame game(false);
