@@ -23,15 +23,11 @@ bool write_all(int fd, std::string_view content, std::string& error) {
     return true;
 }
 
-bool write_in_place(const std::filesystem::path& path, std::string_view content, std::string& error) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
+/// Writes, syncs and closes `fd`, whatever happens. Devices and pipes that cannot sync say
+/// so with EINVAL or EROFS: nothing is lost then, so `device` lets those pass.
+bool write_sync_close(int fd, std::string_view content, bool device, std::string& error) {
     bool written = write_all(fd, content, error);
-    // Devices and pipes that cannot sync say so with EINVAL or EROFS: nothing is lost then.
-    if (written && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    if (written && fsync(fd) != 0 && !(device && (errno == EINVAL || errno == EROFS))) {
         error = std::strerror(errno);
         written = false;
     }
@@ -40,6 +36,15 @@ bool write_in_place(const std::filesystem::path& path, std::string_view content,
         written = false;
     }
     return written;
+}
+
+bool write_in_place(const std::filesystem::path& path, std::string_view content, std::string& error) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return write_sync_close(fd, content, true, error);
 }
 
 bool sync_folder(const std::filesystem::path& folder, std::string& error) {
@@ -68,15 +73,7 @@ bool write_file_durably(const std::filesystem::path& path, std::string_view cont
         error = std::strerror(errno);
         return false;
     }
-    bool written = write_all(fd, content, error);
-    if (written && fsync(fd) != 0) {
-        error = std::strerror(errno);
-        written = false;
-    }
-    if (close(fd) != 0 && written) {
-        error = std::strerror(errno);
-        written = false;
-    }
+    bool written = write_sync_close(fd, content, false, error);
     if (written && std::rename(partial.c_str(), path.c_str()) != 0) {
         error = std::strerror(errno);
         written = false;
