@@ -1,8 +1,8 @@
 #include "platform/mail/CurlLibrary.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
+
+#include "platform/services/SharedLibrary.h"
 
 namespace engine {
 
@@ -16,39 +16,28 @@ struct Loaded {
     std::string error;
 };
 
-template <typename Function>
-void find(void* handle, Function& function, const char* name, std::string& error) {
-    if (!error.empty()) return;
-    function = reinterpret_cast<Function>(dlsym(handle, name));
-    if (!function) error = std::string("libcurl has no function ") + name;
-}
-
 void load(Loaded& out) {
-    // Kept open for the whole run: a mail may be sent at any time.
-    void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        out.error = std::string("cannot load ") + kLibrary + " (" + dlerror() + ")";
-        return;
-    }
+    SharedLibrary curl("libcurl", out.error);
+    if (!curl.open(kLibrary)) return;
     CurlLibrary& c = out.library;
-    std::string& e = out.error;
-    find(handle, c.global_init, "curl_global_init", e);
-    find(handle, c.easy_init, "curl_easy_init", e);
-    find(handle, c.easy_cleanup, "curl_easy_cleanup", e);
-    find(handle, c.easy_setopt, "curl_easy_setopt", e);
-    find(handle, c.easy_getinfo, "curl_easy_getinfo", e);
-    find(handle, c.easy_perform, "curl_easy_perform", e);
-    find(handle, c.easy_strerror, "curl_easy_strerror", e);
-    find(handle, c.mime_init, "curl_mime_init", e);
-    find(handle, c.mime_free, "curl_mime_free", e);
-    find(handle, c.mime_addpart, "curl_mime_addpart", e);
-    find(handle, c.mime_data, "curl_mime_data", e);
-    find(handle, c.mime_type, "curl_mime_type", e);
-    find(handle, c.mime_encoder, "curl_mime_encoder", e);
-    find(handle, c.mime_filename, "curl_mime_filename", e);
-    find(handle, c.slist_append, "curl_slist_append", e);
-    find(handle, c.slist_free_all, "curl_slist_free_all", e);
-    if (e.empty() && c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) e = "curl_global_init failed";
+    curl.find(c.global_init, "curl_global_init");
+    curl.find(c.easy_init, "curl_easy_init");
+    curl.find(c.easy_cleanup, "curl_easy_cleanup");
+    curl.find(c.easy_setopt, "curl_easy_setopt");
+    curl.find(c.easy_getinfo, "curl_easy_getinfo");
+    curl.find(c.easy_perform, "curl_easy_perform");
+    curl.find(c.easy_strerror, "curl_easy_strerror");
+    curl.find(c.mime_init, "curl_mime_init");
+    curl.find(c.mime_free, "curl_mime_free");
+    curl.find(c.mime_addpart, "curl_mime_addpart");
+    curl.find(c.mime_data, "curl_mime_data");
+    curl.find(c.mime_type, "curl_mime_type");
+    curl.find(c.mime_encoder, "curl_mime_encoder");
+    curl.find(c.mime_filename, "curl_mime_filename");
+    curl.find(c.slist_append, "curl_slist_append");
+    curl.find(c.slist_free_all, "curl_slist_free_all");
+    if (out.error.empty() && c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        out.error = "curl_global_init failed";
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "platform/video/FfmpegLibrary.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 #include <thread>
+
+#include "platform/services/SharedLibrary.h"
 
 namespace engine {
 
@@ -19,36 +19,14 @@ struct Loaded {
     std::string error;
 };
 
-class Loader {
-public:
-    explicit Loader(Loaded& out) : out_(out) {}
-
-    bool open(const char* name, int major) {
-        const std::string file = soname(name, major);
-        // Kept open for the whole run: decoders may live until the very end.
-        handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle_) out_.error = "cannot load " + file + " (" + dlerror() + ")";
-        return handle_ != nullptr;
-    }
-
-    template <typename Function>
-    void find(Function& function, const char* name) {
-        if (!out_.error.empty()) return;
-        function = reinterpret_cast<Function>(dlsym(handle_, name));
-        if (!function) out_.error = std::string("FFmpeg has no function ") + name;
-    }
-
-private:
-    Loaded& out_;
-    void* handle_ = nullptr;
-};
-
 void load(Loaded& out) {
     FfmpegLibrary& f = out.library;
-    Loader util(out), format(out), codec(out), scale(out);
-    if (!util.open("avutil", LIBAVUTIL_VERSION_MAJOR) || !codec.open("avcodec", LIBAVCODEC_VERSION_MAJOR) ||
-        !format.open("avformat", LIBAVFORMAT_VERSION_MAJOR) ||
-        !scale.open("swscale", LIBSWSCALE_VERSION_MAJOR))
+    SharedLibrary util("FFmpeg", out.error), format("FFmpeg", out.error), codec("FFmpeg", out.error),
+        scale("FFmpeg", out.error);
+    if (!util.open(soname("avutil", LIBAVUTIL_VERSION_MAJOR)) ||
+        !codec.open(soname("avcodec", LIBAVCODEC_VERSION_MAJOR)) ||
+        !format.open(soname("avformat", LIBAVFORMAT_VERSION_MAJOR)) ||
+        !scale.open(soname("swscale", LIBSWSCALE_VERSION_MAJOR)))
         return;
     util.find(f.av_strerror, "av_strerror");
     util.find(f.av_frame_alloc, "av_frame_alloc");
