@@ -151,6 +151,16 @@ std::optional<std::string> trusted_bundle(const CurlLibrary& api, CURL* curl,
     return bundle + *extra_pem;
 }
 
+/// SMTP only, and STARTTLS or nothing: the password must never travel in clear text. The
+/// library is loaded at run time and may be older than the headers, so a refused option
+/// stops the mail instead of sending it with less protection.
+bool secure_options_taken(const CurlLibrary& api, CURL* c) {
+    return api.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp") == CURLE_OK &&
+           api.easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL)) == CURLE_OK &&
+           api.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+           api.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+}
+
 struct CurlDeleter {
     const CurlLibrary* api;
     void operator()(CURL* curl) const { api->easy_cleanup(curl); }
@@ -225,11 +235,10 @@ MailStatus send_mail(const MailAccount& account, const MailMessage& message) {
 
     const std::string url = "smtp://" + account.host + ":" + std::to_string(account.port);
     api.easy_setopt(c, CURLOPT_URL, url.c_str());
-    api.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
-    // STARTTLS or nothing: the password must never travel in clear text.
-    api.easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-    api.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    api.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!secure_options_taken(api, c))
+        return failure(
+            "could not start the mail client (the libcurl on this machine refuses SMTP only, "
+            "STARTTLS or the certificate checks)");
     std::string bundle;
     if (!account.ca_file.empty()) {
         auto trusted = trusted_bundle(api, c, account.ca_file);
