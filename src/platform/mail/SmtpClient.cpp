@@ -246,7 +246,10 @@ MailStatus send_mail(const MailAccount& account, const MailMessage& message) {
             return failure("cannot read the certificate authority file " + account.ca_file.string());
         bundle = std::move(*trusted);
         curl_blob blob{bundle.data(), bundle.size(), CURL_BLOB_NOCOPY};
-        api.easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+        // Refused, the mail would be checked against the system's authorities only.
+        if (api.easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob) != CURLE_OK)
+            return failure("could not start the mail client (the libcurl on this machine refuses "
+                           "a certificate authority given in memory)");
     }
     api.easy_setopt(c, CURLOPT_USERNAME, account.user.c_str());
     api.easy_setopt(c, CURLOPT_PASSWORD, account.password.c_str());
@@ -254,9 +257,12 @@ MailStatus send_mail(const MailAccount& account, const MailMessage& message) {
     api.easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(account.total_timeout_seconds));
     api.easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(account.total_timeout_seconds));
     Deadline deadline{std::chrono::steady_clock::now() + std::chrono::seconds(account.total_timeout_seconds)};
-    api.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &check_deadline);
-    api.easy_setopt(c, CURLOPT_XFERINFODATA, &deadline);
-    api.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    // Refused, nothing would bound the wait for the server's final reply.
+    if (api.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &check_deadline) != CURLE_OK ||
+        api.easy_setopt(c, CURLOPT_XFERINFODATA, &deadline) != CURLE_OK ||
+        api.easy_setopt(c, CURLOPT_NOPROGRESS, 0L) != CURLE_OK)
+        return failure("could not start the mail client (the libcurl on this machine refuses "
+                       "the send's deadline)");
     api.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     api.easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
     api.easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
