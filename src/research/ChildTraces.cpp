@@ -7,6 +7,7 @@
 
 #include "platform/services/Log.h"
 #include "platform/services/UrlOpener.h"
+#include "reports/DataExport.h"
 #include "research/DamagedCopies.h"
 
 namespace research {
@@ -16,8 +17,6 @@ namespace {
 constexpr const char* kReportFile = "Data.txt";
 constexpr const char* kMailingCopy = "DataCopied.txt";
 constexpr const char* kLogPrefix = "oyunlab.log";
-// The data screen's CSV exports: a child's rows carry its participant ID (and names).
-constexpr const char* kExportFolder = "exports";
 
 bool holds_any(const std::string& line, const std::vector<std::string>& needles) {
     for (const auto& needle : needles)
@@ -99,7 +98,9 @@ std::vector<std::string> scrub_child_traces(const std::filesystem::path& folder,
         const std::string name = entry.path().filename().string();
         if (entry.is_regular_file() && name.starts_with(kLogPrefix)) scrub(entry.path());
     }
-    for (const auto& entry : std::filesystem::directory_iterator(folder / kExportFolder, error))
+    // The data screen's CSV exports: a child's rows carry its participant ID (and names).
+    for (const auto& entry :
+         std::filesystem::directory_iterator(folder / reports::DataExport::kFolder, error))
         if (entry.is_regular_file()) scrub(entry.path());
     return left;
 }
