@@ -16,6 +16,7 @@
 #include "research/ConsentExport.h"
 #include "research/DamagedCopies.h"
 #include "research/EventExport.h"
+#include "research/FilesLeft.h"
 #include "research/Withdrawal.h"
 
 namespace app {
@@ -87,9 +88,8 @@ namespace {
 /// 0 when no file of the folder still holds the child, else 1 with the files named.
 int files_left_code(const std::vector<std::string>& left, engine::Log& log) {
     if (left.empty()) return 0;
-    std::string names;
-    for (const auto& name : left) names += (names.empty() ? "" : ", ") + name;
-    log.line("withdraw: not every file could be cleaned; these still hold the child: " + names);
+    log.line("withdraw: not every file could be cleaned; these still hold the child: " +
+             research::files_left_text(left));
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Text.h"
 #include "reports/Manager.h"
+#include "research/FilesLeft.h"
 
 namespace reports {
 
@@ -15,9 +16,8 @@ std::string outcome_text(const EraseOutcome& outcome) {
                "boş "
                "görünür.";
     if (!outcome.store_erased) return "Kayıtlar silinemedi, veriler hâlâ cihazda. Lütfen yeniden deneyin.";
-    std::string names;
-    for (const std::string& name : outcome.files_left) names += (names.empty() ? "" : ", ") + name;
-    return "Kayıtlar silindi, ama şu dosyalar silinemedi: " + names + ". Lütfen yeniden deneyin.";
+    return "Kayıtlar silindi, ama şu dosyalar silinemedi: " + research::files_left_text(outcome.files_left) +
+           ". Lütfen yeniden deneyin.";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "reports/RecordChart.h"
 #include "reports/ReportText.h"
 #include "research/ChildTraces.h"
+#include "research/FilesLeft.h"
 #include "research/Withdrawal.h"
 
 namespace reports {
@@ -130,12 +131,11 @@ void WithdrawConfirmation::WithdrawConfirm() {
     const auto left = research::scrub_child_traces(engine::files().data_folder(), counts->participant,
                                                    counts->traces, engine::log());
     for (std::int32_t session : sessions) show_withdrawn(session);
-    std::string names;
-    for (const auto& name : left) names += (names.empty() ? "" : ", ") + name;
     set_text(statusText,
              participant + " kimlikli katılımcının " + std::to_string(counts->records) + " kaydı silindi." +
                  (left.empty() ? ""
-                               : " Şu dosyalar temizlenemedi, çocuğun verisi içlerinde duruyor: " + names +
+                               : " Şu dosyalar temizlenemedi, çocuğun verisi içlerinde duruyor: " +
+                                     research::files_left_text(left) +
                                      " (başka çocukların kayıtlarını da tutabilirler; "
                                      "gerekmiyorlarsa elle silin)."));
 }
