@@ -191,8 +191,15 @@ void ReportMailing::on_destroy() {
 }
 
 void ReportMailing::DelCopied() {
-    engine::files().remove(kMailingCopy);
-    engine::log().line("Deleted");
+    engine::Files& files = engine::files();
+    if (files.remove(kMailingCopy) || !files.exists(kMailingCopy)) {
+        engine::log().line("Deleted");
+        return;
+    }
+    // Not "Deleted" when the mailed copy is still there: the line above says why.
+    engine::log().line(
+        "mail: the mailed copy DataCopied.txt could not be deleted; it stays in the data folder "
+        "until the next mailing");
 }
 
 }  // namespace reports
