@@ -22,6 +22,11 @@ constexpr std::string_view kNotSent = "the report is not mailed";
 constexpr std::string_view kJob = kReportMailJob;
 constexpr const char* kSending = "Rapor gönderiliyor…\nLütfen bekleyin.";
 
+/// What the screen says when the report did not go: why, after the same opening.
+std::string not_sent(std::string_view why) {
+    return "Rapor gönderilemedi: " + std::string(why);
+}
+
 /// The first of the settings the mailing needs that is missing, if any; an optional one
 /// given with a wrong value counts as missing, since it is never replaced by its default.
 std::optional<std::string> missing_setting(const engine::Settings& settings) {
@@ -61,21 +66,22 @@ std::string outcome_message(engine::MailOutcome outcome) {
         case MailOutcome::Sent:
             return "Rapor gönderildi.";
         case MailOutcome::NoConnection:
-            return "Rapor gönderilemedi: posta sunucusuna bağlanılamadı. İnternet bağlantısını ve "
-                   "sunucu adresini denetleyin.";
+            return not_sent(
+                "posta sunucusuna bağlanılamadı. İnternet bağlantısını ve sunucu adresini "
+                "denetleyin.");
         case MailOutcome::NoSecureConnection:
-            return "Rapor gönderilemedi: posta sunucusuyla güvenli bağlantı kurulamadı.";
+            return not_sent("posta sunucusuyla güvenli bağlantı kurulamadı.");
         case MailOutcome::CertificateNotTrusted:
-            return "Rapor gönderilemedi: posta sunucusunun sertifikası güvenilir değil.";
+            return not_sent("posta sunucusunun sertifikası güvenilir değil.");
         case MailOutcome::LoginRefused:
-            return "Rapor gönderilemedi: posta sunucusu kullanıcı adını veya parolayı kabul etmedi.";
+            return not_sent("posta sunucusu kullanıcı adını veya parolayı kabul etmedi.");
         case MailOutcome::NoAnswer:
-            return "Rapor gönderilemedi: posta sunucusu zamanında yanıt vermedi.";
+            return not_sent("posta sunucusu zamanında yanıt vermedi.");
         case MailOutcome::Unconfirmed:
             return "Rapor sunucuya ulaşmış olabilir, ama sunucu aldığını doğrulamadı. Yeniden "
                    "göndermeden önce posta kutusuna bakın.";
         case MailOutcome::Refused:
-            return "Rapor gönderilemedi: posta sunucusu raporu kabul etmedi.";
+            return not_sent("posta sunucusu raporu kabul etmedi.");
     }
     return "Rapor gönderilemedi.";
 }
@@ -97,7 +103,7 @@ bool ReportMailing::start_mailing() {
         fail_before_sending(
             "mail: there is no report file Data.txt to copy (the data screen writes it); the report is not "
             "mailed",
-            "Rapor gönderilemedi: rapor dosyası yok. Veri ekranını yeniden açın.");
+            not_sent("rapor dosyası yok. Veri ekranını yeniden açın."));
         return false;
     }
 #ifdef __EMSCRIPTEN__
@@ -112,14 +118,14 @@ bool ReportMailing::start_mailing() {
 #endif
     if (!files.copy(kReportFile, kMailingCopy)) {
         fail_before_sending("mail: the report file could not be copied; the report is not mailed",
-                            "Rapor gönderilemedi: rapor dosyasının kopyası yazılamadı.");
+                            not_sent("rapor dosyasının kopyası yazılamadı."));
         return false;
     }
 
     const engine::Settings& settings = engine::settings();
     if (auto missing = missing_setting(settings)) {
         settings.require(*missing, engine::log(), kNotSent);  // logs which setting and where
-        fail_before_sending({}, "Rapor gönderilemedi: e-posta ayarı eksik (" + *missing + ").");
+        fail_before_sending({}, not_sent("e-posta ayarı eksik (" + *missing + ")."));
         return false;
     }
     const std::string mailbox = *settings.get("report_mailbox");
