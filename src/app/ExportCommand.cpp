@@ -8,6 +8,7 @@
 #include "platform/services/DurableFile.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
+#include "platform/services/UrlOpener.h"
 #include "platform/store/PrefsStore.h"
 #include "records/Keys.h"
 #include "reports/RecordExport.h"
@@ -24,6 +25,10 @@ namespace app {
 namespace {
 
 // The files of the data folder that an export must never replace.
+constexpr std::string_view kOwnFiles[] = {
+    "prefs.sqlite3", "oyunlab.lock",   "oyunlab.log",           "Data.txt",
+    "oyunlab.toml",  "DataCopied.txt", engine::kOpenedLinksFile};
+
 bool is_protected(const std::filesystem::path& out, const std::filesystem::path& data_folder) {
     if (data_folder.empty()) return false;
     std::error_code ignored;
@@ -31,8 +36,7 @@ bool is_protected(const std::filesystem::path& out, const std::filesystem::path&
     const auto folder = std::filesystem::weakly_canonical(std::filesystem::absolute(data_folder), ignored);
     if (target.parent_path() != folder) return false;
     const std::string name = target.filename().string();
-    for (std::string_view kept : {"prefs.sqlite3", "oyunlab.lock", "oyunlab.log", "Data.txt", "oyunlab.toml",
-                                  "DataCopied.txt", "opened-links.txt"})
+    for (std::string_view kept : kOwnFiles)
         if (name == kept) return true;
     // The store's journal and companions, and any store moved aside.
     return name.starts_with("prefs.sqlite3");
