@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/services/UrlOpener.h"
@@ -37,16 +38,27 @@ std::string participant_of_first_record(const std::string& data) {
     return at == std::string::npos ? std::string() : out.output.substr(at, 16);
 }
 
+struct Registered {
+    testing_support::ProcessResult run;
+    std::string id;  // empty when no record came out
+};
+
+/// Ayşe registered by the scripted taps of the real executable, and her participant ID.
+Registered register_child(const std::string& data) {
+    auto run = run_oyunlab({"--headless", "--script",
+                            std::string(OYUNLAB_TEST_SOURCE_DIR) + "/tests/e2e/entry_register.txt",
+                            "--data-dir", data});
+    return {std::move(run), participant_of_first_record(data)};
+}
+
 TEST(Withdrawal, TheCommandLeavesNoByteOfTheChildInTheDataFolderAndTheNextStartRegistersANewChild) {
     engine::TempDir dir{"oyunlab-withdraw-e2e"};
     const std::string data = dir.path().string();
-    const std::string source = std::string(OYUNLAB_TEST_SOURCE_DIR) + "/tests/e2e/";
-    const auto registered =
-        run_oyunlab({"--headless", "--script", source + "entry_register.txt", "--data-dir", data});
-    ASSERT_EQ(registered.exit_code, 0) << registered.output << registered.errors;
-    const std::string id = participant_of_first_record(data);
+    const auto registered = register_child(data);
+    ASSERT_EQ(registered.run.exit_code, 0) << registered.run.output << registered.run.errors;
+    const std::string& id = registered.id;
     ASSERT_EQ(id.size(), 16u) << "no participant ID";
-    EXPECT_NE(registered.output.find("Ogrencinin Adı: Ayşe"), std::string::npos)
+    EXPECT_NE(registered.run.output.find("Ogrencinin Adı: Ayşe"), std::string::npos)
         << "the console has the name";
     EXPECT_EQ(read_bytes(dir.path() / "oyunlab.log").find("Ayşe"), std::string::npos)
         << "the log file never holds a name";
@@ -109,11 +121,9 @@ TEST(Withdrawal, TheCommandLeavesNoByteOfTheChildInTheDataFolderAndTheNextStartR
 TEST(Withdrawal, ACopyThatCannotBeCleanedIsNamedAndTheCommandFails) {
     engine::TempDir dir{"oyunlab-withdraw-damaged"};
     const std::string data = dir.path().string();
-    const std::string source = std::string(OYUNLAB_TEST_SOURCE_DIR) + "/tests/e2e/";
-    const auto registered =
-        run_oyunlab({"--headless", "--script", source + "entry_register.txt", "--data-dir", data});
-    ASSERT_EQ(registered.exit_code, 0) << registered.output << registered.errors;
-    const std::string id = participant_of_first_record(data);
+    const auto registered = register_child(data);
+    ASSERT_EQ(registered.run.exit_code, 0) << registered.run.output << registered.run.errors;
+    const std::string& id = registered.id;
     ASSERT_EQ(id.size(), 16u) << "no participant ID";
     const auto broken = dir.path() / "prefs.sqlite3.damaged-20261202-111111";
     const std::string bytes = std::string("SQLite format 3\0", 16) + std::string(4000, '\x5a') +
@@ -137,11 +147,9 @@ TEST(Withdrawal, ACopyThatCannotBeCleanedIsNamedAndTheCommandFails) {
 TEST(Withdrawal, AChildOnlyADamagedCopyStillHoldsIsWithdrawnFromIt) {
     engine::TempDir dir{"oyunlab-withdraw-only-copy"};
     const std::string data = dir.path().string();
-    const std::string source = std::string(OYUNLAB_TEST_SOURCE_DIR) + "/tests/e2e/";
-    ASSERT_EQ(
-        run_oyunlab({"--headless", "--script", source + "entry_register.txt", "--data-dir", data}).exit_code,
-        0);
-    const std::string id = participant_of_first_record(data);
+    const auto registered = register_child(data);
+    ASSERT_EQ(registered.run.exit_code, 0) << registered.run.output << registered.run.errors;
+    const std::string& id = registered.id;
     ASSERT_EQ(id.size(), 16u) << "no participant ID";
     std::filesystem::rename(dir.path() / "prefs.sqlite3",
                             dir.path() / "prefs.sqlite3.damaged-20261203-121212");
@@ -161,12 +169,10 @@ TEST(Withdrawal, AChildOnlyADamagedCopyStillHoldsIsWithdrawnFromIt) {
 TEST(Withdrawal, TheDataScreenCleansTheDamagedCopiesToo) {
     engine::TempDir dir{"oyunlab-withdraw-screen-copies"};
     const std::string data = dir.path().string();
-    const std::string source = std::string(OYUNLAB_TEST_SOURCE_DIR) + "/tests/e2e/";
     std::ofstream(dir.path() / "oyunlab.toml") << "supervisor_codes = [\"Deneme\", \"deneme\"]\n";
-    ASSERT_EQ(
-        run_oyunlab({"--headless", "--script", source + "entry_register.txt", "--data-dir", data}).exit_code,
-        0);
-    const std::string id = participant_of_first_record(data);
+    const auto registered = register_child(data);
+    ASSERT_EQ(registered.run.exit_code, 0) << registered.run.output << registered.run.errors;
+    const std::string& id = registered.id;
     ASSERT_EQ(id.size(), 16u) << "no participant ID";
     const auto damaged = dir.path() / "prefs.sqlite3.damaged-20261201-101010";
     std::string error;
