@@ -169,10 +169,6 @@ TEST_F(SessionCounter, OnlyRecordsWhoseTouchKeyClashesAreLogged) {
     EXPECT_FALSE(world->log().contains("session 3700")) << "3700 is 360 and 0: no record shares its key";
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(SessionCounter, AClockSetBackAnHourMidRunKeepsTheExitTimeAndStampsTheNewWallClockDate) {
     prefs().set_int("FirstScene", 1);
     prefs().set_int("Session", 1);
