@@ -62,10 +62,7 @@ async function frameWork(browser, url, scene, frames) {
     console.log(`first frame (${cached.scene}), from the service worker${controlled ? "" : " (NOT controlled)"}: ${cached.ms.toFixed(0)} ms after navigation`);
 
     // A guide is needed before the Shapes game deals its pieces.
-    await browser.enableTouch();
-    await browser.open(site.url);
-    await browser.waitForScene("Entry", 60);
-    await browser.tapControl("PolicyAccepted");
+    await browser.consentByTouch(site.url);
     await browser.tapControl("GirlClicked");
     await browser.saved();
     for (const [scene, query] of [["Entry", ""], ["Match", "?scene=Match"], ["Emotions", "?scene=Emotions"]]) {

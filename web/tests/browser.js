@@ -188,6 +188,14 @@ class Browser {
     await this.client.Emulation.setTouchEmulationEnabled({ enabled: true, maxTouchPoints: 5 });
   }
 
+  /** A visit by touch up to the consent: the page opened and "PolicyAccepted" tapped on the Entry screen. */
+  async consentByTouch(url) {
+    await this.enableTouch();
+    await this.open(url);
+    await this.waitForScene("Entry", 60);
+    await this.tapControl("PolicyAccepted");
+  }
+
   /** Waits until the game has drawn n more frames. */
   async frames(n) {
     const now = await this.evaluate("window.oyunlab.frames");

@@ -27,10 +27,7 @@ test("the site works offline, and a new version replaces the old one but keeps t
   const port = site.port;
   const browser = await launch(profile);
   try {
-    await browser.enableTouch();
-    await browser.open(site.url);
-    await browser.waitForScene("Entry", 60);
-    await browser.tapControl("PolicyAccepted");
+    await browser.consentByTouch(site.url);
     await browser.saved();
     await browser.waitFor("navigator.serviceWorker.ready.then(() => true)", "the offline cache");
     const [firstCache] = await browser.evaluate(cacheNames);

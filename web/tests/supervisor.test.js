@@ -27,10 +27,7 @@ test("in a browser the report is offered as a download and the records export as
   try {
     await browser.client.Browser.setDownloadBehavior({ behavior: "allow", downloadPath: downloads });
     // A registered child first, so that there is a record to report.
-    await browser.enableTouch();
-    await browser.open(site.url);
-    await browser.waitForScene("Entry", 60);
-    await browser.tapControl("PolicyAccepted");
+    await browser.consentByTouch(site.url);
     await browser.tapControl("GirlClicked");
     await browser.tapControl("inputField");
     await browser.waitFor(`!document.getElementById("text-entry").hidden`, "the text entry");

@@ -37,10 +37,7 @@ test("a devicemotion tilt rolls the Shapes piece, and the other way back", { tim
   const browser = await launch(newProfile());
   try {
     // The game deals pieces once a guide is chosen.
-    await browser.enableTouch();
-    await browser.open(site.url);
-    await browser.waitForScene("Entry", 60);
-    await browser.tapControl("PolicyAccepted");
+    await browser.consentByTouch(site.url);
     await browser.tapControl("GirlClicked");
     await browser.saved();
     await browser.open(site.url + "?scene=Match");

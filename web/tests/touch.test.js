@@ -36,10 +36,7 @@ test("a touch visit registers a child with a Turkish name and records one game",
   port = site.port;
   const browser = await launch(profile);
   try {
-    await browser.enableTouch();
-    await browser.open(site.url);
-    await browser.waitForScene("Entry", 60);
-    await browser.tapControl("PolicyAccepted");
+    await browser.consentByTouch(site.url);
     await browser.tapControl("GirlClicked");
     await typeIntoField(browser, "inputField", name);
     await typeIntoField(browser, "inputFieldInfo", info);
