@@ -33,11 +33,13 @@ struct DataSceneRun : ::testing::Test {
         auto imported =
             run_oyunlab({"prefs", "import", dir.file("records.json").string(), "--data-dir", data()});
         ASSERT_EQ(imported.exit_code, 0) << imported.errors;
+        // A port found free now, not a fixed one that something on the machine may serve.
         std::ofstream(dir.file("oyunlab.toml")) << "supervisor_codes = [\"Deneme\", \"deneme\"]\n"
                                                    "report_mailbox = \"rapor@oyunlab.test\"\n"
                                                    "smtp_host = \"127.0.0.1\"\n"
-                                                   "smtp_port = 9\n"
-                                                   "smtp_password = \"gizli-parola\"\n"
+                                                   "smtp_port = "
+                                                << testing_support::unused_local_port()
+                                                << "\nsmtp_password = \"gizli-parola\"\n"
                                                    "smtp_timeout_seconds = 5\n";
     }
     std::string read(const std::string& name) const {
