@@ -112,10 +112,10 @@ const QuitCase kQuitCases[] = {
      {"mail: the report was not sent (no connection to the server)", kNotDone}, 0},
     // With the outcome settled and shown: the supervisor closes its panel, then quits.
     {"QuitAfterTheServerAccepted", Mode::StartTls, false,
-     "click ClickedMain\nuntil-mail 10\nclick CloseMailPanel\nexpect-scene DataScene\nquit\n", 0, {"success"},
+     "click ClickedMain\nuntil-mail 60\nclick CloseMailPanel\nexpect-scene DataScene\nquit\n", 0, {"success"},
      1},
     {"QuitAfterNoAnswerWasShown", Mode::Silent, false,
-     "click ClickedMain\nuntil-mail 10\nclick CloseMailPanel\nexpect-scene DataScene\nquit\n", 1,
+     "click ClickedMain\nuntil-mail 60\nclick CloseMailPanel\nexpect-scene DataScene\nquit\n", 1,
      {"mail: the report was not sent (no answer in time)", kNotDone}, 0},
 };
 
@@ -145,7 +145,10 @@ TEST_P(QuitDuringMailing, TheExitCodeSaysWhetherTheReportWentOut) {
                                                "smtp_port = "
                                             << port << "\nsmtp_password = \"gizli-parola\"\n"
                                             << "smtp_ca_file = '" << certificates.ca.string() << "'\n"
-                                            << "smtp_timeout_seconds = 3\n";
+                                            // Only a server that never answers needs the deadline
+                                            // to pass; a healthy exchange must never race it.
+                                            << "smtp_timeout_seconds = " << (c.mode == Mode::Silent ? 3 : 30)
+                                            << "\n";
     std::ofstream(dir.file("steps.txt")) << c.script;
     auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--data-dir", data(), "--script",
                             dir.file("steps.txt").string()});

@@ -62,7 +62,9 @@ struct Mailing : ::testing::Test {
                     {"smtp_host", "\"127.0.0.1\""},
                     {"smtp_password", std::string("\"") + kPassword + "\""},
                     {"smtp_ca_file", "'" + certificates.ca.string() + "'"},
-                    {"smtp_timeout_seconds", "3"}};
+                    // Long enough that a healthy exchange on a loaded machine never meets
+                    // it; the cases about the deadline set their own.
+                    {"smtp_timeout_seconds", "30"}};
     }
 
     std::unique_ptr<SmtpServer> start_server(SmtpServer::Mode mode = SmtpServer::Mode::StartTls,
