@@ -120,32 +120,42 @@ INSTANTIATE_TEST_SUITE_P(
                                   "focus-lost", "focus-gained", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Backgrounding, RepeatedEventsPauseAndResumeOnce) {
+/// Window steps in a Shapes play that must add up to `pauses` pauses (and as many resumes)
+/// and `seconds` of stored play.
+struct WindowSteps {
+    const char* name;
+    const char* steps;
+    int pauses;
+    int seconds;
+};
+
+class BackgroundingSteps : public ::testing::TestWithParam<WindowSteps> {};
+
+TEST_P(BackgroundingSteps, PauseAndResumeOnlyAsTheScreenReallyWentAndCame) {
+    const WindowSteps& c = GetParam();
     Device device;
-    const auto run = device.play("Match",
-                                 "wait 2\nwindow minimize\nwindow hide\nwindow background\nwait 20\n"
-                                 "window restore\nwindow show\nwindow foreground\nwait 2\n"
-                                 "click RouterShapesButton\nwait 0.5\n");
+    const auto run = device.play("Match", c.steps);
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     const auto events = exported_events(device.data);
-    EXPECT_EQ(count(events, "paused"), 1);
-    EXPECT_EQ(count(events, "resumed"), 1);
-    EXPECT_NEAR(std::stoi(dumped(device.dump(), "ShapesTime3")), 4, 1);
+    EXPECT_EQ(count(events, "paused"), c.pauses);
+    EXPECT_EQ(count(events, "resumed"), c.pauses);
+    EXPECT_NEAR(std::stoi(dumped(device.dump(), "ShapesTime3")), c.seconds, 1);
 }
 
-// As SDL's X11 window does once while it is made: hidden and shown again before a frame
-// could show anything.
-TEST(Backgrounding, AHideAndShowBetweenTwoFramesIsNoPause) {
-    Device device;
-    const auto run = device.play("Match",
-                                 "window show hide show\nwait 3\nwindow hide show\nwait 3\n"
-                                 "window minimize restore\nclick RouterShapesButton\nwait 0.5\n");
-    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
-    const auto events = exported_events(device.data);
-    EXPECT_EQ(count(events, "paused"), 0);
-    EXPECT_EQ(count(events, "resumed"), 0);
-    EXPECT_NEAR(std::stoi(dumped(device.dump(), "ShapesTime3")), 6, 1);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Steps, BackgroundingSteps,
+    ::testing::Values(WindowSteps{"RepeatedEventsPauseAndResumeOnce",
+                                  "wait 2\nwindow minimize\nwindow hide\nwindow background\nwait 20\n"
+                                  "window restore\nwindow show\nwindow foreground\nwait 2\n"
+                                  "click RouterShapesButton\nwait 0.5\n",
+                                  1, 4},
+                      // As SDL's X11 window does once while it is made: hidden and shown again
+                      // before a frame could show anything.
+                      WindowSteps{"AHideAndShowBetweenTwoFramesIsNoPause",
+                                  "window show hide show\nwait 3\nwindow hide show\nwait 3\n"
+                                  "window minimize restore\nclick RouterShapesButton\nwait 0.5\n",
+                                  0, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Backgrounding, OnAMenuLogsThePauseOutsideAnyPlay) {
     Device device;
