@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -110,8 +111,13 @@ public:
 
     std::string participant_of_newest_record() const {
         const auto out = run_oyunlab({"export", "--format", "csv", "--data-dir", data()});
-        const auto at = out.output.rfind("P-");
-        return at == std::string::npos ? std::string() : out.output.substr(at, 16);
+        // Whole IDs from the front: "P" is one of the ID's own letters, so the last "P-" of
+        // the text can lie inside the newest ID.
+        static const std::regex id("P-[0-9A-Z]{4}-[0-9A-Z]{4}-[0-9A-Z]{4}");
+        std::string newest;
+        for (std::sregex_iterator it(out.output.begin(), out.output.end(), id), end; it != end; ++it)
+            newest = it->str();
+        return newest;
     }
 
 private:
