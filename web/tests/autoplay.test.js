@@ -53,6 +53,9 @@ test("an autoplay visit in the browser stores what the desktop's stores", { time
     const actual = desktop.dumpStore(desktop.folderFrom(await readDataFolder(browser)));
     assert.deepEqual(Object.keys(actual).sort(), Object.keys(expected).sort());
     assert.deepEqual(withoutTiming(actual), withoutTiming(expected));
+    // The pictures sample the scenes as fast as this process polls; the page's own count of
+    // frames per scene also holds a scene the visit passed through between two polls.
+    for (const scene of await browser.evaluate("Object.keys(window.oyunlab.sceneFrames)")) seen.add(scene);
     assert.ok(seen.has("DataScene"), `the visit reached the data screen (scenes: ${[...seen].join(", ")})`);
   } finally {
     await browser.close();
