@@ -146,4 +146,42 @@ INSTANTIATE_TEST_SUITE_P(
                 true, 300, 44}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The data screen's status after an export names a folder whose name can be anything: for
+// the first name below and a fixed sequence of others, the cut text still fits its place as
+// the font really wraps it. The letter-width estimate alone let "ztifBf" (a temporary
+// folder a test run once got) run a line past it.
+TEST(EllipsisFitFolders, TheExportStatusFitsItsPlaceWhateverTheFolderIsCalled) {
+    testing_support::TestWorld world{1, false};
+    auto renderer = render::Renderer::create({.width = 1024, .height = 768, .headless = true}, world.log());
+    ASSERT_NE(renderer, nullptr);
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned state = 12345;  // a fixed sequence of names, the same every run
+    const auto next_letter = [&] {
+        state = state * 1103515245u + 12345u;
+        return letters[(state >> 16) % letters.size()];
+    };
+    for (int n = 0; n < 300; ++n) {
+        std::string folder = "/tmp/oyunlab-world-";
+        for (int k = 0; k < 6; ++k) folder += next_letter();
+        if (n == 0) folder = "/tmp/oyunlab-world-ztifBf";  // seen overflowing
+        ui::Text status("Dışa aktarıldı. Klasör: " + folder +
+                        "/exports\nDosyalar: oyunlab-kayitlar-20241004-000000.csv ve "
+                        "oyunlab-olaylar-20241004-000000.csv");
+        status.font_size = 16;
+        status.ellipsis = true;
+        status.wrap = true;
+        status.align = ui::HAlign::Left;
+        render::DrawList list;
+        ui::DrawContext context{list};
+        ui::Placement placement;
+        placement.pixels_per_unit = 1.2f;
+        placement.pixels = {0, 0, 168, 199.2f};
+        status.draw(context, placement);
+        ASSERT_EQ(list.commands.size(), 1u);
+        const auto placed = renderer->place_text(list.commands[0]);
+        EXPECT_LE(placed.box.w, 168 + 1) << folder;
+        EXPECT_LE(placed.box.h, 199.2f + 1) << folder << ": " << std::string(list.commands[0].text);
+    }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/Math.h"
 #include "platform/render/DrawCost.h"
@@ -164,6 +165,9 @@ struct Renderer::Impl {
     std::map<int, TTF_Font*> fonts[2];
     bool font_missing_logged = false;
     std::unordered_map<std::string, Cached> textures;
+    // A text that must not shrink but overflows its rectangle as the font really wraps it,
+    // against what it was cut to: what it is shortened to, so the search runs once.
+    std::unordered_map<std::string, std::string> shortened;
     std::unordered_map<const engine::PixelSource*, Cached> pixel_textures;
     std::uint64_t frame = 0;
     std::vector<CommandArea> areas;  // this frame's, kept for their capacity
@@ -395,10 +399,45 @@ struct Renderer::Impl {
         float fit = 1;  // the shrink to fit the rectangle
     };
 
+    bool overflows(const Cached* cached, const DrawCommand& c) const {
+        constexpr float kRounding = 1;  // a pixel of the renderer's own rounding
+        return cached && (cached->w > c.rect.w + kRounding || (c.wrap && cached->h > c.rect.h + kRounding));
+    }
+
+    // A text that may not shrink (a label cut with "…") is cut from estimated letter widths;
+    // where the font's real widths or line breaks still overflow the rectangle, the text is
+    // shortened further, a character at a time by halves, so it never runs out of its place.
+    Cached* fitting_text_texture(const DrawCommand& c, int px, int wrap) {
+        Cached* whole = text_texture(c.text, px, c.bold, wrap, c.h_align);
+        if (c.shrink || !overflows(whole, c)) return whole;
+        const std::string key = std::to_string(px) + ':' + std::to_string(int(c.rect.w)) + 'x' + std::to_string(int(c.rect.h)) +
+                                (c.bold ? "b:" : "r:") + std::string(c.text);
+        if (auto it = shortened.find(key); it != shortened.end())
+            return text_texture(it->second, px, c.bold, wrap, c.h_align);
+        std::string text(c.text);
+        const std::string mark = "…";
+        if (text.ends_with(mark)) text.resize(text.size() - mark.size());
+        std::vector<std::size_t> starts;  // where each character begins
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+        std::size_t fits = 0, too_many = starts.size();
+        while (too_many - fits > 1) {
+            const std::size_t middle = (fits + too_many) / 2;
+            const std::string candidate = text.substr(0, starts[middle]) + mark;
+            (overflows(text_texture(candidate, px, c.bold, wrap, c.h_align), c) ? too_many : fits) = middle;
+        }
+        std::string chosen = text.substr(0, fits < starts.size() ? starts[fits] : text.size());
+        while (!chosen.empty() && chosen.back() == ' ') chosen.pop_back();
+        chosen += mark;
+        if (shortened.size() > 256) shortened.clear();  // only texts that overflowed: few
+        shortened[key] = chosen;
+        return text_texture(chosen, px, c.bold, wrap, c.h_align);
+    }
+
     PlacedText place_text(const DrawCommand& c) {
         const int px = std::clamp(int(std::lround(c.font_px)), 6, 400);
         const int wrap = c.wrap ? std::max(1, int(c.rect.w)) : 0;
-        Cached* cached = c.text.empty() ? nullptr : text_texture(c.text, px, c.bold, wrap, c.h_align);
+        Cached* cached = c.text.empty() ? nullptr : fitting_text_texture(c, px, wrap);
         float w = cached ? float(cached->w) : 0, h = cached ? float(cached->h) : float(px) * 1.2f;
         float fit = 1;
         if (cached && c.shrink) {
