@@ -14,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Log.h"
+#include "platform/services/Random.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/EventSystem.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "reports/ReportMailing.h"
 
 namespace app {
@@ -93,6 +95,9 @@ constexpr NumberRange kSeconds{0, 3600};
 constexpr NumberRange kOptionIndex{0, 10'000, true};
 // What an accelerometer at rest reports on one axis, in g.
 constexpr NumberRange kTilt{-1, 1};
+constexpr NumberRange kTapCount{1, 100'000, true};
+constexpr NumberRange kTapRate{0.1, 30};
+constexpr NumberRange kSeed{0, 4'294'967'295.0, true};
 
 ScriptRunner::Result failure(std::string message) {
     return {false, false, std::move(message)};
@@ -126,23 +131,93 @@ void ScriptRunner::tap(engine::Vec2 point) {
     step_frame_();
 }
 
-ScriptRunner::Result ScriptRunner::click(std::string_view name) {
-    if (name.empty()) return failure("click needs an object name");
+ScriptRunner::Result ScriptRunner::reachable_point(std::string_view step, std::string_view name,
+                                                   engine::Vec2& point) {
+    const std::string quoted = "\"" + std::string(name) + "\"";
+    if (name.empty()) return failure(std::string(step) + " needs an object name");
     engine::GameObject* object = find_shown(name);
-    if (!object) return failure("click: no shown object named \"" + std::string(name) + "\"");
-    const auto point = screen_point(*object);
-    if (!point) return failure("click: \"" + std::string(name) + "\" is not on screen");
+    if (!object) return failure(std::string(step) + ": no shown object named " + quoted);
+    const auto seen = screen_point(*object);
+    if (!seen) return failure(std::string(step) + ": " + quoted + " is not on screen");
     // A UI control must be the one a finger there would reach.
     if (ui::Selectable* wanted = ui::selectable_of(*object); wanted && ui::Canvas::of(*object)) {
-        if (!wanted->interactable) return failure("click: \"" + std::string(name) + "\" is not interactable");
+        if (!wanted->interactable) return failure(std::string(step) + ": " + quoted + " is not interactable");
         const ui::EventSystem* events = ui::EventSystem::current();
-        if (events && events->target_at(*point, engine_.input().screen_size()) != wanted) {
-            const engine::GameObject* top = events->topmost_at(*point, engine_.input().screen_size());
-            return failure("click: \"" + std::string(name) + "\" is covered by \"" +
-                           (top ? top->name() : "?") + "\"");
+        if (events && events->target_at(*seen, engine_.input().screen_size()) != wanted) {
+            const engine::GameObject* top = events->topmost_at(*seen, engine_.input().screen_size());
+            return failure(std::string(step) + ": " + quoted + " is covered by \"" + (top ? top->name() : "?") +
+                           "\"");
         }
     }
-    tap(*point);
+    point = *seen;
+    return {};
+}
+
+ScriptRunner::Result ScriptRunner::click(std::string_view name) {
+    engine::Vec2 point;
+    if (Result r = reachable_point("click", name, point); !r.ok) return r;
+    tap(point);
+    return {};
+}
+
+// Frames pass while the finger stays down; the held time is counted as a held button
+// counts it (unscaled frame time, none in the background).
+ScriptRunner::Result ScriptRunner::hold(std::string_view rest) {
+    const auto [name, seconds_text] = last_word(rest);
+    if (name.empty() || seconds_text.empty()) return failure("hold needs an object name and SECONDS");
+    double seconds = 0;
+    if (Result r = checked_number(seconds_text, "hold: the seconds", kSeconds, seconds); !r.ok) return r;
+    engine::Vec2 point;
+    if (Result r = reachable_point("hold", name, point); !r.ok) return r;
+    engine_.input().finger_down(0, point);
+    const long limit = static_cast<long>(seconds / kFrame * 20) + 120;
+    double held = 0;
+    for (long i = 0; i < limit && !engine_.quit_requested(); ++i) {
+        step_frame_();
+        if (!engine_.in_background()) held += engine_.unscaled_delta_time();
+        if (held >= seconds - 1e-6) break;
+    }
+    engine_.input().finger_up(0, point);
+    step_frame_();
+    return {};
+}
+
+ScriptRunner::Result ScriptRunner::answer_gate() {
+    engine::GameObject* asked = find_shown("GateQuestion");
+    const ui::Text* question = asked ? asked->get<ui::Text>() : nullptr;
+    if (!question) return failure("answer-gate: no adult gate is shown");
+    int a = 0, b = 0;
+    if (std::sscanf(question->text.c_str(), "%d + %d", &a, &b) != 2)
+        return failure("answer-gate: the question \"" + question->text + "\" is not a sum");
+    for (const char digit : std::to_string(a + b))
+        if (Result r = click(std::string("GateKey ") + digit); !r.ok) return r;
+    return {};
+}
+
+ScriptRunner::Result ScriptRunner::random_taps(std::string_view rest) {
+    const auto [count_text, after_count] = first_word(rest);
+    const auto [rate_text, seed_text] = first_word(after_count);
+    if (count_text.empty() || rate_text.empty() || seed_text.empty())
+        return failure("random-taps needs COUNT, PER_SECOND and SEED");
+    double count = 0, rate = 0, seed = 0;
+    if (Result r = checked_number(count_text, "random-taps: the count", kTapCount, count); !r.ok) return r;
+    if (Result r = checked_number(rate_text, "random-taps: the taps per second", kTapRate, rate); !r.ok) return r;
+    if (Result r = checked_number(seed_text, "random-taps: the seed", kSeed, seed); !r.ok) return r;
+    engine::Random random(static_cast<std::uint64_t>(seed));
+    const engine::Vec2 screen = engine_.input().screen_size();
+    double elapsed = 0;
+    const auto frame = [&] {
+        step_frame_();
+        elapsed += engine_.unscaled_delta_time();
+    };
+    for (int i = 0; i < static_cast<int>(count) && !engine_.quit_requested(); ++i) {
+        const engine::Vec2 point{random.range(0.0f, screen.x - 1), random.range(0.0f, screen.y - 1)};
+        engine_.input().finger_down(0, point);
+        frame();
+        engine_.input().finger_up(0, point);
+        frame();
+        while (elapsed < (i + 1) / rate - 1e-6 && !engine_.quit_requested()) frame();
+    }
     return {};
 }
 
@@ -355,6 +430,9 @@ ScriptRunner::Result ScriptRunner::run_line(std::string_view line) {
     if (line.empty() || line.front() == '#') return {};
     const auto [step, rest] = first_word(line);
     if (step == "click") return click(rest);
+    if (step == "hold") return hold(rest);
+    if (step == "answer-gate") return answer_gate();
+    if (step == "random-taps") return random_taps(rest);
     if (step == "type") return type(rest);
     if (step == "select") return select(rest);
     if (step == "wait") return wait(rest);

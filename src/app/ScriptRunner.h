@@ -21,6 +21,12 @@ namespace app {
 
 /// Drives the game as a child's finger would, one step per line:
 ///   click NAME            touch down, and a frame later up, at the centre of the shown object
+///   hold NAME SECONDS     touch down on NAME, keep the finger there for SECONDS of game
+///                         time, then lift it (the held buttons act after a second)
+///   answer-gate           answer the shown adult gate as an adult would: read its sum
+///                         ("GateQuestion") and touch the keys of the answer's digits
+///   random-taps COUNT PER_SECOND SEED   COUNT taps at random places of the window,
+///                         PER_SECOND of them per second of game time, from a fixed SEED
 ///   type NAME TEXT        click the input field, type TEXT, press Enter
 ///   select NAME INDEX     open the drop-down by a click and click option INDEX
 ///   wait SECONDS          let game time pass
@@ -67,6 +73,11 @@ public:
 
 private:
     Result click(std::string_view name);
+    /// The object a finger would touch for NAME, or why it cannot.
+    Result reachable_point(std::string_view step, std::string_view name, engine::Vec2& point);
+    Result hold(std::string_view rest);
+    Result answer_gate();
+    Result random_taps(std::string_view rest);
     Result type(std::string_view rest);
     Result select(std::string_view rest);
     Result wait(std::string_view rest);

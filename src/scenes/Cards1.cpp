@@ -10,7 +10,9 @@
 #include "platform/audio/Sound.h"
 #include "platform/engine/Scene.h"
 #include "platform/services/Assets.h"
+#include "platform/ui/AdultGate.h"
 #include "platform/ui/Builders.h"
+#include "platform/ui/HoldToConfirm.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -79,9 +81,9 @@ std::vector<Question1> build_set(engine::Scene& scene, engine::GameObject& canva
 void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, cardsManager1& manager) {
     const ui::Theme& t = ui::theme();
     // The same two buttons, in the same places and colours, as in every game.
-    ui::button(scene, canvas, "RouterCardsButton", ui::anchor_top_left({28, -22}, {300, 120}), "☰ Menü",
-               t.purple)
-        .on_click(manager, "RouterCardsButton");
+    ui::hold_button(scene, canvas, "RouterCardsButton", ui::anchor_top_left({28, -22}, {300, 120}), "☰ Menü",
+                    t.purple)
+        .on_confirm(manager, "RouterCardsButton");
     ui::button(scene, canvas, "HomePanelOpen", ui::anchor_top_left({350, -22}, {120, 120}), "⌂", t.blue)
         .on_click(manager, "HomePanelOpen");
 
@@ -134,26 +136,26 @@ void add_home_panel(engine::Scene& scene, engine::GameObject& canvas, cardsManag
     ui::button(scene, card.object(), "HomePanelClose", ui::anchor_center({left, 170}, {470, 120}), "Devam Et",
                t.green)
         .on_click(manager, "HomePanelClose");
-    ui::button(scene, card.object(), "TrueOptionClicked", ui::anchor_center({right, 170}, {470, 120}),
-               "Baştan Başla", t.blue)
-        .on_click(restart, "TrueOptionClicked");
-    ui::button(scene, card.object(), "OpenCardShow", ui::anchor_center({left, 20}, {470, 120}),
-               "Kart Gösterisi", t.pink)
-        .on_click(screens, "OpenCardShow");
-    ui::button(scene, card.object(), "OpenFactCards", ui::anchor_center({right, 20}, {470, 120}),
-               "Bilgi Kartları", t.orange)
-        .on_click(screens, "OpenFactCards");
-    ui::button(scene, card.object(), "OpenStarBoard", ui::anchor_center({left, -130}, {470, 120}),
-               "Yıldız Panosu", t.yellow)
-        .on_click(screens, "OpenStarBoard");
-    ui::button(scene, card.object(), "GoHome", ui::anchor_center({right, -130}, {470, 120}), "Ana Sayfa",
-               t.purple)
-        .on_click(manager, "GoHome");
+    ui::hold_button(scene, card.object(), "TrueOptionClicked", ui::anchor_center({right, 170}, {470, 120}),
+                    "Baştan Başla", t.blue)
+        .on_confirm(restart, "TrueOptionClicked");
+    ui::hold_button(scene, card.object(), "OpenCardShow", ui::anchor_center({left, 20}, {470, 120}),
+                    "Kart Gösterisi", t.pink)
+        .on_confirm(screens, "OpenCardShow");
+    ui::hold_button(scene, card.object(), "OpenFactCards", ui::anchor_center({right, 20}, {470, 120}),
+                    "Bilgi Kartları", t.orange)
+        .on_confirm(screens, "OpenFactCards");
+    ui::hold_button(scene, card.object(), "OpenStarBoard", ui::anchor_center({left, -130}, {470, 120}),
+                    "Yıldız Panosu", t.yellow)
+        .on_confirm(screens, "OpenStarBoard");
+    ui::hold_button(scene, card.object(), "GoHome", ui::anchor_center({right, -130}, {470, 120}), "Ana Sayfa",
+                    t.purple)
+        .on_confirm(manager, "GoHome");
     // Quitting the application asks first: a child must not end it with one touch.
     auto& exit = scene.create("ButtonCode").add<entry::ButtonCode>();
     ui::button(scene, card.object(), "ExitButtonClick", ui::anchor_center({0, -290}, {470, 110}), "Çıkış",
                t.red)
-        .on_click(exit, "ExitButtonClick");
+        .on_click(ui::adult_gate(scene).guard(exit, "ExitButtonClick"));
     home.set_active(false);
     manager.homePanel = &home;
     exit.Eexit = &kit::exit_confirmation(scene, canvas, exit, &manager);

@@ -12,7 +12,9 @@
 #include "platform/engine/Scene.h"
 #include "platform/services/Assets.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/ui/AdultGate.h"
 #include "platform/ui/Builders.h"
+#include "platform/ui/HoldToConfirm.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -57,9 +59,9 @@ void add_clouds(engine::Scene& scene, engine::GameObject& canvas) {
 /// Menu button, help button, question number with its progress bar, touch count.
 void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, ManagerEmotions& manager) {
     const auto& t = ui::theme();
-    ui::button(scene, canvas, "RouterEmotionsButton", ui::anchor_top_left({28, -22}, {300, kTopBarHeight}),
-               "☰ Menü", t.purple)
-        .on_click(manager, "RouterEmotionsButton");
+    ui::hold_button(scene, canvas, "RouterEmotionsButton", ui::anchor_top_left({28, -22}, {300, kTopBarHeight}),
+                    "☰ Menü", t.purple)
+        .on_confirm(manager, "RouterEmotionsButton");
     ui::button(scene, canvas, "HomePanelOpen",
                ui::anchor_top_left({350, -22}, {kTopBarHeight, kTopBarHeight}), "?", t.blue)
         .on_click(manager, "HomePanelOpen");

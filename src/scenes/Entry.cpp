@@ -3,7 +3,9 @@
 #include "platform/audio/Sound.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/ui/AdultGate.h"
 #include "platform/ui/Builders.h"
+#include "platform/ui/HoldToConfirm.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
@@ -164,7 +166,7 @@ void policy(Scene& scene, GameObject& canvas, entry::canvasAnim& entry) {
         .on_click(entry, "Policy");
     ui::button(scene, card.object(), "PolicyAccepted", ui::anchor_bottom({300, 50}, {520, 130}),
                "Kabul ediyorum", t.green)
-        .on_click(entry, "PolicyAccepted");
+        .on_click(ui::adult_gate(scene).guard(entry, "PolicyAccepted"));
     entry.policyPanel = &card.object().transform().parent()->object();
 }
 
@@ -218,7 +220,7 @@ void build_Entry(engine::Scene& scene) {
     form(scene, canvas, entry);
     ui::button(scene, canvas, "GozetmenClick", ui::anchor_bottom_left({60, 40}, {300, 100}), "Gözetmen",
                ui::shaded(t.blue, 0.85f))
-        .on_click(entry, "GozetmenClick");
+        .on_click(ui::adult_gate(scene).guard(entry, "GozetmenClick"));
 
     guide_choice(scene, canvas, entry);
     policy(scene, canvas, entry);

@@ -8,7 +8,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Builders.h"
+#include "platform/ui/AdultGate.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/HoldToConfirm.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
@@ -30,9 +32,9 @@ void new_player_panel(Scene& scene, GameObject& canvas, entry::ToNewPlayer& pane
     kit::card_text(
         scene, card,
         "Giriş ekranında yeni çocuğun adını yazıp rehberini seçeceksiniz. Önceki kayıtlar silinmez.");
-    const kit::YesNo answers =
-        kit::yes_no(scene, card, "OpenNewPlayerScene", "Evet, yeni oyuncu", "NewPlayerPanelClose", "Vazgeç");
-    answers.yes->on_click(panel, "OpenNewPlayerScene");
+    const kit::HoldYesNo answers = kit::hold_yes_no(scene, card, "OpenNewPlayerScene", "Evet, yeni oyuncu",
+                                                    "NewPlayerPanelClose", "Vazgeç");
+    answers.yes->on_confirm(panel, "OpenNewPlayerScene");
     answers.no->on_click(panel, "NewPlayerPanelClose");
     panel.newPlayerPanel = &kit::modal_panel(card);
 }
@@ -44,7 +46,7 @@ void supervisor_panel(Scene& scene, GameObject& canvas, entry::ToNewPlayer& pane
     kit::card_text(scene, card, "Kayıtları görmek ve rapor göndermek için gözetmen kodu gerekir.");
     ui::button(scene, card.object(), "SifrePanelOpen", ui::anchor_bottom({-250, 60}, {440, 140}), "Kodu gir",
                t.blue)
-        .on_click(panel, "SifrePanelOpen");
+        .on_click(ui::adult_gate(scene).guard(panel, "SifrePanelOpen"));
     ui::button(scene, card.object(), "AnketPanelClose", ui::anchor_bottom({250, 60}, {400, 140}), "Kapat",
                t.red)
         .on_click(panel, "AnketPanelClose");

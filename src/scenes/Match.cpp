@@ -20,7 +20,9 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/AdultGate.h"
 #include "platform/ui/Builders.h"
+#include "platform/ui/HoldToConfirm.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -239,9 +241,9 @@ void add_circle_hole(engine::Scene& scene, const Wiring& wiring) {
 
 void add_top_bar(engine::Scene& scene, GameObject& canvas, GameManager& gm) {
     const auto& t = ui::theme();
-    ui::button(scene, canvas, "RouterShapesButton", ui::anchor_top_left({28, -22}, {300, 120}), "☰ Menü",
-               t.purple)
-        .on_click(gm, "RouterShapesButton");
+    ui::hold_button(scene, canvas, "RouterShapesButton", ui::anchor_top_left({28, -22}, {300, 120}), "☰ Menü",
+                    t.purple)
+        .on_confirm(gm, "RouterShapesButton");
     ui::button(scene, canvas, "HomePanelOpen", ui::anchor_top_left({350, -22}, {120, 120}), "⌂", t.blue)
         .on_click(gm, "HomePanelOpen");
     // A flat label rather than a card: the software renderer pays per blended pixel.
@@ -263,8 +265,8 @@ void add_top_bar(engine::Scene& scene, GameObject& canvas, GameManager& gm) {
 GameObject& add_home_panel(engine::Scene& scene, GameObject& canvas, GameManager& gm) {
     ui::Image& card = kit::modal(scene, canvas, "homePanel", {1000, 480});
     kit::card_heading(scene, card, "Ana sayfaya dönmek ister misin?");
-    const kit::YesNo answers = kit::yes_no(scene, card, "GoHome", "Evet", "HomePanelClose", "Hayır");
-    answers.yes->on_click(gm, "GoHome");
+    const kit::HoldYesNo answers = kit::hold_yes_no(scene, card, "GoHome", "Evet", "HomePanelClose", "Hayır");
+    answers.yes->on_confirm(gm, "GoHome");
     answers.no->on_click(gm, "HomePanelClose");
     return kit::modal_panel(card);
 }

@@ -21,7 +21,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/ui/AdultGate.h"
 #include "platform/ui/Builders.h"
+#include "platform/ui/HoldToConfirm.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -275,9 +277,9 @@ void add_view(engine::Scene& scene, throw360& game) {
 
 void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, throw360& game) {
     const auto& t = ui::theme();
-    ui::button(scene, canvas, "Router360Button", ui::anchor_top_left({28, -22}, {300, 120}), "☰ Menü",
-               t.purple)
-        .on_click(game, "Router360Button");
+    ui::hold_button(scene, canvas, "Router360Button", ui::anchor_top_left({28, -22}, {300, 120}), "☰ Menü",
+                    t.purple)
+        .on_confirm(game, "Router360Button");
     ui::button(scene, canvas, "HomePanelOpen", ui::anchor_top_left({350, -22}, {120, 120}), "?", t.blue)
         .on_click(game, "HomePanelOpen");
 
@@ -342,9 +344,9 @@ engine::GameObject& add_help_panel(engine::Scene& scene, engine::GameObject& can
     body.wrap = true;
     auto& link = scene.create("Practice180Link").add<games::throwing::Practice180Link>();
     link.t360 = &game;
-    ui::button(scene, card.object(), "OpenPractice", ui::anchor_bottom({-220, 40}, {400, 120}), "Alıştırma",
-               t.blue)
-        .on_click(link, "OpenPractice");
+    ui::hold_button(scene, card.object(), "OpenPractice", ui::anchor_bottom({-220, 40}, {400, 120}), "Alıştırma",
+                    t.blue)
+        .on_confirm(link, "OpenPractice");
     ui::button(scene, card.object(), "HomePanelClose", ui::anchor_bottom({220, 40}, {400, 120}), "Tamam",
                t.green)
         .on_click(game, "HomePanelClose");

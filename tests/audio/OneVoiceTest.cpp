@@ -16,6 +16,7 @@
 #include "presentation/SpokenHint.h"
 #include "support/GameTimeAudio.h"
 #include "support/TestWorld.h"
+#include "support/Gestures.h"
 
 using games::emotions::ManagerEmotions;
 using games::throwing::throw360;
@@ -84,6 +85,7 @@ TEST_P(GuideChoice, TheAnswerToTheChoiceIsTheOnlyVoiceWhileTheGuideVideoShows) {
     world.load("Entry");
     world.step();
     world.get<ui::Button>("PolicyAccepted").click();
+    testing_support::answer_gate(world);
     frames_for(GetParam().after_consent);
     world.get<ui::Button>("GirlClicked").click();
     frames_for(8);

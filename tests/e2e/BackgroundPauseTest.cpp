@@ -69,17 +69,18 @@ struct AwayAndBack {
 
 class Backgrounding : public ::testing::TestWithParam<AwayAndBack> {};
 
-// 5 s of play, 30 s away, 5 s of play: a pause leaves 10 s, a focus change 40 s.
+// 5 s of play, 30 s away, 5 s of play and the second the menu button is held: a pause
+// leaves 11 s, a focus change 41 s.
 TEST_P(Backgrounding, PausesThePlayOnlyWhenItReallyLeavesTheScreen) {
     const AwayAndBack& c = GetParam();
     Device device;
     const auto run = device.play(c.scene, std::string("wait 5\nwindow ") + c.away + "\nwait 30\nwindow " +
-                                              c.back + "\nwait 5\nclick " + c.router + "\nwait 0.5\n");
+                                              c.back + "\nwait 5\nhold " + c.router + " 1\nwait 0.5\n");
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
 
     const std::string seconds = dumped(device.dump(), std::string(c.time_key) + "3");
     ASSERT_FALSE(seconds.empty()) << device.dump();
-    const int expected = c.pauses ? 10 : 40;
+    const int expected = c.pauses ? 11 : 41;
     EXPECT_NEAR(std::stoi(seconds), expected, 1) << "stored seconds";
 
     const auto events = exported_events(device.data);
@@ -147,13 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WindowSteps{"RepeatedEventsPauseAndResumeOnce",
                                   "wait 2\nwindow minimize\nwindow hide\nwindow background\nwait 20\n"
                                   "window restore\nwindow show\nwindow foreground\nwait 2\n"
-                                  "click RouterShapesButton\nwait 0.5\n",
+                                  "hold RouterShapesButton 1\nwait 0.5\n",
                                   1, 4},
                       // As SDL's X11 window does once while it is made: hidden and shown again
                       // before a frame could show anything.
                       WindowSteps{"AHideAndShowBetweenTwoFramesIsNoPause",
                                   "window show hide show\nwait 3\nwindow hide show\nwait 3\n"
-                                  "window minimize restore\nclick RouterShapesButton\nwait 0.5\n",
+                                  "window minimize restore\nhold RouterShapesButton 1\nwait 0.5\n",
                                   0, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 

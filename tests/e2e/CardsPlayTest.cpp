@@ -78,9 +78,9 @@ TEST(CardsPlay, ANewChildOnADeviceWhereTheSecondSetWasPlayedStartsOnTheFirstSet)
     const std::string data = (dir.path() / "data").string();
     const auto first = dir.file("first.txt");
     std::ofstream(first)
-        << "click PolicyAccepted\nwait 1\nclick GirlClicked\nwait 2\ntype inputField Ayşe\n"
+        << "click PolicyAccepted\nanswer-gate\nwait 1\nclick GirlClicked\nwait 2\ntype inputField Ayşe\n"
            "click oynaTiklandi\nuntil-scene 5 Entry 2\nclick arrowClick\nuntil-scene 5 Cards 1\n"
-           "wait 6\nclick RouterCardsButton\nuntil-scene 3 RouterCards\nquit\n";
+           "wait 6\nhold RouterCardsButton 1\nuntil-scene 3 RouterCards\nquit\n";
     auto run = run_oyunlab({"--headless", "--script", first.string(), "--data-dir", data});
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     ASSERT_EQ(cards_items_shown(data), std::vector<std::string>{"Stack s1"});
@@ -88,7 +88,7 @@ TEST(CardsPlay, ANewChildOnADeviceWhereTheSecondSetWasPlayedStartsOnTheFirstSet)
 
     const auto second = dir.file("second.txt");
     std::ofstream(second)
-        << "until-scene 3 Entry 1\nclick NewPlayerPanelOpen\nclick OpenNewPlayerScene\n"
+        << "until-scene 3 Entry 1\nclick NewPlayerPanelOpen\nhold OpenNewPlayerScene 1\n"
            "until-scene 3 Entry\nwait 1\nclick GirlClicked\nwait 2\ntype inputField Mert\n"
            "click oynaTiklandi\nuntil-scene 5 Entry 2\nclick arrowClick\nuntil-scene 5 Cards 1\n"
            "wait 6\nquit\n";

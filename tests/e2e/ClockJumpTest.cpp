@@ -43,7 +43,7 @@ TEST(ClockJump, SettingTheClockBackMidPlayKeepsDurationsRightAndTheDateLocal) {
     std::ofstream(offset) << "+0\n";
     std::ofstream(child.file("play.txt")) << "until-scene 5 Entry 1\nwait 0.5\nclick MatchClick\n"
                                              "until-scene 5 Match\nwait 1.5\nwait 1.5\n"
-                                             "click RouterShapesButton\nuntil-scene 2 RouterShapes\nquit\n";
+                                             "hold RouterShapesButton 1\nuntil-scene 2 RouterShapes\nquit\n";
     // Under the sanitizers: libfaketime is loaded before ASan's runtime, and the system's
     // D-Bus library that SDL's window start uses keeps one buffer to the end.
     const auto suppressions = child.file("lsan.supp");

@@ -58,7 +58,7 @@ public:
     static std::vector<std::string> registration(bool consent, const char* guide, const std::string& name,
                                                  const std::string& info) {
         std::vector<std::string> steps = {"until-scene 5 Entry"};
-        if (consent) steps.insert(steps.end(), {"click PolicyAccepted", "wait 1"});
+        if (consent) steps.insert(steps.end(), {"click PolicyAccepted", "answer-gate", "wait 1"});
         steps.insert(steps.end(), {std::string("click ") + guide, "wait 2", "type inputField " + name,
                                    "type inputFieldInfo " + info, "select dSex 1", "select dAge 4",
                                    "click oynaTiklandi", "until-scene 5 Entry 2", "wait 0.5", "quit"});
@@ -66,7 +66,7 @@ public:
     }
     static std::vector<std::string> new_player_then(std::vector<std::string> steps) {
         steps.insert(steps.begin(),
-                     {"until-scene 5 Entry 1", "click NewPlayerPanelOpen", "click OpenNewPlayerScene"});
+                     {"until-scene 5 Entry 1", "click NewPlayerPanelOpen", "hold OpenNewPlayerScene 1"});
         return steps;
     }
     // The registered child's menu opens the Shapes game: a further record of the same child.
@@ -189,7 +189,7 @@ TEST(EraseAll, LeavesNoByteOfAnyChildInAnyFileOfTheDataFolder) {
     const std::vector<std::string> traces = {kFirstName,  kFirstInfo,  kSecondName,
                                              kSecondInfo, "Ay%C5%9Fe", "g%C3%B6zl%C3%BCkl%C3%BC"};
     const std::vector<std::string> to_data_screen = {"until-scene 5 Entry 1",   "click AnketPanelOpen",
-                                                     "click SifrePanelOpen",    "type inputSifre Deneme",
+                                                     "click SifrePanelOpen", "answer-gate",    "type inputSifre Deneme",
                                                      "until-scene 5 DataScene", "wait 0.5"};
     // The supervisor shares the report by mail link and tries a mailing that cannot go
     // out (no mail server set): the opened link and the mailing copy now hold the records.

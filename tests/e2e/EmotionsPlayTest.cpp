@@ -45,14 +45,14 @@ TEST(EmotionsPlay, TheMenuButtonDuringTheGuideVideoLeavesForTheRouterAndMarksThe
     testing_support::ChildDataFolder child("oyunlab-emotions",
                                            testing_support::registered_child(1, 1, "Ayşe"));
     const auto script = child.file("leave.txt");
-    std::ofstream(script) << "wait 2.5\nclick RouterEmotionsButton\nuntil-scene 1 RouterEmotions\nquit\n";
+    std::ofstream(script) << "wait 1.5\nhold RouterEmotionsButton 1\nuntil-scene 1 RouterEmotions\nquit\n";
     const auto run = run_oyunlab(
         {"--headless", "--scene", "Emotions", "--script", script.string(), "--data-dir", child.data()});
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
 
     const auto store = child.store();
     EXPECT_EQ(store.value("EmotionsNotFinished1", ""), "TerkEtti");
-    EXPECT_EQ(store.value("EmotionsTime1", -1), 2) << "2.5 s of play, truncated";
+    EXPECT_EQ(store.value("EmotionsTime1", -1), 2) << "1.5 s of play and the held second, truncated";
     EXPECT_EQ(store.value("EmotionsTouchNumber1", -1), 1) << "the touch on the menu button counts";
     EXPECT_EQ(store.value("EmotionsBitti", ""), "done");
     EXPECT_FALSE(store.contains("EmotionsTrue1"));

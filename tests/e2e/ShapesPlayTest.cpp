@@ -56,14 +56,14 @@ TEST(ShapesPlay, AutoplayTiltsTenShapesIntoTheirHolesAndTheRecordHoldsTheComplet
 TEST(ShapesPlay, TheMenuButtonLeavesForTheRouterAtOnceMarkedAsLeftAndFinished) {
     testing_support::ChildDataFolder child("oyunlab-shapes", testing_support::registered_child());
     const auto script = child.file("leave.txt");
-    std::ofstream(script) << "wait 5.5\ntilt 0.3 0\nwait 0.5\nclick RouterShapesButton\n"
+    std::ofstream(script) << "wait 5.5\ntilt 0.3 0\nwait 0.5\nhold RouterShapesButton 1\n"
                              "until-scene 0.2 RouterShapes\nquit\n";
     const auto run = run_oyunlab(
         {"--headless", "--scene", "Match", "--script", script.string(), "--data-dir", child.data()});
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     const auto store = child.store();
     EXPECT_EQ(store.value("ShapesNotFinished1", ""), "TerkEtti");
-    EXPECT_EQ(store.value("ShapesTime1", -1), 6) << "6 s of play and a click, truncated";
+    EXPECT_EQ(store.value("ShapesTime1", -1), 6) << "5 s of play after the start and the held second";
     EXPECT_EQ(store.value("PlayTimeShapes", -1), 6);
     EXPECT_EQ(store.value("ShapesBitti", ""), "done");
     EXPECT_FALSE(store.contains("ShapesFinished1"));

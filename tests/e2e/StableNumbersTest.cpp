@@ -95,17 +95,17 @@ public:
     /// Registration on the entry screen, then a short Shapes play from the new child's menu.
     static std::vector<std::string> registers_and_plays(bool consent, const std::string& name) {
         std::vector<std::string> steps = {"until-scene 5 Entry"};
-        if (consent) steps.insert(steps.end(), {"click PolicyAccepted", "wait 1"});
+        if (consent) steps.insert(steps.end(), {"click PolicyAccepted", "answer-gate", "wait 1"});
         steps.insert(steps.end(),
                      {"click GirlClicked", "wait 2", "type inputField " + name,
                       "type inputFieldInfo bilgi " + name, "select dSex 1", "select dAge 4",
                       "click oynaTiklandi", "until-scene 5 Entry 2", "wait 1.6", "click MatchClick",
-                      "until-scene 5 Match", "wait 3", "click RouterShapesButton", "wait 0.5", "quit"});
+                      "until-scene 5 Match", "wait 3", "hold RouterShapesButton 1", "wait 0.5", "quit"});
         return steps;
     }
     static std::vector<std::string> new_player_then(std::vector<std::string> steps) {
         steps.insert(steps.begin(),
-                     {"until-scene 5 Entry 1", "click NewPlayerPanelOpen", "click OpenNewPlayerScene"});
+                     {"until-scene 5 Entry 1", "click NewPlayerPanelOpen", "hold OpenNewPlayerScene 1"});
         return steps;
     }
 
@@ -155,7 +155,7 @@ TEST(StableNumbers, AWithdrawalOnTheDataScreenOfTheOnlyChildLeavesTheirNumbersUn
     ASSERT_FALSE(before.empty());
 
     ASSERT_NO_FATAL_FAILURE(device.play(
-        "withdraw", {"until-scene 5 Entry 1", "click AnketPanelOpen", "click SifrePanelOpen",
+        "withdraw", {"until-scene 5 Entry 1", "click AnketPanelOpen", "click SifrePanelOpen", "answer-gate",
                      "type inputSifre Deneme", "until-scene 5 DataScene", "wait 0.5",
                      "click WithdrawParticipant", "wait 0.3", "click WithdrawConfirm", "wait 0.5", "quit"}));
     for (const auto& [number, e] : exported_events(device.data()))
@@ -204,7 +204,7 @@ TEST(StableNumbers, AnOlderStoreKeepsEveryNumberAndGoesOnAfterTheHighestEvenOnce
     for (const auto& [number, e] : kept) EXPECT_EQ(e.line, before.at(number).line);
 
     const auto script = dir.file("play.txt");
-    std::ofstream(script) << "wait 2\nclick RouterShapesButton\nwait 0.5\n";
+    std::ofstream(script) << "wait 2\nhold RouterShapesButton 1\nwait 0.5\n";
     const auto run =
         run_oyunlab({"--headless", "--scene", "Match", "--script", script.string(), "--data-dir", data});
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;

@@ -182,7 +182,7 @@ TEST(Withdrawal, TheDataScreenCleansTheDamagedCopiesToo) {
     ASSERT_EQ(files_holding(dir.path(), id).size(), 2u) << "store and damaged copy";
 
     const auto script = dir.file("withdraw.txt");
-    std::ofstream(script) << "until-scene 5 Entry 1\nclick AnketPanelOpen\nclick SifrePanelOpen\n"
+    std::ofstream(script) << "until-scene 5 Entry 1\nclick AnketPanelOpen\nclick SifrePanelOpen\nanswer-gate\n"
                              "type inputSifre Deneme\nuntil-scene 5 DataScene\nwait 0.5\n"
                              "click WithdrawParticipant\nwait 0.3\nclick WithdrawConfirm\nwait 0.5\nquit\n";
     const auto run = run_oyunlab({"--headless", "--script", script.string(), "--data-dir", data});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "entry/EntryWorld.h"
+#include "support/Gestures.h"
 #include "entry/canvasAnim.h"
 #include "platform/audio/Sound.h"
 #include "platform/store/PrefsStore.h"
@@ -31,7 +32,11 @@ struct EntryScreen : ::testing::Test {
         world.load("Entry");
         world.step();
     }
-    void click(std::string_view button) { world.get<ui::Button>(button).click(); }
+    /// A press of the control; an adult answers the gate it may put in front.
+    void click(std::string_view button) {
+        world.get<ui::Button>(button).click();
+        if (testing_support::gate_showing(world)) testing_support::answer_gate(world);
+    }
     void type(std::string_view field, const std::string& text) {
         auto& input = world.get<ui::InputField>(field);
         input.activate();
@@ -375,6 +380,7 @@ TEST_P(WrongCode, EmptiesTheFieldAndKeepsItsFocusForANewTry) {
     world.load(GetParam().scene);
     world.step();
     for (const char* opener : GetParam().openers) tap(opener);
+    testing_support::answer_gate(world);  // the code panel waits behind the adult gate
     tap("inputSifre");
     auto& field = world.get<ui::InputField>("inputSifre");
     ASSERT_TRUE(field.is_focused());

@@ -13,6 +13,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Layout.h"
 #include "presentation/Window_Confetti.h"
+#include "support/Gestures.h"
 
 using entry_tests::shown;
 using testing_support::TestWorld;
@@ -145,9 +146,13 @@ TEST_P(RouterMenus, AGameButtonFadesAndLoadsItsGameAfterOnePointZeroFiveSeconds)
     }
 }
 
-TEST_P(RouterMenus, TheExitConfirmationOpensAndCloses) {
+TEST_P(RouterMenus, TheExitConfirmationOpensBehindTheAdultGateAndCloses) {
     open_menu();
     world.get<ui::Button>("ExitButtonClick").click();
+    EXPECT_TRUE(testing_support::gate_showing(world));
+    EXPECT_FALSE(shown(world, "Eexit")) << "the question comes first";
+    testing_support::answer_gate(world);
+    EXPECT_FALSE(testing_support::gate_showing(world));
     EXPECT_TRUE(shown(world, "Eexit"));
     world.get<ui::Button>("ExitButtonClose").click();
     EXPECT_FALSE(shown(world, "Eexit"));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "entry/EntryWorld.h"
+#include "support/Gestures.h"
 #include "entry/LogInManager.h"
 #include "entry/ToNewPlayer.h"
 #include "platform/store/PrefsStore.h"
@@ -28,7 +29,11 @@ struct NewPlayerPanel : ::testing::Test {
         ASSERT_TRUE(world.run_until_scene("Entry 1", 0.1));
         world.step();
     }
-    void click(std::string_view button) { world.get<ui::Button>(button).click(); }
+    /// A press of the control; an adult answers the gate it may put in front.
+    void click(std::string_view button) {
+        world.get<ui::Button>(button).click();
+        if (testing_support::gate_showing(world)) testing_support::answer_gate(world);
+    }
     void type_code(const std::string& code) {
         auto& field = world.get<ui::InputField>("inputSifre");
         field.activate();
@@ -45,7 +50,7 @@ TEST_F(NewPlayerPanel, ANewPlayerResetsFirstSceneAndGuideButNotPolicyNorTheRecor
     click("NewPlayerPanelClose");
     EXPECT_FALSE(shown(world, "newPlayerPanel"));
     click("NewPlayerPanelOpen");
-    click("OpenNewPlayerScene");
+    testing_support::hold(world, "OpenNewPlayerScene");
     EXPECT_EQ(world.prefs().get_int("FirstScene"), 0);
     EXPECT_EQ(world.prefs().get_int("Guide"), 0);
     EXPECT_EQ(world.prefs().get_int("Policy"), 1);

@@ -35,6 +35,7 @@ TestWorld::TestWorld(std::uint64_t seed, bool with_game_scenes) : random_(seed) 
 
 TestWorld::~TestWorld() {
     const int errors = engine_->programming_errors();
+    if (touch_ui_) engine_->remove_subsystem(touch_ui_.get());
     engine_.reset();
     research::install(nullptr);
     events_.reset();
@@ -53,6 +54,12 @@ void TestWorld::add_scene(std::string name, engine::SceneRegistry::Builder build
 
 void TestWorld::load(std::string_view scene) {
     engine_->load_scene_now(scene);
+}
+
+void TestWorld::use_touch_ui() {
+    if (touch_ui_) return;
+    touch_ui_ = std::make_unique<ui::EventSystem>();
+    engine_->add_subsystem(touch_ui_.get());
 }
 
 void TestWorld::step(int frames, float seconds) {

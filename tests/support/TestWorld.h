@@ -13,6 +13,7 @@
 #include "platform/services/Random.h"
 #include "platform/services/Settings.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/ui/EventSystem.h"
 #include "research/EventLog.h"
 #include "research/EventLogHooks.h"
 #include "research/PlayClock.h"
@@ -74,6 +75,10 @@ public:
     /// The test expects this many programming errors (they are logged and counted).
     void expect_programming_errors(int count) { expected_errors_ = count; }
 
+    /// Turns touches into presses on the UI from now on (a UI event system joins the
+    /// engine); without it a finger reaches no button, only the games' own touch counts.
+    void use_touch_ui();
+
     /// Closes the store and opens the file again, as a new run of the application would.
     void reopen_store();
 
@@ -97,6 +102,7 @@ private:
     std::unique_ptr<research::EventLog> events_;
     std::unique_ptr<research::EventLogHooks> event_hooks_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<ui::EventSystem> touch_ui_;
     int expected_errors_ = 0;
 };
 

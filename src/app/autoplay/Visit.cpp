@@ -28,7 +28,9 @@ bool shown(PlayContext& context, const char* name) {
 }
 
 bool register_child(PlayContext& context, const VisitPlan& plan) {
-    if (shown(context, "policyPanel") && !context.step("click PolicyAccepted")) return false;
+    if (shown(context, "policyPanel") &&
+        !(context.step("click PolicyAccepted") && context.step("answer-gate")))
+        return false;
     context.step("wait 1");
     if (shown(context, "GuidePanel") && !context.step("click GirlClicked")) return false;
     context.step("wait 2");
@@ -84,6 +86,7 @@ bool play_through_menus(PlayContext& context) {
 
 bool open_data_screen(PlayContext& context, const std::string& code) {
     return context.step("click AnketPanelOpen") && context.step("click SifrePanelOpen") &&
+           context.step("answer-gate") &&
            context.step("type inputSifre " + code) && context.step("until-scene 5 DataScene") &&
            context.step("wait 2");
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/HoldToConfirm.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Joystick.h"
@@ -116,18 +117,34 @@ Button& button_on(engine::GameObject& object) {
     return object.add<Button>();
 }
 
-Button& button(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect,
-               std::string label, engine::Color color) {
+namespace {
+
+/// A rounded coloured face with a white bold label; the caller adds what makes it act.
+Image& button_face(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect,
+                   std::string label, engine::Color color) {
     Image& face = panel(scene, parent, std::move(name), rect, color, theme().radius);
     face.drop_shadow = true;
-    Button& button = button_on(face.object());
     const float size =
         rect.size.y > 0 ? std::min(theme().button_size, rect.size.y * 0.5f) : theme().button_size;
     Text& caption = text(scene, face.object(), "Text", stretch({16, 0, 16, 0}), std::move(label), size,
                          theme().on_colour);
     caption.bold = true;
     caption.shadow = true;
-    return button;
+    return face;
+}
+
+}  // namespace
+
+Button& button(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect,
+               std::string label, engine::Color color) {
+    Image& face = button_face(scene, parent, std::move(name), rect, std::move(label), color);
+    return button_on(face.object());
+}
+
+HoldToConfirm& hold_button(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect,
+                           std::string label, engine::Color color) {
+    Image& face = button_face(scene, parent, std::move(name), rect, std::move(label), color);
+    return face.object().add<HoldToConfirm>();
 }
 
 InputField& input_field(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect,

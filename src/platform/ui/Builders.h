@@ -17,6 +17,7 @@ using engine::Vec2;
 
 class Button;
 class Dropdown;
+class HoldToConfirm;
 class Image;
 class InputField;
 class Joystick;
@@ -80,6 +81,10 @@ Text& text(engine::Scene& scene, engine::GameObject& parent, std::string name, c
 /// "oynaTiklandi").
 Button& button(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect,
                std::string label, engine::Color color = theme().orange);
+/// The same look, for a way out a child must not take by chance: it acts only when held
+/// for a second while a ring fills around it (see HoldToConfirm).
+HoldToConfirm& hold_button(engine::Scene& scene, engine::GameObject& parent, std::string name, const Rect& rect,
+                           std::string label, engine::Color color = theme().orange);
 /// Makes an existing object a button (its images then show the pressed look).
 Button& button_on(engine::GameObject& object);
 /// A white rounded entry box with children "Text" (the label game code reads) and "Placeholder".

@@ -9,7 +9,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/ui/AdultGate.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/HoldToConfirm.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -138,7 +140,7 @@ std::vector<engine::GameObject*> game_row(engine::Scene& scene, engine::GameObje
 void exit_button(engine::Scene& scene, engine::GameObject& canvas, engine::Component& owner) {
     ui::button(scene, canvas, "ExitButtonClick", ui::anchor_top_right({-44, -34}, {220, 120}), "Çıkış",
                ui::theme().red)
-        .on_click(owner, "ExitButtonClick");
+        .on_click(ui::adult_gate(scene).guard(owner, "ExitButtonClick"));
 }
 
 YesNo yes_no(engine::Scene& scene, ui::Image& card, std::string yes_name, std::string yes_label,
@@ -148,6 +150,18 @@ YesNo yes_no(engine::Scene& scene, ui::Image& card, std::string yes_name, std::s
     YesNo answers;
     answers.yes = &ui::button(scene, card.object(), std::move(yes_name),
                               ui::anchor_bottom({-240, bottom}, size), std::move(yes_label), t.red);
+    answers.no = &ui::button(scene, card.object(), std::move(no_name), ui::anchor_bottom({240, bottom}, size),
+                             std::move(no_label), t.green);
+    return answers;
+}
+
+HoldYesNo hold_yes_no(engine::Scene& scene, ui::Image& card, std::string yes_name, std::string yes_label,
+                      std::string no_name, std::string no_label, float bottom) {
+    const ui::Theme& t = ui::theme();
+    const engine::Vec2 size{420, 135};
+    HoldYesNo answers;
+    answers.yes = &ui::hold_button(scene, card.object(), std::move(yes_name),
+                                   ui::anchor_bottom({-240, bottom}, size), std::move(yes_label), t.red);
     answers.no = &ui::button(scene, card.object(), std::move(no_name), ui::anchor_bottom({240, bottom}, size),
                              std::move(no_label), t.green);
     return answers;

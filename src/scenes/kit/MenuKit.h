@@ -13,6 +13,7 @@ class GameObject;
 class Scene;
 }  // namespace engine
 namespace ui {
+class HoldToConfirm;
 class Image;
 class Text;
 }  // namespace ui
@@ -70,6 +71,15 @@ struct YesNo {
 };
 YesNo yes_no(engine::Scene& scene, ui::Image& card, std::string yes_name, std::string yes_label,
              std::string no_name, std::string no_label, float bottom = 60);
+
+/// The same two answers where yes leaves a game or a child's place: yes acts only when held
+/// for a second (ui::HoldToConfirm), so no stray touch takes it.
+struct HoldYesNo {
+    ui::HoldToConfirm* yes = nullptr;
+    ui::Button* no = nullptr;
+};
+HoldYesNo hold_yes_no(engine::Scene& scene, ui::Image& card, std::string yes_name, std::string yes_label,
+                      std::string no_name, std::string no_label, float bottom = 60);
 
 /// A game button of a menu: the operation it calls and the game it shows.
 struct MenuDoor {

@@ -20,6 +20,7 @@
 #include "research/ResearchTestSupport.h"
 #include "scenes/SceneCatalog.h"
 #include "support/TestWorld.h"
+#include "support/Gestures.h"
 
 using games::cards::cardsManager1;
 using games::cards::Question1;
@@ -242,21 +243,21 @@ int left_events(TestWorld& world) {
 }
 
 TEST_F(CardsGame, TwoWaysOutInOneFrameRecordOneLeave) {
-    world.run_for(2.5);
+    world.run_for(1.5);
     world.get<ui::Button>("HomePanelOpen").click();
-    world.get<ui::Button>("OpenFactCards").click();
-    world.get<ui::Button>("GoHome").click();  // a second finger in the same frame
+    // Two fingers hold two ways out, both confirmed in the same frame.
+    testing_support::hold(world, std::vector<std::string_view>{"OpenFactCards", "GoHome"});
     world.step();
     world.step();
     EXPECT_EQ(world.prefs().get_string("CardsNotFinished4"), "TerkEtti");
-    EXPECT_EQ(world.prefs().get_int("Time4"), 2);
+    EXPECT_EQ(world.prefs().get_int("Time4"), 2) << "1.5 s and the held second";
     EXPECT_EQ(left_events(world), 1);
 }
 
 TEST_F(CardsGame, ACompletedPlayIsNotMarkedLeftByTheHomePanelOrTheQuit) {
     play_to_end();
     world.get<ui::Button>("HomePanelOpen").click();
-    world.get<ui::Button>("OpenStarBoard").click();
+    testing_support::hold(world, "OpenStarBoard");
     world.engine().quit();
     world.step();
     EXPECT_EQ(world.prefs().get_string("CardsFinished4"), "Tamamlandi");

@@ -18,6 +18,7 @@
 #include "presentation/Window_Confetti.h"
 #include "records/EmotionData.h"
 #include "support/TestWorld.h"
+#include "support/Gestures.h"
 
 using games::emotions::ManagerEmotions;
 using testing_support::TestWorld;
@@ -250,14 +251,15 @@ TEST_P(LeavingEarly, RecordsTimeTouchesTheLeftMarkAndTheFlagAndLoadsTheMenuAtOnc
     tap();
     const double now = (world.engine().frame_count() - 1) * TestWorld::kFrame;
     if (GetParam().at > now) world.run_for(GetParam().at - now);
-    const int seconds = static_cast<int>((world.engine().frame_count() - 1) * TestWorld::kFrame + 1e-6);
 
-    world.get<ui::Button>("RouterEmotionsButton").click();
+    // The menu button leaves once held for a second; its press is the play's third touch.
+    testing_support::hold(world, "RouterEmotionsButton");
+    const int seconds = static_cast<int>((world.engine().frame_count() - 1) * TestWorld::kFrame + 1e-6);
     EXPECT_EQ(get_string("EmotionsNotFinished1"), "TerkEtti");
     EXPECT_EQ(get_int("EmotionsTime1"), seconds);
     EXPECT_EQ(get_int("PlayTimeEmotions"), seconds);
-    EXPECT_EQ(get_int("EmotionsTouchNumber1"), 2);
-    EXPECT_EQ(get_int("TouchCountEmotions"), 2);
+    EXPECT_EQ(get_int("EmotionsTouchNumber1"), 3);
+    EXPECT_EQ(get_int("TouchCountEmotions"), 3);
     EXPECT_EQ(get_string("EmotionsBitti"), "done");
     EXPECT_EQ(get_int("EmotionsTrue1"), GetParam().right_answers);
     EXPECT_FALSE(world.prefs().has_key("EmotionsFinished1"));
@@ -275,8 +277,8 @@ INSTANTIATE_TEST_SUITE_P(AtAnyTime, LeavingEarly,
 
 TEST_F(EmotionsGame, ElapsedTimeIsWholeSecondsTruncated) {
     open(0);
-    world.run_for(9.9);
-    world.get<ui::Button>("RouterEmotionsButton").click();
+    world.run_for(8.9);
+    testing_support::hold(world, "RouterEmotionsButton");  // confirmed at 9.9 s
     EXPECT_EQ(get_int("EmotionsTime1"), 9);
 }
 
@@ -314,7 +316,7 @@ TEST_F(EmotionsGame, EveryVisitOfTheSceneStartsWithAllPanels) {
         world.run_for(ManagerEmotions::kBetweenQuestions + 0.05);
     }
     EXPECT_EQ(ManagerEmotions::stacks.size(), manager->stack.size() - 3);
-    world.get<ui::Button>("RouterEmotionsButton").click();
+    testing_support::hold(world, "RouterEmotionsButton");
     ASSERT_TRUE(world.run_until_scene("RouterEmotions", 0.1));
     world.load("Emotions");
     manager = &world.get<ManagerEmotions>("ManagerEmotions");

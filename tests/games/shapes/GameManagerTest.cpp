@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/video/Video.h"
 #include "presentation/VideoManager.h"
+#include "support/Gestures.h"
 
 using games::shapes::GameManager;
 
@@ -95,8 +96,8 @@ TEST_F(ShapesGame, WrongMovesNeverBringTheEndNearer) {
 
 TEST_F(ShapesGame, TheRouterButtonAfterTwelvePointSevenSecondsStoresTwelveAndLeavesMarkedAsLeft) {
     open(1);
-    world.run_for(12.7 - testing_support::TestWorld::kFrame);
-    click("RouterShapesButton");
+    world.run_for(11.7 - testing_support::TestWorld::kFrame);
+    testing_support::hold(world, "RouterShapesButton");  // confirmed at 12.7 s
     EXPECT_EQ(world.prefs().get_int("PlayTimeShapes"), 12);
     EXPECT_EQ(session_int("ShapesTime"), 12);
     EXPECT_EQ(session_text("ShapesNotFinished"), "TerkEtti");
@@ -108,7 +109,7 @@ TEST_F(ShapesGame, TheRouterButtonAfterTwelvePointSevenSecondsStoresTwelveAndLea
 
 TEST_F(ShapesGame, TheHomeButtonAsksFirstThenLeavesForEntryWithTheLeftMarkButNoFinishedFlag) {
     open(1);
-    world.run_for(3.5);
+    world.run_for(2.5);
     engine::GameObject& panel = *gm->homePanel;
     EXPECT_FALSE(panel.active_self());
     click("HomePanelOpen");
@@ -116,7 +117,7 @@ TEST_F(ShapesGame, TheHomeButtonAsksFirstThenLeavesForEntryWithTheLeftMarkButNoF
     click("HomePanelClose");
     EXPECT_FALSE(panel.active_self());
     click("HomePanelOpen");
-    click("GoHome");
+    testing_support::hold(world, "GoHome");
     EXPECT_TRUE(world.engine().load_pending()) << "the load is requested first...";
     EXPECT_EQ(session_text("ShapesNotFinished"), "TerkEtti") << "...and the records still follow";
     EXPECT_EQ(session_int("ShapesTime"), 3);
@@ -132,7 +133,8 @@ TEST_F(ShapesGame, TheRouterButtonDuringTheFiveSecondsAfterCompletionAddsTheLeft
     right_moves(10);
     EXPECT_EQ(session_int("ShapesTime"), 8);
     world.run_for(3);
-    click("RouterShapesButton");
+    // The end screen lies over the button by then: only the operation can still run.
+    gm->call("RouterShapesButton");
     EXPECT_EQ(session_text("ShapesFinished"), "Tamamlandi");
     EXPECT_EQ(session_text("ShapesNotFinished"), "TerkEtti");
     EXPECT_EQ(session_int("ShapesTime"), 11) << "the longer measurement wins";

@@ -12,6 +12,7 @@
 #include "platform/video/Video.h"
 #include "presentation/VideoManager.h"
 #include "records/Manager360.h"
+#include "support/Gestures.h"
 
 using games::throwing::throw360;
 using testing_support::TestWorld;
@@ -160,13 +161,13 @@ TEST_F(ThrowingGame, TheFifteenthRightHitCompletesRecordsAndLoadsTheRouterFiveSe
 
 TEST_F(ThrowingGame, TheRouterButtonRecordsTheLeaveBeforeLoadingTheRouter) {
     open(1);
-    world.run_for(7.5);
+    world.run_for(6.5);
     game->NegativeCount();
-    world.get<ui::Button>("Router360Button").click();
+    testing_support::hold(world, "Router360Button");  // confirmed at 7.5 s
     EXPECT_EQ(get_string("360NotFinished1"), "TerkEtti");
     EXPECT_EQ(get_int("360Time1"), 7);
     EXPECT_EQ(get_int("PlayTime360"), 7);
-    EXPECT_EQ(get_int("TouchNumber3601"), 0);
+    EXPECT_EQ(get_int("TouchNumber3601"), 1) << "the press on the menu button";
     EXPECT_EQ(get_string("360Bitti"), "done");
     EXPECT_EQ(get_int("360Wrong1"), 1);
     EXPECT_FALSE(world.prefs().has_key("360Finished1"));
@@ -212,7 +213,8 @@ TEST_F(ThrowingGame, TheHelpPanelOpensAndClosesAndItsPracticeButtonLeavesForTheS
     EXPECT_TRUE(game->homePanel->active_self());
     world.get<ui::Button>("HomePanelClose").click();
     EXPECT_FALSE(game->homePanel->active_self());
-    world.get<ui::Button>("OpenPractice").click();
+    world.get<ui::Button>("HomePanelOpen").click();
+    testing_support::hold(world, "OpenPractice");
     EXPECT_EQ(get_string("360NotFinished1"), "TerkEtti");
     world.step();
     EXPECT_EQ(world.scene(), "180");
@@ -232,9 +234,9 @@ TEST(ThrowingOutsideARecord, KeepsRecord3600sCardsTouchKeyFree) {
     w.world.step();
     input.finger_up(0, {30, 400});
     w.world.step();
-    w.world.get<ui::Button>("Router360Button").click();
+    testing_support::hold(w.world, "Router360Button");
     EXPECT_EQ(w.get_string("360NotFinished0"), "TerkEtti");
-    EXPECT_EQ(w.get_int("TouchCount360"), 1);
+    EXPECT_EQ(w.get_int("TouchCount360"), 2) << "the tap and the press on the menu button";
     EXPECT_FALSE(w.world.prefs().has_key("TouchNumber3600")) << "that is record 3600's Cards touch key";
     EXPECT_TRUE(w.world.log().contains("outside any record keeps no touch count"));
 }
@@ -248,8 +250,8 @@ struct ThrowingReplay : ::testing::Test, ThrowingWorld {};
 TEST_F(ThrowingReplay, ASecondPlayInTheSameRecordReplacesEveryFigureOfTheFirst) {
     open();
     for (int i = 0; i < 3; ++i) game->NegativeCount();
-    world.run_for(6.5);
-    world.get<ui::Button>("Router360Button").click();
+    world.run_for(5.5);
+    testing_support::hold(world, "Router360Button");
     world.step();
     ASSERT_EQ(get_int("360Wrong1"), 3);
     ASSERT_EQ(get_int("360Time1"), 6);
@@ -267,11 +269,11 @@ TEST_F(ThrowingReplay, ASecondPlayInTheSameRecordReplacesEveryFigureOfTheFirst) 
     EXPECT_FALSE(world.prefs().has_key("360Wrong1")) << "the first play's wrong throws are not this play's";
     EXPECT_FALSE(world.prefs().has_key("360Time1")) << "nor its seconds, until this play ends";
     EXPECT_FALSE(world.prefs().has_key("TouchNumber3601"));
-    world.run_for(2.2);
-    world.get<ui::Button>("Router360Button").click();
+    world.run_for(1.2);
+    testing_support::hold(world, "Router360Button");
     EXPECT_EQ(get_int("360True1"), 1);
     EXPECT_EQ(get_int("360Time1"), 2);
-    EXPECT_EQ(get_int("TouchNumber3601"), 1);
+    EXPECT_EQ(get_int("TouchNumber3601"), 2) << "this play's tap and its press on the menu button";
     EXPECT_EQ(get_string("360NotFinished1"), "TerkEtti");
 }
 
