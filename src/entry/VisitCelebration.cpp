@@ -4,7 +4,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/ui/Text.h"
 #include "presentation/Window_Confetti.h"
 #include "records/Keys.h"
 
@@ -22,15 +24,42 @@ void VisitCelebration::announce() {
     engine.keep_across_loads(engine.active_scene().create(kNews));
 }
 
+int VisitCelebration::completed_games() {
+    const std::int32_t session = engine::prefs().get_int(records::key::Session);
+    int completed = 0;
+    for (const char* game : {"ShapesFinished", "CardsFinished", "360Finished", "EmotionsFinished"})
+        completed += engine::prefs().get_string(records::session_key(game, session)) == records::kCompletedMark;
+    return completed;
+}
+
+std::string VisitCelebration::praise_for(int completed) {
+    switch (completed) {
+        case 4:
+            return "Dört oyunu da bitirdin! ★ ★ ★ ★";
+        case 3:
+            return "Üç oyunu bitirdin! ★ ★ ★";
+        case 2:
+            return "İki oyunu bitirdin! ★ ★";
+        default:
+            return "Bir oyunu bitirdin! ★";
+    }
+}
+
 void VisitCelebration::start() {
     engine::GameObject* news = engine::current().find(kNews);
     if (!news) return;
     engine::current().destroy(*news);
+    const int completed = completed_games();
+    engine::log().line("visit celebration: " + std::to_string(completed) + " of 4 games completed");
+    if (completed == 0) return;  // nothing was completed, so nothing is praised
+    if (subtitle) subtitle->text = praise_for(completed);
     if (card) card->set_active(true);
     if (confetti) confetti->Yeah = true;
     if (applause) applause->play();
+    // The guide's voice says that all four games are done.
     const std::int32_t guide = engine::prefs().get_int(records::key::Guide);
-    if (engine::Sound* praise = guide == 1 ? girlPraise : guide == 2 ? boyPraise : nullptr) praise->play();
+    engine::Sound* praise = guide == 1 ? girlPraise : guide == 2 ? boyPraise : nullptr;
+    if (praise && completed == 4) praise->play();
     invoke("EndCelebration", kSeconds);
 }
 

@@ -12,9 +12,7 @@ namespace {
 
 std::string outcome_text(const EraseOutcome& outcome) {
     if (outcome.complete())
-        return "Tüm kayıtlar silindi; cihazda çocuklara ait veri kalmadı. Liste, ekran yeniden açıldığında "
-               "boş "
-               "görünür.";
+        return "Tüm kayıtlar silindi; cihazda çocuklara ait veri kalmadı.";
     if (!outcome.store_erased) return "Kayıtlar silinemedi, veriler hâlâ cihazda. Lütfen yeniden deneyin.";
     return "Kayıtlar silindi, ama şu dosyalar silinemedi: " + research::files_left_text(outcome.files_left) +
            ". Lütfen yeniden deneyin.";
@@ -38,6 +36,7 @@ void EraseConfirmation::Erased() {
         return;
     }
     if (statusText) statusText->text = outcome_text(*manager->last_erase());
+    manager->records_changed();
 }
 
 const engine::Operations& EraseConfirmation::operations() const {

@@ -28,13 +28,14 @@ std::string text_of(int session, std::string_view prefix) {
 }
 
 /// Shows a game's completed or left mark: each label is set only when the other mark is
-/// not stored, so with both marks stored both labels keep the scene's text.
+/// not stored, so with both marks stored both labels keep the scene's text. The marks are
+/// shown as Turkish words; the store and the report keep them as written.
 void show_marks(int session, std::string_view finished_prefix, std::string_view not_finished_prefix,
                 ui::Text* done_label, ui::Text* not_done_label) {
     const std::string finished = text_of(session, finished_prefix);
     const std::string not_finished = text_of(session, not_finished_prefix);
-    if (not_finished.empty()) set_text(done_label, finished);
-    if (finished.empty()) set_text(not_done_label, not_finished);
+    if (not_finished.empty()) set_text(done_label, mark_on_screen(finished));
+    if (finished.empty()) set_text(not_done_label, mark_on_screen(not_finished));
 }
 
 template <class T>
@@ -43,6 +44,12 @@ T* at(const std::vector<T*>& items, int k) {
 }
 
 }  // namespace
+
+std::string mark_on_screen(const std::string& stored) {
+    if (stored == records::kCompletedMark) return "Tamamlandı";
+    if (stored == records::kLeftMark) return "Yarım kaldı";
+    return stored;
+}
 
 void Manager::awake() {
     a = engine::prefs().get_int(records::key::Session);

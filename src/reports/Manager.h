@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@ class Text;
 }
 
 namespace reports {
+
+/// A stored completion mark as the screen says it ("Tamamlandı", "Yarım kaldı"); any other
+/// text as it is.
+std::string mark_on_screen(const std::string& stored);
 
 /// The data screen: rows of labels showing session records, the report file rewritten
 /// each time the screen opens, and the home, erase and survey operations.
@@ -45,6 +50,12 @@ public:
     std::string exitTime;            ///< exit-time piece of the report block written last
     std::string dayTime;             ///< day-time piece of the report block written last
     ui::Text* statusText = nullptr;  ///< optional: where the survey button says what happened
+    /// Optional: run after a withdrawal or an erase changed what the store holds, so the
+    /// screen's counts and list show it at once.
+    std::function<void()> on_records_changed;
+    void records_changed() const {
+        if (on_records_changed) on_records_changed();
+    }
 
     /// Loads "Entry" when "FirstScene" is 0, "Entry 1" when it is 1; otherwise stays.
     void GoHome();

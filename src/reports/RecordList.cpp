@@ -63,6 +63,12 @@ int RecordList::record_of(int row) const {
     return row >= 0 && row < static_cast<int>(bound_.size()) ? bound_[row] : 0;
 }
 
+void RecordList::set_record_count(int count) {
+    record_count = std::max(count, 0);
+    std::fill(bound_.begin(), bound_.end(), 0);
+    scroll_to(offset_);
+}
+
 void RecordList::scroll_to(float offset) {
     offset_ = std::clamp(offset, 0.0f, max_offset());
     lay_out();

@@ -50,6 +50,9 @@ public:
     void ScrollDown();
     /// Scrolls so that `offset` layout units of the rows lie above the viewport (clamped).
     void scroll_to(float offset);
+    /// The list now holds `count` records: every shown row is bound again, so it shows the
+    /// store as it is now.
+    void set_record_count(int count);
     /// Brings row k into view.
     void show_row(int k);
 

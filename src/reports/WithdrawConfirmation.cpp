@@ -131,6 +131,7 @@ void WithdrawConfirmation::WithdrawConfirm() {
     const auto left = research::scrub_child_traces(engine::files().data_folder(), counts->participant,
                                                    counts->traces, engine::log());
     for (std::int32_t session : sessions) show_withdrawn(session);
+    if (manager) manager->records_changed();
     set_text(statusText,
              participant + " kimlikli katılımcının " + std::to_string(counts->records) + " kaydı silindi." +
                  (left.empty() ? ""

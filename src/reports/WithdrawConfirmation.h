@@ -32,6 +32,8 @@ public:
     ui::Text* questionText = nullptr;             ///< the panel's question with the record count
     ui::Text* recordsText = nullptr;              ///< the panel's list of the record numbers, optional
     ui::Text* statusText = nullptr;               ///< says what was erased
+    /// Records erased while the screen is open.
+    int withdrawn_count() const { return static_cast<int>(withdrawn_.size()); }
     std::vector<ui::Text*> participantLabels;     ///< row k: the ID of the record it shows, short form
     std::vector<ui::Button*> withdrawButtons;     ///< row k: opens the panel for the record it shows
 

@@ -351,9 +351,20 @@ void record_list(Scene& scene, Screen& s, int records) {
         charts[row]->fill();
         withdraw->ShowParticipant(row, session);
     };
-    if (records == 0)
-        ui::text(scene, viewport, "NoRecords", ui::anchor_center({0, 30}, {400, 40}), "Henüz kayıt yok.", 24,
-                 kCaption);
+    ui::Text& none = ui::text(scene, viewport, "NoRecords", ui::anchor_center({0, 30}, {400, 40}),
+                              "Henüz kayıt yok.", 24, kCaption);
+    none.object().set_active(records == 0);
+}
+
+/// After a withdrawal or an erase: the count says how many records still hold a child's
+/// data, and an emptied store empties the list.
+void refresh_after_erasing(Scene& scene, Screen& s, ui::Text& count) {
+    s.manager->on_records_changed = [&scene, manager = s.manager, list = s.list, withdraw = s.withdraw, &count] {
+        const int records = std::max(manager->a, 0);
+        count.text = std::to_string(std::max(records - withdraw->withdrawn_count(), 0)) + " kayıt";
+        if (records == 0) list->set_record_count(0);
+        if (engine::GameObject* none = scene.find("NoRecords")) none->set_active(records == 0);
+    };
 }
 
 // --- Title and buttons -------------------------------------------------------------------
@@ -376,6 +387,7 @@ void title_band(Scene& scene, Screen& s, int records) {
     count.align = ui::HAlign::Right;
     count.bold = true;
     count.ellipsis = true;
+    refresh_after_erasing(scene, s, count);
 }
 
 /// A button of the side column, `top` units below the column's top.

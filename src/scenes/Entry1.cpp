@@ -84,8 +84,8 @@ void visit_celebration(Scene& scene, GameObject& canvas) {
     ui::text(scene, card.object(), "Title", ui::anchor_top({0, -20}, {840, 100}), "Harika!", t.title_size,
              t.purple)
         .bold = true;
-    ui::text(scene, card.object(), "Subtitle", ui::anchor_bottom({0, 24}, {840, 90}),
-             "Dört oyunu da bitirdin! ★ ★ ★ ★", t.title_size * 0.7f, t.text);
+    party.subtitle = &ui::text(scene, card.object(), "Subtitle", ui::anchor_bottom({0, 24}, {840, 90}),
+                               entry::VisitCelebration::praise_for(4), t.title_size * 0.7f, t.text);
     card.object().set_active(false);
     party.card = &card.object();
     party.applause = &scene.create("visitApplause").add<engine::Sound>("sounds/applause.ogg");

@@ -6,6 +6,7 @@
 #include "entry/EntryWorld.h"
 #include "entry/GameMenu.h"
 #include "entry/VisitCelebration.h"
+#include "platform/ui/Text.h"
 #include "platform/audio/Sound.h"
 #include "platform/engine/Animator.h"
 #include "platform/store/PrefsStore.h"
@@ -95,9 +96,17 @@ protected:
     void SetUp() override { world.engine().add_subsystem(&events); }
     void TearDown() override { world.engine().remove_subsystem(&events); }
 
-    /// The fourth game has just led to this menu.
-    entry::VisitCelebration& finish_the_visit() {
+    /// The fourth game has just led to this menu; the first `completed` games of the
+    /// visit's record were played to their end, the others left.
+    entry::VisitCelebration& finish_the_visit(int completed = 4) {
         world.prefs().set_int("Guide", 2);
+        const int session = world.prefs().get_int("Session") + 1;  // each visit its own record
+        world.prefs().set_int("Session", session);
+        const char* games[] = {"Shapes", "Cards", "360", "Emotions"};
+        for (int i = 0; i < 4; ++i)
+            world.prefs().set_string(std::string(games[i]) + (i < completed ? "Finished" : "NotFinished") +
+                                         std::to_string(session),
+                                     i < completed ? "Tamamlandi" : "TerkEtti");
         for (const char* flag : kFlags) world.prefs().set_string(flag, "done");
         open_menu();
         EXPECT_TRUE(world.run_until_scene("Entry 1", 0.1));
@@ -113,9 +122,29 @@ TEST_P(VisitEnd, TheNextMenuCelebratesInTheGuidesVoiceForAFewSeconds) {
     EXPECT_EQ(party.applause->play_count(), 1);
     EXPECT_EQ(party.boyPraise->play_count(), 1);
     EXPECT_EQ(party.girlPraise->play_count(), 0);
+    EXPECT_EQ(party.subtitle->text, "Dört oyunu da bitirdin! ★ ★ ★ ★");
     world.run_for(entry::VisitCelebration::kSeconds);
     EXPECT_FALSE(party.card->active_self());
     EXPECT_FALSE(party.confetti->Yeah);
+}
+
+TEST_P(VisitEnd, OnlyCompletedGamesArePraised) {
+    struct Case {
+        int completed;
+        const char* praise;  // empty: no celebration
+    };
+    for (const Case& c : {Case{3, "Üç oyunu bitirdin! ★ ★ ★"}, Case{2, "İki oyunu bitirdin! ★ ★"},
+                          Case{1, "Bir oyunu bitirdin! ★"}, Case{0, ""}}) {
+        auto& party = finish_the_visit(c.completed);
+        const bool praised = *c.praise != 0;
+        EXPECT_EQ(party.card->active_self(), praised) << c.completed;
+        EXPECT_EQ(party.confetti->Yeah, praised) << c.completed;
+        EXPECT_EQ(party.applause->play_count(), praised ? 1 : 0) << c.completed;
+        EXPECT_EQ(party.boyPraise->play_count(), 0) << "the guide says all four are done";
+        if (praised) {
+            EXPECT_EQ(party.subtitle->text, c.praise) << "never \"Dört oyunu da bitirdin!\"";
+        }
+    }
 }
 
 TEST_P(VisitEnd, AFingerOnAGameDuringTheCelebrationStillOpensIt) {

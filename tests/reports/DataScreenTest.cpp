@@ -215,10 +215,12 @@ TEST_P(DataScreenMarks, FollowTheRulesForBothGames) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DataScreenMarks,
     ::testing::Values(MarkCase{"Neither", nullptr, nullptr, "", ""},
-                      MarkCase{"Completed", "Tamamlandi", nullptr, "Tamamlandi", "sahne"},
-                      MarkCase{"Left", nullptr, "TerkEtti", "sahne", "TerkEtti"},
+                      // The stored words are shown as Turkish words; the store keeps them.
+                      MarkCase{"Completed", "Tamamlandi", nullptr, "Tamamlandı", "sahne"},
+                      MarkCase{"Left", nullptr, "TerkEtti", "sahne", "Yarım kaldı"},
                       MarkCase{"BothKeepTheSceneText", "Tamamlandi", "TerkEtti", "sahne", "sahne"},
-                      MarkCase{"EmptyTextCountsAsAbsent", "", "TerkEtti", "sahne", "TerkEtti"}),
+                      MarkCase{"EmptyTextCountsAsAbsent", "", "TerkEtti", "sahne", "Yarım kaldı"},
+                      MarkCase{"AnOtherWordAsStored", "bitti", nullptr, "bitti", "sahne"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataScreen, ARowShowsTheRecordsTextsCountsAndChart) {
@@ -294,11 +296,17 @@ TEST_F(DataScreen, ErasesEveryKeyOnlyThroughTheConfirmation) {
     EXPECT_FALSE(panel.active_self());
     EXPECT_EQ(world.prefs().snapshot(), before);
 
+    EXPECT_EQ(world.get<ui::Text>("RecordCount").text, "3 kayıt");
+    EXPECT_FALSE(world.engine().find("NoRecords")->active_self());
     press("OpenErasePanel");
     press("ResAllPrefs");
     EXPECT_TRUE(world.prefs().snapshot().empty());
     EXPECT_FALSE(panel.active_self());
-    EXPECT_EQ(world.get<reports::Manager>("Manager").Name[2]->text, "Çocuk 3") << "rows keep the old values";
+    // The list empties at once: no row is left on screen, the count says so.
+    EXPECT_EQ(world.get<ui::Text>("RecordCount").text, "0 kayıt");
+    EXPECT_TRUE(world.engine().find("NoRecords")->active_self());
+    for (engine::GameObject* row : world.get<reports::RecordList>("RecordList").rows)
+        EXPECT_FALSE(row->active_self());
     EXPECT_EQ(report_file(), "") << "the report file is emptied with the store";
     EXPECT_TRUE(world.files().exists(reports::kReportFile));
 

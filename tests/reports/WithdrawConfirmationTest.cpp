@@ -164,10 +164,12 @@ TEST_F(WithdrawOnTheDataScreen, ConfirmErasesExactlyTheChosenChildAndTheReportSh
     ASSERT_GE(keys_of(3, 4).size(), 2u * 7u);
     ASSERT_NE(report_file().find("Mert"), std::string::npos);
 
+    EXPECT_EQ(world.get<ui::Text>("RecordCount").text, "4 kayıt");
     withdraw().withdrawButtons[2]->click();
     world.get<ui::Button>("WithdrawConfirm").click();
     world.step();
 
+    EXPECT_EQ(world.get<ui::Text>("RecordCount").text, "2 kayıt") << "the count follows at once";
     EXPECT_FALSE(panel().active_self());
     EXPECT_TRUE(keys_of(3, 4).empty()) << "every session key of Mert's records is erased";
     EXPECT_EQ(keys_of(1, 2), ayse_keys) << "Ayşe's records are untouched";
