@@ -5,6 +5,7 @@
 #include "games/cards/CardScreens.h"
 #include "games/cards/CardTable.h"
 #include "games/cards/WrongChoice.h"
+#include "presentation/WrongSign.h"
 #include "games/cards/cardsManager1.h"
 #include "games/cards/makeTrue.h"
 #include "platform/audio/Sound.h"
@@ -51,6 +52,7 @@ void add_choices(engine::Scene& scene, engine::GameObject& panel, const games::c
             wrong.wb = cards[static_cast<std::size_t>(i)];
             wrong.playerData = &pd;
             button.on_click(wrong, "onClickWrong");
+            button.on_click(presentation::add_wrong_sign(scene, choice), "Show");
         }
     }
 }
@@ -115,6 +117,8 @@ void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, cardsManager1
     manager.touchText = &ui::text(scene, stats.object(), "touchText",
                                   ui::anchor_bottom_right({-20, 12}, {100, 50}), "0", 38, t.blue);
     manager.touchText->bold = true;
+    // Seconds and touches are for the records and the data screen, not for the child.
+    stats.object().set_active(false);
 }
 
 /// The home panel: leave for the entry screen, start over, visit the other card screens,

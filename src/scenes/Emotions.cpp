@@ -4,6 +4,7 @@
 #include "games/emotions/Emotion_False.h"
 #include "games/emotions/Emotion_True.h"
 #include "games/emotions/GentleShake.h"
+#include "presentation/WrongSign.h"
 #include "games/emotions/ManagerEmotions.h"
 #include "games/emotions/WrongClickEmotion.h"
 #include "platform/audio/Sound.h"
@@ -56,7 +57,8 @@ void add_clouds(engine::Scene& scene, engine::GameObject& canvas) {
         .raycast_target = false;
 }
 
-/// Menu button, help button, question number with its progress bar, touch count.
+/// Menu button, help button, question number with its progress bar, and the touch count
+/// (kept hidden).
 void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, ManagerEmotions& manager) {
     const auto& t = ui::theme();
     ui::hold_button(scene, canvas, "RouterEmotionsButton", ui::anchor_top_left({28, -22}, {300, kTopBarHeight}),
@@ -90,6 +92,8 @@ void add_top_bar(engine::Scene& scene, engine::GameObject& canvas, ManagerEmotio
     manager.touchText =
         &ui::text(scene, touches.object(), "touchText", ui::anchor_right({-24, 0}, {120, 80}), "0", 52);
     manager.touchText->bold = true;
+    // The count is for the records and the data screen, not for the child.
+    touches.object().set_active(false);
     manager.touchText->align = ui::HAlign::Right;
 }
 
@@ -114,6 +118,7 @@ void add_face(engine::Scene& scene, engine::GameObject& row, const games::emotio
     wrong.ed = &ed;
     button.on_click(wrong, "onClickWrong");
     button.on_click(object.add<games::emotions::GentleShake>(), "Shake");
+    button.on_click(presentation::add_wrong_sign(scene, object), "Show");
 }
 
 /// One question page: the question, the instruction and the faces in a row.

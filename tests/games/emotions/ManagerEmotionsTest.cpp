@@ -8,6 +8,7 @@
 #include "games/emotions/WrongClickEmotion.h"
 #include "platform/audio/Sound.h"
 #include "platform/engine/GameObject.h"
+#include "presentation/WrongSign.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -205,12 +206,19 @@ TEST_F(EmotionsGame, AWrongFaceCountsPlaysTheWrongSoundAndWobblesButChangesNothi
     engine::GameObject* panel = shown_panel();
     auto* wrong_face = &panel->get_in_children<games::emotions::WrongClickEmotion>()->object();
     const float rest = wrong_face->get<ui::RectTransform>()->anchored_position.x;
+    auto* sign = wrong_face->get<presentation::WrongSign>();
+    ASSERT_NE(sign, nullptr);
+    EXPECT_FALSE(sign->badge->active_self());
     answer_wrong();
     answer_wrong();
     world.run_for(0.1);
     EXPECT_NE(wrong_face->get<ui::RectTransform>()->anchored_position.x, rest) << "the face wobbles";
+    EXPECT_TRUE(sign->badge->active_self()) << "a red cross says it without sound";
     world.run_for(0.5);
     EXPECT_FLOAT_EQ(wrong_face->get<ui::RectTransform>()->anchored_position.x, rest) << "and comes back";
+    EXPECT_TRUE(sign->badge->active_self()) << "the cross stays long enough to be seen";
+    world.run_for(presentation::WrongSign::kSeconds);
+    EXPECT_FALSE(sign->badge->active_self());
     EXPECT_EQ(get_int("EmotionsWrong1"), 2);
     EXPECT_EQ(world.get<records::EmotionData>("EmotionData").wrong->play_count(), 2);
     EXPECT_EQ(manager->x, 0);
