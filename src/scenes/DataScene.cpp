@@ -27,6 +27,8 @@
 #include "reports/TxtSendMail.h"
 #include "reports/WithdrawConfirmation.h"
 #include "reports/mailTo.h"
+#include "scenes/DataScreenReflow.h"
+#include "scenes/DataScreenRefresh.h"
 #include "scenes/SceneCatalog.h"
 
 namespace scenes {
@@ -356,17 +358,6 @@ void record_list(Scene& scene, Screen& s, int records) {
     none.object().set_active(records == 0);
 }
 
-/// After a withdrawal or an erase: the count says how many records still hold a child's
-/// data, and an emptied store empties the list.
-void refresh_after_erasing(Scene& scene, Screen& s, ui::Text& count) {
-    s.manager->on_records_changed = [&scene, manager = s.manager, list = s.list, withdraw = s.withdraw, &count] {
-        const int records = std::max(manager->a, 0);
-        count.text = std::to_string(std::max(records - withdraw->withdrawn_count(), 0)) + " kayıt";
-        if (records == 0) list->set_record_count(0);
-        if (engine::GameObject* none = scene.find("NoRecords")) none->set_active(records == 0);
-    };
-}
-
 // --- Title and buttons -------------------------------------------------------------------
 
 void title_band(Scene& scene, Screen& s, int records) {
@@ -387,7 +378,7 @@ void title_band(Scene& scene, Screen& s, int records) {
     count.align = ui::HAlign::Right;
     count.bold = true;
     count.ellipsis = true;
-    refresh_after_erasing(scene, s, count);
+    refresh_after_erasing(scene, *s.manager, *s.list, *s.withdraw, count);
 }
 
 /// A button of the side column, `top` units below the column's top.
@@ -531,10 +522,11 @@ void export_panel(Scene& scene, Screen& s) {
 
 void details_panel(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
-    ui::Image& card = modal_card(scene, *s.canvas, "detailsPanel", {640, 420});
+    // At most 370 high, so that it fits a phone held sideways (390 CSS px).
+    ui::Image& card = modal_card(scene, *s.canvas, "detailsPanel", {640, 370});
     s.details->detailsPanel = &card.object().transform().parent()->object();
     s.details->nameText = &panel_text(scene, card.object(), "Name", 20, {600, 56}, "", 20, t.text, true);
-    ui::Text& info = panel_text(scene, card.object(), "Info", 84, {600, 240}, "", kBodyText, t.text);
+    ui::Text& info = panel_text(scene, card.object(), "Info", 84, {600, 190}, "", kBodyText, t.text);
     info.vertical_align = ui::VAlign::Top;
     s.details->infoText = &info;
     panel_button(scene, card.object(), "CloseRecordDetails", {0, 24}, "Kapat", t.green)
@@ -580,6 +572,7 @@ void build_DataScene(Scene& scene) {
 
     s.canvas = &ui::canvas(scene, "Canvas", kReference);
     s.canvas->get<ui::Canvas>()->max_scale = kMaxScale;
+    s.canvas->get<ui::Canvas>()->min_scale = 1;
     s.canvas->get<ui::Canvas>()->click_sound = &s.canvas->add<engine::Sound>("sounds/click.ogg");
     ui::panel(scene, *s.canvas, "Background", ui::stretch(), t.background);
     record_list(scene, s, records < 0 ? 0 : records);
@@ -590,6 +583,7 @@ void build_DataScene(Scene& scene) {
     export_panel(scene, s);
     details_panel(scene, s);
     busy_panel(scene, s);
+    reflow_data_screen_when_short(scene, *s.canvas, {kMargin, kTitleHeight, kTouch, kSideWidth});
 }
 
 }  // namespace scenes

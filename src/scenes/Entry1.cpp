@@ -59,7 +59,7 @@ void code_panel(Scene& scene, GameObject& canvas, entry::ToNewPlayer& panel) {
     kit::card_heading(scene, card, "Gözetmen kodu");
     kit::card_text(scene, card, "Kodu yazıp Enter'a ya da Aç'a basın.", -140, 70);
     ui::InputField& code =
-        ui::input_field(scene, card.object(), "inputSifre", ui::anchor_top({0, -240}, {700, 110}), "Kod");
+        ui::input_field(scene, card.object(), "inputSifre", ui::anchor_top({0, -240}, {700, 124}), "Kod");
     code.text_component->masked = true;
     code.on_end_edit(panel, "OnEndSifre");
     panel.inputSifre = code.text_component;

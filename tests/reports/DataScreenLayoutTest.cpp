@@ -182,9 +182,24 @@ protected:
         EXPECT_GT(targets, 0);
     }
 
+    /// Every shown button's caption is drawn whole: the captions are short enough for two
+    /// lines of their button at every size, so none may be cut.
+    void check_captions_whole(const std::string& state) {
+        SCOPED_TRACE(state);
+        for (engine::GameObject* o : world.engine().active_scene().objects()) {
+            if (!o->alive() || !o->active_in_hierarchy() || !o->get<ui::Button>()) continue;
+            if (o->name() == "StatusArea") continue;  // a message cut in place, whole on a touch
+            const auto* caption = o->get_in_children<ui::Text>();
+            if (!caption || caption->text.empty() || !caption->object().active_in_hierarchy()) continue;
+            if (caption->object().transform().parent() != &o->transform()) continue;  // a row's own texts
+            EXPECT_EQ(drawn_text_of(*caption), caption->text) << o->name() << " is cut";
+        }
+    }
+
     void check_screen(const std::string& state) {
         check_texts(state);
         check_touch_targets(state);
+        check_captions_whole(state);
     }
 
     /// The rows shown fill the list: as many as fit, each inside it, none left half shown.
@@ -405,7 +420,11 @@ INSTANTIATE_TEST_SUITE_P(Windows, DataScreenLayout,
                                            WindowSize{"w1024x768", 1024, 768, 5, false, false},
                                            WindowSize{"w1280x800", 1280, 800, 5, true, false},
                                            WindowSize{"w1920x1080", 1920, 1080, 7, true, true},
-                                           WindowSize{"w2560x1080", 2560, 1080, 7, true, true}),
+                                           WindowSize{"w2560x1080", 2560, 1080, 7, true, true},
+                                           // A phone held sideways (CSS pixels): the column rises
+                                           // beside the title; an upright tablet.
+                                           WindowSize{"w844x390", 844, 390, 2, false, false},
+                                           WindowSize{"w800x1280", 800, 1280, 11, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -26,7 +26,7 @@ Rect key_slot(int slot) {
     const int row = slot / kKeysPerRow, column = slot % kKeysPerRow;
     const float row_width = kKeysPerRow * kKeySize.x + (kKeysPerRow - 1) * kKeyGap;
     const float x = -row_width / 2 + kKeySize.x / 2 + column * (kKeySize.x + kKeyGap);
-    const float y = -40 - row * (kKeySize.y + kKeyGap);
+    const float y = 10 - row * (kKeySize.y + kKeyGap);
     return anchor_center({x, y}, kKeySize);
 }
 
@@ -128,7 +128,8 @@ AdultGate& add_adult_gate(engine::Scene& scene) {
         label.shadow = true;
         gate.keys[digit] = &key.object();
     }
-    button(scene, card.object(), "GateClose", anchor_bottom({0, 30}, {360, 110}), "Vazgeç", t.red)
+    // 124 units: 44 px even on a phone held sideways.
+    button(scene, card.object(), "GateClose", anchor_bottom({0, 30}, {360, 124}), "Vazgeç", t.red)
         .on_click(gate, "GateClose");
     shade.object().set_active(false);
     return gate;

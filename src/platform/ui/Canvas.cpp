@@ -26,7 +26,8 @@ void Canvas::on_destroy() {
 float Canvas::scale_factor(engine::Vec2 screen) const {
     if (reference_resolution.x <= 0 || reference_resolution.y <= 0) return 1;
     const float fits = std::min(screen.x / reference_resolution.x, screen.y / reference_resolution.y);
-    return max_scale > 0 ? std::min(fits, max_scale) : fits;
+    const float capped = max_scale > 0 ? std::min(fits, max_scale) : fits;
+    return min_scale > 0 ? std::max(capped, min_scale) : capped;
 }
 
 engine::Vec2 Canvas::size_in_units(engine::Vec2 screen) const {

@@ -21,6 +21,10 @@ class Canvas : public engine::Component {
 public:
     engine::Vec2 reference_resolution{1920, 1080};
     float max_scale = 0;                   ///< pixels per layout unit never above this; 0: no limit
+    /// Pixels per layout unit never below this (0: no limit): a screen smaller than the
+    /// reference then has fewer layout units, and the layout must reflow into them
+    /// instead of shrinking its letters.
+    float min_scale = 0;
     int sort_order = 0;                    ///< canvases with a higher order are drawn on top
     engine::Sound* click_sound = nullptr;  ///< played by the buttons under this canvas
 
