@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -11,6 +12,11 @@
 #include "app/ScriptRunner.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasLayer.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Text.h"
 
 namespace app {
 
@@ -18,6 +24,28 @@ namespace {
 
 const ScriptRunner* g_runner = nullptr;
 engine::Engine* g_engine = nullptr;
+
+/// "font_px target_px" (canvas pixels): the smallest letters drawn now (each text's font
+/// size on screen, the renderer's lower bound for an ellipsis label included) and the
+/// smallest side of a shown button or field.
+std::string smallest_on_screen() {
+    const engine::Vec2 screen = g_engine->input().screen_size();
+    ui::CanvasLayer layer;
+    render::DrawList list;
+    layer.build(*g_engine, screen, list);
+    float font = 1e9f, target = 1e9f;
+    for (const render::DrawCommand& c : list.commands)
+        if (c.kind == render::DrawCommand::Kind::Text && !c.text.empty()) font = std::min(font, c.font_px);
+    for (engine::GameObject* object : g_engine->active_scene().objects()) {
+        if (!object->alive() || !object->active_in_hierarchy()) continue;
+        if (!object->get<ui::Button>() && !object->get<ui::InputField>()) continue;
+        if (const auto placed = ui::place(*object, screen))
+            target = std::min({target, placed->pixels.w, placed->pixels.h});
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f", font, target);
+    return text;
+}
 
 std::string answer_for(std::string_view query) {
     char text[96];
@@ -31,6 +59,13 @@ std::string answer_for(std::string_view query) {
             }
         return {};
     }
+    if (query.size() > 1 && query.front() == '?') {
+        // A shown label: what it says (the tests read the adult gate's question as an adult would).
+        const engine::GameObject* label = g_runner->find_shown(query.substr(1));
+        const ui::Text* text_of = label ? label->get<ui::Text>() : nullptr;
+        return text_of ? text_of->text : std::string();
+    }
+    if (query == "!smallest") return smallest_on_screen();
     const engine::GameObject* object = g_runner->find_shown(query);
     if (!object) return {};
     const auto point = g_runner->screen_point(*object);

@@ -176,6 +176,41 @@ class Browser {
     await this.tap(point.x, point.y);
   }
 
+  /** What a shown label says, or "" when it is not shown. */
+  async textOf(name) {
+    return this.evaluate(`window.oyunlab.where(${JSON.stringify("?" + name)})`);
+  }
+
+  /** Answers the shown adult gate as an adult reads it: the digits of its sum, key by key. */
+  async answerGate() {
+    await this.waitFor(`window.oyunlab.where("?GateQuestion") !== ""`, "the adult gate");
+    const question = await this.textOf("GateQuestion");
+    const [a, b] = question.match(/\d+/g).map(Number);
+    for (const digit of String(a + b)) await this.tapControl(`GateKey ${digit}`);
+  }
+
+  /**
+   * A finger held on a control until `done` (a page expression) is true: a held button acts
+   * after a second of the game's time, so the wait follows the game, not a clock.
+   */
+  async holdControl(name, done, what) {
+    await this.waitFor(`window.oyunlab.where(${JSON.stringify(name)}) !== ""`, `the control "${name}"`, 60);
+    const { x, y } = await this.where(name);
+    await this.client.Input.dispatchTouchEvent({ type: "touchStart", touchPoints: [{ x, y }] });
+    await this.waitFor(done, what);
+    await this.client.Input.dispatchTouchEvent({ type: "touchEnd", touchPoints: [] });
+  }
+
+  /** The smallest letters and the smallest button side drawn now, in CSS pixels. */
+  async smallestOnScreen() {
+    return this.evaluate(`(() => {
+      const [font, target] = window.oyunlab.where("!smallest").split(" ").map(Number);
+      const canvas = document.getElementById("canvas");
+      const cssPerPixel = canvas.getBoundingClientRect().width / canvas.width;
+      return { font: font * cssPerPixel, target: target * cssPerPixel };
+    })()`);
+  }
+
   /** The world position {x, y, z} of the first live piece with the tag, or null. */
   async piece(tag) {
     const answer = await this.evaluate(`window.oyunlab.where(${JSON.stringify("#" + tag)})`);
@@ -188,12 +223,16 @@ class Browser {
     await this.client.Emulation.setTouchEmulationEnabled({ enabled: true, maxTouchPoints: 5 });
   }
 
-  /** A visit by touch up to the consent: the page opened and "PolicyAccepted" tapped on the Entry screen. */
+  /**
+   * A visit by touch up to the consent: the page opened, "PolicyAccepted" tapped on the Entry
+   * screen and the adult gate in front of it answered.
+   */
   async consentByTouch(url) {
     await this.enableTouch();
     await this.open(url);
     await this.waitForScene("Entry", 60);
     await this.tapControl("PolicyAccepted");
+    await this.answerGate();
   }
 
   /** Waits until the game has drawn n more frames. */

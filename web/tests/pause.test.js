@@ -30,8 +30,8 @@ test("a page hidden during a play pauses it and its seconds leave the time away 
     await new Promise((resolve) => setTimeout(resolve, 6000)); // the time away
     await setHidden(browser, false);
     await browser.frames(60);
-    await browser.tapControl("RouterShapesButton");
-    await browser.waitForScene("RouterShapes", 30);
+    // The menu button leaves once held for a second.
+    await browser.holdControl("RouterShapesButton", `window.oyunlab.scene === "RouterShapes"`, "the router");
     await browser.saved();
 
     const folder = desktop.folderFrom(await readDataFolder(browser));

@@ -1,0 +1,123 @@
+// Leaving is deliberate and adult steps are behind a gate, by real touch events: a child's
+// random taps leave no game and pass no gate; a held menu button leaves. And the data
+// screen of a phone held sideways at 3x: no letter under 14 CSS px, no button under 44.
+"use strict";
+
+const assert = require("node:assert/strict");
+const test = require("node:test");
+const { serveSite, launch, newProfile, readDataFolder } = require("./browser");
+const desktop = require("./desktop");
+
+/** A fixed sequence of numbers in [0, 1) (mulberry32), so every run taps the same places. */
+function seeded(seed) {
+  let state = seed >>> 0;
+  return () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+/** `count` taps at random places of the viewport, seven per second of the game's frames. */
+async function randomTaps(browser, count, seed) {
+  const next = seeded(seed);
+  const { width, height } = await browser.evaluate("({ width: innerWidth, height: innerHeight })");
+  const Input = browser.client.Input;
+  for (let i = 0; i < count; i++) {
+    const x = next() * (width - 1), y = next() * (height - 1);
+    await Input.dispatchTouchEvent({ type: "touchStart", touchPoints: [{ x, y }] });
+    await browser.frames(2);
+    await Input.dispatchTouchEvent({ type: "touchEnd", touchPoints: [] });
+    // 60 frames a second: 8 or 9 frames per tap keeps seven taps a second.
+    await browser.frames(i % 7 < 4 ? 7 : 6);
+  }
+}
+
+async function events(browser) {
+  await browser.saved();
+  const folder = desktop.folderFrom(await readDataFolder(browser));
+  return JSON.parse(desktop.run(["export", "--events", "--format", "json", "--data-dir", folder]));
+}
+
+const games = [
+  ["Match", "RouterShapesButton", "RouterShapes"],
+  ["Cards 1", "RouterCardsButton", "RouterCards"],
+  ["360", "Router360Button", "Router360"],
+  ["Emotions", "RouterEmotionsButton", "RouterEmotions"],
+];
+
+test("250 random taps leave no game; a held menu button leaves and records the play as left", { timeout: 20 * 60 * 1000 }, async () => {
+  const site = await serveSite();
+  const browser = await launch(newProfile());
+  try {
+    await browser.enableTouch();
+    for (const [scene, menu, router] of games) {
+      await browser.open(site.url + "?scene=" + encodeURIComponent(scene));
+      await browser.waitForScene(scene, 60);
+      await browser.frames(30);
+      await randomTaps(browser, 250, 2027);
+      assert.equal(await browser.evaluate("window.oyunlab.scene"), scene, `${scene}: the taps left the game`);
+      const before = (await events(browser)).filter((e) => e.kind === "left");
+      assert.deepEqual(before, [], `${scene}: a play was left by random taps`);
+
+      await browser.holdControl(menu, `window.oyunlab.scene === ${JSON.stringify(router)}`, `${scene}: the router`);
+      const lefts = (await events(browser)).filter((e) => e.kind === "left");
+      assert.equal(lefts.length, 1, `${scene}: ${JSON.stringify(lefts)}`);
+      assert.equal(lefts[0].item, "router");
+    }
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+});
+
+test("the adult gate in front of consent holds against random taps and opens for the right answer", { timeout: 5 * 60 * 1000 }, async () => {
+  const site = await serveSite();
+  const browser = await launch(newProfile());
+  try {
+    await browser.enableTouch();
+    await browser.open(site.url);
+    await browser.waitForScene("Entry", 60);
+    await browser.waitFor(`window.oyunlab.where("policyPanel") !== ""`, "the consent panel");
+    await randomTaps(browser, 250, 31);
+    assert.equal(await browser.evaluate("window.oyunlab.scene"), "Entry");
+    assert.notEqual(await browser.where("policyPanel"), null, "no consent by chance");
+
+    // Whatever the taps left open, the adult closes it and answers.
+    if (await browser.where("GateClose")) await browser.tapControl("GateClose");
+    await browser.tapControl("PolicyAccepted");
+    await browser.answerGate();
+    await browser.waitFor(`window.oyunlab.where("policyPanel") === ""`, "the consent accepted");
+    await browser.saved();
+    const store = desktop.dumpStore(desktop.folderFrom(await readDataFolder(browser)));
+    assert.equal(store.Policy, 1);
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+});
+
+test("the data screen on a phone held sideways (844x390 at 3x) keeps letters and buttons big enough", { timeout: 5 * 60 * 1000 }, async () => {
+  const site = await serveSite();
+  const browser = await launch(newProfile());
+  try {
+    await browser.client.Emulation.setDeviceMetricsOverride({ width: 844, height: 390, deviceScaleFactor: 3, mobile: true });
+    await browser.enableTouch();
+    await browser.open(site.url + "?scene=DataScene");
+    await browser.waitForScene("DataScene", 60);
+    await browser.frames(10);
+    const smallest = await browser.smallestOnScreen();
+    assert.ok(smallest.font >= 14, `letters of ${smallest.font} CSS px`);
+    assert.ok(smallest.target >= 44, `a button of ${smallest.target} CSS px`);
+    await browser.tapControl("OpenExportPanel");
+    await browser.frames(5);
+    const dialog = await browser.smallestOnScreen();
+    assert.ok(dialog.font >= 14 && dialog.target >= 44, JSON.stringify(dialog));
+    await browser.screenshot(require("node:path").join(require("node:os").tmpdir(), "oyunlab-data-screen-844x390.png"));
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+});
