@@ -35,17 +35,27 @@ async function randomTaps(browser, count, seed) {
   }
 }
 
+/** Closes what random taps may have left open (the adult gate, the exit question, a help or home panel). */
+async function closeWhatTheTapsOpened(browser) {
+  for (const close of ["GateClose", "ExitButtonClose", "HomePanelClose"])
+    if (await browser.where(close)) {
+      await browser.tapControl(close);
+      await browser.frames(5);
+    }
+}
+
 async function events(browser) {
   await browser.saved();
   const folder = desktop.folderFrom(await readDataFolder(browser));
   return JSON.parse(desktop.run(["export", "--events", "--format", "json", "--data-dir", folder]));
 }
 
+// Scene, its held way out, where that leads, the event log's name of the game.
 const games = [
-  ["Match", "RouterShapesButton", "RouterShapes"],
-  ["Cards 1", "RouterCardsButton", "RouterCards"],
-  ["360", "Router360Button", "Router360"],
-  ["Emotions", "RouterEmotionsButton", "RouterEmotions"],
+  ["Match", "RouterShapesButton", "RouterShapes", "Shapes"],
+  ["Cards 1", "RouterCardsButton", "RouterCards", "Cards"],
+  ["360", "Router360Button", "Router360", "Throwing"],
+  ["Emotions", "RouterEmotionsButton", "RouterEmotions", "Emotions"],
 ];
 
 test("250 random taps leave no game; a held menu button leaves and records the play as left", { timeout: 20 * 60 * 1000 }, async () => {
@@ -53,19 +63,26 @@ test("250 random taps leave no game; a held menu button leaves and records the p
   const browser = await launch(newProfile());
   try {
     await browser.enableTouch();
-    for (const [scene, menu, router] of games) {
+    for (const [scene, menu, router, game] of games) {
+      // The page keeps its store: only this game's events count.
+      const of = async (kind) => (await events(browser)).filter((e) => e.kind === kind && e.game === game);
       await browser.open(site.url + "?scene=" + encodeURIComponent(scene));
       await browser.waitForScene(scene, 60);
       await browser.frames(30);
       await randomTaps(browser, 250, 2027);
-      assert.equal(await browser.evaluate("window.oyunlab.scene"), scene, `${scene}: the taps left the game`);
-      const before = (await events(browser)).filter((e) => e.kind === "left");
-      assert.deepEqual(before, [], `${scene}: a play was left by random taps`);
+      assert.deepEqual(await of("left"), [], `${scene}: a play was left by random taps`);
+      // Taps may by chance answer a whole game (it then ends as completed); otherwise it stays.
+      if ((await of("completed")).length === 0)
+        assert.equal(await browser.evaluate("window.oyunlab.scene"), scene, `${scene}: the taps left the game`);
 
+      // A new play, left by the held menu button.
+      await browser.open(site.url + "?scene=" + encodeURIComponent(scene));
+      await browser.waitForScene(scene, 60);
+      await browser.frames(30);
       await browser.holdControl(menu, `window.oyunlab.scene === ${JSON.stringify(router)}`, `${scene}: the router`);
-      const lefts = (await events(browser)).filter((e) => e.kind === "left");
-      assert.equal(lefts.length, 1, `${scene}: ${JSON.stringify(lefts)}`);
-      assert.equal(lefts[0].item, "router");
+      const left = await of("left");
+      assert.equal(left.length, 1, `${scene}: ${JSON.stringify(left)}`);
+      assert.equal(left[0].item, "router");
     }
   } finally {
     await browser.close();
@@ -86,7 +103,7 @@ test("the adult gate in front of consent holds against random taps and opens for
     assert.notEqual(await browser.where("policyPanel"), null, "no consent by chance");
 
     // Whatever the taps left open, the adult closes it and answers.
-    if (await browser.where("GateClose")) await browser.tapControl("GateClose");
+    await closeWhatTheTapsOpened(browser);
     await browser.tapControl("PolicyAccepted");
     await browser.answerGate();
     await browser.waitFor(`window.oyunlab.where("policyPanel") === ""`, "the consent accepted");
