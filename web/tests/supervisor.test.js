@@ -22,7 +22,7 @@ async function downloadedFile(folder, pattern, browser) {
   }
 }
 
-test("in a browser the report is offered as a download and the records export as files", { timeout: 5 * 60 * 1000 }, async () => {
+test("in a browser \"Raporu Gönder\" downloads the report and \"Dışa Aktar\" downloads the records and events", { timeout: 5 * 60 * 1000 }, async () => {
   const site = await serveSite();
   const browser = await launch(newProfile());
   const downloads = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "oyunlab-downloads-"));

@@ -140,7 +140,7 @@ for (const viewport of viewports) {
       await browser.open(site.url + "?scene=DataScene");
       await browser.waitForScene("DataScene", 60);
       await assertDrawnAtScreenPixels(browser, screen, "the data screen");
-      await picture(browser, `${viewport.name}-data`, screen);
+      if (screen === viewport) await picture(browser, `${viewport.name}-data`, screen);
     } finally {
       await browser.close();
       await site.close();

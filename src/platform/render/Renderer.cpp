@@ -773,6 +773,9 @@ std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, eng
     if (impl->font_path[1].empty()) impl->font_path[1] = impl->font_path[0];
     auto renderer = std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
     renderer->refresh_size();
+    const Impl& made = *renderer->impl_;
+    log.line("render: " + std::to_string(int(made.layout.x)) + "x" + std::to_string(int(made.layout.y)) +
+             " points drawn at " + std::to_string(made.width) + "x" + std::to_string(made.height) + " pixels");
     return renderer;
 }
 
