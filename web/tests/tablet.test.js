@@ -117,8 +117,12 @@ for (const viewport of viewports) {
       await browser.tapControl("PolicyAccepted");
       await browser.waitFor(`window.oyunlab.sound.state === "running"`, "the sound running after the first tap");
       assert.equal(await browser.evaluate("Module.SDL2.audioContext.state"), "running");
+      // Suspended again by the browser (a call, another app's sound): the next touch resumes it.
+      await browser.evaluate("Module.SDL2.audioContext.suspend().then(() => true)");
+      await browser.waitFor(`window.oyunlab.sound.state === "suspended"`, "the sound suspended");
 
       await browser.tapControl("GirlClicked");
+      await browser.waitFor(`window.oyunlab.sound.state === "running"`, "the sound running again after the next tap");
       await browser.waitFor(`window.oyunlab.where("inputField") !== ""`, "the registration form");
       await assertControlsOnScreen(browser, screen, "the registration form");
       await browser.tapControl("inputField");
