@@ -114,7 +114,8 @@ TEST_F(StoreSchema, AFileFromBeforeConsentsWereMarkedForAChildGainsTheMark) {
     run_sql(
         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), "
         "int_value INTEGER, text_value TEXT) WITHOUT ROWID;"
-        "CREATE TABLE consents (id INTEGER PRIMARY KEY, accepted_at TEXT NOT NULL, text_version TEXT NOT NULL, "
+        "CREATE TABLE consents (id INTEGER PRIMARY KEY, accepted_at TEXT NOT NULL, text_version TEXT NOT "
+        "NULL, "
         "participant TEXT NOT NULL DEFAULT '');"
         "INSERT INTO consents VALUES (1, '2026-03-05T14:22:09Z', '1', '');"
         "INSERT INTO consents VALUES (2, '2026-03-06T09:00:00Z', '1', 'P-7K2M-9XQ4-RT3A');");
@@ -151,6 +152,34 @@ TEST_F(StoreSchema, AConsentErasedWithItsChildKeepsItsNumber) {
         ASSERT_TRUE(tables.add_consent({"2026-03-07T09:00:00Z", "1", "", 0}));
         EXPECT_EQ(tables.consents().back().id, run == 0 ? 3 : 4) << "run " << run;
     }
+}
+
+// Only the consent for a child given since the tables opened (this run) is claimed, once:
+// one left from an earlier run and one given for the device go to no child.
+TEST_F(StoreSchema, AChildClaimsOnlyTheConsentGivenForItInThisRun) {
+    {
+        auto store = open();
+        auto& tables = *store->research_tables();
+        ASSERT_TRUE(tables.add_consent({"2026-03-05T14:22:09Z", "1", "", 0, false}));
+        EXPECT_FALSE(tables.claim_consent("P-AAAA-BBBB-CCCC")) << "the device's consent";
+        ASSERT_TRUE(tables.add_consent({"2026-03-05T15:00:00Z", "1", "", 0, true}));
+        ASSERT_TRUE(tables.waiting_consent());
+    }
+    auto store = open();
+    auto& tables = *store->research_tables();
+    EXPECT_FALSE(tables.waiting_consent()) << "the run that took it ended";
+    EXPECT_FALSE(tables.claim_consent("P-AAAA-BBBB-CCCC"));
+    ASSERT_TRUE(tables.add_consent({"2026-03-06T09:00:00Z", "1", "", 0, true}));
+    const auto claimed = tables.claim_consent("P-DDDD-EEEE-FFFF");
+    ASSERT_TRUE(claimed);
+    EXPECT_EQ(claimed->id, 3);
+    EXPECT_FALSE(tables.claim_consent("P-AAAA-BBBB-CCCC")) << "claimed once";
+    const auto consents = tables.consents();
+    ASSERT_EQ(consents.size(), 3u);
+    EXPECT_EQ(consents[0].participant, "");
+    EXPECT_EQ(consents[1].participant, "") << "kept, unclaimed";
+    EXPECT_EQ(consents[2].participant, "P-DDDD-EEEE-FFFF");
+    EXPECT_EQ(tables.latest_device_consent()->id, 1) << "a consent for a child is never the device's";
 }
 
 // After "erase all" the numbering goes on: an export made before cites numbers that no

@@ -253,7 +253,8 @@ std::vector<ConsentRow> SqliteResearchTables::select_consents(const char* rest) 
     Statement query(db_, std::string(kConsentColumns) + rest);
     std::vector<ConsentRow> found;
     while (query.step() == SQLITE_ROW)
-        found.push_back({query.text(0), query.text(1), query.text(2), query.integer(3), query.integer(4) != 0});
+        found.push_back(
+            {query.text(0), query.text(1), query.text(2), query.integer(3), query.integer(4) != 0});
     return found;
 }
 
@@ -267,7 +268,8 @@ std::optional<ConsentRow> SqliteResearchTables::waiting_consent() const {
     if (waiting_consent_ == 0) return std::nullopt;
     // Erased since (erase all) it waits no more; numbers are never given twice.
     auto found = select_consents(
-        ("WHERE id = " + std::to_string(waiting_consent_) + " AND for_child = 1 AND participant = ''").c_str());
+        ("WHERE id = " + std::to_string(waiting_consent_) + " AND for_child = 1 AND participant = ''")
+            .c_str());
     if (found.empty()) return std::nullopt;
     return found.front();
 }
