@@ -30,13 +30,12 @@ constexpr SchemaObject kObjects[] = {
      "consents",
      "CREATE TABLE consents (id INTEGER PRIMARY KEY, accepted_at TEXT NOT NULL, text_version TEXT NOT NULL, "
      "participant TEXT NOT NULL DEFAULT '', for_child INTEGER NOT NULL DEFAULT 0)",
-     {{"CREATE TABLE consents (id INTEGER PRIMARY KEY, accepted_at TEXT NOT NULL, text_version TEXT NOT "
-       "NULL, "
-       "participant TEXT NOT NULL DEFAULT '')",
+     {{"CREATE TABLE consents (id INTEGER PRIMARY KEY, accepted_at TEXT NOT NULL, "
+       "text_version TEXT NOT NULL, participant TEXT NOT NULL DEFAULT '')",
        "ALTER TABLE consents ADD COLUMN for_child INTEGER NOT NULL DEFAULT 0; "
        "UPDATE consents SET for_child = 1 WHERE participant <> ''"},
-      {"CREATE TABLE consents (id INTEGER PRIMARY KEY, accepted_at TEXT NOT NULL, text_version TEXT NOT "
-       "NULL)",
+      {"CREATE TABLE consents (id INTEGER PRIMARY KEY, accepted_at TEXT NOT NULL, "
+       "text_version TEXT NOT NULL)",
        "ALTER TABLE consents ADD COLUMN participant TEXT NOT NULL DEFAULT ''; "
        "ALTER TABLE consents ADD COLUMN for_child INTEGER NOT NULL DEFAULT 0"}}},
     // The highest event, play and consent number ever given: rowids alone would give the
