@@ -162,10 +162,10 @@ void policy(Scene& scene, GameObject& canvas, entry::canvasAnim& entry) {
     ui::button(scene, card.object(), "Policy", ui::anchor_bottom({0, 210}, {420, 100}), "Ayrıntılar", t.blue)
         .on_click(entry, "Policy");
     // The two answers alike in size and weight: declining is as plain a choice as accepting.
-    ui::button(scene, card.object(), "PolicyDeclined", ui::anchor_bottom({-290, 50}, {520, 130}),
+    ui::button(scene, card.object(), "PolicyDeclined", ui::anchor_bottom({-320, 50}, {600, 130}),
                "Kabul etmiyorum", t.red)
         .on_click(entry, "PolicyDeclined");
-    ui::button(scene, card.object(), "PolicyAccepted", ui::anchor_bottom({290, 50}, {520, 130}),
+    ui::button(scene, card.object(), "PolicyAccepted", ui::anchor_bottom({320, 50}, {600, 130}),
                "Kabul ediyorum", t.green)
         .on_click(entry, "PolicyAccepted");
     entry.policyPanel = &card.object().transform().parent()->object();
