@@ -98,6 +98,7 @@ void canvasAnim::Policy() {
 }
 
 void canvasAnim::PolicyAccepted() {
+    if (shown(policyDeclined)) return;  // declined in the same frame: the answer stands
     invoke("InitialSpeech", kWelcomeDelay);
     engine::prefs().set_int(records::key::Policy, 1);
     // When and to which text the adult agreed, kept with every record opened from now on.
@@ -106,6 +107,7 @@ void canvasAnim::PolicyAccepted() {
 }
 
 void canvasAnim::PolicyDeclined() {
+    if (!shown(policyPanel)) return;  // accepted in the same frame: the answer stands
     // Nothing of the child is kept: no record, no consent, no name in the log.
     engine::log().line("consent: the policy was declined; nothing was recorded");
     set_shown(policyDeclined, true, "policyDeclined");

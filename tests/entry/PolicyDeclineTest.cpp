@@ -65,6 +65,23 @@ TEST_P(PolicyDecline, KeepsNothingSaysInTurkishWhyAndStartsTheEntryScreenAgain) 
     EXPECT_TRUE(world.prefs().research_tables()->consents().empty());
 }
 
+// Both answers tapped within one frame (two fingers): the first one stands, whole.
+TEST_P(PolicyDecline, TheFirstOfTwoAnswersInOneFrameStands) {
+    for (const bool accept_first : {true, false}) {
+        world.prefs().delete_all();  // a fresh device for each order
+        world.load("Entry");
+        world.step();
+        click(accept_first ? "PolicyAccepted" : "PolicyDeclined");
+        click(accept_first ? "PolicyDeclined" : "PolicyAccepted");
+        world.step();
+        EXPECT_EQ(shown(world, "policyDeclined"), !accept_first) << "accepted first: " << accept_first;
+        EXPECT_EQ(world.prefs().get_int("Policy"), accept_first ? 1 : 0)
+            << "accepted first: " << accept_first;
+        EXPECT_EQ(world.prefs().research_tables()->consents().size(), accept_first ? 1u : 0u)
+            << "accepted first: " << accept_first;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Setting, PolicyDecline, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "ConsentPerChild" : "ConsentPerDevice");
