@@ -30,6 +30,7 @@ public:
 
     void set_consent_per_child(bool on) const {
         std::ofstream(dir_.path() / "data" / "oyunlab.toml")
+            << "supervisor_codes = [\"Deneme\", \"deneme\"]\n"
             << "consent_per_child = " << (on ? "true" : "false") << "\n";
     }
 
@@ -126,6 +127,27 @@ void withdraw_newest_then_register(Device& device) {
     device.play(accept_and_register("Mert"));
 }
 
+// The supervisor withdraws the newest child on the data screen and goes home: in the
+// same run, the next child's adult is asked.
+void withdraw_newest_on_the_data_screen_then_register(Device& device) {
+    device.set_consent_per_child(true);
+    device.play(accept_and_register("Ayşe"));
+    Steps steps = {"until-scene 5 Entry 1",
+                   "click AnketPanelOpen",
+                   "click SifrePanelOpen",
+                   "type inputSifre Deneme",
+                   "until-scene 5 DataScene",
+                   "wait 0.5",
+                   "click WithdrawParticipant",
+                   "wait 0.3",
+                   "click WithdrawConfirm",
+                   "wait 0.5",
+                   "click GoHome"};
+    const Steps registration = accept_and_register("Mert");
+    steps.insert(steps.end(), registration.begin(), registration.end());
+    device.play(steps);
+}
+
 void quit_before_registering(Device& device) {
     device.set_consent_per_child(true);
     device.play({"until-scene 5 Entry", "click PolicyAccepted", "wait 1", "quit"});
@@ -160,6 +182,10 @@ const ConsentSequence kSequences[] = {
     {"AcceptThenRegister", usual, {{"child", "Ayşe"}}, {{"Ayşe", 0}}},
     {"WithdrawTheNewestThenRegister",
      withdraw_newest_then_register,
+     {{"child", "Mert"}},
+     {{"", -1}, {"Mert", 0}}},
+    {"WithdrawTheNewestOnTheDataScreenThenRegister",
+     withdraw_newest_on_the_data_screen_then_register,
      {{"child", "Mert"}},
      {{"", -1}, {"Mert", 0}}},
     {"AcceptQuitAndRegisterInALaterRun",
