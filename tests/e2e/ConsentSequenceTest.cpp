@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LiveProcess.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
@@ -56,6 +58,19 @@ public:
         return run_oyunlab({"export", "--consents", "--format", "csv", "--data-dir", data()}).output;
     }
     json store() const { return json::parse(run_oyunlab({"prefs", "dump", "--data-dir", data()}).output); }
+
+    /// Runs the steps and kills the run with SIGKILL once it has begun the last one.
+    void play_and_kill(const Steps& steps) {
+        const auto file = dir_.file("run-" + std::to_string(++runs_) + ".script");
+        std::ofstream out(file);
+        for (const auto& step : steps) out << step << "\n";
+        out.close();
+        testing_support::LiveProcess game({"--headless", "--data-dir", data(), "--script", file.string()});
+        const std::string last = "script " + std::to_string(steps.size()) + ": " + steps.back();
+        ASSERT_TRUE(game.wait_for_line(last)) << game.output();
+        game.send(SIGKILL);
+        EXPECT_EQ(game.wait(), -1) << "killed, not ended\n" << game.output();
+    }
 
     /// The participant ID of the child registered under `name`.
     std::string participant_of(const std::string& name) const {
@@ -169,6 +184,13 @@ void decline(Device& device) {
     EXPECT_NE(store.value("Policy", 0), 1) << store.dump(1);
 }
 
+void killed_before_registering(Device& device) {
+    device.set_consent_per_child(true);
+    ASSERT_NO_FATAL_FAILURE(
+        device.play_and_kill({"until-scene 5 Entry", "click PolicyAccepted", "wait 3600"}));
+    device.play(accept_and_register("Ayşe"));
+}
+
 void setting_on_after_device_consent(Device& device) {
     device.set_consent_per_child(false);
     device.play(accept_and_register("Ayşe"));
@@ -190,6 +212,10 @@ const ConsentSequence kSequences[] = {
      {{"", -1}, {"Mert", 0}}},
     {"AcceptQuitAndRegisterInALaterRun",
      quit_before_registering,
+     {{"unclaimed", ""}, {"child", "Ayşe"}},
+     {{"Ayşe", 1}}},
+    {"AcceptKilledAndRegisterInALaterRun",
+     killed_before_registering,
      {{"unclaimed", ""}, {"child", "Ayşe"}},
      {{"Ayşe", 1}}},
     {"Decline", decline, {}, {}},
