@@ -84,8 +84,8 @@ void canvasAnim::awake() {
     for (std::string_view flag : {records::key::ShapesBitti, records::key::CardBitti, records::key::Bitti360})
         engine::prefs().delete_key(flag);
     if (engine::prefs().get_int(records::key::Guide) == 0) set_shown(GuidePanel, true, "GuidePanel");
-    // A consent per child: "Policy" 1 left by an earlier run or by the device's consent is
-    // no consent of the child about to register here.
+    // "Policy" 1 left by an earlier run, by the device's consent or by other children's
+    // consents is no consent for the child about to register here.
     if (engine::prefs().get_int(records::key::FirstScene) == 0 && research::consent_missing_for_next_child())
         engine::prefs().set_int(records::key::Policy, 0);
     if (engine::prefs().get_int(records::key::Policy) == 0) set_shown(policyPanel, true, "policyPanel");

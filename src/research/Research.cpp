@@ -53,9 +53,10 @@ bool consent_per_child() {
 }
 
 bool consent_missing_for_next_child() {
-    if (!consent_per_child()) return false;
     const engine::ResearchTables* tables = engine::prefs().research_tables();
-    return !tables || !tables->waiting_consent();
+    if (consent_per_child()) return !tables || !tables->waiting_consent();
+    // Once per device again after consents per child: theirs cover no other child.
+    return tables && !tables->latest_device_consent() && !tables->consents().empty();
 }
 
 void ask_consent_again(engine::PrefsStore& store) {

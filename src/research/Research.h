@@ -30,9 +30,10 @@ void record_consent();
 /// policy again, and the child's records carry that child's own consent. False when absent.
 bool consent_per_child();
 
-/// With consent_per_child, whether the entry screen must ask for the policy although
-/// "Policy" may say it was accepted: no consent given in this run waits for the child
+/// Whether the entry screen must ask for the policy although "Policy" may say it was
+/// accepted. With consent_per_child: no consent given in this run waits for the child
 /// about to register (one from an earlier run, or the device's, is no consent of theirs).
+/// Without: consents were given, but each for a child, none for the device.
 bool consent_missing_for_next_child();
 
 /// The newest record's child was withdrawn: with consent_per_child that child's consent

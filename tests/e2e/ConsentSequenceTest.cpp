@@ -200,6 +200,14 @@ void setting_on_after_device_consent(Device& device) {
     device.play(accept_and_register("Mert"));
 }
 
+// Consents per child, then once per device: the device's first consent is asked for.
+void setting_off_after_child_consents(Device& device) {
+    device.set_consent_per_child(true);
+    device.play(accept_and_register("Ayşe"));
+    device.set_consent_per_child(false);
+    device.play(from_new_player_panel(accept_and_register("Mert")));
+}
+
 const ConsentSequence kSequences[] = {
     {"AcceptThenRegister", usual, {{"child", "Ayşe"}}, {{"Ayşe", 0}}},
     {"WithdrawTheNewestThenRegister",
@@ -222,6 +230,10 @@ const ConsentSequence kSequences[] = {
     {"SettingOnAfterADeviceConsent",
      setting_on_after_device_consent,
      {{"device", ""}, {"child", "Mert"}},
+     {{"Ayşe", 0}, {"Mert", 1}}},
+    {"SettingOffAfterChildConsents",
+     setting_off_after_child_consents,
+     {{"child", "Ayşe"}, {"device", ""}},
      {{"Ayşe", 0}, {"Mert", 1}}},
 };
 
