@@ -77,11 +77,12 @@ void stamp_same_child(std::int32_t session) {
                            " has no participant ID; record " + std::to_string(session) + " gets a new one");
     }
     engine::RecordStamp stamp = stamp_of(session, previous ? previous->participant : new_participant_id());
-    // The child's own consent goes on with the child; once per device, the one in force.
-    if (!consent_per_child())
-        carry_consent(stamp, tables->latest_device_consent());
-    else if (previous)
+    // The child's own consent goes on with the child, whatever the setting now; otherwise,
+    // once per device, the one in force.
+    if (previous && (consent_per_child() || !previous->consent_participant.empty()))
         carry_consent(stamp, *previous);
+    else if (!consent_per_child())
+        carry_consent(stamp, tables->latest_device_consent());
     tables->put_stamp(stamp);
 }
 

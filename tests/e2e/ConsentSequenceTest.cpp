@@ -205,6 +205,9 @@ void setting_off_after_child_consents(Device& device) {
     device.set_consent_per_child(true);
     device.play(accept_and_register("Ayşe"));
     device.set_consent_per_child(false);
+    // Her menu opens the Shapes game: a further record of hers, still under her consent.
+    device.play(
+        {"until-scene 5 Entry 1", "wait 1.6", "click MatchClick", "until-scene 5 Match", "wait 0.5", "quit"});
     device.play(from_new_player_panel(accept_and_register("Mert")));
 }
 
@@ -234,7 +237,7 @@ const ConsentSequence kSequences[] = {
     {"SettingOffAfterChildConsents",
      setting_off_after_child_consents,
      {{"child", "Ayşe"}, {"device", ""}},
-     {{"Ayşe", 0}, {"Mert", 1}}},
+     {{"Ayşe", 0}, {"Ayşe", 0}, {"Mert", 1}}},
 };
 
 class ConsentSequences : public ::testing::TestWithParam<ConsentSequence> {};
