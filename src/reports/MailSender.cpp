@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/services/Device.h"
+#include "platform/services/LineEnds.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/services/UrlOpener.h"
@@ -44,25 +45,10 @@ std::string MailSender::escape_mailbox(std::string_view mailbox) {
     return escaped;
 }
 
-namespace {
-
-/// A mailto body's line breaks are CRLF (RFC 6068, section 5): a bare LF may reach the
-/// mail as one long line or be refused.
-std::string with_crlf_line_ends(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-        out += text[i];
-    }
-    return out;
-}
-
-}  // namespace
-
+// A mailto body's line breaks are CRLF (RFC 6068, section 5).
 std::string MailSender::link(const std::string& mailbox) const {
     return "mailto:" + escape_mailbox(mailbox) + "?subject=" + MyEscapeURL("Rapor") +
-           "&body=" + MyEscapeURL(with_crlf_line_ends(AllAppended));
+           "&body=" + MyEscapeURL(engine::with_crlf_line_ends(AllAppended));
 }
 
 void MailSender::SendEmail() {

@@ -3,6 +3,7 @@
 #include "platform/mail/CurlLibrary.h"
 #include "platform/mail/HeloName.h"
 #include "platform/mail/ServerReply.h"
+#include "platform/services/LineEnds.h"
 
 #include <chrono>
 #include <ctime>
@@ -39,16 +40,6 @@ std::string base64(std::string_view bytes) {
         out += kAlphabet[(triple >> 12) & 63];
         out += left > 1 ? kAlphabet[(triple >> 6) & 63] : '=';
         out += left > 2 ? kAlphabet[triple & 63] : '=';
-    }
-    return out;
-}
-
-std::string with_crlf(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-        out += text[i];
     }
     return out;
 }
@@ -334,7 +325,7 @@ MailStatus send_mail(const MailAccount& account, const MailMessage& message) {
     api.easy_setopt(c, CURLOPT_HTTPHEADER, headers);
 
     std::unique_ptr<curl_mime, CurlDeleter> mime(api.mime_init(c), release);
-    const std::string body = with_crlf(message.body);
+    const std::string body = with_crlf_line_ends(message.body);
     curl_mimepart* text = api.mime_addpart(mime.get());
     api.mime_data(text, body.data(), body.size());
     api.mime_type(text, "text/plain; charset=utf-8");
