@@ -139,8 +139,14 @@ for (const viewport of viewports) {
       await assertEntryOverField(browser, "resized");
       await assertControlsOnScreen(browser, smaller, "the registration form, resized");
 
-      // What a supervisor sees there: the data screen (the picture for the README).
+      // The games' menu fits too.
       await browser.emulate(screen);
+      await browser.open(site.url + "?scene=Match");
+      await browser.waitForScene("Match", 60);
+      await assertDrawnAtScreenPixels(browser, screen, "the games' menu");
+      await assertControlsOnScreen(browser, screen, "the games' menu");
+
+      // What a supervisor sees there: the data screen (the picture for the README).
       await browser.open(site.url + "?scene=DataScene");
       await browser.waitForScene("DataScene", 60);
       await assertDrawnAtScreenPixels(browser, screen, "the data screen");
