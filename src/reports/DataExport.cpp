@@ -1,6 +1,5 @@
 #include "reports/DataExport.h"
 
-
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/Clock.h"
@@ -62,7 +61,8 @@ void DataExport::export_files(bool pseudonymous) {
     const engine::PrefsStore& store = engine::prefs();
     const auto in_folder = [](const std::string& name) { return std::string(kFolder) + "/" + name; };
     // Each file whole or not at all: a crash leaves a partial file that the next start removes.
-    const bool records_written = files.write_text(in_folder(records), export_csv(store, {.pseudonymous = pseudonymous}));
+    const bool records_written =
+        files.write_text(in_folder(records), export_csv(store, {.pseudonymous = pseudonymous}));
     if (!records_written || !files.write_text(in_folder(events), events_content(store))) {
         const std::string why = file_problem_text(files.last_problem());
         // Half an export is none: the records file goes again when the events could not follow.
@@ -75,8 +75,8 @@ void DataExport::export_files(bool pseudonymous) {
     events_file_ = folder / events;
     log.line("export: wrote " + records_file_.string() + " and " + events_file_.string() +
              (pseudonymous ? " without names and notes" : ""));
-    say("Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") + ". Klasör: " +
-        folder.string() + "\nDosyalar: " + records + " ve " + events);
+    say("Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") +
+        ". Klasör: " + folder.string() + "\nDosyalar: " + records + " ve " + events);
 }
 
 void DataExport::say(std::string text) {

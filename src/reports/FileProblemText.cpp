@@ -8,7 +8,8 @@ std::string file_problem_text(const engine::FileProblem& problem) {
     switch (problem.kind) {
         case engine::FileProblem::Kind::link:
             return problem.name +
-                   " yerinde bir sembolik bağlantı var; veri klasörünün dışına yazılmaz, bağlantıya ve gösterdiği "
+                   " yerinde bir sembolik bağlantı var; veri klasörünün dışına yazılmaz, bağlantıya ve "
+                   "gösterdiği "
                    "yere dokunulmadı";
         case engine::FileProblem::Kind::not_regular:
             return problem.name + " yerinde dosya ya da klasör olmayan bir şey var; ona dokunulmadı";

@@ -105,8 +105,8 @@ void Manager::fill_row(int k, int a) {
 
 void Manager::CreateText() {
     if (write_report_file(a, exitTime, dayTime)) return;
-    set_text(statusText, "Rapor dosyası Data.txt yazılamadı: " +
-                             file_problem_text(engine::files().last_problem()) + ".");
+    set_text(statusText,
+             "Rapor dosyası Data.txt yazılamadı: " + file_problem_text(engine::files().last_problem()) + ".");
 }
 
 void Manager::GoHome() {

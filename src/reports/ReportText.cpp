@@ -1,6 +1,5 @@
 #include "reports/ReportText.h"
 
-
 #include "platform/engine/Engine.h"
 #include "platform/services/Device.h"
 #include "platform/services/Files.h"
@@ -145,7 +144,7 @@ bool write_report_file(engine::Files& files, const engine::PrefsStore& prefs, co
 
 bool write_report_file(int a, std::string& exitTime, std::string& dayTime) {
     return write_report_file(engine::files(), engine::prefs(), engine::device(), engine::log(), a, exitTime,
-                      dayTime);
+                             dayTime);
 }
 
 std::string mail_body(const engine::PrefsStore& prefs, const engine::Device& device, int a,

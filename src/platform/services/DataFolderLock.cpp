@@ -17,6 +17,8 @@
 namespace engine {
 namespace {
 
+constexpr const char* kNote = "oyunlab.lock";
+
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     return text;
@@ -45,20 +47,27 @@ std::string holder_of(const std::filesystem::path& data_folder, int folder_fd) {
     std::string pid = holder_listed_by_the_system(folder_fd);
     if (!pid.empty()) return pid;
     FileProblem ignored;
-    return trimmed(FolderAccess(data_folder).read(lock_file(data_folder).filename(), ignored).value_or(""));
+    return trimmed(FolderAccess(data_folder).read(kNote, ignored).value_or(""));
 }
 
-void write_own_pid(const std::filesystem::path& data_folder) {
+void write_own_pid(int folder_fd) {
     // Only a note for the message of a second process: failing to write it changes nothing.
-    FileProblem ignored;
-    FolderAccess(data_folder).write_whole(lock_file(data_folder).filename(), std::to_string(getpid()) + "\n",
-                                          ignored);
+    // Always the same length, in one write at the start, so a note is never half old: a
+    // rename here would also be one more step a crash could cut.
+    char note[24];
+    std::snprintf(note, sizeof note, "%-15d\n", static_cast<int>(getpid()));
+    const int fd = openat(folder_fd, kNote, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    if (pwrite(fd, note, std::strlen(note), 0) < 0) {
+        // Nothing to do: the holder is still found through the system's list of locks.
+    }
+    close(fd);
 }
 
 }  // namespace
 
 std::filesystem::path lock_file(const std::filesystem::path& data_folder) {
-    return data_folder / "oyunlab.lock";
+    return data_folder / kNote;
 }
 
 DataFolderLock DataFolderLock::acquire(const std::filesystem::path& data_folder) {
@@ -71,7 +80,7 @@ DataFolderLock DataFolderLock::acquire(const std::filesystem::path& data_folder)
         close(fd);
         return {error == EWOULDBLOCK ? Status::in_use : Status::failed, -1, std::move(problem)};
     }
-    write_own_pid(data_folder);
+    write_own_pid(fd);
     return {Status::held, fd, {}};
 }
 

@@ -15,9 +15,9 @@ namespace engine {
 class DataFolderLock {
 public:
     enum class Status {
-        held,          ///< this process holds the folder
-        in_use,        ///< another process holds it
-        failed,        ///< any other failure (see problem())
+        held,    ///< this process holds the folder
+        in_use,  ///< another process holds it
+        failed,  ///< any other failure (see problem())
     };
 
     /// Tries once, without waiting.

@@ -59,9 +59,12 @@ UniqueFd walk(UniqueFd top, const std::filesystem::path& components, FileProblem
         const int next = openat(top.get(), piece.c_str(), kFolderFlags | O_NOFOLLOW);
         if (next < 0) {
             const EntryKind there = kind_at(top.get(), piece.string());
-            if (there == EntryKind::link) problem = problem_of(FileProblem::Kind::link, so_far);
-            else if (there == EntryKind::missing) problem = system_problem(so_far);
-            else problem = problem_of(FileProblem::Kind::not_regular, so_far);
+            if (there == EntryKind::link)
+                problem = problem_of(FileProblem::Kind::link, so_far);
+            else if (there == EntryKind::missing)
+                problem = system_problem(so_far);
+            else
+                problem = problem_of(FileProblem::Kind::not_regular, so_far);
             return {};
         }
         top.reset(next);
@@ -76,8 +79,8 @@ std::string FileProblem::text() const {
         case Kind::link:
             return name + " is a symbolic link; it is left alone and nothing is read or written through it";
         case Kind::not_regular:
-            return name + " is not the file or folder it should be" + (reason.empty() ? "" : " (" + reason + ")") +
-                   "; it is left alone";
+            return name + " is not the file or folder it should be" +
+                   (reason.empty() ? "" : " (" + reason + ")") + "; it is left alone";
         case Kind::failed:
             return name + ": " + reason;
         case Kind::none:
@@ -115,7 +118,8 @@ bool FolderAccess::write_whole(const std::filesystem::path& name, std::string_vi
         problem = problem_of(FileProblem::Kind::failed, name, error);
         return false;
     }
-    const UniqueFd file(openat(parent.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    const UniqueFd file(
+        openat(parent.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!file.valid() || fsync(file.get()) != 0 || fsync(parent.get()) != 0) {
         problem = system_problem(name);
         return false;
@@ -123,7 +127,8 @@ bool FolderAccess::write_whole(const std::filesystem::path& name, std::string_vi
     return true;
 }
 
-bool FolderAccess::append(const std::filesystem::path& name, std::string_view content, FileProblem& problem) const {
+bool FolderAccess::append(const std::filesystem::path& name, std::string_view content,
+                          FileProblem& problem) const {
     const UniqueFd parent = open_parent(name, problem);
     const std::string leaf = name.filename().string();
     if (!parent.valid() || !usable_file(parent.get(), leaf, name, problem)) return false;
@@ -162,7 +167,8 @@ std::optional<std::string> FolderAccess::read(const std::filesystem::path& name,
 bool FolderAccess::remove(const std::filesystem::path& name, FileProblem& problem) const {
     const UniqueFd parent = open_parent(name, problem);
     const std::string leaf = name.filename().string();
-    if (!parent.valid()) return problem.kind == FileProblem::Kind::failed && kind_of(name) == EntryKind::missing;
+    if (!parent.valid())
+        return problem.kind == FileProblem::Kind::failed && kind_of(name) == EntryKind::missing;
     if (!usable_file(parent.get(), leaf, name, problem)) return false;
     if (unlinkat(parent.get(), leaf.c_str(), 0) == 0 || errno == ENOENT) return true;
     problem = system_problem(name);
@@ -179,14 +185,16 @@ bool FolderAccess::make_folder(const std::filesystem::path& name, FileProblem& p
     }
     const EntryKind there = kind_at(parent.get(), leaf);
     if (there == EntryKind::folder) return true;
-    problem = problem_of(there == EntryKind::link ? FileProblem::Kind::link : FileProblem::Kind::not_regular, name);
+    problem =
+        problem_of(there == EntryKind::link ? FileProblem::Kind::link : FileProblem::Kind::not_regular, name);
     return false;
 }
 
 EntryKind FolderAccess::kind_of(const std::filesystem::path& name) const {
     FileProblem problem;
     const UniqueFd parent = open_parent(name, problem);
-    if (!parent.valid()) return problem.kind == FileProblem::Kind::link ? EntryKind::link : EntryKind::missing;
+    if (!parent.valid())
+        return problem.kind == FileProblem::Kind::link ? EntryKind::link : EntryKind::missing;
     return kind_at(parent.get(), name.filename().string());
 }
 

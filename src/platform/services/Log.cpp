@@ -30,7 +30,8 @@ std::string open_problem(const std::filesystem::path& file) {
         return "log: " + file.string() +
                " is a symbolic link; it is left alone and nothing is written through it, so this run logs to "
                "its output only";
-    return "log: cannot open " + file.string() + " (" + std::strerror(errno) + "); logging to standard output only";
+    return "log: cannot open " + file.string() + " (" + std::strerror(errno) +
+           "); logging to standard output only";
 }
 
 }  // namespace
@@ -90,9 +91,9 @@ void Log::rotate_file() {
     std::filesystem::path older = file_path_;
     older += ".1";
     if (!is_file_or_missing(older)) {
-        report_file_problem("log: " + older.string() +
-                            (is_link(older) ? " is a symbolic link" : " is not a file") +
-                            "; it is left alone, so the log is not rotated and this run logs to its output only");
+        report_file_problem(
+            "log: " + older.string() + (is_link(older) ? " is a symbolic link" : " is not a file") +
+            "; it is left alone, so the log is not rotated and this run logs to its output only");
         return;
     }
     std::error_code failed;
