@@ -113,6 +113,10 @@ bool FolderAccess::write_whole(const std::filesystem::path& name, std::string_vi
     const std::string leaf = name.filename().string();
     if (!parent.valid() || !usable_file(parent.get(), leaf, name, problem)) return false;
     if (!content.empty()) {
+        const std::string partial = leaf + std::string(kPartialSuffix);
+        std::filesystem::path partial_name = name;
+        partial_name += kPartialSuffix;
+        if (!usable_file(parent.get(), partial, partial_name, problem)) return false;
         std::string error;
         if (replace_file_at(parent.get(), leaf, content, error)) return true;
         problem = problem_of(FileProblem::Kind::failed, name, error);
