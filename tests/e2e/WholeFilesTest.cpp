@@ -202,6 +202,25 @@ TEST_F(DataFolder, TheMailingCopyFollowsTheReportEvenAfterARewriteWasCutOffBetwe
         }
 }
 
+// The store a link to a store elsewhere: the game reads it, writes nothing through it, and
+// says that nothing is saved.
+TEST_F(DataFolder, AStoreThatIsALinkIsReadButNeverWrittenThrough) {
+    for (const char* companion : {"-wal", "-shm"}) fs::remove(data / ("prefs.sqlite3" + std::string(companion)));
+    fs::rename(data / "prefs.sqlite3", outside / "prefs.sqlite3");
+    const std::string before = read_bytes(outside / "prefs.sqlite3");
+    fs::create_symlink(outside / "prefs.sqlite3", data / "prefs.sqlite3");
+
+    const auto run = play(std::string(kToDataScreen) + "quit\n");
+
+    EXPECT_EQ(run.exit_code, 1) << "nothing of the run was saved: " << run.output;
+    EXPECT_NE(run.output.find("prefs.sqlite3 is a symbolic link; it is left alone"), std::string::npos) << run.output;
+    EXPECT_EQ(read_bytes(outside / "prefs.sqlite3"), before);
+    EXPECT_TRUE(fs::is_symlink(data / "prefs.sqlite3"));
+    for (const char* companion : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(fs::exists(outside / ("prefs.sqlite3" + std::string(companion)))) << companion;
+    EXPECT_NE(read_bytes(data / "Data.txt").find("1,Ayşe,"), std::string::npos) << "the records were read";
+}
+
 struct LinkInPlace {
     const char* name;      // the file or folder of the data folder that is a link instead
     bool folder;           // it should be a folder
