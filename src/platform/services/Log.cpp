@@ -26,11 +26,12 @@ bool is_file_or_missing(const std::filesystem::path& file) {
 }
 
 std::string open_problem(const std::filesystem::path& file) {
+    const int error = errno;
     if (is_link(file))
         return "log: " + file.string() +
                " is a symbolic link; it is left alone and nothing is written through it, so this run logs to "
                "its output only";
-    return "log: cannot open " + file.string() + " (" + std::strerror(errno) +
+    return "log: cannot open " + file.string() + " (" + std::strerror(error) +
            "); logging to standard output only";
 }
 
