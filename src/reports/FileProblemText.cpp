@@ -12,7 +12,8 @@ std::string file_problem_text(const engine::FileProblem& problem) {
                    "gösterdiği "
                    "yere dokunulmadı";
         case engine::FileProblem::Kind::not_regular:
-            return problem.name + " yerinde olması gereken dosya ya da klasör değil, başka bir şey var; ona dokunulmadı";
+            return problem.name +
+                   " yerinde olması gereken dosya ya da klasör değil, başka bir şey var; ona dokunulmadı";
         case engine::FileProblem::Kind::failed:
         case engine::FileProblem::Kind::none:
             break;

@@ -205,7 +205,8 @@ TEST_F(DataFolder, TheMailingCopyFollowsTheReportEvenAfterARewriteWasCutOffBetwe
 // The store a link to a store elsewhere: the game reads it, writes nothing through it, and
 // says that nothing is saved.
 TEST_F(DataFolder, AStoreThatIsALinkIsReadButNeverWrittenThrough) {
-    for (const char* companion : {"-wal", "-shm"}) fs::remove(data / ("prefs.sqlite3" + std::string(companion)));
+    for (const char* companion : {"-wal", "-shm"})
+        fs::remove(data / ("prefs.sqlite3" + std::string(companion)));
     fs::rename(data / "prefs.sqlite3", outside / "prefs.sqlite3");
     const std::string before = read_bytes(outside / "prefs.sqlite3");
     fs::create_symlink(outside / "prefs.sqlite3", data / "prefs.sqlite3");
@@ -213,12 +214,40 @@ TEST_F(DataFolder, AStoreThatIsALinkIsReadButNeverWrittenThrough) {
     const auto run = play(std::string(kToDataScreen) + "quit\n");
 
     EXPECT_EQ(run.exit_code, 1) << "nothing of the run was saved: " << run.output;
-    EXPECT_NE(run.output.find("prefs.sqlite3 is a symbolic link; it is left alone"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("prefs.sqlite3 is a symbolic link; it is left alone"), std::string::npos)
+        << run.output;
     EXPECT_EQ(read_bytes(outside / "prefs.sqlite3"), before);
     EXPECT_TRUE(fs::is_symlink(data / "prefs.sqlite3"));
     for (const char* companion : {"-wal", "-shm", "-journal"})
         EXPECT_FALSE(fs::exists(outside / ("prefs.sqlite3" + std::string(companion)))) << companion;
     EXPECT_NE(read_bytes(data / "Data.txt").find("1,Ayşe,"), std::string::npos) << "the records were read";
+}
+
+// On the command line: a withdrawal that cannot rewrite the report through a link says so in
+// English and does not claim success.
+TEST_F(DataFolder, AWithdrawalThatFindsALinkForTheReportSaysSoAndExitsWithAFailure) {
+    fs::remove_all(data);
+    const auto registered = run_oyunlab(
+        {"--headless", "--script", std::string(OYUNLAB_TEST_SOURCE_DIR) + "/tests/e2e/entry_register.txt",
+         "--data-dir", data.string()});
+    ASSERT_EQ(registered.exit_code, 0) << registered.output;
+    const auto exported = run_oyunlab({"export", "--format", "csv", "--data-dir", data.string()});
+    const auto at = exported.output.find("P-");
+    ASSERT_NE(at, std::string::npos) << exported.output;
+    const std::string id = exported.output.substr(at, 16);
+    std::ofstream(outside / "Data.txt") << "a researcher's own notes\n";
+    fs::create_symlink(outside / "Data.txt", data / "Data.txt");
+
+    const auto withdrawn = run_oyunlab({"withdraw", "--participant", id, "--data-dir", data.string()});
+
+    EXPECT_EQ(withdrawn.exit_code, 1) << withdrawn.errors;
+    EXPECT_NE(withdrawn.errors.find("files: Data.txt is a symbolic link; it is left alone"),
+              std::string::npos)
+        << withdrawn.errors;
+    EXPECT_NE(withdrawn.errors.find("these still hold the child: Data.txt"), std::string::npos)
+        << withdrawn.errors;
+    EXPECT_EQ(read_bytes(outside / "Data.txt"), "a researcher's own notes\n");
+    EXPECT_TRUE(fs::is_symlink(data / "Data.txt"));
 }
 
 struct LinkInPlace {
