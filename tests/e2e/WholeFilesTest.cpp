@@ -105,6 +105,7 @@ struct KillPoint {
     const char* inject;                // the system calls it waits for
     const char* steps;                 // on the data screen
     const char* partial_in;            // the folder the cut-off partial file is left in
+    const char* partial_holds;         // what the partial file holds by then ("": nothing yet)
     bool report_kept;                  // the kill came before the report was replaced
 };
 
@@ -139,6 +140,12 @@ TEST_P(KilledWhileWriting, NoFileIsLeftEmptyOrPartAndTheNextStartRemovesAndLogsT
         if (name.ends_with(".partial")) partials.push_back(name);
     ASSERT_EQ(partials.size(), 1u) << "the kill was meant to cut one write off";
     EXPECT_EQ(fs::path(partials[0]).parent_path().string(), point.partial_in);
+    const std::string partial_bytes = read_bytes(data / partials[0]);
+    if (*point.partial_holds) {
+        EXPECT_NE(partial_bytes.find(point.partial_holds), std::string::npos) << partial_bytes;
+    } else {
+        EXPECT_EQ(partial_bytes, "");
+    }
 
     const auto next = play("until-scene 5 Entry 1\nquit\n");
     EXPECT_EQ(next.exit_code, 0) << next.output << next.errors;
@@ -164,13 +171,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "write,writev,pwrite64",
                   "",
                   "",
+                  "",
                   true},
-        KillPoint{"ReportRewriteBeforeItsRename", {""}, "rename,renameat,renameat2", "", "", true},
+        KillPoint{
+            "ReportRewriteBeforeItsRename", {""}, "rename,renameat,renameat2", "", "", "3,Deniz,", true},
         KillPoint{"ExportBeforeItsRename",
                   {"exports"},
                   "rename,renameat,renameat2",
                   "click OpenExportPanel\nclick ExportWithNames\n",
                   "exports",
+                  "Ayşe",
                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
