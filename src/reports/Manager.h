@@ -49,7 +49,7 @@ public:
     int a = 0;                       ///< number of session records: "Session", read at creation
     std::string exitTime;            ///< exit-time piece of the report block written last
     std::string dayTime;             ///< day-time piece of the report block written last
-    ui::Text* statusText = nullptr;  ///< optional: where the survey button says what happened
+    ui::Text* statusText = nullptr;  ///< optional: the survey button's outcome, a report file not written
     /// Optional: run after a withdrawal or an erase changed what the store holds, so the
     /// screen's counts and list show it at once.
     std::function<void()> on_records_changed;

@@ -127,9 +127,9 @@ std::optional<Failure> check_schema(sqlite3* db, SqlitePrefsStore::Access access
     rc = for_each_row(db, "SELECT type, name, sql FROM sqlite_master", [&](sqlite3_stmt* row) {
         const auto* known = known_object(text_column(row, 1));
         const std::string sql = text_column(row, 2);
-        const bool former = known && known->former_sql && sql == known->former_sql;
+        const store_schema::FormerVersion* former = known ? known->former(sql) : nullptr;
         ours = ours && known && text_column(row, 0) == known->type && (sql == known->sql || former);
-        if (former) upgrades.push_back(known->upgrade);
+        if (former) upgrades.push_back(former->upgrade);
         found.insert(text_column(row, 1));
         return true;
     });
@@ -212,7 +212,14 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::
         db = open_for_reading(file, rc);
     } else {
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-        rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        // Never written through a link: one where the store should be is left alone.
+        rc = sqlite3_open_v2(file.string().c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+        if (rc != SQLITE_OK && db && sqlite3_extended_errcode(db) == SQLITE_CANTOPEN_SYMLINK) {
+            close_untouched(db);
+            return {nullptr, OpenStatus::unavailable,
+                    file.string() + " is a symbolic link; it is left alone and nothing is written through it"};
+        }
     }
     if (rc != SQLITE_OK) {
         Failure failure = failure_from(db, rc);
