@@ -79,7 +79,10 @@ test("250 random taps leave no game; a held menu button leaves and records the p
       await browser.open(site.url + "?scene=" + encodeURIComponent(scene));
       await browser.waitForScene(scene, 60);
       await browser.frames(30);
-      await browser.holdControl(menu, `window.oyunlab.scene === ${JSON.stringify(router)}`, `${scene}: the router`);
+      // The router may pass on at its first frame (the last game of a visit): the page's own
+      // count of the frames it drew in each scene says it was reached.
+      await browser.holdControl(menu, `(window.oyunlab.sceneFrames[${JSON.stringify(router)}] || {}).frames > 0`,
+                                `${scene}: the router`);
       const left = await of("left");
       assert.equal(left.length, 1, `${scene}: ${JSON.stringify(left)}`);
       assert.equal(left[0].item, "router");
@@ -100,10 +103,18 @@ test("the adult gate in front of consent holds against random taps and opens for
     await browser.waitFor(`window.oyunlab.where("policyPanel") !== ""`, "the consent panel");
     await randomTaps(browser, 250, 31);
     assert.equal(await browser.evaluate("window.oyunlab.scene"), "Entry");
-    assert.notEqual(await browser.where("policyPanel"), null, "no consent by chance");
+    await browser.saved();
+    const before = desktop.dumpStore(desktop.folderFrom(await readDataFolder(browser)));
+    assert.notEqual(before.Policy, 1, "no consent by chance");
+    assert.notEqual(await browser.where("policyPanel"), null, "the consent is still asked");
 
-    // Whatever the taps left open, the adult closes it and answers.
+    // Whatever the taps left open, the adult closes it (a decline's notice goes back to the
+    // start by itself or by its button) and answers.
     await closeWhatTheTapsOpened(browser);
+    if (await browser.where("ReturnToStart")) await browser.tapControl("ReturnToStart");
+    await browser.waitFor(`window.oyunlab.where("ReturnToStart") === "" && window.oyunlab.where("PolicyAccepted") !== ""`,
+                          "the consent panel again");
+    await browser.frames(5);
     await browser.tapControl("PolicyAccepted");
     await browser.answerGate();
     await browser.waitFor(`window.oyunlab.where("policyPanel") === ""`, "the consent accepted");
