@@ -1,108 +1,61 @@
 #include "research/ChildTraces.h"
 
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <system_error>
-
-#include "platform/services/Log.h"
 #include "platform/services/UrlOpener.h"
-#include "reports/DataExport.h"
-#include "research/DamagedCopies.h"
+#include "research/ChildMarks.h"
+#include "research/ErasureFiles.h"
 
 namespace research {
 
 namespace {
 
-constexpr const char* kReportFile = "Data.txt";
-constexpr const char* kMailingCopy = "DataCopied.txt";
-constexpr const char* kLogPrefix = "oyunlab.log";
+constexpr std::string_view kPartial = ".partial";
 
-bool holds_any(const std::string& line, const std::vector<std::string>& needles) {
-    for (const auto& needle : needles)
-        if (line.find(needle) != std::string::npos) return true;
-    return false;
-}
-
-std::optional<std::string> read_all(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-/// Truncates and writes the file in place (same inode: an appending writer stays on it).
-bool rewrite_in_place(const std::filesystem::path& file, const std::string& content) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << content;
-    out.flush();
-    return static_cast<bool>(out);
-}
-
-bool drop_lines_holding(const std::filesystem::path& file, const std::vector<std::string>& needles,
-                        engine::Log& log) {
-    const auto content = read_all(file);
-    if (!content) return !std::filesystem::exists(file);
+/// Keeps every line (with its line end) for which `names_child` is false.
+template <class Test>
+std::string lines_without(const std::string& content, Test names_child) {
     std::string kept;
-    std::istringstream lines(*content);
-    bool changed = false;
-    for (std::string line; std::getline(lines, line);) {
-        if (holds_any(line, needles)) {
-            changed = true;
-            continue;
-        }
-        kept += line;
-        kept += '\n';
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        end = end == std::string::npos ? content.size() : end + 1;
+        const std::string_view line(content.data() + start, end - start);
+        if (!names_child(line.substr(0, line.ends_with('\n') ? line.size() - 1 : line.size()))) kept += line;
+        start = end;
     }
-    if (!changed) return true;
-    if (rewrite_in_place(file, kept)) return true;
-    log.line("withdraw: could not rewrite " + file.filename().string() + "; it may still hold the child");
-    return false;
+    return kept;
+}
+
+std::string records_without(const std::string& content, const ChildMarks& marks) {
+    std::string kept;
+    for (const CsvRecord& record : csv_records(content))
+        if (!marks.in_csv_fields(record.fields)) kept += record.raw;
+    return kept;
+}
+
+std::string cleaned_content(const std::filesystem::path& folder, const std::string& name,
+                            const std::string& content, const ChildMarks& marks) {
+    if (name == engine::kOpenedLinksFile)
+        return lines_without(content, [&](std::string_view line) { return marks.in_link(line); });
+    if (is_log_file(name))
+        return lines_without(content, [&](std::string_view line) { return marks.in_log_line(line); });
+    if (name == "DataCopied.txt") {
+        const auto report = read_regular(folder / "Data.txt");
+        return report ? *report : records_without(content, marks);
+    }
+    return records_without(content, marks);
 }
 
 }  // namespace
 
-std::vector<std::string> scrub_child_traces(const std::filesystem::path& folder,
-                                            const std::string& participant,
-                                            const std::vector<std::string>& traces, engine::Log& log) {
-    // First the damaged store copies: the texts they knew the child by are scrubbed below too.
-    DamagedCopiesCleaning copies = withdraw_from_damaged_copies(folder, participant, traces, log);
-    std::vector<std::string> left = std::move(copies.left);
-    std::vector<std::string> needles;
-    for (const auto& trace : copies.traces) {
-        if (trace.empty()) continue;
-        needles.push_back(trace);
-        if (const std::string escaped = engine::url_escape(trace); escaped != trace)
-            needles.push_back(escaped);
-    }
-    const auto copy = folder / kMailingCopy;
-    if (std::filesystem::exists(copy)) {
-        const auto report = read_all(folder / kReportFile);
-        if (!report || !rewrite_in_place(copy, *report)) {
-            std::error_code gone;
-            if (!std::filesystem::remove(copy, gone)) {
-                log.line(std::string("withdraw: could not replace ") + kMailingCopy +
-                         "; it may still hold the child");
-                left.push_back(kMailingCopy);
-            }
-        }
-    }
-    if (needles.empty()) return left;
-    auto scrub = [&](const std::filesystem::path& file) {
-        if (!drop_lines_holding(file, needles, log)) left.push_back(file.filename().string());
-    };
-    scrub(folder / engine::kOpenedLinksFile);
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name.starts_with(kLogPrefix)) scrub(entry.path());
-    }
-    // The data screen's CSV exports: a child's rows carry its participant ID (and names).
-    for (const auto& entry :
-         std::filesystem::directory_iterator(folder / reports::DataExport::kFolder, error))
-        if (entry.is_regular_file()) scrub(entry.path());
-    return left;
+std::optional<std::string> clean_child_traces(const std::filesystem::path& folder, const std::string& name,
+                                              const ChildMarks& marks) {
+    const std::filesystem::path path = folder / name;
+    if (name.ends_with(kPartial)) return remove_name(path);
+    const auto content = read_regular(path);
+    if (!content) return std::string("it could not be read");
+    const std::string kept = cleaned_content(folder, name, *content, marks);
+    if (kept == *content) return std::nullopt;
+    return replace_regular(path, kept);
 }
 
 }  // namespace research

@@ -296,10 +296,12 @@ TEST_F(WithdrawOnTheDataScreen, DamagedStoreCopiesLoseTheChildOrAreNamedOnTheScr
     tap(centre_of(withdraw().withdrawButtons[2]->object()));
     tap(centre_of(world.get<ui::Button>("WithdrawConfirm").object()));
 
+    // The store keeps the unfinished job (what to remove) while the copy holds him.
     for (const std::string& trace : {std::string("Mert"), mert})
-        EXPECT_EQ(files_holding(folder, trace), std::vector<std::string>{broken.filename().string()})
+        EXPECT_EQ(files_holding(folder, trace),
+                  (std::vector<std::string>{"prefs.sqlite3", broken.filename().string()}))
             << trace;
-    EXPECT_EQ(files_holding(folder, "Mert hakkında not"), std::vector<std::string>{});
+    EXPECT_EQ(files_holding(folder, "Mert hakkında not"), std::vector<std::string>{"prefs.sqlite3"});
     EXPECT_EQ(read_bytes(broken), broken_bytes) << "a copy that cannot be opened is not touched";
     EXPECT_NE(read_bytes(readable).find("Ayşe hakkında not"), std::string::npos)
         << "the other child stays in the copy";

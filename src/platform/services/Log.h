@@ -32,6 +32,8 @@ public:
     /// Also append every line to this file (created when missing). Failure to open it is
     /// reported on standard error once and the log goes on without the file.
     void set_file(const std::filesystem::path& file);
+    /// The file lines go to; empty when none was set.
+    const std::filesystem::path& file_path() const { return file_path_; }
     void set_limits(Limits limits) { limits_ = limits; }
 
     /// Where lines are echoed: standard output (the default), standard error (commands
