@@ -77,7 +77,10 @@ int run_game_in(const std::filesystem::path& folder, const Options& options) {
     if (options.step_erasures) step_erasures(runtime.log);
     // An erasure a crash (or a reader of the store) left unfinished is finished before
     // anything is played or shown.
-    research::finish_erasures(*runtime.prefs, runtime.data_folder, runtime.log);
+    if (research::erasure_pending(*runtime.prefs)) {
+        runtime.log.line("oyunlab: an erasure left unfinished by an earlier run is being finished");
+        research::finish_erasures(*runtime.prefs, runtime.data_folder, runtime.log);
+    }
     // Without a window, links the game opens are written to a file in the data folder.
     engine::set_headless_links(options.headless);
     runtime.start_event_log(game_clock_follows_frames(options));

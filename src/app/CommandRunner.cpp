@@ -92,8 +92,8 @@ int run_writing(const Options& options, const std::filesystem::path& folder, eng
 }  // namespace
 
 void step_erasures(engine::Log& log) {
-    research::set_erasure_step_hook([&log](std::string_view step) {
-        log.console_line("erasure step: " + std::string(step));
+    research::set_erasure_step_hook([&log, number = 0](std::string_view step) mutable {
+        log.console_line("erasure step " + std::to_string(number++) + ": " + std::string(step));
         std::string go_on;
         std::getline(std::cin, go_on);
     });

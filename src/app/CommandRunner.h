@@ -23,7 +23,7 @@ inline constexpr int kExitFolderInUse = 3;  ///< another oyunlab holds the data 
 int run_command(const Options& options, const std::filesystem::path& data_folder);
 
 /// --step-erasures: before each step of an erasure its name goes to the console
-/// ("erasure step: withdraw Data.txt") and the step waits for a line on standard input (at
+/// ("erasure step 0: withdraw Data.txt", numbered from 0) and the step waits for a line on standard input (at
 /// its end, for nothing), so that a test can stop the program at any one of them.
 void step_erasures(engine::Log& log);
 

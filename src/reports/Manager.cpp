@@ -61,7 +61,9 @@ void Manager::start() {
 void Manager::show_unfinished_erasure() {
     if (!research::erasure_pending(engine::prefs())) return;
     const auto progress = research::finish_erasures(engine::prefs(), engine::files().data_folder(), engine::log());
-    if (!progress.finished) set_text(statusText, research::erasure_pending_notice(progress));
+    if (progress.finished) return;
+    engine::log().line("data screen: an erasure is not finished; the screen says so");
+    set_text(statusText, research::erasure_pending_notice(progress));
 }
 
 bool Manager::has_row(int k) const {

@@ -71,16 +71,9 @@ bool ChildMarks::in_csv_fields(const std::vector<std::string>& fields) const {
     });
 }
 
-bool ChildMarks::in_link(std::string_view line) const {
-    const auto query = line.find('?');
-    if (query == std::string_view::npos) return false;
-    for (std::string_view parameter : pieces(line.substr(query + 1), {"&"})) {
-        const auto equals = parameter.find('=');
-        const std::string value = url_unescape(equals == std::string_view::npos ? parameter : parameter.substr(equals + 1));
-        if (is_mark(value)) return true;
-        for (const CsvRecord& record : csv_records(value))
-            if (in_csv_fields(record.fields)) return true;
-    }
+bool ChildMarks::in_csv_text(std::string_view text) const {
+    for (const CsvRecord& record : csv_records(text))
+        if (in_csv_fields(record.fields)) return true;
     return false;
 }
 

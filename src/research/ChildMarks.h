@@ -18,9 +18,8 @@ public:
     bool is_mark(std::string_view value) const;
     /// A CSV record (one row of an export or of the report): one of its fields is a mark.
     bool in_csv_fields(const std::vector<std::string>& fields) const;
-    /// A link line: the value of one of its parameters (decoded) is a mark, or is a text
-    /// (a mail body) one of whose CSV fields is.
-    bool in_link(std::string_view line) const;
+    /// A text of CSV records (a block of a mail body): one of its records names the child.
+    bool in_csv_text(std::string_view text) const;
     /// A log line: one of its fields (the pieces between ": ", ", ", "; ", quotes and tabs)
     /// is a mark, or one of its words is the participant ID.
     bool in_log_line(std::string_view line) const;

@@ -25,6 +25,60 @@ std::string lines_without(const std::string& content, Test names_child) {
     return kept;
 }
 
+// A mail body holds one block per record, each ending in an empty line. Escaping maps
+// each byte on its own, so the escaped body splits at the escaped empty line into the
+// escaped blocks, and the other children's blocks stay byte for byte.
+constexpr std::string_view kEscapedBlockEnd = "%0A%0A";
+
+std::string blocks_without(std::string_view escaped, const ChildMarks& marks) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start < escaped.size()) {
+        std::size_t end = escaped.find(kEscapedBlockEnd, start);
+        end = end == std::string_view::npos ? escaped.size() : end + kEscapedBlockEnd.size();
+        const std::string_view block = escaped.substr(start, end - start);
+        if (!marks.in_csv_text(url_unescape(block))) kept += block;
+        start = end;
+    }
+    return kept;
+}
+
+/// The link without the child: nothing when a whole parameter value is one of the child's;
+/// a mail body loses the child's blocks; every other byte stays.
+std::optional<std::string> link_without(std::string_view line, const ChildMarks& marks) {
+    const auto query = line.find('?');
+    if (query == std::string_view::npos) return std::string(line);
+    std::string kept(line.substr(0, query + 1));
+    std::size_t start = query + 1;
+    for (bool first = true; start <= line.size(); first = false) {
+        std::size_t end = line.find('&', start);
+        if (end == std::string_view::npos) end = line.size();
+        const std::string_view parameter = line.substr(start, end - start);
+        const auto equals = parameter.find('=');
+        const std::string_view value = equals == std::string_view::npos ? parameter : parameter.substr(equals + 1);
+        if (marks.is_mark(url_unescape(value))) return std::nullopt;
+        if (!first) kept += '&';
+        kept += parameter.substr(0, parameter.size() - value.size());
+        kept += blocks_without(value, marks);
+        start = end + 1;
+    }
+    return kept;
+}
+
+std::string links_without(const std::string& content, const ChildMarks& marks) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        const bool ended = end != std::string::npos;
+        end = ended ? end : content.size();
+        if (const auto link = link_without(std::string_view(content).substr(start, end - start), marks))
+            kept += *link + (ended ? "\n" : "");
+        start = end + 1;
+    }
+    return kept;
+}
+
 std::string records_without(const std::string& content, const ChildMarks& marks) {
     std::string kept;
     for (const CsvRecord& record : csv_records(content))
@@ -34,8 +88,7 @@ std::string records_without(const std::string& content, const ChildMarks& marks)
 
 std::string cleaned_content(const std::filesystem::path& folder, const std::string& name,
                             const std::string& content, const ChildMarks& marks) {
-    if (name == engine::kOpenedLinksFile)
-        return lines_without(content, [&](std::string_view line) { return marks.in_link(line); });
+    if (name == engine::kOpenedLinksFile) return links_without(content, marks);
     if (is_log_file(name))
         return lines_without(content, [&](std::string_view line) { return marks.in_log_line(line); });
     if (name == "DataCopied.txt") {

@@ -71,9 +71,13 @@ DamagedCopiesCleaning withdraw_from_damaged_copy(const std::filesystem::path& fo
     const bool cleaned = clean_copy(copy, participant, needles, held, problem);
     if (held) ++cleaning.cleaned;
     cleaning.traces = needles;
+    // A copy SQLite cleaned and rebuilt holds no free page: only its ID, which no other
+    // child shares, is sought byte for byte (a name may be part of another child's). One
+    // that could not be cleaned is sought for every text.
+    const std::vector<std::string> sought = cleaned ? std::vector<std::string>{participant} : needles;
     for (const char* companion : kCompanions) {
         const std::filesystem::path file = copy.string() + companion;
-        if (kind_of(file) == FileKind::absent || !may_hold_any(file, needles)) continue;
+        if (kind_of(file) == FileKind::absent || !may_hold_any(file, sought)) continue;
         cleaning.left.push_back(file.filename().string());
         log.line("withdraw: the damaged store copy " + file.filename().string() + " still holds the child" +
                  (cleaned ? std::string() : " (" + problem + ")") +

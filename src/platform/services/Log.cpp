@@ -28,6 +28,13 @@ void Log::console_line(std::string_view text) {
 void Log::set_file(const std::filesystem::path& file) {
     file_.close();
     file_path_ = file;
+    // A link in the log's place would carry the lines (and the erasing of them) elsewhere.
+    std::error_code unseen;
+    if (std::filesystem::is_symlink(file, unseen)) {
+        std::cerr << "log: " << file.string() << " is a symbolic link; it is left alone and logging goes to "
+                  << "the console only\n";
+        return;
+    }
     file_.open(file, std::ios::app | std::ios::binary);
     if (!file_.is_open()) {
         std::cerr << "log: cannot open " << file.string() << "; logging to standard output only\n";
