@@ -22,10 +22,9 @@ namespace {
 int progress_code(const research::ErasureProgress& progress, engine::Log& log) {
     if (progress.finished) return 0;
     log.line("withdraw: the withdrawal is not finished" +
-             (progress.files_left.empty()
-                  ? std::string()
-                  : "; these files still hold the child or were left alone: " +
-                        research::files_left_text(progress.files_left)) +
+             (progress.files_left.empty() ? std::string()
+                                          : "; these files still hold the child or were left alone: " +
+                                                research::files_left_text(progress.files_left)) +
              (progress.store_problem.empty() ? std::string() : "; " + progress.store_problem) +
              "; run the withdrawal again once that is mended");
     return 1;
@@ -36,8 +35,8 @@ bool job_pending_for(const engine::PrefsStore& store, const std::string& partici
     if (!tables) return false;
     const auto jobs = tables->erasure_jobs();
     return std::any_of(jobs.begin(), jobs.end(), [&](const engine::ErasureJob& job) {
-        return !job.participant.empty() &&
-               research::canonical_participant_id(job.participant) == research::canonical_participant_id(participant);
+        return !job.participant.empty() && research::canonical_participant_id(job.participant) ==
+                                               research::canonical_participant_id(participant);
     });
 }
 

@@ -57,8 +57,8 @@ ChildMarks::ChildMarks(std::string participant, std::vector<std::string> texts)
 
 bool ChildMarks::is_participant(std::string_view word) const {
     // A word of another length can never be an ID; the check spares the canonical form.
-    return !participant_.empty() && word.size() >= participant_.size() && word.size() <= 2 * participant_.size() &&
-           canonical_participant_id(word) == participant_;
+    return !participant_.empty() && word.size() >= participant_.size() &&
+           word.size() <= 2 * participant_.size() && canonical_participant_id(word) == participant_;
 }
 
 bool ChildMarks::is_mark(std::string_view value) const {
@@ -66,9 +66,8 @@ bool ChildMarks::is_mark(std::string_view value) const {
 }
 
 bool ChildMarks::in_csv_fields(const std::vector<std::string>& fields) const {
-    return std::any_of(fields.begin(), fields.end(), [&](const std::string& field) {
-        return is_mark(field) || is_mark(trimmed(field));
-    });
+    return std::any_of(fields.begin(), fields.end(),
+                       [&](const std::string& field) { return is_mark(field) || is_mark(trimmed(field)); });
 }
 
 bool ChildMarks::in_csv_text(std::string_view text) const {

@@ -55,7 +55,8 @@ std::optional<std::string> link_without(std::string_view line, const ChildMarks&
         if (end == std::string_view::npos) end = line.size();
         const std::string_view parameter = line.substr(start, end - start);
         const auto equals = parameter.find('=');
-        const std::string_view value = equals == std::string_view::npos ? parameter : parameter.substr(equals + 1);
+        const std::string_view value =
+            equals == std::string_view::npos ? parameter : parameter.substr(equals + 1);
         if (marks.is_mark(url_unescape(value))) return std::nullopt;
         if (!first) kept += '&';
         kept += parameter.substr(0, parameter.size() - value.size());

@@ -90,7 +90,8 @@ bool is_log_file(const std::string& name) {
     if (name == kLogFile) return true;
     if (!name.starts_with(std::string(kLogFile) + ".")) return false;
     const std::string rest = name.substr(kLogFile.size() + 1);
-    return !rest.empty() && std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !rest.empty() &&
+           std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool is_damaged_copy(const std::string& name) {
@@ -101,7 +102,8 @@ std::vector<std::string> erasure_files(const std::filesystem::path& folder, bool
     std::vector<std::string> files;
     // Damaged copies first: a withdrawal learns from them more texts that name the child.
     for (const std::string& name : names_in(folder))
-        if (is_damaged_copy(name) || (erase_all && name.find(kDamagedMark) != std::string::npos)) files.push_back(name);
+        if (is_damaged_copy(name) || (erase_all && name.find(kDamagedMark) != std::string::npos))
+            files.push_back(name);
     for (const char* name : {"Data.txt", "DataCopied.txt"}) files.emplace_back(name);
     files.emplace_back(engine::kOpenedLinksFile);
     for (const std::string& name : names_in(folder))

@@ -44,8 +44,8 @@ std::optional<std::string> erase_file(const std::filesystem::path& folder, const
 
 /// The report file holds every record the store holds: rewritten from it, it holds the
 /// withdrawn child no more.
-std::optional<std::string> rewrite_report(const engine::PrefsStore& store, const std::filesystem::path& folder,
-                                          const ChildMarks& marks) {
+std::optional<std::string> rewrite_report(const engine::PrefsStore& store,
+                                          const std::filesystem::path& folder, const ChildMarks& marks) {
     std::string exit_time, day_time;
     reports::write_report_file(store.get_int(records::key::Session), exit_time, day_time);
     const auto report = read_regular(folder / "Data.txt");
@@ -81,8 +81,8 @@ public:
         step(job_, "checkpoint");
         if (job_.id == 0) return true;
         if (const auto problem = tables_->finish_erasure(job_.id)) {
-            log_.line(std::string(kind_name(job_.kind)) + ": the store file may still hold erased bytes: " +
-                      *problem);
+            log_.line(std::string(kind_name(job_.kind)) +
+                      ": the store file may still hold erased bytes: " + *problem);
             progress.store_problem = *problem;
             return false;
         }
@@ -113,7 +113,8 @@ private:
         const auto copy = withdraw_from_damaged_copy(folder_, name, job_.participant, job_.texts, log_);
         std::vector<std::string> found;
         for (const std::string& text : copy.traces)
-            if (text != job_.participant && std::find(job_.texts.begin(), job_.texts.end(), text) == job_.texts.end())
+            if (text != job_.participant &&
+                std::find(job_.texts.begin(), job_.texts.end(), text) == job_.texts.end())
                 found.push_back(text);
         // What the copy knew the child by is sought in the other files too.
         if (!found.empty() && (job_.id == 0 || tables_->add_erasure_texts(job_.id, found)))

@@ -65,7 +65,8 @@ std::map<std::string, std::string> folder_bytes(const fs::path& folder) {
 /// A value as the files carry it: typed, form-escaped (links) and with %20 (mail bodies).
 std::vector<std::string> forms_of(const std::string& value) {
     std::string mail = engine::url_escape(value);
-    for (std::size_t at = mail.find('+'); at != std::string::npos; at = mail.find('+', at)) mail.replace(at, 1, "%20");
+    for (std::size_t at = mail.find('+'); at != std::string::npos; at = mail.find('+', at))
+        mail.replace(at, 1, "%20");
     std::vector<std::string> forms = {value, engine::url_escape(value), mail};
     std::sort(forms.begin(), forms.end());
     forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
@@ -84,7 +85,8 @@ std::vector<std::string> id_forms(const std::string& id) {
 int pending_jobs(const fs::path& folder) {
     sqlite3* db = nullptr;
     int count = -1;
-    if (sqlite3_open_v2((folder / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2((folder / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt* query = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT count(*) FROM erasures", -1, &query, nullptr) == SQLITE_OK &&
             sqlite3_step(query) == SQLITE_ROW)
@@ -123,12 +125,14 @@ public:
         std::ofstream out(script);
         for (const auto& step : steps) out << step << "\n";
         out.close();
-        std::vector<std::string> arguments = {"--headless", "--data-dir", data(), "--script", script.string()};
+        std::vector<std::string> arguments = {"--headless", "--data-dir", data(), "--script",
+                                              script.string()};
         arguments.insert(arguments.end(), flags.begin(), flags.end());
         return run_oyunlab(arguments);
     }
 
-    std::vector<std::string> script_file(const std::string& name, const std::vector<std::string>& steps) const {
+    std::vector<std::string> script_file(const std::string& name,
+                                         const std::vector<std::string>& steps) const {
         const fs::path script = folder_.parent_path() / (name + ".script");
         std::ofstream out(script);
         for (const auto& step : steps) out << step << "\n";
@@ -173,17 +177,16 @@ void fill_device(const Device& device, const Child& first, const Child& second) 
     fs::create_directories(device.folder());
     std::ofstream(device.folder() / "oyunlab.toml") << "supervisor_codes = [\"Deneme\", \"deneme\"]\n"
                                                     << "report_mailbox = \"rapor@oyunlab.test\"\n";
-    auto runs = {device.play("first", registration(true, "GirlClicked", first)),
-                 device.play("second", [&] {
+    auto runs = {device.play("first", registration(true, "GirlClicked", first)), device.play("second", [&] {
                      auto steps = registration(false, "BoyClicked", second);
-                     steps.insert(steps.begin(),
-                                  {"until-scene 5 Entry 1", "click NewPlayerPanelOpen", "click OpenNewPlayerScene"});
+                     steps.insert(steps.begin(), {"until-scene 5 Entry 1", "click NewPlayerPanelOpen",
+                                                  "click OpenNewPlayerScene"});
                      return steps;
                  }())};
     for (const auto& run : runs) ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
-    device.play("share", on_data_screen({"click SendEmail", "wait 0.5", "click OpenExportPanel",
-                                         "click ExportWithNames", "wait 0.5", "click ClickedMain",
-                                         "until-mail 5"}));
+    device.play("share",
+                on_data_screen({"click SendEmail", "wait 0.5", "click OpenExportPanel",
+                                "click ExportWithNames", "wait 0.5", "click ClickedMain", "until-mail 5"}));
     const auto ids = device.participants();
     ASSERT_EQ(ids.size(), 2u);
     std::ofstream old_log(device.folder() / "oyunlab.log.1");
@@ -219,23 +222,24 @@ struct DeviceCopy {
 
 void make_damaged_copy(const Device& device) {
     std::string error;
-    ASSERT_TRUE(engine::run_sql_script(device.folder() / "prefs.sqlite3",
-                                       "VACUUM INTO '" + (device.folder() / "prefs.sqlite3.damaged-20261201-101010").string() + "'",
-                                       error))
+    ASSERT_TRUE(engine::run_sql_script(
+        device.folder() / "prefs.sqlite3",
+        "VACUUM INTO '" + (device.folder() / "prefs.sqlite3.damaged-20261201-101010").string() + "'", error))
         << error;
 }
 
 /// Nothing of the withdrawn child in any file (its values match only inside the other
 /// child's longer values), and every file but the store holds the kept child's values as
 /// often as before.
-void expect_only_the_other_child_left(const std::map<std::string, std::string>& before, const fs::path& folder,
-                                      const Child& gone, const std::string& gone_id, const Child& kept,
-                                      const std::string& kept_id) {
+void expect_only_the_other_child_left(const std::map<std::string, std::string>& before,
+                                      const fs::path& folder, const Child& gone, const std::string& gone_id,
+                                      const Child& kept, const std::string& kept_id) {
     const auto after = folder_bytes(folder);
     for (const auto& [file, bytes] : after) {
         for (const std::string& form : id_forms(gone_id))
             EXPECT_EQ(count_of(bytes, form), 0) << file << " still holds the ID " << form;
-        for (const auto& [gone_value, kept_value] : {std::pair{gone.name, kept.name}, std::pair{gone.info, kept.info}})
+        for (const auto& [gone_value, kept_value] :
+             {std::pair{gone.name, kept.name}, std::pair{gone.info, kept.info}})
             for (std::size_t f = 0; f < forms_of(gone_value).size(); ++f) {
                 const std::string form = forms_of(gone_value)[f];
                 int inside_kept = 0;
@@ -297,8 +301,9 @@ TEST_P(WithdrawalJob, LeavesNoByteOfTheChildAndEveryByteOfTheOther) {
     const json kept_record = device.record_of(ids[1]);
     ASSERT_FALSE(kept_record.is_null());
 
-    const auto run = c.by_screen ? device.play("withdraw", on_data_screen(kWithdrawFirstRecord))
-                                 : run_oyunlab({"withdraw", "--participant", ids[0], "--data-dir", device.data()});
+    const auto run = c.by_screen
+                         ? device.play("withdraw", on_data_screen(kWithdrawFirstRecord))
+                         : run_oyunlab({"withdraw", "--participant", ids[0], "--data-dir", device.data()});
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     EXPECT_EQ(pending_jobs(device.folder()), 0);
 
@@ -397,7 +402,8 @@ TEST_P(KilledErasure, IsFinishedByTheNextStartAtEveryStep) {
         for (const auto& [file, bytes] : folder_bytes(device.folder())) {
             EXPECT_FALSE(file.ends_with(".partial")) << file;
             // The store's own companions are emptied by the checkpoint; the lock is empty.
-            if (c.erasure != Erasure::erase_all && !file.starts_with("prefs.sqlite3") && file != "oyunlab.lock") {
+            if (c.erasure != Erasure::erase_all && !file.starts_with("prefs.sqlite3") &&
+                file != "oyunlab.lock") {
                 EXPECT_FALSE(bytes.empty()) << file << " is empty";
             }
         }
@@ -425,8 +431,9 @@ TEST(ErasureWithAReader, FailsKeepsTheJobAndTheNextCommandFinishesIt) {
     const Device& device = copy.device;
     const auto ids = device.participants();
     sqlite3* reader = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((device.folder() / "prefs.sqlite3").c_str(), &reader, SQLITE_OPEN_READONLY, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2((device.folder() / "prefs.sqlite3").c_str(), &reader, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
     sqlite3_stmt* held = nullptr;
     ASSERT_EQ(sqlite3_exec(reader, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT count(*) FROM prefs", -1, &held, nullptr), SQLITE_OK);
@@ -434,7 +441,8 @@ TEST(ErasureWithAReader, FailsKeepsTheJobAndTheNextCommandFinishesIt) {
 
     const auto blocked = run_oyunlab({"withdraw", "--participant", ids[0], "--data-dir", device.data()});
     EXPECT_EQ(blocked.exit_code, 1) << blocked.errors;
-    EXPECT_NE(blocked.errors.find("another program is reading the store file"), std::string::npos) << blocked.errors;
+    EXPECT_NE(blocked.errors.find("another program is reading the store file"), std::string::npos)
+        << blocked.errors;
     EXPECT_NE(blocked.errors.find("the withdrawal is not finished"), std::string::npos) << blocked.errors;
     sqlite3_finalize(held);
     sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
@@ -480,8 +488,9 @@ TEST_P(LinkedFile, IsLeftAloneAndNamedAndTheJobWaits) {
         return std::string(c.file) == "exports" ? read_bytes(target / "belge.txt") : read_bytes(target);
     };
 
-    const auto run = c.erase_all ? device.play("erase", on_data_screen(kEraseAll))
-                                 : run_oyunlab({"withdraw", "--participant", ids[0], "--data-dir", device.data()});
+    const auto run = c.erase_all
+                         ? device.play("erase", on_data_screen(kEraseAll))
+                         : run_oyunlab({"withdraw", "--participant", ids[0], "--data-dir", device.data()});
     const std::string said = run.output + run.errors;
     if (!c.erase_all) {
         EXPECT_EQ(run.exit_code, 1) << said;
@@ -498,7 +507,8 @@ TEST_P(LinkedFile, IsLeftAloneAndNamedAndTheJobWaits) {
 
     // The supervisor is told on the data screen while it stays so.
     const auto shown = device.play("look", {"wait 0.5", "quit"}, {"--scene", "DataScene"});
-    EXPECT_NE(shown.output.find("data screen: an erasure is not finished; the screen says so"), std::string::npos)
+    EXPECT_NE(shown.output.find("data screen: an erasure is not finished; the screen says so"),
+              std::string::npos)
         << shown.output;
 
     // Once the link is gone, the next command finishes the job.
@@ -523,7 +533,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkedFile,
 TEST(EraseAllJob, EmptiesTheRotatedLogsAndRemovesLeftoverTemporaryFiles) {
     DeviceCopy copy(true);
     const Device& device = copy.device;
-    std::ofstream(device.folder() / "exports" / "oyunlab-kayitlar-20261224-083512.csv.partial") << "1,Su,Kırmızı\n";
+    std::ofstream(device.folder() / "exports" / "oyunlab-kayitlar-20261224-083512.csv.partial")
+        << "1,Su,Kırmızı\n";
     std::ofstream(device.folder() / "Data.txt.partial") << "1,Su,Kırmızı\n";
     const auto run = device.play("erase", on_data_screen(kEraseAll));
     EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
@@ -538,11 +549,13 @@ TEST(EraseAllJob, EmptiesTheRotatedLogsAndRemovesLeftoverTemporaryFiles) {
 TEST(WithdrawCommand, LogsTheIdOnlyWhenItIsOne) {
     DeviceCopy copy(true);
     const Device& device = copy.device;
-    const auto typed_name = run_oyunlab({"withdraw", "--participant", "Ayşe Yılmaz", "--data-dir", device.data()});
+    const auto typed_name =
+        run_oyunlab({"withdraw", "--participant", "Ayşe Yılmaz", "--data-dir", device.data()});
     EXPECT_EQ(typed_name.exit_code, 1);
     EXPECT_EQ(read_bytes(device.folder() / "oyunlab.log").find("Yılmaz"), std::string::npos);
     EXPECT_EQ(typed_name.errors.find("Yılmaz"), std::string::npos) << typed_name.errors;
-    const auto unknown = run_oyunlab({"withdraw", "--participant", "P-0000-0000-0000", "--data-dir", device.data()});
+    const auto unknown =
+        run_oyunlab({"withdraw", "--participant", "P-0000-0000-0000", "--data-dir", device.data()});
     EXPECT_EQ(unknown.exit_code, 1);
     EXPECT_NE(read_bytes(device.folder() / "oyunlab.log").find("P-0000-0000-0000"), std::string::npos);
 }

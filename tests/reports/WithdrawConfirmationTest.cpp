@@ -23,6 +23,7 @@
 #include "reports/RecordExport.h"
 #include "reports/ReportText.h"
 #include "reports/WithdrawConfirmation.h"
+#include "research/ErasureJobs.h"
 #include "research/ResearchTestSupport.h"
 #include "support/TestWorld.h"
 
@@ -312,3 +313,32 @@ TEST_F(WithdrawOnTheDataScreen, DamagedStoreCopiesLoseTheChildOrAreNamedOnTheScr
 }
 
 }  // namespace
+
+// A link where the opened-link record should be: the withdrawal leaves it alone, and the
+// screen says in Turkish that the erasure is not finished, naming the file; opening the
+// screen again says so too, until the link is gone and the job is finished there.
+TEST_F(WithdrawOnTheDataScreen, AnUnfinishedErasureIsSaidUntilItIsFinished) {
+    const auto folder = world.data_folder();
+    const auto outside = folder.parent_path() / "elsewhere-links.txt";
+    std::ofstream(outside) << "mailto:a@b?body=Mert\n";
+    std::filesystem::remove(folder / "opened-links.txt");
+    std::filesystem::create_symlink(outside, folder / "opened-links.txt");
+
+    tap(centre_of(withdraw().withdrawButtons[2]->object()));
+    tap(centre_of(world.get<ui::Button>("WithdrawConfirm").object()));
+    const std::string status = withdraw().statusText->text;
+    EXPECT_NE(status.find("Bir silme işlemi henüz bitmedi"), std::string::npos) << status;
+    EXPECT_NE(status.find("opened-links.txt"), std::string::npos) << status;
+    EXPECT_EQ(read_bytes(outside), "mailto:a@b?body=Mert\n") << "the link's target is untouched";
+    EXPECT_TRUE(research::erasure_pending(world.prefs()));
+
+    world.load("DataScene");
+    world.step();
+    EXPECT_NE(withdraw().statusText->text.find("henüz bitmedi"), std::string::npos);
+
+    std::filesystem::remove(folder / "opened-links.txt");
+    world.load("DataScene");
+    world.step();
+    EXPECT_FALSE(research::erasure_pending(world.prefs()));
+    EXPECT_EQ(withdraw().statusText->text.find("henüz bitmedi"), std::string::npos);
+}

@@ -63,7 +63,8 @@ std::vector<ErasureJob> all(sqlite3* db) {
     each_row(db, "SELECT id, kind, participant FROM erasures ORDER BY id", [&](sqlite3_stmt* row) {
         ErasureJob& job = jobs[sqlite3_column_int64(row, 0)];
         job.id = sqlite3_column_int64(row, 0);
-        job.kind = column_text(row, 1) == kEraseAll ? ErasureJob::Kind::erase_all : ErasureJob::Kind::withdraw;
+        job.kind =
+            column_text(row, 1) == kEraseAll ? ErasureJob::Kind::erase_all : ErasureJob::Kind::withdraw;
         job.participant = column_text(row, 2);
     });
     each_row(db, "SELECT erasure, text FROM erasure_texts ORDER BY id", [&](sqlite3_stmt* row) {
@@ -107,7 +108,8 @@ std::optional<std::string> empty_log(sqlite3* db) {
     std::optional<std::string> problem;
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) problem = sqlite3_errmsg(db);
     sqlite3_finalize(statement);
-    if (busy) problem = "another program is reading the store file, so its write-ahead log could not be emptied";
+    if (busy)
+        problem = "another program is reading the store file, so its write-ahead log could not be emptied";
     return problem;
 }
 

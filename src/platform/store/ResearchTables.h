@@ -97,8 +97,8 @@ public:
     /// Erases a child: the given session keys, the events and stamps of the sessions whose
     /// stamp names `participant`, and the consents given for it, in one transaction. Nothing is erased when
     /// it fails.
-    /// The same transaction records `job` (its texts and files; none for a damaged copy), so that a crash after
-    /// it leaves the rest of the erasure to do, never a half state nothing finishes.
+    /// The same transaction records `job` (its texts and files; none for a damaged copy), so that a crash
+    /// after it leaves the rest of the erasure to do, never a half state nothing finishes.
     virtual std::optional<ErasedCounts> erase_participant(const std::string& participant,
                                                           const std::vector<std::string>& keys,
                                                           const ErasureJob* job) = 0;
