@@ -1,6 +1,7 @@
 #include "research/ErasureJobs.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
@@ -103,9 +104,13 @@ private:
         if (is_damaged_copy(name)) return clean_copy(name);
         const ChildMarks marks(job_.participant, job_.texts);
         if (name == "Data.txt") return rewrite_report(store_, folder_, marks);
+        // Asked before: once replaced, the old file is no longer at the path.
+        std::error_code unknown;
+        const bool our_log =
+            !log_.file_path().empty() && std::filesystem::equivalent(log_.file_path(), path, unknown);
         auto problem = clean_child_traces(folder_, name, marks);
         // The log was replaced by a clean file: lines from now on go into that one.
-        if (!problem && log_.file_path() == path) log_.set_file(path);
+        if (!problem && our_log) log_.set_file(log_.file_path());
         return problem;
     }
 
@@ -138,8 +143,12 @@ ErasureProgress finish_erasures(engine::PrefsStore& store, const std::filesystem
     engine::ResearchTables* tables = store.research_tables();
     if (!tables) return progress;
     for (ErasureJob& job : tables->erasure_jobs()) {
+        const char* kind = kind_name(job.kind);
         JobRun run(store, folder, log, std::move(job));
-        if (!run.clean_files(progress) || !run.finish(progress)) progress.finished = false;
+        if (!run.clean_files(progress) || !run.finish(progress))
+            progress.finished = false;
+        else
+            log.line(std::string(kind) + ": finished; no file of the data folder holds what was erased");
     }
     if (!progress.finished)
         log.line("erasure: an erasure is not finished" +

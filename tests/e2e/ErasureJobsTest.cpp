@@ -306,6 +306,10 @@ TEST_P(WithdrawalJob, LeavesNoByteOfTheChildAndEveryByteOfTheOther) {
                          : run_oyunlab({"withdraw", "--participant", ids[0], "--data-dir", device.data()});
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     EXPECT_EQ(pending_jobs(device.folder()), 0);
+    EXPECT_NE(read_bytes(device.folder() / "oyunlab.log")
+                  .find("withdraw: finished; no file of the data folder holds what was erased"),
+              std::string::npos)
+        << "the log goes on in its cleaned file";
 
     expect_only_the_other_child_left(before, device.folder(), gone, ids[0], kept, ids[1]);
     EXPECT_EQ(device.record_of(ids[1]), kept_record) << "the other child's record is whole";
