@@ -1,5 +1,7 @@
 #include "research/ChildTraces.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/services/UrlOpener.h"
 #include "research/ChildMarks.h"
 #include "research/ErasureFiles.h"
@@ -80,6 +82,27 @@ std::string links_without(const std::string& content, const ChildMarks& marks) {
     return kept;
 }
 
+bool json_names_child(const nlohmann::ordered_json& value, const ChildMarks& marks) {
+    if (value.is_string()) return marks.is_mark(value.get_ref<const std::string&>());
+    if (value.is_object() || value.is_array())
+        for (const auto& item : value)
+            if (json_names_child(item, marks)) return true;
+    return false;
+}
+
+/// A JSON export (an array of rows, as `oyunlab export --format json` writes it) loses
+/// the rows one of whose values, whole, is the child's; the rest is written as the export
+/// writes it, so the other rows keep their bytes. Nothing when the text is not such an array.
+std::optional<std::string> json_rows_without(const std::string& content, const ChildMarks& marks) {
+    auto rows = nlohmann::ordered_json::parse(content, nullptr, false);
+    if (rows.is_discarded() || !rows.is_array()) return std::nullopt;
+    nlohmann::ordered_json kept = nlohmann::ordered_json::array();
+    for (auto& row : rows)
+        if (!json_names_child(row, marks)) kept.push_back(std::move(row));
+    if (kept.size() == rows.size()) return content;
+    return kept.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
 std::string records_without(const std::string& content, const ChildMarks& marks) {
     std::string kept;
     for (const CsvRecord& record : csv_records(content))
@@ -96,6 +119,8 @@ std::string cleaned_content(const std::filesystem::path& folder, const std::stri
         const auto report = read_regular(folder / "Data.txt");
         return report ? *report : records_without(content, marks);
     }
+    if (name.ends_with(".json"))
+        if (auto kept = json_rows_without(content, marks)) return *kept;
     return records_without(content, marks);
 }
 

@@ -9,7 +9,8 @@ namespace research {
 class ChildMarks;
 
 /// Removes a withdrawn child from one file of the data folder beside the store, named
-/// inside the folder: the rows of an export whose field is one of the child's values, the
+/// inside the folder: the rows of an export (CSV, or JSON as `oyunlab export` writes it)
+/// one of whose fields or values is, whole, one of the child's values, the
 /// links one of whose parameters is, the log lines one of whose fields is; a leftover
 /// temporary file (".partial") is removed; the mailing copy becomes a copy of the report
 /// file, which the caller rewrote from the store. Everything else of the file stays byte

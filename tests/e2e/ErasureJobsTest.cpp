@@ -189,6 +189,11 @@ void fill_device(const Device& device, const Child& first, const Child& second) 
                                 "click ExportWithNames", "wait 0.5", "click ClickedMain", "until-mail 5"}));
     const auto ids = device.participants();
     ASSERT_EQ(ids.size(), 2u);
+    // A JSON export the supervisor wrote into the exports folder by command.
+    const auto json_export =
+        run_oyunlab({"export", "--format", "json", "--out",
+                     (device.folder() / "exports" / "kayitlar.json").string(), "--data-dir", device.data()});
+    ASSERT_EQ(json_export.exit_code, 0) << json_export.errors;
     std::ofstream old_log(device.folder() / "oyunlab.log.1");
     for (std::size_t k = 0; k < 2; ++k) {
         const Child& child = k == 0 ? first : second;
@@ -295,9 +300,13 @@ TEST_P(WithdrawalJob, LeavesNoByteOfTheChildAndEveryByteOfTheOther) {
     const auto before = folder_bytes(device.folder());
     for (const char* file : {"opened-links.txt", "DataCopied.txt", "Data.txt", "oyunlab.log.1"})
         ASSERT_NE(count_of(before.at(file), gone.name), 0) << file << " holds the child before";
-    ASSERT_TRUE(std::any_of(before.begin(), before.end(), [&](const auto& file) {
-        return file.first.starts_with("exports") && count_of(file.second, ids[0]) > 0;
-    })) << "an export holds the child before";
+    for (const std::string prefix : {"exports/oyunlab-kayitlar-", "exports/kayitlar.json"})
+        ASSERT_TRUE(std::any_of(before.begin(), before.end(),
+                                [&](const auto& file) {
+                                    return file.first.starts_with(prefix) &&
+                                           count_of(file.second, ids[0]) > 0;
+                                }))
+            << prefix << " holds the child before";
     const json kept_record = device.record_of(ids[1]);
     ASSERT_FALSE(kept_record.is_null());
 

@@ -335,6 +335,14 @@ bool SqliteResearchTables::erasure_file_done(std::int64_t job, const std::string
 
 std::optional<std::string> SqliteResearchTables::finish_erasure(std::int64_t job) {
     sqlite3_exec(db_, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
+    // An erase of everything rebuilt the file after its commit; a run stopped before that
+    // (or blocked by a reader) left free pages holding the rows: rebuilt here again.
+    const auto jobs = erasure_job_table::all(db_);
+    const bool erase_all = std::any_of(jobs.begin(), jobs.end(), [&](const ErasureJob& open) {
+        return open.id == job && open.kind == ErasureJob::Kind::erase_all;
+    });
+    if (erase_all && sqlite3_exec(db_, "VACUUM", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return std::string("the store file could not be rebuilt: ") + sqlite3_errmsg(db_);
     // The erased rows' images leave the log first: while a reader blocks that, the job stays.
     if (auto problem = erasure_job_table::empty_log(db_)) return problem;
     if (!in_transaction([&] { return erasure_job_table::drop(db_, job); }, "drop a finished erasure"))
