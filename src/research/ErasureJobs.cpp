@@ -177,13 +177,12 @@ void set_erasure_step_hook(std::function<void(std::string_view step)> hook) {
 }
 
 std::string erasure_pending_notice(const ErasureProgress& progress) {
-    std::string notice = "Bir silme işlemi henüz bitmedi";
+    std::string notice = "Silme işlemi bitmedi";
     if (!progress.files_left.empty())
-        notice += ": şu dosyalar temizlenemedi: " + files_left_text(progress.files_left);
+        notice += "; temizlenemeyen: " + files_left_text(progress.files_left);
     else if (!progress.store_problem.empty())
-        notice += ": veri deposu henüz temizlenemedi (onu başka bir program okuyor olabilir)";
-    return notice +
-           ". Sorun giderilince oyun yeniden açıldığında ya da bu ekran yeniden açıldığında tamamlanır.";
+        notice += "; veri deposunu başka bir program okuyor olabilir";
+    return notice + ". Sorun giderilince ekran yeniden açıldığında tamamlanır.";
 }
 
 }  // namespace research

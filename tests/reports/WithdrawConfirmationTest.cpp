@@ -327,18 +327,18 @@ TEST_F(WithdrawOnTheDataScreen, AnUnfinishedErasureIsSaidUntilItIsFinished) {
     tap(centre_of(withdraw().withdrawButtons[2]->object()));
     tap(centre_of(world.get<ui::Button>("WithdrawConfirm").object()));
     const std::string status = withdraw().statusText->text;
-    EXPECT_NE(status.find("Bir silme işlemi henüz bitmedi"), std::string::npos) << status;
+    EXPECT_NE(status.find("Silme işlemi bitmedi"), std::string::npos) << status;
     EXPECT_NE(status.find("opened-links.txt"), std::string::npos) << status;
     EXPECT_EQ(read_bytes(outside), "mailto:a@b?body=Mert\n") << "the link's target is untouched";
     EXPECT_TRUE(research::erasure_pending(world.prefs()));
 
     world.load("DataScene");
     world.step();
-    EXPECT_NE(withdraw().statusText->text.find("henüz bitmedi"), std::string::npos);
+    EXPECT_NE(withdraw().statusText->text.find("Silme işlemi bitmedi"), std::string::npos);
 
     std::filesystem::remove(folder / "opened-links.txt");
     world.load("DataScene");
     world.step();
     EXPECT_FALSE(research::erasure_pending(world.prefs()));
-    EXPECT_EQ(withdraw().statusText->text.find("henüz bitmedi"), std::string::npos);
+    EXPECT_EQ(withdraw().statusText->text.find("Silme işlemi bitmedi"), std::string::npos);
 }
