@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "platform/services/UrlOpener.h"
 #include "research/ChildMarks.h"
 #include "research/ErasureFiles.h"
@@ -27,17 +29,25 @@ std::string lines_without(const std::string& content, Test names_child) {
     return kept;
 }
 
-// A mail body holds one block per record, each ending in an empty line. Escaping maps
-// each byte on its own, so the escaped body splits at the escaped empty line into the
-// escaped blocks, and the other children's blocks stay byte for byte.
-constexpr std::string_view kEscapedBlockEnd = "%0A%0A";
+// A mail body holds one block per record, each ending in an empty line (CRLF line ends
+// in a mail link, LF in older ones). Escaping maps each byte on its own, so the escaped
+// body splits at the escaped empty line into the escaped blocks, and the other children's
+// blocks stay byte for byte.
+constexpr std::string_view kEscapedBlockEnds[] = {"%0D%0A%0D%0A", "%0A%0A"};
+
+/// Where the block starting at `start` ends (after its empty line), or the end.
+std::size_t block_end(std::string_view escaped, std::size_t start) {
+    std::size_t end = escaped.size();
+    for (std::string_view mark : kEscapedBlockEnds)
+        if (const auto at = escaped.find(mark, start); at != std::string_view::npos)
+            end = std::min(end, at + mark.size());
+    return end;
+}
 
 std::string blocks_without(std::string_view escaped, const ChildMarks& marks) {
     std::string kept;
-    std::size_t start = 0;
-    while (start < escaped.size()) {
-        std::size_t end = escaped.find(kEscapedBlockEnd, start);
-        end = end == std::string_view::npos ? escaped.size() : end + kEscapedBlockEnd.size();
+    for (std::size_t start = 0; start < escaped.size();) {
+        const std::size_t end = block_end(escaped, start);
         const std::string_view block = escaped.substr(start, end - start);
         if (!marks.in_csv_text(url_unescape(block))) kept += block;
         start = end;

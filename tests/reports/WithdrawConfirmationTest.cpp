@@ -307,7 +307,7 @@ TEST_F(WithdrawOnTheDataScreen, DamagedStoreCopiesLoseTheChildOrAreNamedOnTheScr
     EXPECT_NE(read_bytes(readable).find("Ayşe hakkında not"), std::string::npos)
         << "the other child stays in the copy";
     const std::string status = withdraw().statusText->text;
-    EXPECT_NE(status.find("temizlenemedi"), std::string::npos) << status;
+    EXPECT_NE(status.find("Silme işlemi bitmedi; temizlenemeyen: "), std::string::npos) << status;
     EXPECT_NE(status.find(broken.filename().string()), std::string::npos) << status;
     EXPECT_EQ(status.find(readable.filename().string()), std::string::npos) << status;
 }
