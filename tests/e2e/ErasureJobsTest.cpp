@@ -437,6 +437,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, KilledErasure,
                                            KillCase{"EraseAll", Erasure::erase_all}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A writing command other than withdraw finishes an erasure a kill left too.
+TEST(KilledWithdrawal, IsFinishedByTheNextImport) {
+    DeviceCopy copy(true);
+    const Device& device = copy.device;
+    const auto ids = device.participants();
+    run_steps(device, Erasure::withdraw_by_command, ids[0], 2);
+    ASSERT_EQ(pending_jobs(device.folder()), 1);
+    const fs::path keys = copy.dir.path() / "keys.json";
+    std::ofstream(keys) << "{\"Guide\": 1}";
+    const auto imported = run_oyunlab({"prefs", "import", keys.string(), "--data-dir", device.data()});
+    EXPECT_EQ(imported.exit_code, 0) << imported.errors;
+    EXPECT_EQ(pending_jobs(device.folder()), 0) << imported.errors;
+    for (const auto& [file, bytes] : folder_bytes(device.folder()))
+        EXPECT_EQ(count_of(bytes, ids[0]), 0) << file;
+}
+
 // --- a reader holding the store ----------------------------------------------------------------
 
 TEST(ErasureWithAReader, FailsKeepsTheJobAndTheNextCommandFinishesIt) {
