@@ -40,24 +40,11 @@ bool job_pending_for(const engine::PrefsStore& store, const std::string& partici
     });
 }
 
-/// The ID as the program writes it, when the text is a hand-copied form of one.
-std::optional<std::string> written_form(const std::string& typed) {
-    const std::string canonical = research::canonical_participant_id(typed);
-    if (canonical.size() != 13 || canonical[0] != 'P') return std::nullopt;
-    std::string id = "P";
-    for (std::size_t i = 1; i < canonical.size(); ++i) {
-        if ((i - 1) % 4 == 0) id += '-';
-        id += canonical[i];
-    }
-    if (!research::is_participant_id(id)) return std::nullopt;
-    return id;
-}
-
 /// A child whose records the store no longer holds may live on in a damaged store moved
 /// aside since: a job withdraws it from there and from the files.
 int withdraw_from_copies_only(engine::PrefsStore& store, const std::filesystem::path& folder,
                               const std::string& participant, engine::Log& log) {
-    const auto id = written_form(participant);
+    const auto id = research::written_participant_id(participant);
     engine::ResearchTables* tables = store.research_tables();
     if (!id || !tables || !research::damaged_copies_hold(folder, *id)) {
         // A name typed by mistake must not reach the log: only an ID does.

@@ -85,8 +85,8 @@ std::optional<Withdrawn> withdraw_participant(engine::PrefsStore& store, const s
         }
     if (sessions.empty()) {
         // A name typed by mistake must not reach the log: only a text of an ID's form does.
-        log.line("withdraw: no record carries the participant ID" +
-                 (is_participant_id(participant) ? " " + participant : std::string(" given")) +
+        const auto id = written_participant_id(participant);
+        log.line("withdraw: no record carries the participant ID " + (id ? *id : std::string("given")) +
                  "; nothing was erased");
         return std::nullopt;
     }

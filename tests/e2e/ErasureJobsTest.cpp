@@ -583,10 +583,13 @@ TEST(WithdrawCommand, LogsTheIdOnlyWhenItIsOne) {
     EXPECT_EQ(typed_name.exit_code, 1);
     EXPECT_EQ(read_bytes(device.folder() / "oyunlab.log").find("Yılmaz"), std::string::npos);
     EXPECT_EQ(typed_name.errors.find("Yılmaz"), std::string::npos) << typed_name.errors;
+    // An ID copied by hand is logged as the program writes it.
     const auto unknown =
-        run_oyunlab({"withdraw", "--participant", "P-0000-0000-0000", "--data-dir", device.data()});
+        run_oyunlab({"withdraw", "--participant", "p-0000-0000-000o", "--data-dir", device.data()});
     EXPECT_EQ(unknown.exit_code, 1);
-    EXPECT_NE(read_bytes(device.folder() / "oyunlab.log").find("P-0000-0000-0000"), std::string::npos);
+    EXPECT_NE(read_bytes(device.folder() / "oyunlab.log")
+                  .find("no record carries the participant ID P-0000-0000-0000"),
+              std::string::npos);
 }
 
 }  // namespace
