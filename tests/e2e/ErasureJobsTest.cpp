@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
 #include <nlohmann/json.hpp>
 
@@ -451,6 +453,62 @@ TEST(KilledWithdrawal, IsFinishedByTheNextImport) {
     EXPECT_EQ(pending_jobs(device.folder()), 0) << imported.errors;
     for (const auto& [file, bytes] : folder_bytes(device.folder()))
         EXPECT_EQ(count_of(bytes, ids[0]), 0) << file;
+}
+
+// --- a full disk --------------------------------------------------------------------------------
+
+/// A small tmpfs mounted for one test, unmounted when it ends (also on failure).
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& where) : where_(where) {
+        fs::create_directories(where_);
+        mounted_ = mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=4m") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) umount2(where_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    fs::path where_;
+    bool mounted_ = false;
+};
+
+// The disk has room for the store's commit, not for the clean copy of a large export: the
+// withdrawal says so and exits 1, the export stays whole, and once there is room again the
+// next command finishes the job, keeping every other row.
+TEST(ErasureOnAFullDisk, WaitsForRoomAndIsFinishedByTheNextCommand) {
+    engine::TempDir dir{"oyunlab-erasure-full"};
+    SmallDisk disk(dir.path() / "disk");
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here (needs root)";
+    const fs::path folder = dir.path() / "disk" / "data";
+    fs::copy(device_template(true), folder, fs::copy_options::recursive);
+    const Device device(folder);
+    const auto ids = device.participants();
+    std::string big = "participant,PlayerName\r\n" + ids[0] + ",Su\r\n";
+    while (big.size() < 1200 * 1000) big += ids[1] + ",Susan\r\n";
+    std::ofstream(folder / "exports" / "buyuk.csv", std::ios::binary) << big;
+    struct statvfs room {};
+    ASSERT_EQ(statvfs(folder.c_str(), &room), 0);
+    const std::size_t free_bytes = room.f_bavail * room.f_frsize;
+    ASSERT_GT(free_bytes, 600u * 1000);
+    std::ofstream(dir.path() / "disk" / "filler", std::ios::binary)
+        << std::string(free_bytes - 500 * 1000, '\0');
+
+    const auto full = run_oyunlab({"withdraw", "--participant", ids[0], "--data-dir", device.data()});
+    EXPECT_EQ(full.exit_code, 1) << full.errors;
+    EXPECT_NE(full.errors.find("exports/buyuk.csv was not cleaned"), std::string::npos) << full.errors;
+    EXPECT_EQ(pending_jobs(folder), 1);
+    EXPECT_EQ(read_bytes(folder / "exports" / "buyuk.csv"), big) << "the export stays whole";
+    for (const auto& [file, bytes] : folder_bytes(folder)) EXPECT_FALSE(file.ends_with(".partial")) << file;
+
+    fs::remove(dir.path() / "disk" / "filler");
+    const auto again = run_oyunlab({"withdraw", "--participant", ids[0], "--data-dir", device.data()});
+    EXPECT_EQ(again.exit_code, 0) << again.errors;
+    EXPECT_EQ(pending_jobs(folder), 0);
+    const std::string cleaned = read_bytes(folder / "exports" / "buyuk.csv");
+    EXPECT_EQ(count_of(cleaned, ids[0]), 0);
+    EXPECT_EQ(count_of(cleaned, ids[1]), count_of(big, ids[1])) << "every row of the other child stays";
 }
 
 // --- a reader holding the store ----------------------------------------------------------------
