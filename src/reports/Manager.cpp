@@ -9,6 +9,7 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
 #include "records/Keys.h"
+#include "reports/FileProblemText.h"
 #include "reports/ReportText.h"
 #include "research/ErasureJobs.h"
 
@@ -116,7 +117,9 @@ void Manager::fill_row(int k, int a) {
 }
 
 void Manager::CreateText() {
-    write_report_file(a, exitTime, dayTime);
+    if (write_report_file(a, exitTime, dayTime)) return;
+    set_text(statusText,
+             "Rapor dosyası Data.txt yazılamadı: " + file_problem_text(engine::files().last_problem()) + ".");
 }
 
 void Manager::GoHome() {

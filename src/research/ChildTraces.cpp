@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/services/DurableFile.h"
 #include "platform/services/UrlOpener.h"
 #include "research/ChildMarks.h"
 #include "research/ErasureFiles.h"
@@ -12,7 +13,7 @@ namespace research {
 
 namespace {
 
-constexpr std::string_view kPartial = ".partial";
+constexpr std::string_view kPartial = engine::kPartialSuffix;
 
 /// Keeps every line (with its line end) for which `names_child` is false.
 template <class Test>

@@ -17,7 +17,7 @@ namespace research {
 namespace {
 
 constexpr std::string_view kDamagedMark = ".damaged-";
-constexpr std::string_view kPartial = ".partial";
+constexpr std::string_view kPartial = engine::kPartialSuffix;
 constexpr std::string_view kLogFile = "oyunlab.log";
 
 bool is_companion(const std::string& name) {

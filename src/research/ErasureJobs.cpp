@@ -48,7 +48,8 @@ std::optional<std::string> erase_file(const std::filesystem::path& folder, const
 std::optional<std::string> rewrite_report(const engine::PrefsStore& store,
                                           const std::filesystem::path& folder, const ChildMarks& marks) {
     std::string exit_time, day_time;
-    reports::write_report_file(store.get_int(records::key::Session), exit_time, day_time);
+    if (!reports::write_report_file(store.get_int(records::key::Session), exit_time, day_time))
+        return std::string("it could not be rewritten");
     const auto report = read_regular(folder / "Data.txt");
     if (!report) return std::string("it could not be rewritten");
     for (const CsvRecord& record : csv_records(*report))
