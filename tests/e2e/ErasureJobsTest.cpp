@@ -100,7 +100,7 @@ int pending_jobs(const fs::path& folder) {
 }
 
 const std::vector<std::string> kToDataScreen = {"until-scene 5 Entry 1",   "click AnketPanelOpen",
-                                                "click SifrePanelOpen",    "type inputSifre Deneme",
+                                                "click SifrePanelOpen",    "answer-gate", "type inputSifre Deneme",
                                                 "until-scene 5 DataScene", "wait 0.5"};
 
 std::vector<std::string> on_data_screen(std::vector<std::string> steps) {
@@ -165,7 +165,7 @@ private:
 
 std::vector<std::string> registration(bool consent, const char* guide, const Child& child) {
     std::vector<std::string> steps = {"until-scene 5 Entry"};
-    if (consent) steps.insert(steps.end(), {"click PolicyAccepted", "wait 1"});
+    if (consent) steps.insert(steps.end(), {"click PolicyAccepted", "answer-gate", "wait 1"});
     steps.insert(steps.end(), {std::string("click ") + guide, "wait 2", "type inputField " + child.name,
                                "type inputFieldInfo " + child.info, "select dSex 1", "select dAge 4",
                                "click oynaTiklandi", "until-scene 5 Entry 2", "wait 0.5", "quit"});
@@ -182,7 +182,7 @@ void fill_device(const Device& device, const Child& first, const Child& second) 
     auto runs = {device.play("first", registration(true, "GirlClicked", first)), device.play("second", [&] {
                      auto steps = registration(false, "BoyClicked", second);
                      steps.insert(steps.begin(), {"until-scene 5 Entry 1", "click NewPlayerPanelOpen",
-                                                  "click OpenNewPlayerScene"});
+                                                  "hold OpenNewPlayerScene 1"});
                      return steps;
                  }())};
     for (const auto& run : runs) ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
