@@ -72,6 +72,11 @@ int run_game_in(const std::filesystem::path& folder, const Options& options) {
     runtime.open_store_in_background();
     GameScreen screen = open_game_screen(options, headless, runtime.log);
     runtime.finish_start();
+#ifdef __EMSCRIPTEN__
+    // The store's file is a copy in the page's memory: it is kept only while the browser's
+    // storage takes the saves.
+    runtime.prefs->set_keeper([] { return web::data_folder_keeping().keeping == web::Keeping::kept; });
+#endif
     if (options.trace_writes) trace_writes(runtime);
     // Without a window, links the game opens are written to a file in the data folder.
     engine::set_headless_links(options.headless);

@@ -47,6 +47,9 @@ public:
     void note_everything_erased() { ++erasures_; }
     /// Transactions that could not be committed since opening.
     int write_failures() const { return write_failures_; }
+    /// While the gate answers no, every write is refused (and not counted as a failure):
+    /// the file is a copy that is not being kept, and what it would take could be lost.
+    void set_write_gate(std::function<bool()> open) { write_gate_ = std::move(open); }
 
 private:
     SqliteResearchTables(sqlite3* db, Log& log, ForgetKeys forget_keys);
@@ -70,6 +73,7 @@ private:
     sqlite3_stmt* raise_given_ = nullptr;
     int erasures_ = 0;
     int write_failures_ = 0;
+    std::function<bool()> write_gate_;
 };
 
 }  // namespace engine

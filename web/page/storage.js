@@ -1,0 +1,450 @@
+// Runs inside the game's module before main(): the data folder's keeping in the browser.
+//
+// The folder lives in the page's memory; this keeps it in IndexedDB (the database and the
+// entries IDBFS uses, so what an earlier version stored still loads). One tab of the site
+// writes at a time: it holds the writer lock (Web Locks); another tab asks the adult and,
+// when told to continue there, has the writer save its last changes and stop before it
+// loads the storage fresh. A save that fails leaves the folder "not kept": the game opens
+// no new record and says so, and the save is tried again (reopening the database) until
+// one succeeds, which writes everything the folder holds.
+
+var oyunlab = (window.oyunlab = window.oyunlab || {});
+
+// The answers data_folder_keeping() reads (the order of web::Keeping).
+const KEEPING = { kept: 0, saveFailing: 1, unreadable: 2, movedAway: 3, storageLost: 4 };
+
+Module.oyunlabStorage = {
+  folder: null,
+  db: null,
+  // path -> mtime (ms) of what the database holds, as the last load or save left it; null
+  // when that is not known (after a failure), so that the next save writes everything.
+  stored: null,
+  // When the last saved snapshot was taken: a file changed within that millisecond is
+  // taken again, as its time alone cannot tell.
+  snapshotAt: 0,
+  running: false,
+  again: false,
+  // {since: Date of the oldest unsaved change, reason, everything: the stored copy is gone}
+  failing: null,
+  unreadable: false,
+  movedAway: false,
+  lastAttempt: 0,
+  logLines: [],
+  state: (oyunlab.storage = {
+    mounted: false,
+    saves: 0,
+    pending: false,
+    error: null,
+    failing: false,
+    otherTab: false, // this tab waits for the adult: the game is open in another tab
+    movedAway: false,
+    persisted: null, // true, false, or null when the browser cannot be asked
+    usage: null,
+    quota: null,
+  }),
+
+  // --- what the game asks -------------------------------------------------------------
+
+  async mount(folder) {
+    this.folder = folder;
+    await Module.oyunlabTabs.becomeWriter();
+    this.askForPersistence();
+    try {
+      this.db = await this.openDatabase();
+      this.load(await this.readAll());
+    } catch (error) {
+      this.unreadable = true;
+      this.note("storage: could not load the stored data (" + storageErrorText(error) + "); nothing is saved in this visit, so that nothing stored is overwritten");
+      return 0;
+    }
+    this.state.mounted = true;
+    if (Module.oyunlabSiteSettings !== null && Module.oyunlabSiteSettings !== undefined)
+      FS.writeFile(folder + "/oyunlab.toml", Module.oyunlabSiteSettings);
+    return 1;
+  },
+
+  keeping() {
+    if (this.movedAway) return KEEPING.movedAway;
+    if (this.unreadable || !this.state.mounted) return KEEPING.unreadable;
+    if (!this.failing) return KEEPING.kept;
+    return this.failing.everything ? KEEPING.storageLost : KEEPING.saveFailing;
+  },
+
+  unsavedSince() {
+    if (!this.failing) return "";
+    return this.failing.since.toLocaleTimeString("tr-TR", { hour: "2-digit", minute: "2-digit" });
+  },
+
+  takeLogLines() {
+    const text = this.logLines.join("\n");
+    this.logLines = [];
+    return text;
+  },
+
+  // Called after every frame: starts a save when something changed and none is running.
+  saveIfChanged() {
+    if (!this.writable()) return;
+    if (this.running) {
+      this.again = true;
+      return;
+    }
+    if (this.failing) {
+      // A failed save is tried again at most once a second; the frames go on meanwhile.
+      this.state.pending = true;
+      if (Date.now() - this.lastAttempt >= 1000) this.write(this.snapshot(true));
+      return;
+    }
+    const snapshot = this.snapshot(false);
+    this.state.pending = snapshot.changed.length > 0;
+    if (this.state.pending) this.write(snapshot);
+  },
+
+  // The page is going away or the game ended: whatever changed is saved now.
+  save() {
+    this.saveIfChanged();
+  },
+
+  // --- saving ---------------------------------------------------------------------------
+
+  writable() {
+    return this.state.mounted && !this.unreadable && !this.movedAway;
+  },
+
+  // Every file and folder under the data folder, and which of them the database lacks.
+  snapshot(everything) {
+    const entries = new Map();
+    const walk = (folder) => {
+      for (const name of FS.readdir(folder)) {
+        if (name === "." || name === "..") continue;
+        const path = folder + "/" + name;
+        const stat = FS.stat(path);
+        entries.set(path, stat);
+        if (FS.isDir(stat.mode)) walk(path);
+      }
+    };
+    walk(this.folder);
+    const takenAt = Date.now();
+    const known = everything ? null : this.stored;
+    const changed = [];
+    entries.forEach((stat, path) => {
+      const time = stat.mtime.getTime();
+      if (!known || known.get(path) !== time || time >= this.snapshotAt) changed.push(path);
+    });
+    if (known) for (const path of known.keys()) if (!entries.has(path)) changed.push(path);
+    return { entries, changed, everything: !known, takenAt };
+  },
+
+  // Resolves once the save ended, whether it was taken or failed.
+  async write(snapshot) {
+    this.running = true;
+    this.state.pending = true;
+    this.lastAttempt = Date.now();
+    try {
+      await this.commit(snapshot, await this.database());
+      this.saved(snapshot);
+    } catch (error) {
+      this.saveFailed(snapshot, error);
+    }
+    this.running = false;
+    this.state.pending = this.writable() && (this.failing !== null || this.snapshot(false).changed.length > 0);
+    if (this.again) {
+      this.again = false;
+      this.saveIfChanged();
+    }
+  },
+
+  // One transaction: all of the snapshot is stored, or none of it.
+  commit(snapshot, db) {
+    return new Promise((resolve, reject) => {
+      const tx = db.transaction(["FILE_DATA"], "readwrite");
+      tx.oncomplete = resolve;
+      tx.onabort = () => reject(tx.error || new Error("the save was aborted"));
+      try {
+        const store = tx.objectStore("FILE_DATA");
+        if (snapshot.everything) store.clear();
+        for (const path of snapshot.changed) {
+          const stat = snapshot.entries.get(path);
+          if (!stat) {
+            store.delete(path);
+            continue;
+          }
+          const entry = { timestamp: stat.mtime, mode: stat.mode };
+          if (FS.isFile(stat.mode)) entry.contents = FS.readFile(path);
+          store.put(entry, path);
+        }
+      } catch (error) {
+        tx.abort(); // never half a snapshot
+        throw error;
+      }
+    });
+  },
+
+  saved(snapshot) {
+    this.stored = new Map();
+    snapshot.entries.forEach((stat, path) => this.stored.set(path, stat.mtime.getTime()));
+    this.snapshotAt = snapshot.takenAt;
+    this.state.saves += 1;
+    if (this.failing) {
+      this.note("storage: saving again: the browser's storage took all " + snapshot.entries.size + " files and folders the page held, nothing of this visit is lost");
+      this.failing = null;
+      this.state.failing = false;
+      this.state.error = null;
+    }
+  },
+
+  saveFailed(snapshot, error) {
+    this.closeDatabase();
+    this.stored = null;
+    const reason = storageErrorText(error);
+    if (!this.failing) {
+      const times = snapshot.changed.map((path) => snapshot.entries.get(path)).filter(Boolean).map((stat) => stat.mtime.getTime());
+      const since = new Date(times.length ? Math.min(...times) : snapshot.takenAt);
+      this.failing = { since, reason, everything: false };
+      this.state.failing = true;
+      this.state.error = reason;
+      const names = snapshot.changed.map((path) => path.slice(this.folder.length + 1)).join(", ");
+      this.note("storage: could not save to the browser's storage (" + reason + "); no new record opens, and what changed since " + since.toISOString() + " is held only in this page (" + names + "); the save is tried again");
+    } else if (reason !== this.failing.reason) {
+      this.failing.reason = reason;
+      this.state.error = reason;
+      this.note("storage: the save failed again (" + reason + ")");
+    }
+  },
+
+  // --- the database -----------------------------------------------------------------
+
+  database() {
+    return this.db ? Promise.resolve(this.db) : this.openDatabase().then((db) => (this.db = db));
+  },
+
+  openDatabase() {
+    return new Promise((resolve, reject) => {
+      const request = indexedDB.open(this.folder, 21);
+      request.onupgradeneeded = () => {
+        const db = request.result;
+        const store = db.objectStoreNames.contains("FILE_DATA")
+          ? request.transaction.objectStore("FILE_DATA")
+          : db.createObjectStore("FILE_DATA");
+        if (!store.indexNames.contains("timestamp")) store.createIndex("timestamp", "timestamp", { unique: false });
+      };
+      request.onsuccess = () => {
+        const db = request.result;
+        // Cleared or deleted under the page: what it held is gone, so everything the page
+        // holds is unsaved until a save on a new connection is taken.
+        db.onclose = () => this.lost(db, "the browser closed the storage (its data was cleared)");
+        db.onversionchange = () => {
+          db.close();
+          this.lost(db, "the storage is being deleted or changed by another page");
+        };
+        resolve(db);
+      };
+      request.onerror = () => reject(request.error);
+      request.onblocked = () => reject(new Error("the database is held open by another page"));
+    });
+  },
+
+  lost(db, reason) {
+    if (this.db !== db) return;
+    this.db = null;
+    this.stored = null;
+    if (!this.writable()) return;
+    if (!this.failing) this.failing = { since: new Date(), reason, everything: true };
+    this.failing.everything = true;
+    this.state.failing = true;
+    this.state.pending = true;
+    this.state.error = reason;
+    this.note("storage: " + reason + "; nothing of the records is kept until a save succeeds, and the save is tried again");
+  },
+
+  closeDatabase() {
+    if (!this.db) return;
+    try {
+      this.db.close();
+    } catch (ignored) {}
+    this.db = null;
+  },
+
+  readAll() {
+    return new Promise((resolve, reject) => {
+      const tx = this.db.transaction(["FILE_DATA"], "readonly");
+      const store = tx.objectStore("FILE_DATA");
+      const keys = store.getAllKeys();
+      const values = store.getAll();
+      tx.oncomplete = () => resolve(keys.result.map((path, i) => ({ path, entry: values.result[i] })));
+      tx.onabort = () => reject(tx.error || new Error("the load was aborted"));
+    });
+  },
+
+  // Folders before the files inside them (the keys sort so).
+  load(entries) {
+    this.stored = new Map();
+    entries.sort((a, b) => (a.path < b.path ? -1 : a.path > b.path ? 1 : 0));
+    for (const item of entries) {
+      const path = item.path;
+      const entry = item.entry;
+      if (!path.startsWith(this.folder + "/")) continue;
+      if (FS.isDir(entry.mode)) FS.mkdirTree(path, entry.mode);
+      else FS.writeFile(path, entry.contents, { canOwn: true });
+      FS.chmod(path, entry.mode);
+      FS.utime(path, entry.timestamp, entry.timestamp);
+      this.stored.set(path, new Date(entry.timestamp).getTime());
+    }
+    this.snapshotAt = Date.now();
+  },
+
+  // --- persistence ----------------------------------------------------------------------
+
+  // Without it the browser may evict every record under storage pressure.
+  async askForPersistence() {
+    if (!navigator.storage || !navigator.storage.persist) {
+      this.note("storage: this browser cannot be asked for persistent storage; it may remove the records when space runs short");
+      this.showStatus();
+      return;
+    }
+    try {
+      this.state.persisted = (await navigator.storage.persisted()) || (await navigator.storage.persist());
+    } catch (error) {
+      this.state.persisted = false;
+      this.note("storage: asking for persistent storage failed (" + storageErrorText(error) + ")");
+    }
+    this.note("storage: persistent storage " + (this.state.persisted ? "granted" : "not granted: the browser may remove the records when space runs short"));
+    await this.measure();
+  },
+
+  async measure() {
+    if (navigator.storage && navigator.storage.estimate) {
+      try {
+        const estimate = await navigator.storage.estimate();
+        this.state.usage = estimate.usage;
+        this.state.quota = estimate.quota;
+      } catch (ignored) {}
+    }
+    this.showStatus();
+  },
+
+  // The line on the data screen: where the records are, and how much room they take.
+  showStatus() {
+    const status = document.getElementById("storage-status");
+    if (!status) return;
+    const persisted = this.state.persisted;
+    let text =
+      persisted === true
+        ? "Kayıtlar kalıcı depolamada: tarayıcı yer daralınca bunları silmez."
+        : persisted === false
+          ? "Kayıtlar kalıcı depolamada değil: tarayıcı yer daralınca bunları silebilir. Raporu ve dışa aktarılan dosyaları düzenli indirin."
+          : "Bu tarayıcı kalıcı depolama sunmuyor: yer daralınca kayıtları silebilir. Raporu düzenli indirin.";
+    if (this.state.usage !== null) {
+      text += " Kullanılan yer: " + storageMegabytes(this.state.usage);
+      if (this.state.quota) text += " (en çok " + storageMegabytes(this.state.quota) + ")";
+      text += ".";
+    }
+    status.textContent = text;
+  },
+
+  // Shown with the data screen, measured afresh each time it opens.
+  sceneShown(scene) {
+    const status = document.getElementById("storage-status");
+    if (status) status.hidden = scene !== "DataScene";
+    if (scene === "DataScene") this.measure();
+  },
+
+  // English for the game's log (taken each frame) and the console.
+  note(line) {
+    this.logLines.push(line);
+    console.error(line);
+  },
+};
+
+function storageErrorText(error) {
+  if (!error) return "unknown error";
+  return error.name && error.message ? error.name + ": " + error.message : String(error);
+}
+
+function storageMegabytes(bytes) {
+  return (bytes / (1024 * 1024)).toLocaleString("tr-TR", { maximumFractionDigits: bytes < 10 * 1024 * 1024 ? 1 : 0 }) + " MB";
+}
+
+// One writer in every tab and window of the site.
+Module.oyunlabTabs = {
+  lockName: "oyunlab-writer",
+  channel: typeof BroadcastChannel === "function" ? new BroadcastChannel("oyunlab-tabs") : null,
+  release: null,
+
+  // Resolves once this tab holds the lock: at once when no other tab has it, otherwise
+  // after the adult chose to continue here and the other tab saved and stopped.
+  async becomeWriter() {
+    if (!navigator.locks) {
+      Module.oyunlabStorage.note("storage: this browser has no Web Locks, so another tab of this site could write the same records; use one tab only");
+      return;
+    }
+    if (this.channel) this.channel.onmessage = (event) => this.heard(event.data);
+    if (await this.lock({ ifAvailable: true })) return;
+    Module.oyunlabStorage.note("storage: the game is open in another tab of this site; this tab waits until the adult continues here");
+    await this.askToContinueHere();
+    const locked = this.lock({});
+    if (this.channel) this.channel.postMessage({ type: "hand-over" });
+    await locked;
+    document.getElementById("other-tab").hidden = true;
+    Module.oyunlabStorage.state.otherTab = false;
+  },
+
+  // Resolves with true while the lock is held (it is held until release()), false when
+  // another tab has it (only with ifAvailable).
+  lock(options) {
+    return new Promise((resolve) => {
+      navigator.locks.request(this.lockName, options, (lock) => {
+        if (!lock) {
+          resolve(false);
+          return undefined;
+        }
+        resolve(true);
+        return new Promise((release) => (this.release = release));
+      });
+    });
+  },
+
+  askToContinueHere() {
+    const screen = document.getElementById("other-tab");
+    screen.hidden = false;
+    Module.oyunlabStorage.state.otherTab = true;
+    return new Promise((resolve) => {
+      document.getElementById("continue-here").onclick = () => {
+        document.getElementById("other-tab-waiting").hidden = false;
+        resolve();
+      };
+    });
+  },
+
+  heard(message) {
+    if (message && message.type === "hand-over" && this.release) this.handOver();
+  },
+
+  // Another tab continues the game: the last changes are saved, then nothing more is.
+  async handOver() {
+    const storage = Module.oyunlabStorage;
+    const release = this.release;
+    this.release = null;
+    while (storage.running) await new Promise((resolve) => setTimeout(resolve, 10));
+    let last = "its last changes were saved";
+    if (storage.writable()) {
+      const snapshot = storage.snapshot(storage.failing !== null);
+      if (snapshot.changed.length) await storage.write(snapshot);
+      if (storage.failing) last = "its last changes could NOT be saved (" + storage.failing.reason + ")";
+    }
+    storage.movedAway = true;
+    storage.state.movedAway = true;
+    storage.state.pending = false;
+    storage.closeDatabase();
+    storage.note("storage: the game continues in another tab; " + last + ", and this tab writes no more");
+    this.showMovedAway(!storage.failing);
+    release();
+  },
+
+  // Covers the game: touches and keys reach nothing that could write. (Opening the page
+  // again offers to continue here.)
+  showMovedAway(savedAll) {
+    document.getElementById("moved-away-unsaved").hidden = savedAll;
+    document.getElementById("moved-away").hidden = false;
+    if (document.activeElement) document.activeElement.blur();
+  },
+};
