@@ -19,19 +19,19 @@ std::string notice_text() {
 #ifdef __EMSCRIPTEN__
     const web::KeepingState state = web::data_folder_keeping();
     switch (state.keeping) {
-    case web::Keeping::unreadable:
-        return std::string(kBrowserUnreadableNotice);
-    case web::Keeping::moved_away:
-        return std::string(kBrowserMovedAwayNotice);
-    case web::Keeping::save_failing:
-        if (!state.unsaved_since.empty())
-            return std::string(kBrowserNotSavingNotice) + std::string(kBrowserUnsavedSince) + state.unsaved_since +
-                   std::string(kBrowserUnsavedSinceEnd);
-        return std::string(kBrowserNotSavingNotice);
-    case web::Keeping::storage_lost:
-        return std::string(kBrowserNotSavingNotice) + std::string(kBrowserAllUnsaved);
-    case web::Keeping::kept:
-        break;
+        case web::Keeping::unreadable:
+            return std::string(kBrowserUnreadableNotice);
+        case web::Keeping::moved_away:
+            return std::string(kBrowserMovedAwayNotice);
+        case web::Keeping::save_failing:
+            if (!state.unsaved_since.empty())
+                return std::string(kBrowserNotSavingNotice) + std::string(kBrowserUnsavedSince) +
+                       state.unsaved_since + std::string(kBrowserUnsavedSinceEnd);
+            return std::string(kBrowserNotSavingNotice);
+        case web::Keeping::storage_lost:
+            return std::string(kBrowserNotSavingNotice) + std::string(kBrowserAllUnsaved);
+        case web::Keeping::kept:
+            break;
     }
 #endif
     return std::string(kNotSavingNotice);

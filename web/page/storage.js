@@ -315,27 +315,29 @@ Module.oyunlabStorage = {
     if (navigator.storage && navigator.storage.estimate) {
       try {
         const estimate = await navigator.storage.estimate();
-        this.state.usage = estimate.usage;
+        const details = estimate.usageDetails;
+        this.state.usage = details && details.indexedDB !== undefined ? details.indexedDB : estimate.usage;
         this.state.quota = estimate.quota;
       } catch (ignored) {}
     }
     this.showStatus();
   },
 
-  // The line on the data screen: where the records are, and how much room they take.
+  // The box on the data screen: whether the browser may remove the records, and how much
+  // room they take (the site's database, where the browser says so apart from its cache).
   showStatus() {
     const status = document.getElementById("storage-status");
     if (!status) return;
     const persisted = this.state.persisted;
     let text =
       persisted === true
-        ? "Kayıtlar kalıcı depolamada: tarayıcı yer daralınca bunları silmez."
+        ? "Kalıcı depolama: var. Tarayıcı kayıtları kendiliğinden silmez."
         : persisted === false
-          ? "Kayıtlar kalıcı depolamada değil: tarayıcı yer daralınca bunları silebilir. Raporu ve dışa aktarılan dosyaları düzenli indirin."
-          : "Bu tarayıcı kalıcı depolama sunmuyor: yer daralınca kayıtları silebilir. Raporu düzenli indirin.";
+          ? "Kalıcı depolama: yok. Yer daralınca tarayıcı kayıtları silebilir; raporu düzenli indirin."
+          : "Bu tarayıcıda kalıcı depolama yok: yer daralınca kayıtlar silinebilir; raporu düzenli indirin.";
     if (this.state.usage !== null) {
-      text += " Kullanılan yer: " + storageMegabytes(this.state.usage);
-      if (this.state.quota) text += " (en çok " + storageMegabytes(this.state.quota) + ")";
+      text += " Kayıtlar: " + storageSize(this.state.usage);
+      if (this.state.quota) text += " (en çok " + storageSize(this.state.quota) + ")";
       text += ".";
     }
     status.textContent = text;
@@ -360,8 +362,11 @@ function storageErrorText(error) {
   return error.name && error.message ? error.name + ": " + error.message : String(error);
 }
 
-function storageMegabytes(bytes) {
-  return (bytes / (1024 * 1024)).toLocaleString("tr-TR", { maximumFractionDigits: bytes < 10 * 1024 * 1024 ? 1 : 0 }) + " MB";
+function storageSize(bytes) {
+  const megabytes = bytes / (1024 * 1024);
+  if (megabytes < 1) return Math.max(1, Math.round(bytes / 1024)).toLocaleString("tr-TR") + " KB";
+  if (megabytes >= 1024) return (megabytes / 1024).toLocaleString("tr-TR", { maximumFractionDigits: 0 }) + " GB";
+  return megabytes.toLocaleString("tr-TR", { maximumFractionDigits: megabytes < 10 ? 1 : 0 }) + " MB";
 }
 
 // One writer in every tab and window of the site.

@@ -82,7 +82,7 @@ test("storage cleared or failing mid-visit: no record opens, the notice says so 
 
     const notice = await noticeOnScreen(browser);
     assert.match(notice, /sonuçlar kaydedilmiyor/);
-    assert.match(notice, /Yeni kayıt açılmıyor/);
+    assert.match(notice, /yeni kayıt açılmıyor/i);
     assert.match(notice, /yalnızca bu sayfada/, "what is not saved is said");
     assert.doesNotMatch(notice, /Error|Quota|Invalid|save|storage|IndexedDB/i, "no English or error names for the child's adult");
     assert.ok(await browser.evaluate(`document.getElementById("notice").hidden`), "no HTML band in English");
@@ -128,3 +128,78 @@ test("storage cleared or failing mid-visit: no record opens, the notice says so 
     await site.close();
   }
 });
+
+test("storage that cannot be read at the start is never written over, and the adult is told", { timeout: 5 * 60 * 1000 }, async () => {
+  const site = await serveSite({ extra: { "/blank.html": "<!doctype html><title>-</title>" } });
+  const browser = await launch(newProfile());
+  try {
+    // What is stored, in a database this version of the page cannot open.
+    await browser.open(site.url + "blank.html");
+    await browser.evaluate(`new Promise((resolve, reject) => {
+      const request = indexedDB.open(${JSON.stringify(folder)}, 9999);
+      request.onupgradeneeded = () => request.result.createObjectStore("FILE_DATA").put({ kept: true }, "marker");
+      request.onsuccess = () => { request.result.close(); resolve(true); };
+      request.onerror = () => reject(request.error);
+    })`);
+    await browser.consentByTouch(site.url);
+    await browser.registerChild("Ayşe");
+    await browser.frames(10);
+    const log = await browser.logTail(200);
+    assert.match(log, /storage: could not load the stored data \(VersionError/);
+    assert.match(log, /records: the store is not saving, so no new record is opened/);
+    const notice = await noticeOnScreen(browser);
+    assert.match(notice, /okunamadı/);
+    assert.doesNotMatch(notice, /Error|Version|storage|IndexedDB/i);
+    assert.equal(await browser.evaluate("window.oyunlab.storage.saves"), 0, "nothing was saved");
+    const stored = await browser.evaluate(`new Promise((resolve, reject) => {
+      const request = indexedDB.open(${JSON.stringify(folder)});
+      request.onsuccess = () => {
+        const db = request.result;
+        const keys = db.transaction(["FILE_DATA"]).objectStore("FILE_DATA").getAllKeys();
+        keys.onsuccess = () => { db.close(); resolve(keys.result); };
+      };
+      request.onerror = () => reject(request.error);
+    })`);
+    assert.deepEqual(stored, ["marker"], "what was stored is as it was");
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+});
+
+// The page asks for persistent storage; the data screen says whether it has it, and how
+// much room the records take, in the browser's default case and once it was granted.
+for (const { name, grant, persisted, says } of [
+  { name: "as the browser decides", grant: false },
+  { name: "granted", grant: true, persisted: true, says: /^Kalıcı depolama: var\. / },
+]) {
+  test(`persistent storage is asked for and shown on the data screen (${name})`, { timeout: 5 * 60 * 1000 }, async () => {
+    const site = await serveSite();
+    const browser = await launch(newProfile());
+    try {
+      if (grant) {
+        const origin = site.url.replace(/\/$/, "");
+        await browser.client.Browser.grantPermissions({ origin, permissions: ["durableStorage"] });
+      }
+      await browser.open(site.url + "?scene=DataScene");
+      await browser.waitForScene("DataScene", 60);
+      await browser.waitFor("window.oyunlab.storage.persisted !== null && window.oyunlab.storage.usage !== null", "the answer and the measure");
+      const state = await browser.evaluate("window.oyunlab.storage");
+      if (persisted !== undefined) assert.equal(state.persisted, persisted);
+      assert.match(await browser.logTail(100), new RegExp(`storage: persistent storage ${state.persisted ? "granted" : "not granted"}`));
+      await browser.waitFor(`!document.getElementById("storage-status").hidden`, "the storage line on the data screen");
+      const line = await browser.evaluate(`document.getElementById("storage-status").textContent`);
+      assert.match(line, says || (state.persisted ? /^Kalıcı depolama: var\. / : /^Kalıcı depolama: yok\. /));
+      assert.match(line, /Kayıtlar: [\d.,]+ (KB|MB) \(en çok [\d.,]+ (MB|GB)\)\./);
+      await browser.screenshot(path.join(shots, `storage-persistence-${grant ? "granted" : "default"}.png`));
+
+      // Only with the data screen.
+      await browser.open(site.url);
+      await browser.waitFor("window.oyunlab.frames > 0", "the first frame", 60);
+      assert.ok(await browser.evaluate(`document.getElementById("storage-status").hidden`));
+    } finally {
+      await browser.close();
+      await site.close();
+    }
+  });
+}

@@ -231,8 +231,10 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::
         SqlitePrefsStore* keys = store.get();
         store->research_ = SqliteResearchTables::open(
             db, log, [keys](const std::vector<std::string>& gone) { keys->forget_keys(gone); }, problem);
-        if (!store->research_) status = OpenStatus::unavailable;
-        else store->research_->set_write_gate([keys] { return keys->kept_elsewhere(); });
+        if (!store->research_)
+            status = OpenStatus::unavailable;
+        else
+            store->research_->set_write_gate([keys] { return keys->kept_elsewhere(); });
     }
     if (status != OpenStatus::ok) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -329,8 +331,8 @@ void SqlitePrefsStore::store_value(std::string_view key, Value value) {
 }
 
 bool SqlitePrefsStore::saving_failed() const {
-    return !db_ || access_ == Access::read_only || stopped_ || (research_ && research_->write_failures() > 0) ||
-           !kept_elsewhere();
+    return !db_ || access_ == Access::read_only || stopped_ ||
+           (research_ && research_->write_failures() > 0) || !kept_elsewhere();
 }
 
 // After one failed write nothing more is tried, so that memory and the file stay alike
