@@ -67,7 +67,11 @@ test("a second tab waits for the adult; continuing there stops the first, and bo
     assert.equal(await second.evaluate("window.oyunlab.frames"), 0, "the waiting tab runs no game");
     await second.screenshot(path.join(shots, "tabs-open-elsewhere.png"));
 
+    // A change the first tab made while in the background, which no frame there has saved:
+    // the hand-over saves it before the second tab loads.
+    await first.evaluate(`FS.writeFile("/home/web_user/.local/share/oyunlab/unsaved-at-hand-over", "1")`);
     await continueHere(second, first);
+    assert.ok("unsaved-at-hand-over" in (await readDataFolder(second)), "the second tab loaded after the first's last save");
     await second.waitForScene("Entry 1", 60);
     await first.toFront();
     await first.waitFor(`window.oyunlab.log.some((line) => line.startsWith("storage: the game continues in another tab; its last changes were saved"))`, "the stop in the first tab's log");
@@ -124,6 +128,23 @@ test("an erase in one tab is never undone by a touch in another", { timeout: 10 
     assert.equal(store.PlayerName1, undefined, "the child stays erased");
     assert.ok(!store.Session, "no record is left");
     await fresh.close();
+  } finally {
+    await first.close();
+    await site.close();
+  }
+});
+
+test("two tabs opened at the same moment: one runs the game, the other waits", { timeout: 5 * 60 * 1000 }, async () => {
+  const site = await serveSite();
+  const first = await launch(newProfile());
+  try {
+    const second = await first.openTab();
+    await Promise.all([first.open(site.url), second.open(site.url)]);
+    const settled = "window.oyunlab.storage && (window.oyunlab.storage.mounted || window.oyunlab.storage.otherTab)";
+    await Promise.all([first.waitFor(settled, "the first tab's start", 60), second.waitFor(settled, "the second tab's start", 60)]);
+    const states = await Promise.all([first, second].map((tab) => tab.evaluate("window.oyunlab.storage.mounted")));
+    assert.deepEqual(states.sort(), [false, true], "exactly one tab loaded the storage");
+    await second.close();
   } finally {
     await first.close();
     await site.close();
