@@ -30,6 +30,8 @@ Module.oyunlabStorage = {
   movedAway: false,
   lastAttempt: 0,
   logLines: [],
+  // When an earlier visit ended while saves failed: what it could not save since then.
+  earlierUnsaved: null,
   state: (oyunlab.storage = {
     mounted: false,
     saves: 0,
@@ -38,6 +40,7 @@ Module.oyunlabStorage = {
     failing: false,
     otherTab: false, // this tab waits for the adult: the game is open in another tab
     movedAway: false,
+    earlierVisitTold: false, // an earlier visit's unsaved results were shown, and forgotten
     persisted: null, // true, false, or null when the browser cannot be asked
     usage: null,
     quota: null,
@@ -58,6 +61,7 @@ Module.oyunlabStorage = {
       return 0;
     }
     this.state.mounted = true;
+    this.recallEarlierVisit();
     if (Module.oyunlabSiteSettings !== null && Module.oyunlabSiteSettings !== undefined)
       FS.writeFile(folder + "/oyunlab.toml", Module.oyunlabSiteSettings);
     return 1;
@@ -189,6 +193,7 @@ Module.oyunlabStorage = {
       this.failing = null;
       this.state.failing = false;
       this.state.error = null;
+      this.rememberUnsaved(null);
     }
   },
 
@@ -200,6 +205,7 @@ Module.oyunlabStorage = {
       const times = snapshot.changed.map((path) => snapshot.entries.get(path)).filter(Boolean).map((stat) => stat.mtime.getTime());
       const since = new Date(times.length ? Math.min(...times) : snapshot.takenAt);
       this.failing = { since, reason, everything: false };
+      this.rememberUnsaved(since);
       this.state.failing = true;
       this.state.error = reason;
       const names = snapshot.changed.map((path) => path.slice(this.folder.length + 1)).join(", ");
@@ -249,11 +255,71 @@ Module.oyunlabStorage = {
     this.stored = null;
     if (!this.writable()) return;
     if (!this.failing) this.failing = { since: new Date(), reason, everything: true };
+    this.rememberUnsaved(this.failing.since);
     this.failing.everything = true;
     this.state.failing = true;
     this.state.pending = true;
     this.state.error = reason;
     this.note("storage: " + reason + "; nothing of the records is kept until a save succeeds, and the save is tried again");
+  },
+
+  // Kept in a database of its own (a crash keeps a completed transaction, where it may
+  // lose a recent localStorage write), so that the next visit can say what this one could
+  // not save if the page ends before saving works again.
+  rememberUnsaved(since) {
+    const ask = (store) => (since ? store.put(since.toISOString(), "unsaved-since") : store.delete("unsaved-since"));
+    return this.notes(ask, "readwrite").then(
+      () => true,
+      (error) => {
+        console.error("storage: could not note what is unsaved (" + storageErrorText(error) + ")");
+        return false;
+      },
+    );
+  },
+
+  async recallEarlierVisit() {
+    let since = null;
+    try {
+      since = await this.notes((store) => store.get("unsaved-since"), "readonly");
+    } catch (ignored) {}
+    if (!since) return;
+    this.earlierUnsaved = new Date(since);
+    this.note("storage: an earlier visit ended while the browser's storage took no saves: what it changed since " + since + " was not saved");
+    this.showStatus();
+    if (oyunlab.scene === "DataScene") this.earlierVisitTold();
+  },
+
+  // Said to the supervisor once, on the data screen.
+  earlierVisitTold() {
+    if (!this.earlierUnsaved || this.failing) return;
+    this.rememberUnsaved(null).then((done) => (this.state.earlierVisitTold = done));
+  },
+
+  // One request on the notes database; resolves with its result once its transaction completed.
+  notes(ask, mode) {
+    return new Promise((resolve, reject) => {
+      const request = indexedDB.open("oyunlab-notes", 1);
+      request.onupgradeneeded = () => request.result.createObjectStore("notes");
+      request.onerror = () => reject(request.error);
+      request.onsuccess = () => {
+        const db = request.result;
+        try {
+          const tx = db.transaction(["notes"], mode);
+          const answer = ask(tx.objectStore("notes"));
+          tx.oncomplete = () => {
+            db.close();
+            resolve(answer.result);
+          };
+          tx.onabort = () => {
+            db.close();
+            reject(tx.error);
+          };
+        } catch (error) {
+          db.close();
+          reject(error);
+        }
+      };
+    });
   },
 
   closeDatabase() {
@@ -331,10 +397,14 @@ Module.oyunlabStorage = {
     const persisted = this.state.persisted;
     let text =
       persisted === true
-        ? "Kalıcı depolama: var. Tarayıcı kayıtları kendiliğinden silmez."
+        ? "Kalıcı depolama: var; tarayıcı kayıtları kendiliğinden silmez."
         : persisted === false
-          ? "Kalıcı depolama: yok. Yer daralınca tarayıcı kayıtları silebilir; raporu düzenli indirin."
-          : "Bu tarayıcıda kalıcı depolama yok: yer daralınca kayıtlar silinebilir; raporu düzenli indirin.";
+          ? "Kalıcı depolama: yok; tarayıcı yer daralınca kayıtları silebilir."
+          : "Kalıcı depolama: bu tarayıcıda yok; yer daralınca kayıtlar silinebilir.";
+    if (this.earlierUnsaved) {
+      const when = this.earlierUnsaved.toLocaleString("tr-TR", { day: "numeric", month: "long", hour: "2-digit", minute: "2-digit" });
+      text = "Kaydedilemeyen: önceki ziyarette " + when + " ve sonrası. " + text;
+    }
     if (this.state.usage !== null) {
       text += " Kayıtlar: " + storageSize(this.state.usage);
       if (this.state.quota) text += " (en çok " + storageSize(this.state.quota) + ")";
@@ -347,7 +417,9 @@ Module.oyunlabStorage = {
   sceneShown(scene) {
     const status = document.getElementById("storage-status");
     if (status) status.hidden = scene !== "DataScene";
-    if (scene === "DataScene") this.measure();
+    if (scene !== "DataScene") return;
+    this.measure();
+    this.earlierVisitTold();
   },
 
   // English for the game's log (taken each frame) and the console.

@@ -167,11 +167,49 @@ test("storage that cannot be read at the start is never written over, and the ad
   }
 });
 
+test("a visit closed while the storage took no saves is told on the data screen of the next", { timeout: 5 * 60 * 1000 }, async () => {
+  const profile = newProfile();
+  let site = await serveSite({ extra: { "/blank.html": "<!doctype html><title>-</title>" } });
+  const port = site.port;
+  let browser = await launch(profile);
+  try {
+    await browser.consentByTouch(site.url);
+    await browser.registerChild("Ayşe");
+    await browser.saved();
+    await browser.evaluate(blockStorage);
+    await browser.waitFor("window.oyunlab.storage.failing", "the failing storage");
+  } finally {
+    await browser.kill(); // closed before saving worked again
+    await site.close();
+  }
+  site = await serveSite({ port, extra: { "/blank.html": "<!doctype html><title>-</title>" } });
+  browser = await launch(profile);
+  try {
+    // The blocking database goes, and what it held with it.
+    await browser.open(site.url + "blank.html");
+    await browser.evaluate(unblockStorage);
+    await browser.open(site.url + "?scene=DataScene");
+    await browser.waitForScene("DataScene", 60);
+    assert.match(await browser.logTail(100), /storage: an earlier visit ended while the browser's storage took no saves: what it changed since \S+ was not saved/);
+    await browser.waitFor(`/^Kaydedilemeyen: önceki ziyarette .* ve sonrası\./.test(document.getElementById("storage-status").textContent)`, "the earlier visit on the data screen");
+    await browser.screenshot(path.join(shots, "storage-earlier-visit.png"));
+    await browser.waitFor("window.oyunlab.storage.earlierVisitTold", "the note forgotten once shown");
+
+    // Said once.
+    await browser.open(site.url + "?scene=DataScene");
+    await browser.waitForScene("DataScene", 60);
+    await browser.waitFor(`/^Kalıcı depolama/.test(document.getElementById("storage-status").textContent)`, "the data screen without it");
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+});
+
 // The page asks for persistent storage; the data screen says whether it has it, and how
 // much room the records take, in the browser's default case and once it was granted.
 for (const { name, grant, persisted, says } of [
   { name: "as the browser decides", grant: false },
-  { name: "granted", grant: true, persisted: true, says: /^Kalıcı depolama: var\. / },
+  { name: "granted", grant: true, persisted: true, says: /^Kalıcı depolama: var; / },
 ]) {
   test(`persistent storage is asked for and shown on the data screen (${name})`, { timeout: 5 * 60 * 1000 }, async () => {
     const site = await serveSite();
@@ -189,7 +227,7 @@ for (const { name, grant, persisted, says } of [
       assert.match(await browser.logTail(100), new RegExp(`storage: persistent storage ${state.persisted ? "granted" : "not granted"}`));
       await browser.waitFor(`!document.getElementById("storage-status").hidden`, "the storage line on the data screen");
       const line = await browser.evaluate(`document.getElementById("storage-status").textContent`);
-      assert.match(line, says || (state.persisted ? /^Kalıcı depolama: var\. / : /^Kalıcı depolama: yok\. /));
+      assert.match(line, says || (state.persisted ? /^Kalıcı depolama: var; / : /^Kalıcı depolama: yok; /));
       assert.match(line, /Kayıtlar: [\d.,]+ (KB|MB) \(en çok [\d.,]+ (MB|GB)\)\./);
       await browser.screenshot(path.join(shots, `storage-persistence-${grant ? "granted" : "default"}.png`));
 
