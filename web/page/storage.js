@@ -189,7 +189,7 @@ Module.oyunlabStorage = {
     this.snapshotAt = snapshot.takenAt;
     this.state.saves += 1;
     if (this.failing) {
-      this.note("storage: saving again: the browser's storage took all " + snapshot.entries.size + " files and folders the page held, nothing of this visit is lost");
+      this.note("storage: saving again: the browser's storage took all " + snapshot.entries.size + " files and folders the page held (the writes refused while it took no saves are not among them)");
       this.failing = null;
       this.state.failing = false;
       this.state.error = null;
