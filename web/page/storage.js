@@ -40,6 +40,7 @@ Module.oyunlabStorage = {
     failing: false,
     otherTab: false, // this tab waits for the adult: the game is open in another tab
     movedAway: false,
+    unsavedNoted: false, // the time of the oldest unsaved change is noted for the next visit
     earlierVisitTold: false, // an earlier visit's unsaved results were shown, and forgotten
     persisted: null, // true, false, or null when the browser cannot be asked
     usage: null,
@@ -269,7 +270,10 @@ Module.oyunlabStorage = {
   rememberUnsaved(since) {
     const ask = (store) => (since ? store.put(since.toISOString(), "unsaved-since") : store.delete("unsaved-since"));
     return this.notes(ask, "readwrite").then(
-      () => true,
+      () => {
+        this.state.unsavedNoted = Boolean(since);
+        return true;
+      },
       (error) => {
         console.error("storage: could not note what is unsaved (" + storageErrorText(error) + ")");
         return false;

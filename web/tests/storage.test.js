@@ -177,7 +177,7 @@ test("a visit closed while the storage took no saves is told on the data screen 
     await browser.registerChild("Ayşe");
     await browser.saved();
     await browser.evaluate(blockStorage);
-    await browser.waitFor("window.oyunlab.storage.failing", "the failing storage");
+    await browser.waitFor("window.oyunlab.storage.failing && window.oyunlab.storage.unsavedNoted", "the failing storage, noted");
   } finally {
     await browser.kill(); // closed before saving worked again
     await site.close();
@@ -190,7 +190,7 @@ test("a visit closed while the storage took no saves is told on the data screen 
     await browser.evaluate(unblockStorage);
     await browser.open(site.url + "?scene=DataScene");
     await browser.waitForScene("DataScene", 60);
-    assert.match(await browser.logTail(100), /storage: an earlier visit ended while the browser's storage took no saves: what it changed since \S+ was not saved/);
+    await browser.waitFor(`window.oyunlab.log.some((line) => /^storage: an earlier visit ended while the browser's storage took no saves: what it changed since \\S+ was not saved$/.test(line))`, "the earlier visit in the log");
     await browser.waitFor(`/^Kaydedilemeyen: önceki ziyarette .* ve sonrası\./.test(document.getElementById("storage-status").textContent)`, "the earlier visit on the data screen");
     await browser.screenshot(path.join(shots, "storage-earlier-visit.png"));
     await browser.waitFor("window.oyunlab.storage.earlierVisitTold", "the note forgotten once shown");
@@ -224,7 +224,8 @@ for (const { name, grant, persisted, says } of [
       await browser.waitFor("window.oyunlab.storage.persisted !== null && window.oyunlab.storage.usage !== null", "the answer and the measure");
       const state = await browser.evaluate("window.oyunlab.storage");
       if (persisted !== undefined) assert.equal(state.persisted, persisted);
-      assert.match(await browser.logTail(100), new RegExp(`storage: persistent storage ${state.persisted ? "granted" : "not granted"}`));
+      const asked = `storage: persistent storage ${state.persisted ? "granted" : "not granted"}`;
+      await browser.waitFor(`window.oyunlab.log.some((line) => line.startsWith(${JSON.stringify(asked)}))`, "the answer in the log");
       await browser.waitFor(`!document.getElementById("storage-status").hidden`, "the storage line on the data screen");
       const line = await browser.evaluate(`document.getElementById("storage-status").textContent`);
       assert.match(line, says || (state.persisted ? /^Kalıcı depolama: var; / : /^Kalıcı depolama: yok; /));
