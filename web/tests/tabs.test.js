@@ -150,3 +150,34 @@ test("two tabs opened at the same moment: one runs the game, the other waits", {
     await site.close();
   }
 });
+
+test("a hand-over while the storage takes no saves says that the first tab's last results were not saved", { timeout: 5 * 60 * 1000 }, async () => {
+  const site = await serveSite();
+  const first = await launch(newProfile());
+  try {
+    await first.consentByTouch(site.url);
+    await first.registerChild("Ayşe");
+    await first.saved();
+    // A newer version of the site's database: every save and every opening fails.
+    await first.evaluate(`new Promise((resolve, reject) => {
+      const request = indexedDB.open("/home/web_user/.local/share/oyunlab", 9999);
+      request.onsuccess = () => { request.result.close(); resolve(true); };
+      request.onerror = () => reject(request.error);
+    })`);
+    await first.waitFor("window.oyunlab.storage.failing", "the failing storage");
+
+    const second = await secondTab(first, site.url);
+    await second.tapElement("#continue-here");
+    await first.waitFor("window.oyunlab.storage.movedAway", "the first tab to stop", 60);
+    assert.ok(await first.evaluate(`!document.getElementById("moved-away-unsaved").hidden`), "the stopped tab says its last results were not saved");
+    await first.toFront();
+    await first.waitFor(`window.oyunlab.log.some((line) => line.startsWith("storage: the game continues in another tab; its last changes could NOT be saved (VersionError"))`, "the unsaved hand-over in the log");
+    // The second tab cannot read the storage either, and so writes nothing over it.
+    await second.toFront();
+    await second.waitFor(`window.oyunlab.log.some((line) => line.startsWith("storage: could not load the stored data (VersionError"))`, "the second tab's failed load", 60);
+    await second.close();
+  } finally {
+    await first.close();
+    await site.close();
+  }
+});
