@@ -16,6 +16,7 @@ target_link_options(oyunlab PRIVATE
   # SHELL: keeps each option with its value (CMake would merge the repeated flag).
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/module.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/storage.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/tabs.js"
   # The tablet's side of the page: sound, screen, closing (after module.js, which they extend).
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/sound.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/screen.js"
@@ -24,8 +25,8 @@ target_link_options(oyunlab PRIVATE
   # Where the desktop finds DejaVu Sans, so the renderer looks in the same place.
   "SHELL:--preload-file ${OYUNLAB_WEB_FONTS}@/usr/share/fonts/truetype/dejavu")
 set_property(TARGET oyunlab APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/module.js
-  ${CMAKE_SOURCE_DIR}/web/page/storage.js ${CMAKE_SOURCE_DIR}/web/page/sound.js ${CMAKE_SOURCE_DIR}/web/page/screen.js
-  ${CMAKE_SOURCE_DIR}/web/page/closing.js)
+  ${CMAKE_SOURCE_DIR}/web/page/storage.js ${CMAKE_SOURCE_DIR}/web/page/tabs.js
+  ${CMAKE_SOURCE_DIR}/web/page/sound.js ${CMAKE_SOURCE_DIR}/web/page/screen.js ${CMAKE_SOURCE_DIR}/web/page/closing.js)
 # The compatibility <coroutine> names std::experimental's types, which clang 14 reports as
 # deprecated at every co_await.
 target_compile_options(oyunlab_core PUBLIC -Wno-deprecated-experimental-coroutine)
