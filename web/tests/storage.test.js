@@ -65,8 +65,7 @@ test("storage cleared or failing mid-visit: no record opens, the notice says so 
 
     // A new child's adult fills in the form; the storage fails before "play" is touched.
     await browser.tapControl("NewPlayerPanelOpen");
-    await browser.tapControl("OpenNewPlayerScene");
-    await browser.waitForScene("Entry", 30);
+    await browser.holdControl("OpenNewPlayerScene", `window.oyunlab.scene === "Entry"`, "the entry screen");
     await browser.tapControl("GirlClicked");
     await browser.typeIntoField("inputField", "Berk");
     await browser.evaluate(blockStorage);

@@ -82,8 +82,7 @@ test("a second tab waits for the adult; continuing there stops the first, and bo
     await touchStoppedTab(first, ["ClickEmotions", "MatchClick", "oynaTiklandi"]);
     await second.toFront();
     await second.tapControl("NewPlayerPanelOpen");
-    await second.tapControl("OpenNewPlayerScene");
-    await second.waitForScene("Entry", 30);
+    await second.holdControl("OpenNewPlayerScene", `window.oyunlab.scene === "Entry"`, "the entry screen");
     await second.registerChild("Berk");
     await second.saved();
     await second.close();
