@@ -1,5 +1,6 @@
 #include "research/ChildTraces.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/UrlOpener.h"
 #include "reports/DataExport.h"
+#include "research/CsvField.h"
 #include "research/DamagedCopies.h"
 
 namespace research {
@@ -69,12 +71,18 @@ std::vector<std::string> scrub_child_traces(const std::filesystem::path& folder,
     // First the damaged store copies: the texts they knew the child by are scrubbed below too.
     DamagedCopiesCleaning copies = withdraw_from_damaged_copies(folder, participant, traces, log);
     std::vector<std::string> left = std::move(copies.left);
+    // The texts the store knew the child by, and those the copies knew it by.
+    std::vector<std::string> known = traces;
+    known.insert(known.end(), copies.traces.begin(), copies.traces.end());
     std::vector<std::string> needles;
-    for (const auto& trace : copies.traces) {
-        if (trace.empty()) continue;
+    for (const auto& trace : known) {
+        if (trace.empty() || std::find(needles.begin(), needles.end(), trace) != needles.end()) continue;
         needles.push_back(trace);
         if (const std::string escaped = engine::url_escape(trace); escaped != trace)
             needles.push_back(escaped);
+        // An export writes a formula-like text guarded ("'=Su", quoted): a search by whole
+        // CSV field must look for that form too.
+        if (const std::string guarded = guarded_csv_field(trace); guarded != trace) needles.push_back(guarded);
     }
     const auto copy = folder / kMailingCopy;
     if (std::filesystem::exists(copy)) {
