@@ -14,6 +14,8 @@ PACKAGES=(
   # tests and benchmarks (xvfb: a display for the window benchmarks; faketime: clock changes)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb
   python3 python3-aiosmtpd openssl faketime
+  # the researchers' readers the export tests load every export with
+  python3-pandas python3-openpyxl r-base-core r-cran-readr r-cran-jsonlite
   # fuzzing (libFuzzer comes with clang's runtime libraries)
   clang libclang-rt-14-dev
 )

@@ -14,10 +14,12 @@
 #include "reports/RecordExport.h"
 #include "reports/ReportText.h"
 #include "research/ChildTraces.h"
+#include "research/Codebook.h"
 #include "research/ConsentExport.h"
 #include "research/DamagedCopies.h"
 #include "research/EventExport.h"
 #include "research/FilesLeft.h"
+#include "research/PlayExport.h"
 #include "research/Withdrawal.h"
 
 namespace app {
@@ -43,35 +45,26 @@ bool is_protected(const std::filesystem::path& out, const std::filesystem::path&
 }
 
 std::string export_content(const engine::PrefsStore& store, const ExportRequest& request) {
-    const bool csv = request.format == "csv";
-    if (request.events) {
-        // Events carry no names or free text, so the pseudonymous export is the same.
-        const engine::ResearchTables* tables = store.research_tables();
-        if (!tables) return csv ? research::events_csv_header() : "[]\n";
-        return csv ? research::events_csv(*tables) : research::events_json(*tables);
-    }
-    if (request.consents) {
-        // Consents hold times, versions and participant IDs only.
-        const engine::ResearchTables* tables = store.research_tables();
-        return csv ? research::consents_csv(tables) : research::consents_json(tables);
-    }
-    const reports::ExportOptions options{.pseudonymous = request.pseudonymous};
-    return csv ? reports::export_csv(store, options) : reports::export_json(store, options);
+    const auto format = request.format == "csv" ? research::ExportFormat::csv : research::ExportFormat::json;
+    // Events carry no names or free text, and consents only times, versions and
+    // participant IDs, so their pseudonymous export is the same.
+    if (request.events) return research::export_events(store.research_tables(), format);
+    if (request.consents) return research::export_consents(store.research_tables(), format);
+    if (request.plays) return research::export_plays(store.research_tables(), format);
+    return reports::export_records(store, format, {.pseudonymous = request.pseudonymous});
 }
 
 }  // namespace
 
-int export_records(const engine::PrefsStore& store, const ExportRequest& request, engine::Log& log) {
-    if (request.format != "csv" && request.format != "json") {
-        log.line("export: unknown format \"" + request.format + "\"; use --format csv or --format json");
-        return 2;
-    }
-    if (request.out && is_protected(*request.out, request.data_folder)) {
-        log.line("export: " + request.out->string() +
-                 " is one of the data folder's own files; choose another --out; nothing was exported");
-        return 2;
-    }
-    const std::string content = export_content(store, request);
+namespace {
+
+bool format_known(const ExportRequest& request, engine::Log& log) {
+    if (request.format == "csv" || request.format == "json") return true;
+    log.line("export: unknown format \"" + request.format + "\"; use --format csv or --format json");
+    return false;
+}
+
+int deliver(const std::string& content, const ExportRequest& request, engine::Log& log) {
     if (!request.out) {
         std::cout << content << std::flush;
         if (std::cout) return 0;
@@ -85,6 +78,26 @@ int export_records(const engine::PrefsStore& store, const ExportRequest& request
         return 1;
     }
     return 0;
+}
+
+bool out_allowed(const ExportRequest& request, engine::Log& log) {
+    if (!request.out || !is_protected(*request.out, request.data_folder)) return true;
+    log.line("export: " + request.out->string() +
+             " is one of the data folder's own files; choose another --out; nothing was exported");
+    return false;
+}
+
+}  // namespace
+
+int export_records(const engine::PrefsStore& store, const ExportRequest& request, engine::Log& log) {
+    if (!format_known(request, log) || !out_allowed(request, log)) return 2;
+    return deliver(export_content(store, request), request, log);
+}
+
+int export_codebook(const ExportRequest& request, engine::Log& log) {
+    if (!format_known(request, log) || !out_allowed(request, log)) return 2;
+    const auto format = request.format == "csv" ? research::ExportFormat::csv : research::ExportFormat::json;
+    return deliver(research::export_codebook(format), request, log);
 }
 
 namespace {

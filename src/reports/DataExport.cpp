@@ -27,8 +27,7 @@ bool write_whole_file(const std::filesystem::path& path, const std::string& cont
 }
 
 std::string events_content(const engine::PrefsStore& store) {
-    const engine::ResearchTables* tables = store.research_tables();
-    return tables ? research::events_csv(*tables) : research::events_csv_header();
+    return research::export_events(store.research_tables(), research::ExportFormat::csv);
 }
 
 }  // namespace
