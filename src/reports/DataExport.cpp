@@ -13,7 +13,9 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
 #include "reports/RecordExport.h"
+#include "research/DataPackage.h"
 #include "research/EventExport.h"
+#include "research/PlayExport.h"
 
 namespace reports {
 
@@ -24,10 +26,6 @@ bool write_whole_file(const std::filesystem::path& path, const std::string& cont
     if (engine::write_file_durably(path, content, error)) return true;
     log.line("export: could not write " + path.string() + ": " + error + "; nothing was exported");
     return false;
-}
-
-std::string events_content(const engine::PrefsStore& store) {
-    return research::export_events(store.research_tables(), research::ExportFormat::csv);
 }
 
 }  // namespace
@@ -67,18 +65,32 @@ void DataExport::export_files(bool pseudonymous) {
     const std::string kind = pseudonymous ? "-adsiz" : "";
     const auto records = folder / ("oyunlab-kayitlar" + kind + "-" + when + ".csv");
     const auto events = folder / ("oyunlab-olaylar-" + when + ".csv");
+    const auto plays = folder / ("oyunlab-oyunlar-" + when + ".csv");
+    const auto package = folder / kPackageFile;
     const engine::PrefsStore& store = engine::prefs();
-    if (!write_whole_file(records, export_csv(store, {.pseudonymous = pseudonymous}), log) ||
-        !write_whole_file(events, events_content(store), log)) {
+    const engine::ResearchTables* tables = store.research_tables();
+    const ExportOptions options{.pseudonymous = pseudonymous};
+    const std::vector<research::PackageFile> described = {
+        {&research::records_table(), record_columns(options), records.filename().string()},
+        {&research::events_table(), research::TableWriter::all_columns(research::events_table()),
+         events.filename().string()},
+        {&research::plays_table(), research::TableWriter::all_columns(research::plays_table()),
+         plays.filename().string()}};
+    const auto csv = research::ExportFormat::csv;
+    if (!write_whole_file(records, export_records(store, csv, options), log) ||
+        !write_whole_file(events, research::export_events(tables, csv), log) ||
+        !write_whole_file(plays, research::export_plays(tables, csv), log) ||
+        !write_whole_file(package, research::data_package("oyunlab-" + when, described), log)) {
         say("Dışa aktarılamadı: dosyalar " + folder.string() + " klasörüne yazılamadı.");
         return;
     }
     records_file_ = records;
     events_file_ = events;
-    log.line("export: wrote " + records.string() + " and " + events.string() +
-             (pseudonymous ? " without names and notes" : ""));
-    say("Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") + ". Klasör: " +
-        folder.string() + "\nDosyalar: " + records.filename().string() + " ve " + events.filename().string());
+    plays_file_ = plays;
+    log.line("export: wrote " + records.string() + ", " + events.string() + ", " + plays.string() + " and " +
+             package.filename().string() + (pseudonymous ? " without names and notes" : ""));
+    say("Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") + ". Klasör: " + folder.string() +
+        "\n3 CSV dosyası (" + when + ") ve " + std::string(kPackageFile));
 }
 
 void DataExport::say(std::string text) {

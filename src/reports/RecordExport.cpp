@@ -155,12 +155,17 @@ const std::vector<RecordKey>& export_columns() {
     return keys;
 }
 
+std::vector<const ExportColumn*> record_columns(ExportOptions options) {
+    std::vector<const ExportColumn*> columns;
+    for (const ExportColumn& column : research::records_table().columns)
+        if (!left_out(column, options)) columns.push_back(&column);
+    return columns;
+}
+
 std::string export_records(const engine::PrefsStore& prefs, research::ExportFormat format, ExportOptions options,
                            research::ExportInfo info) {
     const research::ExportTable& table = research::records_table();
-    std::vector<const ExportColumn*> columns;
-    for (const ExportColumn& column : table.columns)
-        if (!left_out(column, options)) columns.push_back(&column);
+    const std::vector<const ExportColumn*> columns = record_columns(options);
     TableWriter writer(format, table, columns, std::move(info));
     const engine::ResearchTables* tables = prefs.research_tables();
     const Stamps stamps = stamps_of(tables);

@@ -27,6 +27,9 @@ struct ExportOptions {
     bool pseudonymous = false;
 };
 
+/// The records export's columns with these options (the pseudonymous one lacks two).
+std::vector<const research::ExportColumn*> record_columns(ExportOptions options);
+
 /// Every record 1..Session still held, one row each, in the columns of
 /// research::records_table() (see research::TableWriter for the formats):
 /// - a withdrawn record (its keys and stamp erased) is no row;
