@@ -10,7 +10,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libbullet-dev libsqlite3-dev libtomlplusplus-dev libcurl4-openssl-dev
-  libtweeny-dev nlohmann-json3-dev fonts-dejavu-core
+  libtweeny-dev nlohmann-json3-dev fonts-dejavu-core libxlsxwriter-dev
   # tests and benchmarks (xvfb: a display for the window benchmarks; faketime: clock changes)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb
   python3 python3-aiosmtpd openssl faketime

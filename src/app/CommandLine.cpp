@@ -101,8 +101,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
         options.import_file = positional[2];
     } else if (positional[0] == "export" && positional.size() == 1) {
         options.command = Options::Command::Export;
-        if (options.export_format != "csv" && options.export_format != "json")
-            options.error = "export needs --format csv or --format json";
+        if (options.export_format != "csv" && options.export_format != "json" && options.export_format != "xlsx")
+            options.error = "export needs --format csv, json or xlsx";
         if (options.export_events + options.export_consents + options.export_plays + options.export_codebook > 1)
             options.error = "export takes one of --events, --plays, --consents and --codebook";
     } else if (positional[0] == "withdraw" && positional.size() == 1) {
@@ -131,12 +131,14 @@ std::string usage() {
            "       oyunlab prefs dump [--data-dir DIR]          print the whole store as JSON\n"
            "       oyunlab prefs import FILE [--import-unknown-keys] [--data-dir DIR]\n"
            "                                                    load keys from a JSON file\n"
-           "       oyunlab export --format csv|json [--events|--plays|--consents|--codebook] [--pseudonymous]\n"
+           "       oyunlab export --format csv|json|xlsx [--events|--plays|--consents|--codebook]\n"
+           "                      [--pseudonymous]\n"
            "                      [--out FILE] [--data-dir DIR] every session record (or, with --events, every\n"
            "                                                    event of the plays; --plays, every play;\n"
            "                                                    --consents, every consent given; --codebook,\n"
            "                                                    what every column of these holds) as CSV or\n"
-           "                                                    JSON; --pseudonymous leaves out names and\n"
+           "                                                    JSON; xlsx: all of them, a sheet each, into\n"
+           "                                                    --out; --pseudonymous leaves out names and\n"
            "                                                    free text\n"
            "       oyunlab withdraw --participant ID [--data-dir DIR]\n"
            "                                                    erase one child's records and events\n";

@@ -1,6 +1,7 @@
 #include "app/ExportCommand.h"
 
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <system_error>
 
@@ -20,6 +21,7 @@
 #include "research/EventExport.h"
 #include "research/FilesLeft.h"
 #include "research/PlayExport.h"
+#include "research/XlsxExport.h"
 #include "research/Withdrawal.h"
 
 namespace app {
@@ -60,9 +62,15 @@ namespace {
 
 bool format_known(const ExportRequest& request, engine::Log& log) {
     if (request.format == "csv" || request.format == "json") return true;
-    log.line("export: unknown format \"" + request.format + "\"; use --format csv or --format json");
+    if (request.format == "xlsx") {
+        if (request.out) return true;
+        log.line("export: --format xlsx writes a workbook file; give it --out FILE.xlsx; nothing was exported");
+        return false;
+    }
+    log.line("export: unknown format \"" + request.format + "\"; use --format csv, json or xlsx");
     return false;
 }
+
 
 int deliver(const std::string& content, const ExportRequest& request, engine::Log& log) {
     if (!request.out) {
@@ -87,15 +95,49 @@ bool out_allowed(const ExportRequest& request, engine::Log& log) {
     return false;
 }
 
+/// Every table as one sheet of a workbook, written beside --out and then put in its place
+/// whole, as the other formats are.
+int export_workbook(const engine::PrefsStore* store, const ExportRequest& request, engine::Log& log) {
+    const auto json = research::ExportFormat::json;
+    std::vector<research::XlsxSheet> sheets;
+    if (store) {
+        const engine::ResearchTables* tables = store->research_tables();
+        sheets = {{&research::records_table(),
+                   reports::export_records(*store, json, {.pseudonymous = request.pseudonymous})},
+                  {&research::events_table(), research::export_events(tables, json)},
+                  {&research::plays_table(), research::export_plays(tables, json)},
+                  {&research::consents_table(), research::export_consents(tables, json)}};
+    }
+    sheets.push_back({&research::codebook_table(), research::export_codebook(json)});
+    const std::filesystem::path draft = request.out->string() + ".xlsx-draft";
+    std::string error;
+    const bool drafted = research::write_xlsx(draft, sheets, error);
+    std::string content;
+    if (drafted) {
+        std::ifstream in(draft, std::ios::binary);
+        content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::error_code ignored;
+    std::filesystem::remove(draft, ignored);
+    if (!drafted) {
+        log.line("export: could not write the workbook " + request.out->string() + ": " + error +
+                 "; nothing was exported");
+        return 1;
+    }
+    return deliver(content, request, log);
+}
+
 }  // namespace
 
 int export_records(const engine::PrefsStore& store, const ExportRequest& request, engine::Log& log) {
     if (!format_known(request, log) || !out_allowed(request, log)) return 2;
+    if (request.format == "xlsx") return export_workbook(&store, request, log);
     return deliver(export_content(store, request), request, log);
 }
 
 int export_codebook(const ExportRequest& request, engine::Log& log) {
     if (!format_known(request, log) || !out_allowed(request, log)) return 2;
+    if (request.format == "xlsx") return export_workbook(nullptr, request, log);
     const auto format = request.format == "csv" ? research::ExportFormat::csv : research::ExportFormat::json;
     return deliver(research::export_codebook(format), request, log);
 }

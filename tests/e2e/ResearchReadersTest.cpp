@@ -70,6 +70,9 @@ public:
                 const auto run = run_oyunlab(arguments);
                 EXPECT_EQ(run.exit_code, 0) << run.errors;
             }
+        const auto workbook = run_oyunlab({"export", "--format", "xlsx", "--data-dir", data().string(), "--out",
+                                           (exports() / "oyunlab.xlsx").string()});
+        EXPECT_EQ(workbook.exit_code, 0) << workbook.errors;
     }
 
     /// The data screen's export, as the supervisor taps it.
@@ -103,11 +106,11 @@ std::string reader_script(const char* name) {
     return std::string(OYUNLAB_TEST_SOURCE_DIR) + "/tests/support/readers/" + name;
 }
 
-/// Runs a reader script; skips the test (saying why) when its reader is not installed.
-void expect_reader_accepts(const std::string& program, const std::string& script, const ExportedFolder& folder,
+/// Runs a reader script on `what` (the exports folder, or a file of it); skips the test
+/// (saying why) when its reader is not installed.
+void expect_reader_accepts(const std::string& program, const std::string& script, const fs::path& what,
                            const std::string& name) {
-    const ProcessResult run =
-        run_program(program, {script, folder.exports().string(), name, kInfo, kZone}, 120);
+    const ProcessResult run = run_program(program, {script, what.string(), name, kInfo, kZone}, 120);
     if (run.exit_code == 127 || run.exit_code == kReaderMissing)
         GTEST_SKIP() << program << " cannot read the exports on this machine: " << run.output << run.errors;
     EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
@@ -118,14 +121,21 @@ TEST(ResearchReaders, PandasLoadsEveryExportWithTypesTimesAndMissingValuesAsThey
     folder.export_all();
     // Debian's interpreter: its pandas is the one scripts/setup.sh installs.
     const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    expect_reader_accepts(python, reader_script("read_exports.py"), folder, "=Su");
+    expect_reader_accepts(python, reader_script("read_exports.py"), folder.exports(), "=Su");
+}
+
+TEST(ResearchReaders, OpenpyxlFindsNumbersTimesAndTextsNeverFormulasInTheWorkbook) {
+    ExportedFolder folder("=Su");
+    folder.export_all();
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    expect_reader_accepts(python, reader_script("read_xlsx.py"), folder.exports() / "oyunlab.xlsx", "=Su");
 }
 
 TEST(ResearchReaders, RLoadsEveryExportWithTypesTimesAndMissingValuesAsTheyAre) {
     setenv("LC_ALL", "C.UTF-8", 1);
     ExportedFolder folder("+Su");
     folder.export_all();
-    expect_reader_accepts("Rscript", reader_script("read_exports.R"), folder, "+Su");
+    expect_reader_accepts("Rscript", reader_script("read_exports.R"), folder.exports(), "+Su");
 }
 
 // The guarded form ("'=Su", quoted) must not hide the child from the withdrawal's search.

@@ -167,7 +167,7 @@ TEST_F(Export, TheCommandWritesTheFileThroughTheRealExecutable) {
     auto wrong =
         testing_support::run_oyunlab({"export", "--format", "xml", "--data-dir", dir.path().string()});
     EXPECT_EQ(wrong.exit_code, 2);
-    EXPECT_NE(wrong.errors.find("--format csv or --format json"), std::string::npos) << wrong.errors;
+    EXPECT_NE(wrong.errors.find("--format csv, json or xlsx"), std::string::npos) << wrong.errors;
 }
 
 // Record 2 was withdrawn (its keys erased); record 1 played Cards only; record 3 nothing.
