@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "platform/store/PrefsStore.h"
 #include "platform/store/ResearchTables.h"
@@ -67,7 +68,14 @@ void integer_or_missing(TableWriter& writer, std::string_view text) {
 class RecordRow {
 public:
     RecordRow(const engine::PrefsStore& prefs, int session, const engine::RecordStamp* stamp, const RecordSpan* span)
-        : prefs_(prefs), session_(session), stamp_(stamp), span_(span) {}
+        : prefs_(prefs), session_(session), stamp_(stamp), span_(span) {
+        // Each key is looked up once: which games the record holds, and whether it holds any.
+        for (const ExportColumn& column : research::records_table().columns) {
+            if (column.key.empty() || !prefs_.has_key(key(column.key))) continue;
+            held_ = true;
+            if (!column.game.empty()) played_.insert(column.game);
+        }
+    }
 
     void write(TableWriter& writer, const ExportColumn& column) const {
         if (column.key.empty())
@@ -77,27 +85,17 @@ public:
     }
 
     /// Whether the store still holds anything of the record.
-    bool held() const {
-        if (stamp_) return true;
-        for (const ExportColumn& column : research::records_table().columns)
-            if (!column.key.empty() && prefs_.has_key(key(column.key))) return true;
-        return false;
-    }
+    bool held() const { return held_ || stamp_; }
 
 private:
     std::string key(std::string_view prefix) const { return records::session_key(prefix, session_); }
 
-    bool game_played(std::string_view game) const {
-        for (const ExportColumn& column : research::records_table().columns)
-            if (column.game == game && prefs_.has_key(key(column.key))) return true;
-        return false;
-    }
 
     void write_key(TableWriter& writer, const ExportColumn& column) const {
         const std::string name = key(column.key);
         const bool integer = records::key_type(name) == records::KeyType::integer;
         if (integer) {
-            const bool measured = column.game.empty() ? prefs_.has_key(name) : game_played(column.game);
+            const bool measured = column.game.empty() ? prefs_.has_key(name) : played_.contains(column.game);
             if (measured)
                 writer.integer(prefs_.get_int(name));
             else
@@ -133,6 +131,8 @@ private:
     int session_;
     const engine::RecordStamp* stamp_;
     const RecordSpan* span_;
+    bool held_ = false;
+    std::set<std::string_view> played_;
 };
 
 template <typename Map>

@@ -56,7 +56,7 @@ void EventLog::add(std::string_view kind, std::string_view item) {
     row.kind = kind;
     row.time_ms = now - (play_ ? play_start_ms_ : log_start_ms_);
     row.item = item;
-    row.wall_time = local_iso_text(wall_clock_());
+    row.wall_time = wall_texts_.text(wall_clock_());
     queue_.push_back(std::move(queued));
 }
 

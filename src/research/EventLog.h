@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/store/ResearchTables.h"
+#include "research/LocalTime.h"
 
 namespace engine {
 class Log;
@@ -101,6 +102,7 @@ private:
     SessionSource session_;
     PlayClock& clock_;
     WallClock wall_clock_;
+    LocalTimeTexts wall_texts_;
     engine::Log& log_;
     std::vector<Queued> queue_;
     std::vector<engine::EventRow> batch_;

@@ -39,4 +39,19 @@ std::string local_iso_seconds(std::chrono::system_clock::time_point when) {
     return local_text(when, false);
 }
 
+std::string LocalTimeTexts::text(std::chrono::system_clock::time_point when) {
+    const auto since_epoch = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch());
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(since_epoch);
+    if (seconds.count() != second_) {
+        const std::string whole = local_iso_seconds(when);  // "2027-01-03T09:14:05+03:00"
+        date_and_time_ = whole.substr(0, whole.size() - 6);
+        offset_ = whole.substr(whole.size() - 6);
+        second_ = seconds.count();
+    }
+    const int milliseconds = static_cast<int>((since_epoch - seconds).count());
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03d", milliseconds);
+    return date_and_time_ + fraction + offset_;
+}
+
 }  // namespace research

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace research {
@@ -12,5 +13,18 @@ std::string local_iso_text(std::chrono::system_clock::time_point when);
 
 /// The same to the second: "2027-01-03T09:14:05+03:00".
 std::string local_iso_seconds(std::chrono::system_clock::time_point when);
+
+/// local_iso_text for a stream of times that mostly fall in the same second: the local
+/// time and offset are worked out once per second, so that each event costs little more
+/// than a copy.
+class LocalTimeTexts {
+public:
+    std::string text(std::chrono::system_clock::time_point when);
+
+private:
+    std::int64_t second_ = -1;
+    std::string date_and_time_;  // "2027-01-03T09:14:05"
+    std::string offset_;         // "+03:00"
+};
 
 }  // namespace research

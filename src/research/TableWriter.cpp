@@ -25,7 +25,23 @@ void append_real(std::string& out, double number) {
     out.append(digits, end);
 }
 
+bool plain_ascii(std::string_view text) {
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') return false;
+    }
+    return true;
+}
+
 void append_json_text(std::string& out, std::string_view text) {
+    // Most texts (IDs, kinds, items, times) need no escaping; the rest goes through the
+    // JSON library, which also mends text that is not UTF-8.
+    if (plain_ascii(text)) {
+        out += '"';
+        out += text;
+        out += '"';
+        return;
+    }
     out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
