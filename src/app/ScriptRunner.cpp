@@ -21,6 +21,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "reports/ReportMailing.h"
 
 namespace app {
@@ -350,6 +351,17 @@ ScriptRunner::Result ScriptRunner::window(std::string_view what) {
     return {true, engine_.quit_requested(), {}};
 }
 
+ScriptRunner::Result ScriptRunner::expect_text(std::string_view rest) const {
+    const auto [name, fragment] = first_word(rest);
+    if (name.empty() || fragment.empty()) return failure("expect-text needs an object name and a text");
+    engine::GameObject* object = find_shown(name);
+    const ui::Text* label = object ? object->get_in_children<ui::Text>() : nullptr;
+    if (!label) return failure("expect-text: no shown text named \"" + std::string(name) + "\"");
+    if (label->text.find(fragment) != std::string::npos) return {};
+    return failure("expect-text: \"" + std::string(name) + "\" shows \"" + label->text + "\", without \"" +
+                   std::string(fragment) + "\"");
+}
+
 ScriptRunner::Result ScriptRunner::run_line(std::string_view line) {
     line = trim(line);
     if (line.empty() || line.front() == '#') return {};
@@ -363,6 +375,7 @@ ScriptRunner::Result ScriptRunner::run_line(std::string_view line) {
     if (step == "tilt") return tilt(rest);
     if (step == "shot") return shot(rest);
     if (step == "window") return window(rest);
+    if (step == "expect-text") return expect_text(rest);
     if (step == "expect-scene") {
         if (engine_.active_scene_name() == rest) return {};
         return failure("expect-scene: the active scene is \"" + engine_.active_scene_name() + "\", not \"" +

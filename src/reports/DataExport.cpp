@@ -1,31 +1,48 @@
 #include "reports/DataExport.h"
 
-#include <fstream>
-#include <system_error>
-
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/Clock.h"
-#include "platform/services/DurableFile.h"
 #include "platform/services/FileStamp.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
+#include "reports/FileProblemText.h"
 #include "reports/RecordExport.h"
 #include "research/DataPackage.h"
 #include "research/EventExport.h"
 #include "research/PlayExport.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/FileDownload.h"
+#endif
 
 namespace reports {
 
 namespace {
 
-bool write_whole_file(const std::filesystem::path& path, const std::string& content, engine::Log& log) {
-    std::string error;
-    if (engine::write_file_durably(path, content, error)) return true;
-    log.line("export: could not write " + path.string() + ": " + error + "; nothing was exported");
-    return false;
+struct ExportedFile {
+    std::string name;
+    std::string content;
+};
+
+/// The export's files: records, events and plays, then the data package describing them.
+std::vector<ExportedFile> export_contents(const std::string& when, bool pseudonymous) {
+    const engine::PrefsStore& store = engine::prefs();
+    const engine::ResearchTables* tables = store.research_tables();
+    const ExportOptions options{.pseudonymous = pseudonymous};
+    const auto csv = research::ExportFormat::csv;
+    std::vector<ExportedFile> files = {
+        {"oyunlab-kayitlar" + std::string(pseudonymous ? "-adsiz" : "") + "-" + when + ".csv",
+         export_records(store, csv, options)},
+        {"oyunlab-olaylar-" + when + ".csv", research::export_events(tables, csv)},
+        {"oyunlab-oyunlar-" + when + ".csv", research::export_plays(tables, csv)}};
+    const std::vector<research::PackageFile> described = {
+        {&research::records_table(), record_columns(options), files[0].name},
+        {&research::events_table(), research::TableWriter::all_columns(research::events_table()), files[1].name},
+        {&research::plays_table(), research::TableWriter::all_columns(research::plays_table()), files[2].name}};
+    files.push_back({std::string(DataExport::kPackageFile), research::data_package("oyunlab-" + when, described)});
+    return files;
 }
 
 }  // namespace
@@ -53,44 +70,72 @@ void DataExport::ExportPseudonymous() {
 void DataExport::export_files(bool pseudonymous) {
     CloseExportPanel();
     engine::Log& log = engine::log();
-    const std::filesystem::path folder = engine::files().data_folder() / kFolder;
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        log.line("export: could not make the folder " + folder.string() + ": " + error.message());
-        say("Dışa aktarılamadı: " + folder.string() + " klasörü oluşturulamadı.");
+    engine::Files& files = engine::files();
+    const std::filesystem::path folder = files.data_folder() / kFolder;
+    // A real folder of the data folder, never one a link points to.
+    if (!files.make_folder(kFolder)) {
+        log.line("export: nothing was exported: the exports folder " + folder.string() + " cannot be used");
+        say("Dışa aktarılamadı: " + file_problem_text(files.last_problem()) + ".");
         return;
     }
     const std::string when = engine::local_file_stamp(engine::clock().now().when);
-    const std::string kind = pseudonymous ? "-adsiz" : "";
-    const auto records = folder / ("oyunlab-kayitlar" + kind + "-" + when + ".csv");
-    const auto events = folder / ("oyunlab-olaylar-" + when + ".csv");
-    const auto plays = folder / ("oyunlab-oyunlar-" + when + ".csv");
-    const auto package = folder / kPackageFile;
-    const engine::PrefsStore& store = engine::prefs();
-    const engine::ResearchTables* tables = store.research_tables();
-    const ExportOptions options{.pseudonymous = pseudonymous};
-    const std::vector<research::PackageFile> described = {
-        {&research::records_table(), record_columns(options), records.filename().string()},
-        {&research::events_table(), research::TableWriter::all_columns(research::events_table()),
-         events.filename().string()},
-        {&research::plays_table(), research::TableWriter::all_columns(research::plays_table()),
-         plays.filename().string()}};
-    const auto csv = research::ExportFormat::csv;
-    if (!write_whole_file(records, export_records(store, csv, options), log) ||
-        !write_whole_file(events, research::export_events(tables, csv), log) ||
-        !write_whole_file(plays, research::export_plays(tables, csv), log) ||
-        !write_whole_file(package, research::data_package("oyunlab-" + when, described), log)) {
-        say("Dışa aktarılamadı: dosyalar " + folder.string() + " klasörüne yazılamadı.");
+    const std::vector<ExportedFile> contents = export_contents(when, pseudonymous);
+    const auto in_folder = [](const std::string& name) { return std::string(kFolder) + "/" + name; };
+    // Each file whole or not at all: a crash leaves a partial file that the next start removes.
+    std::vector<std::filesystem::path> written;
+    for (const ExportedFile& file : contents) {
+        if (files.write_text(in_folder(file.name), file.content)) {
+            written.push_back(folder / file.name);
+            continue;
+        }
+        const std::string why = file_problem_text(files.last_problem());
+        // Half an export is none: the files written go again when the others could not follow.
+        for (const auto& done : written) files.remove(in_folder(done.filename().string()));
+        log.line("export: nothing was exported to " + folder.string());
+        say("Dışa aktarılamadı: " + why + ".");
         return;
     }
-    records_file_ = records;
-    events_file_ = events;
-    plays_file_ = plays;
-    log.line("export: wrote " + records.string() + ", " + events.string() + ", " + plays.string() + " and " +
-             package.filename().string() + (pseudonymous ? " without names and notes" : ""));
+    records_file_ = written[0];
+    events_file_ = written[1];
+    plays_file_ = written[2];
+    log.line("export: wrote " + records_file_.string() + ", " + events_file_.string() + ", " +
+             plays_file_.string() + " and " + std::string(kPackageFile) +
+             (pseudonymous ? " without names and notes" : ""));
+#ifdef __EMSCRIPTEN__
+    // A page's folder lives only inside the page: the files go to the browser's downloads.
+    hand_to_browser(written, pseudonymous);
+    return;
+#endif
     say("Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") + ". Klasör: " + folder.string() +
         "\n3 CSV dosyası (" + when + ") ve " + std::string(kPackageFile));
+}
+
+#ifdef __EMSCRIPTEN__
+void DataExport::hand_to_browser(const std::vector<std::filesystem::path>& written, bool pseudonymous) {
+    constexpr std::string_view kCsv = "text/csv;charset=utf-8";
+    constexpr std::string_view kJson = "application/json";
+    for (const auto& file : written) {
+        const bool package = file.filename() == kPackageFile;
+        if (web::offer_download(file, file.filename().string(), package ? kJson : kCsv)) continue;
+        engine::log().line("export: " + file.filename().string() + " could not be handed to the browser");
+        say("İndirilemedi: " + file.filename().string() + ". Yeniden deneyin.");
+        return;
+    }
+    engine::log().line("export: every file handed to the browser as downloads");
+    say("İndirildi" + std::string(pseudonymous ? " (adlar olmadan)" : "") + ": " + written[0].filename().string() +
+        ", olaylar, oyunlar ve " + std::string(kPackageFile) + "\nTarayıcının İndirilenler klasörüne bakın.");
+}
+#endif
+
+std::string_view DataExport::panel_explanation() {
+#ifdef __EMSCRIPTEN__
+    return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak indirilir (tarayıcının İndirilenler "
+           "klasörüne). "
+           "Adlar olmadan: çocukların adları ve notları dosyaya girmez.";
+#else
+    return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak veri klasöründeki \"exports\" "
+           "klasörüne yazılır. Adlar olmadan: çocukların adları ve notları dosyaya girmez.";
+#endif
 }
 
 void DataExport::say(std::string text) {

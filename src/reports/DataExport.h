@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+#include <string_view>
 
 #include "platform/engine/Component.h"
 
@@ -19,7 +21,8 @@ namespace reports {
 /// data folder, with or without the children's names and notes, as the supervisor chooses
 /// on its panel, and beside them datapackage.json, the Frictionless Data package that
 /// describes the newest export's files. The screen then says where the files are, or that
-/// nothing was written.
+/// nothing was written. In a browser the files are then downloaded: a page's folder exists
+/// only inside the page.
 class DataExport : public engine::Component {
 public:
     engine::GameObject* exportPanel = nullptr;  ///< hidden until the export button is pressed
@@ -29,6 +32,9 @@ public:
     static constexpr std::string_view kFolder = "exports";
     /// The data package describing the newest export, beside its files.
     static constexpr std::string_view kPackageFile = "datapackage.json";
+
+    /// What the choice panel says happens to the files.
+    static std::string_view panel_explanation();
 
     /// For the export button: opens the choice panel.
     void OpenExportPanel();
@@ -50,6 +56,9 @@ protected:
 private:
     void export_files(bool pseudonymous);
     void say(std::string text);
+#ifdef __EMSCRIPTEN__
+    void hand_to_browser(const std::vector<std::filesystem::path>& written, bool pseudonymous);
+#endif
 
     std::filesystem::path records_file_, events_file_, plays_file_;
 };

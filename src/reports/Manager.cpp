@@ -2,13 +2,16 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
 #include "records/Keys.h"
+#include "reports/FileProblemText.h"
 #include "reports/ReportText.h"
+#include "research/ErasureJobs.h"
 
 namespace reports {
 
@@ -51,6 +54,18 @@ void Manager::awake() {
 void Manager::start() {
     for (int i = 1; i <= a; ++i) FillBoxes(i);
     CreateText();
+    show_unfinished_erasure();
+}
+
+// An erasure that a crash or a blocked file left unfinished is tried again, and the
+// supervisor is told while it stays so: the list alone would look erased.
+void Manager::show_unfinished_erasure() {
+    if (!research::erasure_pending(engine::prefs())) return;
+    const auto progress =
+        research::finish_erasures(engine::prefs(), engine::files().data_folder(), engine::log());
+    if (progress.finished) return;
+    engine::log().line("data screen: an erasure is not finished; the screen says so");
+    set_text(statusText, research::erasure_pending_notice(progress));
 }
 
 bool Manager::has_row(int k) const {
@@ -102,7 +117,9 @@ void Manager::fill_row(int k, int a) {
 }
 
 void Manager::CreateText() {
-    write_report_file(a, exitTime, dayTime);
+    if (write_report_file(a, exitTime, dayTime)) return;
+    set_text(statusText,
+             "Rapor dosyası Data.txt yazılamadı: " + file_problem_text(engine::files().last_problem()) + ".");
 }
 
 void Manager::GoHome() {

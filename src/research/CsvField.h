@@ -18,6 +18,10 @@ bool looks_like_formula(std::string_view field);
 /// that no spreadsheet runs it ("=Su" becomes "'=Su").
 void append_guarded_csv_field(std::string& out, std::string_view field);
 
+/// A field as read back from a CSV export, without the guard's ' ("'=Su" gives "=Su");
+/// any other field as it is.
+std::string_view unguarded_csv_text(std::string_view field);
+
 /// The field exactly as append_guarded_csv_field writes it (quotes included): what a
 /// search of an export file by whole field looks for.
 std::string guarded_csv_field(std::string_view field);
