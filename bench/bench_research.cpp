@@ -14,8 +14,8 @@
 #include "platform/store/ResearchTables.h"
 #include "research/EventExport.h"
 #include "research/EventLog.h"
-#include "research/PlayExport.h"
 #include "research/PlayClock.h"
+#include "research/PlayExport.h"
 
 namespace {
 

@@ -103,9 +103,11 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
         options.import_file = positional[2];
     } else if (positional[0] == "export" && positional.size() == 1) {
         options.command = Options::Command::Export;
-        if (options.export_format != "csv" && options.export_format != "json" && options.export_format != "xlsx")
+        if (options.export_format != "csv" && options.export_format != "json" &&
+            options.export_format != "xlsx")
             options.error = "export needs --format csv, json or xlsx";
-        if (options.export_events + options.export_consents + options.export_plays + options.export_codebook > 1)
+        if (options.export_events + options.export_consents + options.export_plays + options.export_codebook >
+            1)
             options.error = "export takes one of --events, --plays, --consents and --codebook";
     } else if (positional[0] == "withdraw" && positional.size() == 1) {
         options.command = Options::Command::Withdraw;
@@ -117,8 +119,9 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
                               options.export_consents || options.export_plays || options.export_codebook ||
                               options.pseudonymous;
     if (options.command != Options::Command::Export && export_flags)
-        options.error = "--format, --out, --events, --plays, --consents, --codebook and --pseudonymous belong to "
-                        "the export command";
+        options.error =
+            "--format, --out, --events, --plays, --consents, --codebook and --pseudonymous belong to "
+            "the export command";
     if (options.command != Options::Command::Withdraw && !options.participant.empty())
         options.error = "--participant belongs to the withdraw command";
     if (options.step_erasures && options.command != Options::Command::Game &&
@@ -138,9 +141,11 @@ std::string usage() {
            "                                                    load keys from a JSON file\n"
            "       oyunlab export --format csv|json|xlsx [--events|--plays|--consents|--codebook]\n"
            "                      [--pseudonymous]\n"
-           "                      [--out FILE] [--data-dir DIR] every session record (or, with --events, every\n"
+           "                      [--out FILE] [--data-dir DIR] every session record (or, with --events, "
+           "every\n"
            "                                                    event of the plays; --plays, every play;\n"
-           "                                                    --consents, every consent given; --codebook,\n"
+           "                                                    --consents, every consent given; "
+           "--codebook,\n"
            "                                                    what every column of these holds) as CSV or\n"
            "                                                    JSON; xlsx: all of them, a sheet each, into\n"
            "                                                    --out; --pseudonymous leaves out names and\n"

@@ -1,8 +1,8 @@
 #include "app/ExportCommand.h"
 
 #include <fstream>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <system_error>
 
 #include "platform/engine/Engine.h"
@@ -55,13 +55,13 @@ bool format_known(const ExportRequest& request, engine::Log& log) {
     if (request.format == "csv" || request.format == "json") return true;
     if (request.format == "xlsx") {
         if (request.out) return true;
-        log.line("export: --format xlsx writes a workbook file; give it --out FILE.xlsx; nothing was exported");
+        log.line(
+            "export: --format xlsx writes a workbook file; give it --out FILE.xlsx; nothing was exported");
         return false;
     }
     log.line("export: unknown format \"" + request.format + "\"; use --format csv, json or xlsx");
     return false;
 }
-
 
 int deliver(const std::string& content, const ExportRequest& request, engine::Log& log) {
     if (!request.out) {

@@ -39,9 +39,12 @@ std::vector<ExportedFile> export_contents(const std::string& when, bool pseudony
         {"oyunlab-oyunlar-" + when + ".csv", research::export_plays(tables, csv)}};
     const std::vector<research::PackageFile> described = {
         {&research::records_table(), record_columns(options), files[0].name},
-        {&research::events_table(), research::TableWriter::all_columns(research::events_table()), files[1].name},
-        {&research::plays_table(), research::TableWriter::all_columns(research::plays_table()), files[2].name}};
-    files.push_back({std::string(DataExport::kPackageFile), research::data_package("oyunlab-" + when, described)});
+        {&research::events_table(), research::TableWriter::all_columns(research::events_table()),
+         files[1].name},
+        {&research::plays_table(), research::TableWriter::all_columns(research::plays_table()),
+         files[2].name}};
+    files.push_back(
+        {std::string(DataExport::kPackageFile), research::data_package("oyunlab-" + when, described)});
     return files;
 }
 
@@ -106,8 +109,8 @@ void DataExport::export_files(bool pseudonymous) {
     hand_to_browser(written, pseudonymous);
     return;
 #endif
-    say("Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") + ". Klasör: " + folder.string() +
-        "\n3 CSV dosyası (" + when + ") ve " + std::string(kPackageFile));
+    say("Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") +
+        ". Klasör: " + folder.string() + "\n3 CSV dosyası (" + when + ") ve " + std::string(kPackageFile));
 }
 
 #ifdef __EMSCRIPTEN__
@@ -122,8 +125,9 @@ void DataExport::hand_to_browser(const std::vector<std::filesystem::path>& writt
         return;
     }
     engine::log().line("export: every file handed to the browser as downloads");
-    say("İndirildi" + std::string(pseudonymous ? " (adlar olmadan)" : "") + ": " + written[0].filename().string() +
-        ", olaylar, oyunlar ve " + std::string(kPackageFile) + "\nTarayıcının İndirilenler klasörüne bakın.");
+    say("İndirildi" + std::string(pseudonymous ? " (adlar olmadan)" : "") + ": " +
+        written[0].filename().string() + ", olaylar, oyunlar ve " + std::string(kPackageFile) +
+        "\nTarayıcının İndirilenler klasörüne bakın.");
 }
 #endif
 

@@ -47,7 +47,8 @@ Spans spans_of(const engine::ResearchTables* tables) {
 }
 
 bool left_out(const ExportColumn& column, ExportOptions options) {
-    return options.pseudonymous && (column.key == records::key::PlayerName || column.key == records::key::PlayerInfo);
+    return options.pseudonymous &&
+           (column.key == records::key::PlayerName || column.key == records::key::PlayerInfo);
 }
 
 std::optional<std::int64_t> integer_in(std::string_view text) {
@@ -67,7 +68,8 @@ void integer_or_missing(TableWriter& writer, std::string_view text) {
 /// Writes one record's rows, column by column.
 class RecordRow {
 public:
-    RecordRow(const engine::PrefsStore& prefs, int session, const engine::RecordStamp* stamp, const RecordSpan* span)
+    RecordRow(const engine::PrefsStore& prefs, int session, const engine::RecordStamp* stamp,
+              const RecordSpan* span)
         : prefs_(prefs), session_(session), stamp_(stamp), span_(span) {
         // Each key is looked up once: which games the record holds, and whether it holds any.
         for (const ExportColumn& column : research::records_table().columns) {
@@ -89,7 +91,6 @@ public:
 
 private:
     std::string key(std::string_view prefix) const { return records::session_key(prefix, session_); }
-
 
     void write_key(TableWriter& writer, const ExportColumn& column) const {
         const std::string name = key(column.key);
@@ -148,8 +149,8 @@ const std::vector<RecordKey>& export_columns() {
         std::vector<RecordKey> found;
         for (const ExportColumn& column : research::records_table().columns)
             if (!column.key.empty())
-                found.push_back(
-                    {column.key, records::key_type(records::session_key(column.key, 1)) == records::KeyType::integer});
+                found.push_back({column.key, records::key_type(records::session_key(column.key, 1)) ==
+                                                 records::KeyType::integer});
         return found;
     }();
     return keys;
@@ -162,8 +163,8 @@ std::vector<const ExportColumn*> record_columns(ExportOptions options) {
     return columns;
 }
 
-std::string export_records(const engine::PrefsStore& prefs, research::ExportFormat format, ExportOptions options,
-                           research::ExportInfo info) {
+std::string export_records(const engine::PrefsStore& prefs, research::ExportFormat format,
+                           ExportOptions options, research::ExportInfo info) {
     const research::ExportTable& table = research::records_table();
     const std::vector<const ExportColumn*> columns = record_columns(options);
     TableWriter writer(format, table, columns, std::move(info));

@@ -39,7 +39,8 @@ std::vector<const research::ExportColumn*> record_columns(ExportOptions options)
 /// - player_sex and player_age are missing for "-" (not given), the age an integer;
 /// - started_at and ended_at are the wall_time of the record's first and last event.
 std::string export_records(const engine::PrefsStore& prefs, research::ExportFormat format,
-                           ExportOptions options = {}, research::ExportInfo info = research::this_export_info());
+                           ExportOptions options = {},
+                           research::ExportInfo info = research::this_export_info());
 
 inline std::string export_csv(const engine::PrefsStore& prefs, ExportOptions options = {}) {
     return export_records(prefs, research::ExportFormat::csv, options);

@@ -36,7 +36,8 @@ void append_guarded_csv_field(std::string& out, std::string_view field) {
 }
 
 std::string_view unguarded_csv_text(std::string_view field) {
-    if (field.size() > 1 && field.front() == '\'' && looks_like_formula(field.substr(1))) return field.substr(1);
+    if (field.size() > 1 && field.front() == '\'' && looks_like_formula(field.substr(1)))
+        return field.substr(1);
     return field;
 }
 

@@ -39,8 +39,11 @@ Json resource_of(const PackageFile& file) {
     resource["format"] = "csv";
     resource["mediatype"] = "text/csv";
     resource["encoding"] = "utf-8";
-    resource["dialect"] = {{"delimiter", ","}, {"lineTerminator", "\r\n"}, {"quoteChar", "\""},
-                           {"doubleQuote", true}, {"header", true}};
+    resource["dialect"] = {{"delimiter", ","},
+                           {"lineTerminator", "\r\n"},
+                           {"quoteChar", "\""},
+                           {"doubleQuote", true},
+                           {"header", true}};
     resource["schema"] = {{"fields", std::move(fields)}, {"missingValues", Json::array({""})}};
     return resource;
 }
@@ -53,7 +56,8 @@ std::string data_package(const std::string& name, const std::vector<PackageFile>
     package["name"] = name;
     package["title"] = "oyunlab research export";
     package["description"] =
-        "Records, events and plays of the children on one device. A CSV text beginning with =, +, -, @, a tab or "
+        "Records, events and plays of the children on one device. A CSV text beginning with =, +, -, @, a "
+        "tab or "
         "a carriage return carries a leading ' so that no spreadsheet runs it as a formula.";
     Json resources = Json::array();
     for (const PackageFile& file : files) resources.push_back(resource_of(file));

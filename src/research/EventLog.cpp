@@ -23,7 +23,8 @@ EventLog::EventLog(TablesSource tables, SessionSource session, PlayClock& clock,
     : tables_(std::move(tables)),
       session_(std::move(session)),
       clock_(clock),
-      wall_clock_(wall_clock ? std::move(wall_clock) : WallClock([] { return std::chrono::system_clock::now(); })),
+      wall_clock_(wall_clock ? std::move(wall_clock)
+                             : WallClock([] { return std::chrono::system_clock::now(); })),
       log_(log) {
     log_start_ms_ = clock_.now_ms();
     queue_.reserve(256);

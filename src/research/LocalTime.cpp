@@ -1,8 +1,8 @@
 #include "research/LocalTime.h"
 
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 
 namespace research {
 
@@ -19,9 +19,10 @@ std::string local_text(std::chrono::system_clock::time_point when, bool with_mil
     const long offset = std::labs(offset_minutes);
     char text[96];
     if (with_milliseconds)
-        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02ld:%02ld", local.tm_year + 1900,
-                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                      static_cast<int>(milliseconds), offset_minutes < 0 ? '-' : '+', offset / 60, offset % 60);
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02ld:%02ld",
+                      local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                      local.tm_sec, static_cast<int>(milliseconds), offset_minutes < 0 ? '-' : '+',
+                      offset / 60, offset % 60);
     else
         std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", local.tm_year + 1900,
                       local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,

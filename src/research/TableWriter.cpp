@@ -57,8 +57,8 @@ std::vector<const ExportColumn*> TableWriter::all_columns(const ExportTable& tab
     return columns;
 }
 
-TableWriter::TableWriter(ExportFormat format, const ExportTable& table, std::vector<const ExportColumn*> columns,
-                         ExportInfo info)
+TableWriter::TableWriter(ExportFormat format, const ExportTable& table,
+                         std::vector<const ExportColumn*> columns, ExportInfo info)
     : format_(format), table_name_(table.name), columns_(std::move(columns)), info_(std::move(info)) {
     if (format_ == ExportFormat::csv) {
         write_csv_header();

@@ -25,8 +25,8 @@ bool parse_datetime(const std::string& text, lxw_datetime& out) {
                        &out.min, &out.sec) == 6;
 }
 
-void write_value(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const nlohmann::json& value, ColumnType type,
-                 const Formats& formats) {
+void write_value(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const nlohmann::json& value,
+                 ColumnType type, const Formats& formats) {
     if (value.is_null()) return;
     if (value.is_number()) {
         worksheet_write_number(sheet, row, col, value.get<double>(), nullptr);
@@ -43,8 +43,7 @@ void write_value(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const nlohm
 }
 
 bool write_sheet(lxw_workbook* book, const XlsxSheet& described, const Formats& formats, std::string& error) {
-    const auto document =
-        nlohmann::ordered_json::parse(described.json, nullptr, false);
+    const auto document = nlohmann::ordered_json::parse(described.json, nullptr, false);
     if (document.is_discarded() || !document.contains("rows")) {
         error = "the " + std::string(described.table->name) + " export could not be read back";
         return false;
@@ -75,8 +74,8 @@ bool write_sheet(lxw_workbook* book, const XlsxSheet& described, const Formats& 
         lxw_col_t col = 0;
         for (const auto& item : record.items()) {
             const auto type = types.find(item.key());
-            write_value(sheet, row, col++, item.value(), type == types.end() ? ColumnType::string : type->second,
-                        formats);
+            write_value(sheet, row, col++, item.value(),
+                        type == types.end() ? ColumnType::string : type->second, formats);
         }
         for (const auto& fact : facts) write_value(sheet, row, col++, fact, ColumnType::string, formats);
         ++row;

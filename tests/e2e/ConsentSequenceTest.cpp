@@ -213,10 +213,7 @@ void setting_off_after_child_consents(Device& device) {
 
 const ConsentSequence kSequences[] = {
     {"AcceptThenRegister", usual, {{"child", "Ayşe"}}, {{"Ayşe", 0}}},
-    {"WithdrawTheNewestThenRegister",
-     withdraw_newest_then_register,
-     {{"child", "Mert"}},
-     {{"Mert", 0}}},
+    {"WithdrawTheNewestThenRegister", withdraw_newest_then_register, {{"child", "Mert"}}, {{"Mert", 0}}},
     {"WithdrawTheNewestOnTheDataScreenThenRegister",
      withdraw_newest_on_the_data_screen_then_register,
      {{"child", "Mert"}},

@@ -39,15 +39,16 @@ public:
         setenv("TZ", kZone, 1);
         fs::create_directories(data());
         std::ofstream(data() / "oyunlab.toml") << "supervisor_codes = [\"Deneme\"]\n";
-        play("register", {"until-scene 5 Entry", "click PolicyAccepted", "wait 1", "click GirlClicked", "wait 2",
-                          "type inputField " + name, std::string("type inputFieldInfo ") + kInfo, "select dSex 1",
-                          "select dAge 0", "click oynaTiklandi", "until-scene 5 Entry 2", "wait 0.5", "quit"});
-        play("shapes", {"until-scene 5 Entry 1", "wait 1.6", "click MatchClick", "until-scene 5 Match", "wait 2",
-                        "quit"});
+        play("register",
+             {"until-scene 5 Entry", "click PolicyAccepted", "wait 1", "click GirlClicked", "wait 2",
+              "type inputField " + name, std::string("type inputFieldInfo ") + kInfo, "select dSex 1",
+              "select dAge 0", "click oynaTiklandi", "until-scene 5 Entry 2", "wait 0.5", "quit"});
+        play("shapes", {"until-scene 5 Entry 1", "wait 1.6", "click MatchClick", "until-scene 5 Match",
+                        "wait 2", "quit"});
         play("new-player", {"until-scene 5 Entry 1", "click NewPlayerPanelOpen", "click OpenNewPlayerScene",
                             "until-scene 5 Entry", "click BoyClicked", "wait 2", "type inputField Mert",
-                            "type inputFieldInfo ikiz", "select dSex 2", "select dAge 4", "click oynaTiklandi",
-                            "until-scene 5 Entry 2", "wait 0.5", "quit"});
+                            "type inputFieldInfo ikiz", "select dSex 2", "select dAge 4",
+                            "click oynaTiklandi", "until-scene 5 Entry 2", "wait 0.5", "quit"});
         const auto visit = run_oyunlab({"--headless", "--autoplay", "--data-dir", data().string()});
         EXPECT_EQ(visit.exit_code, 0) << visit.errors;
     }
@@ -60,26 +61,32 @@ public:
         fs::create_directories(exports());
         for (const char* format : {"csv", "json"})
             for (const auto& [name, flag] : {std::pair{"records", ""},
-                                      {"events", "--events"},
-                                      {"plays", "--plays"},
-                                      {"consents", "--consents"},
-                                      {"codebook", "--codebook"}}) {
-                std::vector<std::string> arguments = {"export", "--format", format, "--data-dir", data().string(),
-                                                      "--out", (exports() / (std::string(name) + "." + format)).string()};
+                                             {"events", "--events"},
+                                             {"plays", "--plays"},
+                                             {"consents", "--consents"},
+                                             {"codebook", "--codebook"}}) {
+                std::vector<std::string> arguments = {
+                    "export",
+                    "--format",
+                    format,
+                    "--data-dir",
+                    data().string(),
+                    "--out",
+                    (exports() / (std::string(name) + "." + format)).string()};
                 if (*flag) arguments.push_back(flag);
                 const auto run = run_oyunlab(arguments);
                 EXPECT_EQ(run.exit_code, 0) << run.errors;
             }
-        const auto workbook = run_oyunlab({"export", "--format", "xlsx", "--data-dir", data().string(), "--out",
-                                           (exports() / "oyunlab.xlsx").string()});
+        const auto workbook = run_oyunlab({"export", "--format", "xlsx", "--data-dir", data().string(),
+                                           "--out", (exports() / "oyunlab.xlsx").string()});
         EXPECT_EQ(workbook.exit_code, 0) << workbook.errors;
     }
 
     /// The data screen's export, as the supervisor taps it.
     void export_on_the_data_screen() {
         play("data-screen", {"until-scene 5 Entry 1", "click AnketPanelOpen", "click SifrePanelOpen",
-                             "type inputSifre Deneme", "until-scene 5 DataScene", "wait 0.5", "click OpenExportPanel",
-                             "click ExportWithNames", "wait 0.5", "quit"});
+                             "type inputSifre Deneme", "until-scene 5 DataScene", "wait 0.5",
+                             "click OpenExportPanel", "click ExportWithNames", "wait 0.5", "quit"});
     }
 
     std::string participant() const {
@@ -94,7 +101,8 @@ private:
         std::ofstream out(file);
         for (const auto& step : steps) out << step << "\n";
         out.close();
-        const auto run = run_oyunlab({"--headless", "--data-dir", data().string(), "--script", file.string()});
+        const auto run =
+            run_oyunlab({"--headless", "--data-dir", data().string(), "--script", file.string()});
         EXPECT_EQ(run.exit_code, 0) << step_name << "\n" << run.errors;
     }
 

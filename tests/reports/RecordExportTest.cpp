@@ -98,11 +98,12 @@ struct Export : ::testing::Test {
 void expect_round_trip(const Table& table) {
     ASSERT_EQ(table.size(), 6u);
     const auto& header = table[0];
-    ASSERT_EQ(header.size(), research::records_table().columns.size() + research::export_info_columns().size());
+    ASSERT_EQ(header.size(),
+              research::records_table().columns.size() + research::export_info_columns().size());
     EXPECT_EQ(header[0], "session");
-    for (const char* name : {"player_name", "cards_completed", "shapes_left", "throwing_right", "throwing_touches",
-                             "emotions_touches", "exit_time", "day_time", "guide", "started_at", "ended_at",
-                             "time_zone", "export_app_version"})
+    for (const char* name : {"player_name", "cards_completed", "shapes_left", "throwing_right",
+                             "throwing_touches", "emotions_touches", "exit_time", "day_time", "guide",
+                             "started_at", "ended_at", "time_zone", "export_app_version"})
         column(table, name);
     for (int n = 1; n <= 5; ++n) {
         const auto& row = table[n];
@@ -202,8 +203,9 @@ TEST_F(Export, AGameNotPlayedAndAnAnswerNotGivenAreMissingAndAWithdrawnRecordIsN
     EXPECT_EQ(first[column(table, "cards_wrong")], "0") << "a played game's absent count is a real 0";
     EXPECT_EQ(first[column(table, "cards_seconds")], "0");
     EXPECT_EQ(first[column(table, "cards_left")], "TerkEtti");
-    for (const char* name : {"shapes_right", "shapes_seconds", "throwing_touches", "emotions_wrong", "exit_time",
-                             "day_time", "player_age", "started_at", "participant", "consent_version"})
+    for (const char* name :
+         {"shapes_right", "shapes_seconds", "throwing_touches", "emotions_wrong", "exit_time", "day_time",
+          "player_age", "started_at", "participant", "consent_version"})
         EXPECT_EQ(first[column(table, name)], "") << name;
     EXPECT_EQ(first[column(table, "player_sex")], "Kız");
     EXPECT_EQ(third[column(table, "player_sex")], "") << "\"-\" on the form is no answer";
@@ -245,7 +247,9 @@ TEST(ExportNames, EveryColumnIsAnIdentifierInRStataAndSpss) {
             ASSERT_FALSE(name.empty());
             EXPECT_TRUE(std::islower(static_cast<unsigned char>(name.front()))) << name;
             EXPECT_LE(name.size(), 32u) << name << ": Stata's limit";
-            for (char c : name) EXPECT_TRUE(std::islower(static_cast<unsigned char>(c)) || std::isdigit(c) || c == '_') << name;
+            for (char c : name)
+                EXPECT_TRUE(std::islower(static_cast<unsigned char>(c)) || std::isdigit(c) || c == '_')
+                    << name;
             EXPECT_NE(name, "true");
             EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name << " twice in " << table->name;
         }

@@ -131,8 +131,9 @@ TEST_F(ResearchRecords, ThePseudonymousExportsHoldNoNameOrInformationText) {
             }
         }
         const auto header = parse_csv(csv).at(0);
-        const bool has_name_columns = std::find(header.begin(), header.end(), "player_name") != header.end() ||
-                                      std::find(header.begin(), header.end(), "player_info") != header.end();
+        const bool has_name_columns =
+            std::find(header.begin(), header.end(), "player_name") != header.end() ||
+            std::find(header.begin(), header.end(), "player_info") != header.end();
         EXPECT_EQ(has_name_columns, !pseudonymous);
         EXPECT_EQ(nlohmann::json::parse(json)["rows"][0].contains("player_name"), !pseudonymous);
     }
@@ -290,9 +291,9 @@ TEST_F(ResearchRecords, EventExportRoundTripsThroughACsvReaderAndJsonHasNumbers)
     const auto table = parse_csv(research::events_csv(tables()));
 
     ASSERT_EQ(table.size(), rows.size() + 1);
-    EXPECT_EQ(table[0], (std::vector<std::string>{"event", "participant", "session", "play", "game", "kind",
-                                                  "time_ms", "item", "x", "y", "wall_time", "time_zone",
-                                                  "export_app_version"}));
+    EXPECT_EQ(table[0],
+              (std::vector<std::string>{"event", "participant", "session", "play", "game", "kind", "time_ms",
+                                        "item", "x", "y", "wall_time", "time_zone", "export_app_version"}));
     const std::string id = tables().stamp(1)->participant;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& field = table[i + 1];
@@ -308,7 +309,8 @@ TEST_F(ResearchRecords, EventExportRoundTripsThroughACsvReaderAndJsonHasNumbers)
         EXPECT_EQ(field[8], rows[i].x ? "12.25" : "");
         EXPECT_EQ(field[9], rows[i].y ? "800" : "");
         EXPECT_EQ(field[10], rows[i].wall_time);
-        EXPECT_TRUE(std::regex_match(field[10], std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)")))
+        EXPECT_TRUE(
+            std::regex_match(field[10], std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)")))
             << field[10];
         EXPECT_EQ(field[12], engine::device().app_version);
     }

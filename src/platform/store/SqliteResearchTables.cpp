@@ -12,7 +12,8 @@ namespace engine {
 namespace {
 
 constexpr const char* kInsertEvent =
-    "INSERT INTO events (play, session, game, kind, time_ms, item, x, y, id, wall_time) VALUES (?1, ?2, ?3, ?4, "
+    "INSERT INTO events (play, session, game, kind, time_ms, item, x, y, id, wall_time) VALUES (?1, ?2, ?3, "
+    "?4, "
     "?5, ?6, ?7, ?8, ?9, ?10)";
 constexpr const char* kStampColumns =
     "SELECT session, participant, consent_time, consent_version, app_version, consent_participant "
@@ -176,7 +177,8 @@ std::int64_t SqliteResearchTables::event_count() const {
 }
 
 void SqliteResearchTables::for_each_event(const std::function<void(const EventRow&)>& visit) const {
-    Statement query(db_, "SELECT play, session, game, kind, time_ms, item, x, y, id, wall_time FROM events ORDER BY id");
+    Statement query(
+        db_, "SELECT play, session, game, kind, time_ms, item, x, y, id, wall_time FROM events ORDER BY id");
     EventRow row;
     while (query.step() == SQLITE_ROW) {
         row.play = query.integer(0);

@@ -19,7 +19,8 @@ constexpr SchemaObject kObjects[] = {
      "game TEXT NOT NULL, kind TEXT NOT NULL, time_ms INTEGER NOT NULL, item TEXT NOT NULL, x REAL, y REAL, "
      "wall_time TEXT)",
      {{"CREATE TABLE events (id INTEGER PRIMARY KEY, play INTEGER NOT NULL, session INTEGER NOT NULL, "
-       "game TEXT NOT NULL, kind TEXT NOT NULL, time_ms INTEGER NOT NULL, item TEXT NOT NULL, x REAL, y REAL)",
+       "game TEXT NOT NULL, kind TEXT NOT NULL, time_ms INTEGER NOT NULL, item TEXT NOT NULL, x REAL, y "
+       "REAL)",
        "ALTER TABLE events ADD COLUMN wall_time TEXT"}}},
     {"index", "events_by_session", "CREATE INDEX events_by_session ON events (session)"},
     {"table",
