@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
+#include <nlohmann/json.hpp>
+
+#include "support/LiveProcess.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
@@ -144,6 +149,35 @@ TEST(ResearchReaders, RLoadsEveryExportWithTypesTimesAndMissingValuesAsTheyAre) 
     ExportedFolder folder("+Su");
     folder.export_all();
     expect_reader_accepts("Rscript", reader_script("read_exports.R"), folder.exports(), "+Su");
+}
+
+// A run killed in the middle of a play never stamps its record at quit: the record still
+// gets its start and end, from the events acknowledged before the kill.
+TEST(RecordTimes, AKilledRunsRecordStillHasItsStartAndEnd) {
+    setenv("TZ", kZone, 1);
+    engine::TempDir dir{"oyunlab-killed-times"};
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    const fs::path script = dir.file("killed.script");
+    std::ofstream(script) << "until-scene 5 Entry\nclick PolicyAccepted\nwait 1\nclick GirlClicked\nwait 2\n"
+                             "type inputField Ayşe\nclick oynaTiklandi\nuntil-scene 5 Entry 2\nwait 1.6\n"
+                             "click MatchClick\nuntil-scene 5 Match\nwait 3\nwait 3600\n";
+    testing_support::LiveProcess game(
+        {"--headless", "--data-dir", data.string(), "--script", script.string()});
+    ASSERT_TRUE(game.wait_for_line("script 13: wait 3600")) << game.output();
+    game.send(SIGKILL);
+    EXPECT_EQ(game.wait(), -1) << "killed, not ended";
+
+    const auto exported = run_oyunlab({"export", "--format", "json", "--data-dir", data.string()});
+    ASSERT_EQ(exported.exit_code, 0) << exported.errors;
+    const auto rows = nlohmann::json::parse(exported.output)["rows"];
+    ASSERT_FALSE(rows.empty()) << exported.output;
+    const auto& record = rows.back();
+    EXPECT_TRUE(record["exit_time"].is_null()) << "no quit stamp after a kill";
+    ASSERT_TRUE(record["started_at"].is_string()) << record.dump();
+    ASSERT_TRUE(record["ended_at"].is_string()) << record.dump();
+    EXPECT_TRUE(record["started_at"].get<std::string>().ends_with("+03:00")) << record["started_at"];
+    EXPECT_LE(record["started_at"].get<std::string>(), record["ended_at"].get<std::string>());
 }
 
 // The guarded form ("'=Su", quoted) must not hide the child from the withdrawal's search.
