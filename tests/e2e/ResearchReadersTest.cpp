@@ -45,12 +45,12 @@ public:
         fs::create_directories(data());
         std::ofstream(data() / "oyunlab.toml") << "supervisor_codes = [\"Deneme\"]\n";
         play("register",
-             {"until-scene 5 Entry", "click PolicyAccepted", "wait 1", "click GirlClicked", "wait 2",
+             {"until-scene 5 Entry", "click PolicyAccepted", "answer-gate", "wait 1", "click GirlClicked", "wait 2",
               "type inputField " + name, std::string("type inputFieldInfo ") + kInfo, "select dSex 1",
               "select dAge 0", "click oynaTiklandi", "until-scene 5 Entry 2", "wait 0.5", "quit"});
         play("shapes", {"until-scene 5 Entry 1", "wait 1.6", "click MatchClick", "until-scene 5 Match",
                         "wait 2", "quit"});
-        play("new-player", {"until-scene 5 Entry 1", "click NewPlayerPanelOpen", "click OpenNewPlayerScene",
+        play("new-player", {"until-scene 5 Entry 1", "click NewPlayerPanelOpen", "hold OpenNewPlayerScene 1",
                             "until-scene 5 Entry", "click BoyClicked", "wait 2", "type inputField Mert",
                             "type inputFieldInfo ikiz", "select dSex 2", "select dAge 4",
                             "click oynaTiklandi", "until-scene 5 Entry 2", "wait 0.5", "quit"});
@@ -89,7 +89,7 @@ public:
 
     /// The data screen's export, as the supervisor taps it.
     void export_on_the_data_screen() {
-        play("data-screen", {"until-scene 5 Entry 1", "click AnketPanelOpen", "click SifrePanelOpen",
+        play("data-screen", {"until-scene 5 Entry 1", "click AnketPanelOpen", "click SifrePanelOpen", "answer-gate",
                              "type inputSifre Deneme", "until-scene 5 DataScene", "wait 0.5",
                              "click OpenExportPanel", "click ExportWithNames", "wait 0.5", "quit"});
     }
@@ -159,12 +159,12 @@ TEST(RecordTimes, AKilledRunsRecordStillHasItsStartAndEnd) {
     const fs::path data = dir.path() / "data";
     fs::create_directories(data);
     const fs::path script = dir.file("killed.script");
-    std::ofstream(script) << "until-scene 5 Entry\nclick PolicyAccepted\nwait 1\nclick GirlClicked\nwait 2\n"
+    std::ofstream(script) << "until-scene 5 Entry\nclick PolicyAccepted\nanswer-gate\nwait 1\nclick GirlClicked\nwait 2\n"
                              "type inputField Ayşe\nclick oynaTiklandi\nuntil-scene 5 Entry 2\nwait 1.6\n"
                              "click MatchClick\nuntil-scene 5 Match\nwait 3\nwait 3600\n";
     testing_support::LiveProcess game(
         {"--headless", "--data-dir", data.string(), "--script", script.string()});
-    ASSERT_TRUE(game.wait_for_line("script 13: wait 3600")) << game.output();
+    ASSERT_TRUE(game.wait_for_line("script 14: wait 3600")) << game.output();
     game.send(SIGKILL);
     EXPECT_EQ(game.wait(), -1) << "killed, not ended";
 
