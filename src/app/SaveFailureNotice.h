@@ -16,6 +16,11 @@ inline constexpr std::string_view kFolderInUseNotice =
     "oyunlab zaten açık: bu veri klasörünü başka bir oyunlab kullanıyor. Kayıtlar karışmasın diye "
     "bu kopya açılmadı; açık olan oyunu kullanın.";
 
+/// Shown when the data folder cannot be locked at all (no read permission, for example).
+inline constexpr std::string_view kFolderNotLockableNotice =
+    "oyunlab açılmadı: veri klasörü kilitlenemiyor (klasörün izinlerini kontrol edin). Kayıtlar "
+    "karışmasın diye oyun bu klasöre yazmıyor.";
+
 /// The last layer of the frame: while the store reports that saving failed, a red band
 /// across the top of the screen with kNotSavingNotice. It only draws (touches pass on),
 /// and it logs once when it first appears.
