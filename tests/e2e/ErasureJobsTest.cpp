@@ -619,7 +619,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkedFile,
                                            LinkCase{"ReportFileOnScreen", "Data.txt", Erasure::withdraw_by_screen},
                                            LinkCase{"ExportsFolderOnScreen", "exports", Erasure::withdraw_by_screen},
                                            LinkCase{"ExportsFolderEraseAll", "exports", Erasure::erase_all},
-                                           LinkCase{"MailingCopyEraseAll", "DataCopied.txt", Erasure::erase_all}),
+                                           LinkCase{"MailingCopyEraseAll", "DataCopied.txt", Erasure::erase_all},
+                                           LinkCase{"DamagedCopyEraseAll", "prefs.sqlite3.damaged-20270101-000000",
+                                                    Erasure::erase_all}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- erase-all and the log ---------------------------------------------------------------------

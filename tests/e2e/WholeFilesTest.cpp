@@ -333,6 +333,20 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// An exports folder that is a regular file: nothing is exported, the screen says so and
+// the run exits 1, and the file is left as it was.
+TEST_F(DataFolder, AnExportOntoAFileWhereTheFolderShouldBeFailsTheRun) {
+    std::ofstream(data / "exports") << "a supervisor's own file\n";
+
+    const auto run = play(std::string(kToDataScreen) +
+                          "click OpenExportPanel\nclick ExportWithNames\nexpect-text EraseStatus Dışa aktarılamadı\nquit\n");
+
+    EXPECT_EQ(run.output.find("script " + dir.path().string()), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("oyunlab: the export of this run was not done"), std::string::npos) << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_EQ(read_bytes(data / "exports"), "a supervisor's own file\n");
+}
+
 // --- the program's own temporary files, and no one else's -------------------------------------
 
 struct LeftoverCleaner {
