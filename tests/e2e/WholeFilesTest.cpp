@@ -360,7 +360,9 @@ TEST_P(LeftoverPartials, OnlyThoseOfTheProgramsOwnWritersAreRemovedAndLogged) {
     const std::vector<std::string> own = {"Data.txt.partial", "DataCopied.txt.partial",
                                           "opened-links.txt.partial",
                                           "exports/oyunlab-kayitlar-20270103-081500.csv.partial",
-                                          "exports/oyunlab-olaylar-20270103-081500.csv.partial"};
+                                          "exports/oyunlab-olaylar-20270103-081500.csv.partial",
+                                          "exports/oyunlab-oyunlar-20270103-081500.csv.partial",
+                                          "exports/datapackage.json.partial"};
     // A supervisor's own files that merely end the same way.
     const std::vector<std::string> others = {"notes.partial", "exports/notes.partial",
                                              "exports/oyunlab-kayitlar-taslak.csv.partial"};

@@ -24,7 +24,8 @@ void drain(int fd, std::string& into, bool& open) {
 
 }  // namespace
 
-ProcessResult run_oyunlab(const std::vector<std::string>& arguments, double timeout_seconds) {
+ProcessResult run_program(const std::string& program, const std::vector<std::string>& arguments,
+                          double timeout_seconds) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return {};
     const pid_t child = fork();
@@ -34,10 +35,10 @@ ProcessResult run_oyunlab(const std::vector<std::string>& arguments, double time
         close(out[0]), close(err[0]), close(out[1]), close(err[1]);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::vector<char*> argv{const_cast<char*>(OYUNLAB_TEST_EXECUTABLE)};
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(out[1]), close(err[1]);
@@ -62,6 +63,10 @@ ProcessResult run_oyunlab(const std::vector<std::string>& arguments, double time
     waitpid(child, &status, 0);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+ProcessResult run_oyunlab(const std::vector<std::string>& arguments, double timeout_seconds) {
+    return run_program(OYUNLAB_TEST_EXECUTABLE, arguments, timeout_seconds);
 }
 
 }  // namespace testing_support

@@ -16,4 +16,8 @@ struct ProcessResult {
 /// dummy drivers, and waits for it. Kills it after `timeout_seconds`.
 ProcessResult run_oyunlab(const std::vector<std::string>& arguments, double timeout_seconds = 60);
 
+/// Runs another program the same way (found on PATH when it names no folder).
+ProcessResult run_program(const std::string& program, const std::vector<std::string>& arguments,
+                          double timeout_seconds = 60);
+
 }  // namespace testing_support
