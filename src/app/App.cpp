@@ -43,6 +43,18 @@ int refuse_folder_in_use(const std::filesystem::path& folder, const engine::Data
     return kExitFolderInUse;
 }
 
+// A lock that cannot be taken at all proves nothing about other writers: the game does not
+// start either, rather than risk two writers on one folder.
+int refuse_folder_not_lockable(const std::filesystem::path& folder, const engine::DataFolderLock& lock,
+                               bool headless) {
+    engine::Log log;
+    log.set_file(folder / "oyunlab.log");
+    log.line("oyunlab: cannot lock the data folder " + folder.string() + " (" + lock.problem() +
+             "); this copy does not start, so that no two programs write to it");
+    if (!headless) engine::show_alert("oyunlab", std::string(kFolderNotLockableNotice));
+    return kExitFailed;
+}
+
 int run_game_in(const std::filesystem::path& folder, const Options& options) {
     watch_quit_signals();
     std::error_code ignored;
@@ -55,17 +67,13 @@ int run_game_in(const std::filesystem::path& folder, const Options& options) {
     const auto lock = engine::DataFolderLock::acquire(folder);
     if (lock.status() == engine::DataFolderLock::Status::in_use)
         return refuse_folder_in_use(folder, lock, options.headless);
+    if (!lock.held()) return refuse_folder_not_lockable(folder, lock, options.headless);
 
     Runtime runtime(folder, engine::Log::Echo::StandardOutput, Runtime::StartInSteps{});
-    // A folder that cannot be locked cannot be written either: the store says so, and the
-    // game shows its notice.
-    if (!lock.held())
-        runtime.log.line("oyunlab: cannot lock the data folder " + folder.string() + " (" + lock.problem() +
-                         ")");
     // The run's first line, before the store opens, so that it names the version and the
     // folder before any store line.
     runtime.log.line("oyunlab " OYUNLAB_VERSION ": data folder " + runtime.data_folder.string());
-    if (lock.held()) remove_leftover_files(*runtime.files);
+    remove_leftover_files(*runtime.files);
     const std::string start = start_scene(options, runtime.log);
     if (start.empty()) return kExitUsage;
     const bool headless = choose_headless(options, runtime.log);

@@ -93,10 +93,21 @@ int run_writing(const Options& options, const std::filesystem::path& folder, eng
     // Erasures rewrite the report file and clean the folder's files through the engine.
     Runtime runtime(folder, engine::Log::Echo::StandardError, std::move(store));
     if (options.step_erasures) step_erasures(runtime.log);
-    if (!import) return withdraw(*runtime.prefs, options.participant, runtime.log);
-    // An erasure a crash left unfinished is finished before anything new is written.
-    research::finish_erasures(*runtime.prefs, folder, runtime.log);
-    return import_prefs(*runtime.prefs, options.import_file, options.import_unknown_keys, runtime.log);
+    int code = kExitOk;
+    if (!import) {
+        code = withdraw(*runtime.prefs, options.participant, runtime.log);
+    } else {
+        // An erasure a crash left unfinished is finished before anything new is written.
+        research::finish_erasures(*runtime.prefs, folder, runtime.log);
+        code = import_prefs(*runtime.prefs, options.import_file, options.import_unknown_keys, runtime.log);
+    }
+    // The log is part of what a writing command writes: the job is done, but not its record.
+    if (log.file_failed() || runtime.log.file_failed()) {
+        runtime.log.line(name + ": the log file " + (folder / "oyunlab.log").string() +
+                         " could not be written (see the log line above); exit code 1");
+        if (code == kExitOk) code = kExitFailed;
+    }
+    return code;
 }
 
 }  // namespace

@@ -156,6 +156,15 @@ bool report_undone_jobs(const engine::Engine& e, engine::Log& log) {
     return undone.empty();
 }
 
+// The log is part of what a run must write: a run whose log could not be written did
+// its work, but whoever started it learns that the record of it is missing.
+bool log_written(engine::Log& log) {
+    if (!log.file_failed()) return true;
+    log.line("oyunlab: the log file " + log.file_path().string() +
+             " could not be written (see the log line above); exit code 1");
+    return false;
+}
+
 }  // namespace
 
 bool game_clock_follows_frames(const Options& options) {
@@ -271,7 +280,7 @@ int run_game(Runtime& runtime, const Options& options, GameScreen& screen, const
     if (pump) e.remove_subsystem(pump.get());
     e.remove_subsystem(&render);
     if (audio) engine::set_audio_device(nullptr);
-    const bool jobs_done = report_undone_jobs(e, log);
+    const bool jobs_done = report_undone_jobs(e, log) && log_written(log);
     if (runtime.prefs->saving_failed()) {
         log.line(
             "oyunlab: the results of this run were not all saved (see the store lines above); exit code 1");

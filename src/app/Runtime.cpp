@@ -6,6 +6,7 @@
 #include "platform/input/InputPump.h"
 #include "records/Keys.h"
 #include "reports/DataExport.h"
+#include "research/ErasureFiles.h"
 #include "research/Research.h"
 #include "scenes/SceneCatalog.h"
 
@@ -16,7 +17,7 @@ std::filesystem::path prefs_file(const std::filesystem::path& data_folder) {
 }
 
 void remove_leftover_files(engine::Files& files) {
-    files.remove_leftover_partials({std::string(reports::DataExport::kFolder)});
+    files.remove_leftover_partials({std::string(reports::DataExport::kFolder)}, research::is_own_partial);
 }
 
 Runtime::Runtime(const std::filesystem::path& folder, engine::Log::Echo echo,

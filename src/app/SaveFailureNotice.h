@@ -34,6 +34,11 @@ inline constexpr std::string_view kFolderInUseNotice =
     "oyunlab zaten açık: bu veri klasörünü başka bir oyunlab kullanıyor. Kayıtlar karışmasın diye "
     "bu kopya açılmadı; açık olan oyunu kullanın.";
 
+/// Shown when the data folder cannot be locked at all (no read permission, for example).
+inline constexpr std::string_view kFolderNotLockableNotice =
+    "oyunlab açılmadı: veri klasörü kilitlenemiyor (klasörün izinlerini kontrol edin). Kayıtlar "
+    "karışmasın diye oyun bu klasöre yazmıyor.";
+
 /// The last layer of the frame: while the store reports that saving failed, a red band
 /// across the top of the screen with kNotSavingNotice (in a browser, the browser's words
 /// and what is not saved). It only draws (touches pass on), and it logs each time it

@@ -1,5 +1,7 @@
 #include "reports/DataExport.h"
 
+#include <regex>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/Clock.h"
@@ -62,6 +64,12 @@ void DataExport::CloseExportPanel() {
     if (exportPanel) exportPanel->set_active(false);
 }
 
+bool DataExport::writes_name(const std::string& name) {
+    // The names export_contents gives, whatever the stamp.
+    static const std::regex kNames(R"(oyunlab-(kayitlar(-adsiz)?|olaylar|oyunlar)-[0-9]{8}-[0-9]{6}\.csv)");
+    return name == kPackageFile || std::regex_match(name, kNames);
+}
+
 void DataExport::ExportWithNames() {
     export_files(false);
 }
@@ -72,12 +80,15 @@ void DataExport::ExportPseudonymous() {
 
 void DataExport::export_files(bool pseudonymous) {
     CloseExportPanel();
+    // A job of the supervisor's: one not done is the run's failure too (its exit code).
+    engine::current().jobs().started("export");
     engine::Log& log = engine::log();
     engine::Files& files = engine::files();
     const std::filesystem::path folder = files.data_folder() / kFolder;
     // A real folder of the data folder, never one a link points to.
     if (!files.make_folder(kFolder)) {
         log.line("export: nothing was exported: the exports folder " + folder.string() + " cannot be used");
+        engine::current().jobs().ended("export", false);
         say("Dışa aktarılamadı: " + file_problem_text(files.last_problem()) + ".");
         return;
     }
@@ -95,9 +106,11 @@ void DataExport::export_files(bool pseudonymous) {
         // Half an export is none: the files written go again when the others could not follow.
         for (const auto& done : written) files.remove(in_folder(done.filename().string()));
         log.line("export: nothing was exported to " + folder.string());
+        engine::current().jobs().ended("export", false);
         say("Dışa aktarılamadı: " + why + ".");
         return;
     }
+    engine::current().jobs().ended("export", true);
     records_file_ = written[0];
     events_file_ = written[1];
     plays_file_ = written[2];

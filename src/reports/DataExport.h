@@ -35,6 +35,8 @@ public:
 
     /// What the choice panel says happens to the files.
     static std::string_view panel_explanation();
+    /// A name the export writes in kFolder ("oyunlab-kayitlar-<stamp>.csv", …).
+    static bool writes_name(const std::string& name);
 
     /// For the export button: opens the choice panel.
     void OpenExportPanel();

@@ -123,10 +123,14 @@ void Manager::fill_row(int k, int a) {
     show_marks(a, "CardsFinished", "CardsNotFinished", at(done, k), at(notDone, k));
 }
 
+// The report file and the erase are jobs of the supervisor's: one not done is the run's
+// failure too (its exit code), as a report mail not sent is.
 void Manager::CreateText() {
-    if (write_report_file(a, exitTime, dayTime)) return;
-    set_text(statusText,
-             "Rapor dosyası Data.txt yazılamadı: " + file_problem_text(engine::files().last_problem()) + ".");
+    engine::current().jobs().started("report file");
+    const bool written = write_report_file(a, exitTime, dayTime);
+    engine::current().jobs().ended("report file", written);
+    if (written) return;
+    set_text(statusText, "Rapor dosyası yazılamadı: " + file_problem_text(engine::files().last_problem()) + ".");
 }
 
 void Manager::GoHome() {
@@ -136,7 +140,9 @@ void Manager::GoHome() {
 }
 
 void Manager::ResAllPrefs() {
+    engine::current().jobs().started("erase-all");
     last_erase_ = erase_all_records();
+    engine::current().jobs().ended("erase-all", last_erase_->complete());
     // The store reads empty from now on, whatever stayed in its file.
     a = 0;
 }

@@ -137,8 +137,11 @@ bool write_report_file(engine::Files& files, const engine::PrefsStore& prefs, co
     }
     // A mailing copy left by a mailing that failed or was cut off follows the report, so it
     // never keeps what the report no longer holds (a withdrawn child).
-    if (files.kind_of(kMailingCopy) == engine::EntryKind::file && !files.write_text(kMailingCopy, report))
+    // One that is not a file (a link) is refused by the writer, which names it.
+    if (files.kind_of(kMailingCopy) != engine::EntryKind::missing && !files.write_text(kMailingCopy, report)) {
         log.line("reports: the mailing copy DataCopied.txt could not be brought up to date with the report");
+        return false;
+    }
     return true;
 }
 

@@ -125,13 +125,20 @@ void WithdrawConfirmation::WithdrawConfirm() {
     const std::filesystem::path folder = engine::files().data_folder();
     // The files to clean are recorded with the erasing (research/ErasureJobs).
     const std::vector<std::string> files = research::erasure_files(folder, false);
+    engine::current().jobs().started("withdrawal");
     const auto counts = research::withdraw_participant(engine::prefs(), participant, engine::log(), &files);
     if (!counts) {
+        engine::current().jobs().ended("withdrawal", false);
         set_text(statusText, "Silme yapılamadı; kayıtlar olduğu gibi duruyor.");
         return;
     }
     const auto progress = research::finish_erasures(engine::prefs(), folder, engine::log());
-    if (manager) write_report_file(manager->a, manager->exitTime, manager->dayTime);
+    const bool report_written = !manager || write_report_file(manager->a, manager->exitTime, manager->dayTime);
+    // Not finished is the run's failure too (its exit code), as for the withdraw command.
+    if (!progress.finished || !report_written)
+        engine::log().line("withdrawal: not every file could be cleaned (see the lines above); the withdrawal "
+                           "is not finished");
+    engine::current().jobs().ended("withdrawal", progress.finished && report_written);
     for (std::int32_t session : sessions) show_withdrawn(session);
     if (manager) manager->records_changed();
     set_text(statusText, participant + " kimlikli katılımcının " + std::to_string(counts->records) +

@@ -144,7 +144,7 @@ std::string cleaned_content(const std::filesystem::path& folder, const std::stri
 std::optional<std::string> clean_child_traces(const std::filesystem::path& folder, const std::string& name,
                                               const ChildMarks& marks) {
     const std::filesystem::path path = folder / name;
-    if (name.ends_with(kPartial)) return remove_name(path);
+    if (is_own_partial(name)) return remove_name(path);
     const auto content = read_regular(path);
     if (!content) return std::string("it could not be read");
     const std::string kept = cleaned_content(folder, name, *content, marks);

@@ -94,6 +94,15 @@ bool is_log_file(const std::string& name) {
            std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+bool is_own_partial(const std::string& name) {
+    if (!name.ends_with(kPartial)) return false;
+    const std::string target = name.substr(0, name.size() - kPartial.size());
+    const std::string exports = std::string(reports::DataExport::kFolder) + "/";
+    if (target.starts_with(exports)) return reports::DataExport::writes_name(target.substr(exports.size()));
+    return target == "Data.txt" || target == "DataCopied.txt" || target == engine::kOpenedLinksFile ||
+           is_log_file(target) || target.find(kDamagedMark) != std::string::npos;
+}
+
 bool is_damaged_copy(const std::string& name) {
     return name.find(kDamagedMark) != std::string::npos && !is_companion(name) && !name.ends_with(kPartial);
 }
@@ -107,7 +116,7 @@ std::vector<std::string> erasure_files(const std::filesystem::path& folder, bool
     for (const char* name : {"Data.txt", "DataCopied.txt"}) files.emplace_back(name);
     files.emplace_back(engine::kOpenedLinksFile);
     for (const std::string& name : names_in(folder))
-        if (is_log_file(name) || (name.ends_with(kPartial) && name.find(kDamagedMark) == std::string::npos))
+        if (is_log_file(name) || (is_own_partial(name) && name.find(kDamagedMark) == std::string::npos))
             files.push_back(name);
     const std::string exports(reports::DataExport::kFolder);
     const FileKind exports_kind = kind_of(folder / exports);

@@ -33,6 +33,11 @@ std::optional<std::string> remove_name(const std::filesystem::path& path);
 /// the program's writers leave beside a target (".partial").
 std::vector<std::string> erasure_files(const std::filesystem::path& folder, bool erase_all);
 
+/// A temporary file of one of the program's own writers: "<name>.partial" of a file the
+/// program writes (the report file, its mailing copy, the opened-link record, the log, a
+/// damaged store copy, an export in the exports folder), never any other ".partial".
+bool is_own_partial(const std::string& name);
+
 /// "oyunlab.log" or one of its rotated copies ("oyunlab.log.1").
 bool is_log_file(const std::string& name);
 /// A damaged store copy moved aside ("prefs.sqlite3.damaged-…"), not one of its companions.

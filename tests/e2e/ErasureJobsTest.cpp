@@ -553,7 +553,7 @@ TEST(ErasureWithAReader, FailsKeepsTheJobAndTheNextCommandFinishesIt) {
 struct LinkCase {
     const char* name;
     const char* file;  // replaced by a link to a file (or folder) outside the data folder
-    bool erase_all;    // by the data screen's "Kayıtları Sil"; else the withdraw command
+    Erasure how;       // the withdraw command, the data screen's withdrawal or "Kayıtları Sil"
 };
 
 class LinkedFile : public ::testing::TestWithParam<LinkCase> {};
@@ -579,12 +579,16 @@ TEST_P(LinkedFile, IsLeftAloneAndNamedAndTheJobWaits) {
         return std::string(c.file) == "exports" ? read_bytes(target / "belge.txt") : read_bytes(target);
     };
 
-    const auto run = c.erase_all
-                         ? device.play("erase", on_data_screen(kEraseAll))
+    const bool erase_all = c.how == Erasure::erase_all;
+    const auto run = erase_all ? device.play("erase", on_data_screen(kEraseAll))
+                     : c.how == Erasure::withdraw_by_screen
+                         ? device.play("withdraw", on_data_screen(kWithdrawFirstRecord))
                          : run_oyunlab({"withdraw", "--participant", ids[0], "--data-dir", device.data()});
     const std::string said = run.output + run.errors;
-    if (!c.erase_all) {
-        EXPECT_EQ(run.exit_code, 1) << said;
+    // An erasure not finished is the run's failure, by command and on the data screen alike.
+    EXPECT_EQ(run.exit_code, 1) << said;
+    if (c.how == Erasure::withdraw_by_screen) {
+        EXPECT_NE(said.find("withdrawal: not every file could be cleaned"), std::string::npos) << said;
     }
     EXPECT_NE(said.find(std::string(c.file) + " was not cleaned: it is a symbolic link; it was left alone"),
               std::string::npos)
@@ -605,18 +609,23 @@ TEST_P(LinkedFile, IsLeftAloneAndNamedAndTheJobWaits) {
     // Once the link is gone, the next command finishes the job.
     fs::remove(place);
     const auto again = run_oyunlab({"withdraw", "--participant", ids[0], "--data-dir", device.data()});
-    EXPECT_EQ(again.exit_code, c.erase_all ? 1 : 0) << again.errors;
+    EXPECT_EQ(again.exit_code, erase_all ? 1 : 0) << again.errors;
     EXPECT_EQ(pending_jobs(device.folder()), 0) << again.errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinkedFile,
-                         ::testing::Values(LinkCase{"ExportsFolder", "exports", false},
-                                           LinkCase{"Log", "oyunlab.log", false},
-                                           LinkCase{"ReportFile", "Data.txt", false},
-                                           LinkCase{"MailingCopy", "DataCopied.txt", false},
-                                           LinkCase{"OpenedLinks", "opened-links.txt", false},
-                                           LinkCase{"ExportsFolderEraseAll", "exports", true},
-                                           LinkCase{"MailingCopyEraseAll", "DataCopied.txt", true}),
+                         ::testing::Values(LinkCase{"ExportsFolder", "exports", Erasure::withdraw_by_command},
+                                           LinkCase{"Log", "oyunlab.log", Erasure::withdraw_by_command},
+                                           LinkCase{"ReportFile", "Data.txt", Erasure::withdraw_by_command},
+                                           LinkCase{"MailingCopy", "DataCopied.txt", Erasure::withdraw_by_command},
+                                           LinkCase{"OpenedLinks", "opened-links.txt", Erasure::withdraw_by_command},
+                                           LinkCase{"RotatedLog", "oyunlab.log.1", Erasure::withdraw_by_command},
+                                           LinkCase{"ReportFileOnScreen", "Data.txt", Erasure::withdraw_by_screen},
+                                           LinkCase{"ExportsFolderOnScreen", "exports", Erasure::withdraw_by_screen},
+                                           LinkCase{"ExportsFolderEraseAll", "exports", Erasure::erase_all},
+                                           LinkCase{"MailingCopyEraseAll", "DataCopied.txt", Erasure::erase_all},
+                                           LinkCase{"DamagedCopyEraseAll", "prefs.sqlite3.damaged-20270101-000000",
+                                                    Erasure::erase_all}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- erase-all and the log ---------------------------------------------------------------------

@@ -117,6 +117,52 @@ INSTANTIATE_TEST_SUITE_P(
                                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A folder that can be written but not read (0333) cannot be locked by "nobody": neither the
+// game nor a writing command may then write to it, since a second one could too.
+struct UnlockableCase {
+    const char* name;
+    std::vector<std::string> arguments;  // before --data-dir
+};
+
+class UnlockableFolder : public ::testing::TestWithParam<UnlockableCase> {};
+
+TEST_P(UnlockableFolder, IsRefusedWithAPlainMessageAndNothingIsWritten) {
+    namespace fs = std::filesystem;
+    testing_support::ChildDataFolder child("oyunlab-unlockable", testing_support::registered_child());
+    const fs::path data = child.data();
+    std::ofstream(child.file("keys.json")) << R"({"Session": 7})";
+    fs::permissions(data.parent_path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::others_read);
+    fs::permissions(child.file("keys.json"), fs::perms::owner_all | fs::perms::others_read);
+    // Without the lock's refusal "nobody" could write the store and make files here.
+    for (const auto& entry : fs::directory_iterator(data)) fs::permissions(entry.path(), fs::perms::all);
+    fs::permissions(data, fs::perms::owner_all | fs::perms::group_write | fs::perms::group_exec |
+                              fs::perms::others_write | fs::perms::others_exec);
+    std::vector<std::string> arguments = GetParam().arguments;
+    for (std::string& argument : arguments)
+        if (argument == "KEYS") argument = child.file("keys.json").string();
+    arguments.insert(arguments.end(), {"--data-dir", data.string()});
+    LiveProcess::Options nobody;
+    nobody.as_nobody = true;
+
+    LiveProcess run(arguments, nobody);
+    const int exit_code = run.wait(180);
+
+    EXPECT_EQ(exit_code, 1) << run.output();
+    EXPECT_TRUE(run.has_line("cannot lock the data folder " + data.string() + " (Permission denied)"))
+        << run.output();
+    EXPECT_FALSE(run.has_line("oyunlab " OYUNLAB_VERSION ": data folder")) << "the game started: " << run.output();
+    fs::permissions(data, fs::perms::owner_all);
+    EXPECT_EQ(child.store().value("Session", 0), 1) << child.store().dump();
+    EXPECT_FALSE(fs::exists(data / "Data.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnlockableFolder,
+    ::testing::Values(UnlockableCase{"Game", {"--headless", "--autoplay"}},
+                      UnlockableCase{"Import", {"prefs", "import", "KEYS"}},
+                      UnlockableCase{"Withdraw", {"withdraw", "--participant", "P-0000-0000-0000"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SingleWriter, TwoGamesStartedTogetherOnAFreshFolderNeverMergeTheirVisits) {
     engine::TempDir dir("oyunlab-single-writer");
     const std::string data = (dir.path() / "data").string();

@@ -264,10 +264,12 @@ TEST_F(DataFolder, AWithdrawalThatFindsALinkForTheReportSaysSoAndExitsWithAFailu
 }
 
 struct LinkInPlace {
-    const char* name;      // the file or folder of the data folder that is a link instead
+    const char* name;      // the case
+    const char* file;      // the file or folder of the data folder that is a link instead
     bool folder;           // it should be a folder
     const char* steps;     // on the data screen, what writes it, and what the screen says
     const char* log_line;  // what the run says in its log
+    int exit_code;         // 1: a file the supervisor's job (or the log) needed was not written
 };
 
 class LinkWhereAFileShouldBe : public DataFolder, public ::testing::WithParamInterface<LinkInPlace> {};
@@ -275,7 +277,7 @@ class LinkWhereAFileShouldBe : public DataFolder, public ::testing::WithParamInt
 TEST_P(LinkWhereAFileShouldBe, TheLinkAndWhatItPointsAtAreLeftAloneAndTheRunSaysSo) {
     const LinkInPlace& place = GetParam();
     // What the link points at: a researcher's own file, or a folder with a document and an archive.
-    const fs::path target = outside / place.name;
+    const fs::path target = outside / place.file;
     if (place.folder) {
         fs::create_directories(target);
         std::ofstream(target / "tez.docx") << "tezin son hali\n";
@@ -285,8 +287,8 @@ TEST_P(LinkWhereAFileShouldBe, TheLinkAndWhatItPointsAtAreLeftAloneAndTheRunSays
     }
     const auto before =
         place.folder ? files_under(target) : std::map<std::string, std::string>{{"", read_bytes(target)}};
-    fs::remove(data / place.name);  // the import's log
-    fs::create_symlink(target, data / place.name);
+    fs::remove(data / place.file);  // the import's log
+    fs::create_symlink(target, data / place.file);
 
     const auto run = play(std::string(kToDataScreen) + place.steps + "quit\n");
 
@@ -295,8 +297,9 @@ TEST_P(LinkWhereAFileShouldBe, TheLinkAndWhatItPointsAtAreLeftAloneAndTheRunSays
         << "a step failed, so the screen did not say so:\n"
         << run.output;
     EXPECT_NE(run.output.find(place.log_line), std::string::npos) << run.output;
-    EXPECT_TRUE(fs::is_symlink(data / place.name));
-    EXPECT_EQ(fs::read_symlink(data / place.name), target);
+    EXPECT_EQ(run.exit_code, place.exit_code) << run.output;
+    EXPECT_TRUE(fs::is_symlink(data / place.file));
+    EXPECT_EQ(fs::read_symlink(data / place.file), target);
     const auto after =
         place.folder ? files_under(target) : std::map<std::string, std::string>{{"", read_bytes(target)}};
     EXPECT_EQ(after, before) << "written through the link";
@@ -305,24 +308,115 @@ TEST_P(LinkWhereAFileShouldBe, TheLinkAndWhatItPointsAtAreLeftAloneAndTheRunSays
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinkWhereAFileShouldBe,
     ::testing::Values(
-        LinkInPlace{"Data.txt", false, "expect-text EraseStatus Data.txt yerinde bir sembolik bağlantı var\n",
-                    "files: Data.txt is a symbolic link; it is left alone"},
-        LinkInPlace{"exports", true,
+        LinkInPlace{"Data.txt", "Data.txt", false, "expect-text EraseStatus Data.txt yerinde bir sembolik bağlantı var\n",
+                    "files: Data.txt is a symbolic link; it is left alone", 1},
+        LinkInPlace{"exports", "exports", true,
                     "click OpenExportPanel\nclick ExportWithNames\n"
                     "expect-text EraseStatus Dışa aktarılamadı: exports yerinde bir sembolik bağlantı var\n",
-                    "files: exports is a symbolic link; it is left alone"},
-        LinkInPlace{"DataCopied.txt", false,
+                    "files: exports is a symbolic link; it is left alone", 1},
+        LinkInPlace{"DataCopied.txt", "DataCopied.txt", false,
                     "click ClickedMain\nuntil-mail 60\n"
                     "expect-text Message DataCopied.txt yerinde bir sembolik bağlantı var\n",
-                    "files: DataCopied.txt is a symbolic link; it is left alone"},
-        LinkInPlace{"opened-links.txt", false, "click Anket\nexpect-text EraseStatus Anket formu açılamadı\n",
-                    "files: opened-links.txt is a symbolic link; it is left alone"},
-        LinkInPlace{"oyunlab.log", false, "", "oyunlab.log is a symbolic link; it is left alone"}),
+                    "files: DataCopied.txt is a symbolic link; it is left alone", 1},
+        // The screen opened, and nothing else: the report's mailing copy cannot follow it.
+        LinkInPlace{"DataCopied.txt opened", "DataCopied.txt", false,
+                    "expect-text EraseStatus DataCopied.txt yerinde bir sembolik bağlantı var\n",
+                    "files: DataCopied.txt is a symbolic link; it is left alone", 1},
+        // Opening a link is no supervisor's job that writes: the screen says it failed.
+        LinkInPlace{"opened-links.txt", "opened-links.txt", false, "click Anket\nexpect-text EraseStatus Anket formu açılamadı\n",
+                    "files: opened-links.txt is a symbolic link; it is left alone", 0},
+        LinkInPlace{"oyunlab.log", "oyunlab.log", false, "", "oyunlab.log is a symbolic link; it is left alone", 1}),
     [](const auto& info) {
         std::string name;
         for (const char* c = info.param.name; *c; ++c)
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
+
+// An exports folder that is a regular file: nothing is exported, the screen says so and
+// the run exits 1, and the file is left as it was.
+TEST_F(DataFolder, AnExportOntoAFileWhereTheFolderShouldBeFailsTheRun) {
+    std::ofstream(data / "exports") << "a supervisor's own file\n";
+
+    const auto run = play(std::string(kToDataScreen) +
+                          "click OpenExportPanel\nclick ExportWithNames\nexpect-text EraseStatus Dışa aktarılamadı\nquit\n");
+
+    EXPECT_EQ(run.output.find("script " + dir.path().string()), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("oyunlab: the export of this run was not done"), std::string::npos) << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_EQ(read_bytes(data / "exports"), "a supervisor's own file\n");
+}
+
+// --- the program's own temporary files, and no one else's -------------------------------------
+
+struct LeftoverCleaner {
+    const char* name;
+    std::vector<std::string> arguments;  // before --data-dir; "" for a game that goes to the data screen
+};
+
+class LeftoverPartials : public DataFolder, public ::testing::WithParamInterface<LeftoverCleaner> {};
+
+TEST_P(LeftoverPartials, OnlyThoseOfTheProgramsOwnWritersAreRemovedAndLogged) {
+    const std::vector<std::string> own = {"Data.txt.partial", "DataCopied.txt.partial",
+                                          "opened-links.txt.partial",
+                                          "exports/oyunlab-kayitlar-20270103-081500.csv.partial",
+                                          "exports/oyunlab-olaylar-20270103-081500.csv.partial",
+                                          "exports/oyunlab-oyunlar-20270103-081500.csv.partial",
+                                          "exports/datapackage.json.partial"};
+    // A supervisor's own files that merely end the same way.
+    const std::vector<std::string> others = {"notes.partial", "exports/notes.partial",
+                                             "exports/oyunlab-kayitlar-taslak.csv.partial"};
+    fs::create_directories(data / "exports");
+    for (const auto& name : own) std::ofstream(data / name) << "P-1234,Ayş";
+    for (const auto& name : others) std::ofstream(data / name) << "a supervisor's own " << name << "\n";
+
+    std::vector<std::string> arguments = GetParam().arguments;
+    std::ofstream(dir.file("keys.json")) << R"({"Session": 2})";
+    for (std::string& argument : arguments)
+        if (argument == "KEYS") argument = dir.file("keys.json").string();
+    const auto run = arguments.empty() ? play(std::string(kToDataScreen) + "quit\n") : [&] {
+        arguments.insert(arguments.end(), {"--data-dir", data.string()});
+        return run_oyunlab(arguments, 180);
+    }();
+
+    const std::string said = run.output + run.errors;
+    for (const auto& name : own) {
+        EXPECT_FALSE(fs::exists(data / name)) << name;
+        EXPECT_NE(said.find("files: removed " + name + ", left by a write that a crash cut off"), std::string::npos)
+            << name << "\n" << said;
+    }
+    for (const auto& name : others) {
+        EXPECT_EQ(read_bytes(data / name), "a supervisor's own " + name + "\n") << name;
+        EXPECT_EQ(said.find("removed " + name), std::string::npos) << said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeftoverPartials,
+    ::testing::Values(LeftoverCleaner{"GameStart", {}},
+                      LeftoverCleaner{"Import", {"prefs", "import", "KEYS"}},
+                      LeftoverCleaner{"Withdraw", {"withdraw", "--participant", "P-0000-0000-0000"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The log is part of what a writing command writes: with a link in its place the command
+// does its job, leaves the link's target alone, says so and exits 1.
+TEST_F(DataFolder, AWritingCommandWhoseLogIsALinkDoesItsJobSaysSoAndExits1) {
+    const fs::path target = outside / "own.log";
+    std::ofstream(target) << "someone's own log\n";
+    fs::remove(data / "oyunlab.log");
+    fs::create_symlink(target, data / "oyunlab.log");
+    std::ofstream(dir.file("more.json")) << R"({"Session": 3, "PlayerName3": "Deniz"})";
+
+    const auto run = run_oyunlab({"prefs", "import", dir.file("more.json").string(), "--data-dir", data});
+
+    EXPECT_EQ(run.exit_code, 1) << run.errors;
+    EXPECT_NE(run.errors.find("prefs import: the log file " + (data / "oyunlab.log").string() +
+                              " could not be written"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(read_bytes(target), "someone's own log\n");
+    const auto dumped = run_oyunlab({"prefs", "dump", "--data-dir", data});
+    EXPECT_NE(dumped.output.find("\"PlayerName3\": \"Deniz\""), std::string::npos) << "the import was done";
+}
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST(Files, TheNextHolderRemovesThePartialFilesACrashLeftAndLogsEachButLeavesALi
     log.set_echo(engine::Log::Echo::Off);
     engine::Files files(f.data, log);
 
-    const auto removed = files.remove_leftover_partials({"exports"});
+    const auto removed = files.remove_leftover_partials({"exports"}, [](const std::string&) { return true; });
 
     EXPECT_EQ(removed.size(), 2u);
     EXPECT_FALSE(fs::exists(f.data / "Data.txt.partial"));

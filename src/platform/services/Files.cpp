@@ -105,7 +105,8 @@ bool Files::make_folder(std::string_view name) {
     return access_.make_folder(*path, problem) || failed(problem);
 }
 
-std::vector<std::string> Files::remove_leftover_partials(const std::vector<std::string>& subfolders) {
+std::vector<std::string> Files::remove_leftover_partials(const std::vector<std::string>& subfolders,
+                                                        const std::function<bool(const std::string&)>& ours) {
     std::vector<std::string> removed;
     std::vector<std::string> folders{""};
     folders.insert(folders.end(), subfolders.begin(), subfolders.end());
@@ -114,6 +115,7 @@ std::vector<std::string> Files::remove_leftover_partials(const std::vector<std::
         for (const std::string& entry : access_.names_in(folder)) {
             if (!entry.ends_with(kPartialSuffix)) continue;
             const std::filesystem::path name = std::filesystem::path(folder) / entry;
+            if (!ours(name.string())) continue;
             FileProblem problem;
             if (!access_.remove(name, problem)) {
                 failed(problem);

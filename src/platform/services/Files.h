@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,8 +47,10 @@ public:
     const FileProblem& last_problem() const { return last_problem_; }
 
     /// Deletes the partial files ("<name>.partial") that a write cut off by a crash left in
-    /// the data folder and in each of `subfolders`, logging each; returns their names.
-    std::vector<std::string> remove_leftover_partials(const std::vector<std::string>& subfolders);
+    /// the data folder and in each of `subfolders`, logging each; returns their names. Only
+    /// those `ours` names (by path inside the folder): another ".partial" is not the program's.
+    std::vector<std::string> remove_leftover_partials(const std::vector<std::string>& subfolders,
+                                                      const std::function<bool(const std::string&)>& ours);
 
 private:
     std::optional<std::filesystem::path> relative(std::string_view name) const;

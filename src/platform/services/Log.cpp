@@ -56,7 +56,10 @@ void Log::write_to_file(std::string_view text) {
     while (!rest.empty()) {
         const ssize_t wrote = ::write(file_.get(), rest.data(), rest.size());
         if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) break;
+        if (wrote <= 0) {
+            file_failed_ = true;
+            break;
+        }
         rest.remove_prefix(static_cast<std::size_t>(wrote));
     }
     file_size_ += whole.size();
@@ -74,6 +77,7 @@ void Log::set_file(const std::filesystem::path& file) {
     file_path_ = file;
     file_.reset(open(file.c_str(), kAppendFlags, 0644));
     if (!file_.valid()) {
+        file_failed_ = true;
         line(open_problem(file));
         return;
     }
@@ -92,6 +96,7 @@ void Log::rotate_file() {
     std::filesystem::path older = file_path_;
     older += ".1";
     if (!is_file_or_missing(older)) {
+        file_failed_ = true;
         report_file_problem(
             "log: " + older.string() + (is_link(older) ? " is a symbolic link" : " is not a file") +
             "; it is left alone, so the log is not rotated and this run logs to its output only");
@@ -102,7 +107,10 @@ void Log::rotate_file() {
     if (failed) std::cerr << "log: cannot rotate " << file_path_.string() << ": " << failed.message() << "\n";
     file_.reset(open(file_path_.c_str(), failed ? kAppendFlags : kAppendFlags | O_TRUNC, 0644));
     file_size_ = 0;
-    if (!file_.valid()) report_file_problem(open_problem(file_path_));
+    if (!file_.valid()) {
+        file_failed_ = true;
+        report_file_problem(open_problem(file_path_));
+    }
 }
 
 bool Log::contains(std::string_view fragment) const {

@@ -35,6 +35,9 @@ public:
     /// The file is never reached through a symbolic link: a link there, or at the rotated
     /// name, is left alone and said so.
     void set_file(const std::filesystem::path& file);
+    /// True once a file was set and a line could not go to it (it could not be opened or
+    /// rotated, a link stands there): the log is part of what a run writes.
+    bool file_failed() const { return file_failed_; }
     /// The file lines go to; empty when none was set.
     const std::filesystem::path& file_path() const { return file_path_; }
     void set_limits(Limits limits) { limits_ = limits; }
@@ -71,6 +74,7 @@ private:
     std::uintmax_t file_size_ = 0;
     Limits limits_;
     Echo echo_ = Echo::StandardOutput;
+    bool file_failed_ = false;
 };
 
 }  // namespace engine
