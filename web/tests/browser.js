@@ -59,8 +59,16 @@ async function serveSite({ dir = siteDir, extra = {}, port = 0 } = {}) {
   };
 }
 
+/** A new folder in the system's temporary folder, removed when this test process ends. */
+function temporaryFolder(prefix) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  // A Chromium profile is some 40 MB: left behind, a few hundred runs fill the disk.
+  process.once("exit", () => fs.rmSync(folder, { recursive: true, force: true }));
+  return folder;
+}
+
 function newProfile() {
-  return fs.mkdtempSync(path.join(os.tmpdir(), "oyunlab-chromium-"));
+  return temporaryFolder("oyunlab-chromium-");
 }
 
 /** Starts headless Chromium on a profile folder (kept across launches for restart tests). */
@@ -385,4 +393,4 @@ async function readDataFolder(browser) {
   })()`);
 }
 
-module.exports = { serveSite, launch, newProfile, readDataFolder, siteDir, root };
+module.exports = { serveSite, launch, newProfile, temporaryFolder, readDataFolder, siteDir, root };

@@ -3,9 +3,8 @@
 
 const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
-const os = require("node:os");
 const path = require("node:path");
-const { root } = require("./browser");
+const { root, temporaryFolder } = require("./browser");
 
 const executable = process.env.OYUNLAB_DESKTOP || path.join(root, "build", "oyunlab");
 
@@ -18,7 +17,7 @@ function run(args) {
 }
 
 function newDataFolder() {
-  return fs.mkdtempSync(path.join(os.tmpdir(), "oyunlab-data-"));
+  return temporaryFolder("oyunlab-data-");
 }
 
 /** The whole store of a data folder, as `oyunlab prefs dump` prints it. */
