@@ -11,6 +11,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libbullet-dev libsqlite3-dev libtomlplusplus-dev libcurl4-openssl-dev
   libtweeny-dev nlohmann-json3-dev fonts-dejavu-core
+  # supervisor codes kept as argon2id hashes
+  libsodium-dev
   # tests and benchmarks (xvfb: a display for the window benchmarks; faketime: clock changes)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb
   python3 python3-aiosmtpd openssl faketime

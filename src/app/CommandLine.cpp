@@ -48,6 +48,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             if (auto v = value("--script")) options.script = *v;
         } else if (argument == "--autoplay") {
             options.autoplay = true;
+        } else if (argument == "--autoplay-code") {
+            if (auto v = value("--autoplay-code")) options.autoplay_code = *v;
         } else if (argument == "--screenshots") {
             if (auto v = value("--screenshots")) options.screenshots = *v;
         } else if (argument == "--scene") {
@@ -101,6 +103,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             options.error = "export needs --format csv or --format json";
         if (options.export_events && options.export_consents)
             options.error = "export takes --events or --consents, not both";
+    } else if (positional[0] == "hash-code" && positional.size() == 1) {
+        options.command = Options::Command::HashCode;
     } else if (positional[0] == "withdraw" && positional.size() == 1) {
         options.command = Options::Command::Withdraw;
         if (options.participant.empty()) options.error = "withdraw needs --participant ID";
@@ -114,6 +118,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             "--format, --out, --events, --consents and --pseudonymous belong to the export command";
     if (options.command != Options::Command::Withdraw && !options.participant.empty())
         options.error = "--participant belongs to the withdraw command";
+    if ((options.command != Options::Command::Game || !options.autoplay) && !options.autoplay_code.empty())
+        options.error = "--autoplay-code belongs to --autoplay";
     if (options.command != Options::Command::PrefsImport && options.import_unknown_keys)
         options.error = "--import-unknown-keys belongs to the prefs import command";
     return options;
@@ -122,6 +128,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
 std::string usage() {
     return "usage: oyunlab [--data-dir DIR] [--headless] [--script FILE] [--autoplay] [--screenshots DIR]\n"
            "               [--trace-writes] [--seconds S] [--size WxH] [--scene NAME]\n"
+           "               [--autoplay-code CODE]               (the code the autoplay types when the\n"
+           "                                                    settings hold only hashes)\n"
            "       oyunlab --version                            print the application's version\n"
            "       oyunlab prefs dump [--data-dir DIR]          print the whole store as JSON\n"
            "       oyunlab prefs import FILE [--import-unknown-keys] [--data-dir DIR]\n"
@@ -134,7 +142,13 @@ std::string usage() {
            "--pseudonymous\n"
            "                                                    leaves out names and free text\n"
            "       oyunlab withdraw --participant ID [--data-dir DIR]\n"
-           "                                                    erase one child's records and events\n";
+           "                                                    erase one child's records and events\n"
+           "       oyunlab hash-code < CODE                     print the salted hash of the supervisor "
+           "code\n"
+           "                                                    read from standard input (asked for unseen "
+           "on a\n"
+           "                                                    terminal), for supervisor_codes in "
+           "oyunlab.toml\n";
 }
 
 }  // namespace app

@@ -21,6 +21,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "reports/ReportMailing.h"
 
 namespace app {
@@ -350,6 +351,21 @@ ScriptRunner::Result ScriptRunner::window(std::string_view what) {
     return {true, engine_.quit_requested(), {}};
 }
 
+ScriptRunner::Result ScriptRunner::expect_text(std::string_view rest) {
+    const auto [name, wanted] = first_word(rest);
+    if (name.empty() || wanted.empty()) return failure("expect-text needs a name and a text");
+    engine::GameObject* object = find_shown(name);
+    if (!object) return failure("expect-text: no shown object named \"" + std::string(name) + "\"");
+    const ui::Text* label = object->get<ui::Text>();
+    for (engine::Transform* child : object->transform().children())
+        if (!label && child->object().name() == "Text") label = child->object().get<ui::Text>();
+    if (!label) return failure("expect-text: \"" + std::string(name) + "\" shows no text");
+    const bool empty_wanted = wanted == "-";
+    if (empty_wanted ? label->text.empty() : label->text.find(wanted) != std::string::npos) return {};
+    return failure("expect-text: \"" + std::string(name) + "\" shows \"" + label->text + "\", not " +
+                   (empty_wanted ? std::string("an empty text") : "\"" + std::string(wanted) + "\""));
+}
+
 ScriptRunner::Result ScriptRunner::run_line(std::string_view line) {
     line = trim(line);
     if (line.empty() || line.front() == '#') return {};
@@ -363,6 +379,7 @@ ScriptRunner::Result ScriptRunner::run_line(std::string_view line) {
     if (step == "tilt") return tilt(rest);
     if (step == "shot") return shot(rest);
     if (step == "window") return window(rest);
+    if (step == "expect-text") return expect_text(rest);
     if (step == "expect-scene") {
         if (engine_.active_scene_name() == rest) return {};
         return failure("expect-scene: the active scene is \"" + engine_.active_scene_name() + "\", not \"" +

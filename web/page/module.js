@@ -66,6 +66,7 @@ Module.arguments = (() => {
   const local = ["127.0.0.1", "localhost", "[::1]"].includes(location.hostname);
   if (local) {
     if (query.has("autoplay")) args.push("--autoplay");
+    if (query.has("autoplay") && query.get("autoplay-code")) args.push("--autoplay-code", query.get("autoplay-code"));
     if (query.has("trace-writes")) args.push("--trace-writes");
     if (query.get("scene")) args.push("--scene", query.get("scene"));
   } else if (query.has("autoplay") || query.has("scene") || query.has("trace-writes")) {
@@ -153,11 +154,13 @@ Module.oyunlabPage = {
   },
 
   // Over the touched field: the browser then brings up the device's own keyboard.
-  showTextEntry(text, x, y) {
+  // hidden: a supervisor code, typed as dots (the browser's password field).
+  showTextEntry(text, x, y, hidden) {
     const canvas = Module.canvas;
     const box = canvas.getBoundingClientRect();
     const scale = box.width / canvas.width;
     const entry = this.entry;
+    entry.type = hidden ? "password" : "text";
     entry.value = text;
     this.entryValue = null;
     entry.style.left = `${Math.max(0, box.left + x * scale - 160)}px`;

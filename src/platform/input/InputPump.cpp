@@ -13,6 +13,7 @@
 #include "platform/services/Log.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserFrame.h"
 #include "platform/web/DeviceMotion.h"
@@ -61,6 +62,7 @@ struct InputPump::Impl {
     std::map<SDL_FingerID, int> fingers;  // SDL finger → engine finger id (1, 2, …)
     bool mouse_down = false;
     bool text_input = false;
+    bool text_hidden = false;  // the focused field shows dots
     engine::Vec2 key_tilt;
     bool key_tilt_active = false;
     engine::Vec2 last_touch;   // where the field that takes text input was touched
@@ -236,9 +238,9 @@ struct InputPump::Impl {
         if (const auto motion = web::device_motion()) engine.input().set_acceleration(*motion);
     }
 
-    void browser_text_input(bool wanted, ui::EventSystem* events) {
+    void browser_text_input(bool wanted, bool hidden, ui::EventSystem* events) {
         if (wanted && events && events->focused())
-            web::show_text_entry(events->focused()->text(), last_touch);
+            web::show_text_entry(events->focused()->text(), last_touch, hidden);
         else
             web::hide_text_entry();
     }
@@ -259,13 +261,17 @@ InputPump::~InputPump() = default;
 void InputPump::poll_input(engine::Engine& engine) {
     ui::EventSystem* events = ui::EventSystem::current();
     const bool wants_text = events && events->wants_text_input();
-    if (wants_text != impl_->text_input) {
+    // A code field types as dots until its "Göster" is pressed; the page's entry follows.
+    const ui::Text* label = wants_text ? events->focused()->text_component : nullptr;
+    const bool hidden = label && label->masked;
+    if (wants_text != impl_->text_input || hidden != impl_->text_hidden) {
 #ifdef __EMSCRIPTEN__
-        impl_->browser_text_input(wants_text, events);
+        impl_->browser_text_input(wants_text, hidden, events);
 #else
-        wants_text ? SDL_StartTextInput() : SDL_StopTextInput();
+        if (wants_text != impl_->text_input) wants_text ? SDL_StartTextInput() : SDL_StopTextInput();
 #endif
         impl_->text_input = wants_text;
+        impl_->text_hidden = hidden;
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) impl_->handle(e, engine);

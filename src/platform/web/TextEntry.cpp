@@ -31,9 +31,10 @@ TextEdit edit_between(std::string_view before, std::string_view after) {
     return {.backspaces = code_points(before.substr(common)), .inserted = std::string(after.substr(common))};
 }
 
-void show_text_entry(std::string_view text, engine::Vec2 at) {
+void show_text_entry(std::string_view text, engine::Vec2 at, bool hidden) {
     g_shown = std::string(text);
-    EM_ASM({ Module.oyunlabPage.showTextEntry(UTF8ToString($0), $1, $2); }, g_shown.c_str(), at.x, at.y);
+    EM_ASM({ Module.oyunlabPage.showTextEntry(UTF8ToString($0), $1, $2, $3); }, g_shown.c_str(), at.x, at.y,
+           hidden);
 }
 
 void hide_text_entry() {

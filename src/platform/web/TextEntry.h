@@ -12,8 +12,8 @@ namespace web {
 /// so the browser build edits the focused input field through an HTML input placed over it.
 
 /// Shows the HTML input at a screen point (canvas pixels) holding the field's text, and
-/// focuses it.
-void show_text_entry(std::string_view text, engine::Vec2 at);
+/// focuses it; `hidden` types it as a password field's dots (a supervisor code).
+void show_text_entry(std::string_view text, engine::Vec2 at, bool hidden);
 void hide_text_entry();
 
 /// What was typed since the last call: code points deleted from the end, then text added.
