@@ -87,6 +87,21 @@ std::vector<std::string> split_list(std::string_view text) {
     return items;
 }
 
+// A comma-separated list of codes: the commas inside a hash's parameters ("m=65536,t=2,p=1")
+// do not split it; a hash is whole once it has its five '$'.
+std::vector<std::string> split_codes(std::string_view text) {
+    std::vector<std::string> codes;
+    for (std::string& piece : split_list(text)) {
+        const bool unfinished_hash = !codes.empty() && code_hash::looks_like_hash(codes.back()) &&
+                                     std::count(codes.back().begin(), codes.back().end(), '$') < 5;
+        if (unfinished_hash)
+            codes.back() += "," + piece;
+        else
+            codes.push_back(std::move(piece));
+    }
+    return codes;
+}
+
 std::optional<int> parse_int(std::string_view text) {
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -260,7 +275,7 @@ Settings Settings::load(const std::filesystem::path& data_folder, Log& log, Code
         settings.invalid_.erase(std::string(known.name));
         if (known.name == kCodes) {
             settings.plain_codes_refused_ = false;
-            auto codes = split_list(value);
+            auto codes = split_codes(value);
             if (settings.accept_codes(codes, {"environment variable " + env_name(known.name)}, rule, log))
                 settings.values_[std::string(known.name)] = std::move(codes);
         } else if (known.kind == Kind::List) {

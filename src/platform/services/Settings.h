@@ -13,7 +13,8 @@ class Log;
 
 /// The supervisor's settings: "oyunlab.toml" in the data folder, each key overridable by
 /// the environment variable OYUNLAB_ + the key in capitals (OYUNLAB_SMTP_PASSWORD; a list
-/// there is comma-separated). No setting has a built-in value.
+/// there is comma-separated; the commas inside a code's hash do not split it). No setting has a
+/// built-in value.
 ///
 /// Keys: supervisor_codes (list of codes, each in plain text or as an argon2id hash made by
 /// `oyunlab hash-code`; a web site takes hashes only, since its files are public), info_page_url, survey_url,
