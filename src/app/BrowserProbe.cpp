@@ -11,6 +11,7 @@
 #include "app/ScriptRunner.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Text.h"
 
 namespace app {
 
@@ -30,6 +31,15 @@ std::string answer_for(std::string_view query) {
                 return text;
             }
         return {};
+    }
+    if (query.size() > 1 && query.front() == '=') {
+        // The text a shown label (or a button's label) holds.
+        engine::GameObject* object = g_runner->find_shown(query.substr(1));
+        if (!object) return {};
+        const ui::Text* label = object->get<ui::Text>();
+        for (engine::Transform* child : object->transform().children())
+            if (!label && child->object().name() == "Text") label = child->object().get<ui::Text>();
+        return label ? label->text : std::string();
     }
     const engine::GameObject* object = g_runner->find_shown(query);
     if (!object) return {};
