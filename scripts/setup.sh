@@ -13,9 +13,10 @@ PACKAGES=(
   libtweeny-dev nlohmann-json3-dev fonts-dejavu-core
   # supervisor codes kept as argon2id hashes
   libsodium-dev
-  # tests and benchmarks (xvfb: a display for the window benchmarks; faketime: clock changes)
+  # tests and benchmarks (xvfb: a display for the window benchmarks; faketime: clock changes;
+  # strace: a kill at a chosen system call of a write)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb
-  python3 python3-aiosmtpd openssl faketime
+  python3 python3-aiosmtpd openssl faketime strace
   # fuzzing (libFuzzer comes with clang's runtime libraries)
   clang libclang-rt-14-dev
 )

@@ -14,6 +14,7 @@
 #include "app/SaveFailureNotice.h"
 #include "platform/services/Alert.h"
 #include "platform/services/DataFolderLock.h"
+#include "platform/services/Files.h"
 #include "platform/services/UrlOpener.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserStorage.h"
@@ -64,6 +65,7 @@ int run_game_in(const std::filesystem::path& folder, const Options& options) {
     // The run's first line, before the store opens, so that it names the version and the
     // folder before any store line.
     runtime.log.line("oyunlab " OYUNLAB_VERSION ": data folder " + runtime.data_folder.string());
+    if (lock.held()) remove_leftover_files(*runtime.files);
     const std::string start = start_scene(options, runtime.log);
     if (start.empty()) return kExitUsage;
     const bool headless = choose_headless(options, runtime.log);

@@ -7,6 +7,7 @@
 #include "app/PrefsCommands.h"
 #include "app/Runtime.h"
 #include "platform/services/DataFolderLock.h"
+#include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 
@@ -71,6 +72,8 @@ int run_writing(const Options& options, const std::filesystem::path& folder, eng
         return kExitFailed;
     }
     log.set_file(folder / "oyunlab.log");
+    engine::Files files(folder, log);
+    remove_leftover_files(files);
     std::string problem;
     auto store = engine::PrefsStore::open_for_writing(prefs_file(folder), log, import, problem);
     if (!store) {

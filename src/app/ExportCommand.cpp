@@ -122,9 +122,11 @@ int withdraw(engine::PrefsStore& store, const std::string& participant, engine::
     if (!withdrawn) return 1;
     // The report file and the other files of the folder must not keep the child either.
     std::string exit_time, day_time;
-    reports::write_report_file(store.get_int(records::key::Session), exit_time, day_time);
-    return files_left_code(
-        research::scrub_child_traces(folder, withdrawn->participant, withdrawn->traces, log), log);
+    const bool report_rewritten =
+        reports::write_report_file(store.get_int(records::key::Session), exit_time, day_time);
+    auto left = research::scrub_child_traces(folder, withdrawn->participant, withdrawn->traces, log);
+    if (!report_rewritten) left.insert(left.begin(), "Data.txt");
+    return files_left_code(left, log);
 }
 
 }  // namespace app

@@ -351,19 +351,15 @@ ScriptRunner::Result ScriptRunner::window(std::string_view what) {
     return {true, engine_.quit_requested(), {}};
 }
 
-ScriptRunner::Result ScriptRunner::expect_text(std::string_view rest) {
-    const auto [name, wanted] = first_word(rest);
-    if (name.empty() || wanted.empty()) return failure("expect-text needs a name and a text");
+ScriptRunner::Result ScriptRunner::expect_text(std::string_view rest) const {
+    const auto [name, fragment] = first_word(rest);
+    if (name.empty() || fragment.empty()) return failure("expect-text needs an object name and a text");
     engine::GameObject* object = find_shown(name);
-    if (!object) return failure("expect-text: no shown object named \"" + std::string(name) + "\"");
-    const ui::Text* label = object->get<ui::Text>();
-    for (engine::Transform* child : object->transform().children())
-        if (!label && child->object().name() == "Text") label = child->object().get<ui::Text>();
-    if (!label) return failure("expect-text: \"" + std::string(name) + "\" shows no text");
-    const bool empty_wanted = wanted == "-";
-    if (empty_wanted ? label->text.empty() : label->text.find(wanted) != std::string::npos) return {};
-    return failure("expect-text: \"" + std::string(name) + "\" shows \"" + label->text + "\", not " +
-                   (empty_wanted ? std::string("an empty text") : "\"" + std::string(wanted) + "\""));
+    const ui::Text* label = object ? object->get_in_children<ui::Text>() : nullptr;
+    if (!label) return failure("expect-text: no shown text named \"" + std::string(name) + "\"");
+    if (label->text.find(fragment) != std::string::npos) return {};
+    return failure("expect-text: \"" + std::string(name) + "\" shows \"" + label->text + "\", without \"" +
+                   std::string(fragment) + "\"");
 }
 
 ScriptRunner::Result ScriptRunner::run_line(std::string_view line) {

@@ -2,12 +2,14 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
 #include "records/Keys.h"
+#include "reports/FileProblemText.h"
 #include "reports/ReportText.h"
 
 namespace reports {
@@ -102,7 +104,9 @@ void Manager::fill_row(int k, int a) {
 }
 
 void Manager::CreateText() {
-    write_report_file(a, exitTime, dayTime);
+    if (write_report_file(a, exitTime, dayTime)) return;
+    set_text(statusText,
+             "Rapor dosyası Data.txt yazılamadı: " + file_problem_text(engine::files().last_problem()) + ".");
 }
 
 void Manager::GoHome() {

@@ -11,6 +11,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
+#include "reports/FileProblemText.h"
 #include "reports/ReportText.h"
 
 namespace reports {
@@ -148,7 +149,8 @@ bool ReportMailing::start_mailing() {
 #endif
     if (!files.copy(kReportFile, kMailingCopy)) {
         fail_before_sending("mail: the report file could not be copied; the report is not mailed",
-                            not_sent("rapor dosyasının kopyası yazılamadı."));
+                            not_sent("rapor dosyasının kopyası yazılamadı: " +
+                                     file_problem_text(files.last_problem()) + "."));
         return false;
     }
 

@@ -127,9 +127,11 @@ void WithdrawConfirmation::WithdrawConfirm() {
         set_text(statusText, "Silme yapılamadı; kayıtlar olduğu gibi duruyor.");
         return;
     }
-    if (manager) write_report_file(manager->a, manager->exitTime, manager->dayTime);
-    const auto left = research::scrub_child_traces(engine::files().data_folder(), counts->participant,
-                                                   counts->traces, engine::log());
+    const bool report_rewritten =
+        !manager || write_report_file(manager->a, manager->exitTime, manager->dayTime);
+    auto left = research::scrub_child_traces(engine::files().data_folder(), counts->participant,
+                                             counts->traces, engine::log());
+    if (!report_rewritten) left.insert(left.begin(), "Data.txt");
     for (std::int32_t session : sessions) show_withdrawn(session);
     set_text(statusText,
              participant + " kimlikli katılımcının " + std::to_string(counts->records) + " kaydı silindi." +

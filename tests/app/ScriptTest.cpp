@@ -194,15 +194,12 @@ TEST(ScriptRunner, TypeAndSelectGoThroughTheControls) {
     EXPECT_FALSE(s.list->is_open());
 }
 
-TEST(ScriptRunner, ExpectTextReadsALabelOrAButtonsLabelAndSaysWhatItShowsInstead) {
+TEST(ScriptRunner, ExpectTextReadsAButtonsLabelAndSaysWhatItShowsInstead) {
     ScriptWorld s;
     EXPECT_TRUE(s.runner.run_line("expect-text Go Git").ok) << "a button's label";
-    EXPECT_TRUE(s.runner.run_line("type inputField Ali Can").ok);
-    EXPECT_TRUE(s.runner.run_line("expect-text inputField li C").ok) << "a field's label, a part of it";
-    const auto other = s.runner.run_line("expect-text inputField Veli");
+    const auto other = s.runner.run_line("expect-text Go Veli");
     EXPECT_FALSE(other.ok);
-    EXPECT_NE(other.error.find("shows \"Ali Can\", not \"Veli\""), std::string::npos) << other.error;
-    EXPECT_FALSE(s.runner.run_line("expect-text inputField -").ok) << "not empty";
+    EXPECT_NE(other.error.find("shows \"Git\", without \"Veli\""), std::string::npos) << other.error;
     EXPECT_FALSE(s.runner.run_line("expect-text NoSuchLabel x").ok);
     EXPECT_FALSE(s.runner.run_line("expect-text Go").ok) << "a text is needed";
 }

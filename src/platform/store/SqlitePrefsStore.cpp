@@ -212,7 +212,14 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::
         db = open_for_reading(file, rc);
     } else {
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-        rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        // Never written through a link: one where the store should be is left alone.
+        rc = sqlite3_open_v2(file.string().c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+        if (rc != SQLITE_OK && db && sqlite3_extended_errcode(db) == SQLITE_CANTOPEN_SYMLINK) {
+            close_untouched(db);
+            return {nullptr, OpenStatus::unavailable,
+                    file.string() + " is a symbolic link; it is left alone and nothing is written through it"};
+        }
     }
     if (rc != SQLITE_OK) {
         Failure failure = failure_from(db, rc);
