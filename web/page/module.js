@@ -161,6 +161,8 @@ Module.oyunlabPage = {
     const scale = box.width / canvas.width;
     const entry = this.entry;
     entry.type = hidden ? "password" : "text";
+    // No offer to save the code as a password of the site.
+    entry.autocomplete = hidden ? "new-password" : "off";
     entry.value = text;
     this.entryValue = null;
     entry.style.left = `${Math.max(0, box.left + x * scale - 160)}px`;
