@@ -62,6 +62,7 @@ test("a hash opens the data screen with its code, typed as dots until Göster", 
     assert.equal(await browser.evaluate("window.oyunlab.scene"), "Entry");
 
     await browser.waitFor(`!document.getElementById("text-entry").hidden`, "the field ready again");
+    await browser.waitFor(`document.getElementById("text-entry").value === ""`, "the page's field emptied too");
     await browser.client.Input.insertText({ text: "kap" });
     await browser.tapControl("ToggleCodeShown");
     await browser.waitFor(`document.getElementById("text-entry").type === "text"`, "the code shown");

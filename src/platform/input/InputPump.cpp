@@ -264,7 +264,12 @@ void InputPump::poll_input(engine::Engine& engine) {
     // A code field types as dots until its "Göster" is pressed; the page's entry follows.
     const ui::Text* label = wants_text ? events->focused()->text_component : nullptr;
     const bool hidden = label && label->masked;
-    if (wants_text != impl_->text_input || hidden != impl_->text_hidden) {
+    bool entry_stale = false;
+#ifdef __EMSCRIPTEN__
+    // The game changed the field itself (a wrong code empties it): the page's input follows.
+    entry_stale = wants_text && impl_->text_input && !web::text_entry_holds(events->focused()->text());
+#endif
+    if (wants_text != impl_->text_input || hidden != impl_->text_hidden || entry_stale) {
 #ifdef __EMSCRIPTEN__
         impl_->browser_text_input(wants_text, hidden, events);
 #else

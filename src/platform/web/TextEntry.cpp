@@ -37,6 +37,10 @@ void show_text_entry(std::string_view text, engine::Vec2 at, bool hidden) {
            hidden);
 }
 
+bool text_entry_holds(std::string_view text) {
+    return g_shown == text;
+}
+
 void hide_text_entry() {
     EM_ASM({ Module.oyunlabPage.hideTextEntry(); });
 }

@@ -15,6 +15,9 @@ namespace web {
 /// focuses it; `hidden` types it as a password field's dots (a supervisor code).
 void show_text_entry(std::string_view text, engine::Vec2 at, bool hidden);
 void hide_text_entry();
+/// Whether the HTML input holds `text` as of the last edit taken (the game may have changed
+/// its field since, as a wrong code empties it).
+bool text_entry_holds(std::string_view text);
 
 /// What was typed since the last call: code points deleted from the end, then text added.
 struct TextEdit {
