@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "entry/CodeAttempts.h"
 #include "entry/CodePanel.h"
 #include "entry/EntryWorld.h"
 #include "platform/audio/Sound.h"
@@ -154,6 +155,45 @@ TEST_P(CodePanelOnScreen, AnEmptyCodeIsNoTryAndSaysNothing) {
     EXPECT_EQ(panel().wrongSound->play_count(), 0);
     EXPECT_FALSE(world.log().contains("a wrong code"));
 }
+
+// The child's menu panel, where "Aç" sends the code as Enter does.
+class ChildsMenuCodePanel : public CodePanelOnScreen {};
+
+TEST_P(ChildsMenuCodePanel, AWrongCodeEndedByATouchOnOpenIsOneTry) {
+    tap("inputSifre");
+    events.type_text("Kaplam");
+    tap("AnketScene");
+    int tries = 0;
+    for (const std::string& line : world.log().lines())
+        tries += line.find("a wrong code") != std::string::npos;
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(panel().wrongSound->play_count(), 1);
+    EXPECT_EQ(world.scene(), "Entry 1");
+}
+
+TEST_P(ChildsMenuCodePanel, APanelOpenedAgainDuringTheWaitCountsItDown) {
+    for (int i = 0; i < entry::CodeAttempts::kFreeTries; ++i) {
+        tap("inputSifre");
+        events.type_text("Yanlis" + std::to_string(i));
+        events.press_key(ui::Key::Enter);
+    }
+    tap("SifrePanelClose");
+    world.run_for(2);
+    tap("AnketPanelOpen");
+    tap("SifrePanelOpen");
+    world.step();
+    EXPECT_EQ(panel().message->text, entry::CodePanel::wait_text(3)) << panel().message->text;
+    world.run_for(3.1);
+    EXPECT_EQ(panel().message->text, entry::CodePanel::kWaitEnded);
+    tap("inputSifre");
+    events.type_text("Kaplan");
+    events.press_key(ui::Key::Enter);
+    EXPECT_TRUE(world.run_until_scene("DataScene", 0.2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, ChildsMenuCodePanel,
+                         ::testing::Values(Panel{"Entry 1", {1280, 800}}, Panel{"Entry 1", {844, 390}}),
+                         [](const auto& info) { return std::to_string(int(info.param.screen.x)); });
 
 INSTANTIATE_TEST_SUITE_P(Panels, CodePanelOnScreen,
                          ::testing::Values(Panel{"Entry", {1280, 800}}, Panel{"Entry 1", {1280, 800}},
