@@ -11,6 +11,9 @@
 #include "reports/FileProblemText.h"
 #include "reports/RecordExport.h"
 #include "research/EventExport.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/FileDownload.h"
+#endif
 
 namespace reports {
 
@@ -75,8 +78,40 @@ void DataExport::export_files(bool pseudonymous) {
     events_file_ = folder / events;
     log.line("export: wrote " + records_file_.string() + " and " + events_file_.string() +
              (pseudonymous ? " without names and notes" : ""));
+#ifdef __EMSCRIPTEN__
+    // A page's folder lives only inside the page: the files go to the browser's downloads.
+    hand_to_browser(records_file_, events_file_, pseudonymous);
+    return;
+#endif
     say("Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") +
         ". Klasör: " + folder.string() + "\nDosyalar: " + records + " ve " + events);
+}
+
+#ifdef __EMSCRIPTEN__
+void DataExport::hand_to_browser(const std::filesystem::path& records, const std::filesystem::path& events,
+                                 bool pseudonymous) {
+    constexpr std::string_view kCsv = "text/csv;charset=utf-8";
+    for (const auto& file : {records, events}) {
+        if (web::offer_download(file, file.filename().string(), kCsv)) continue;
+        engine::log().line("export: " + file.filename().string() + " could not be handed to the browser");
+        say("İndirilemedi: " + file.filename().string() + ". Yeniden deneyin.");
+        return;
+    }
+    engine::log().line("export: both files handed to the browser as downloads");
+    say("İndirildi" + std::string(pseudonymous ? " (adlar olmadan)" : "") + ": " +
+        records.filename().string() + " ve " + events.filename().string() +
+        "\nTarayıcının İndirilenler klasörüne bakın.");
+}
+#endif
+
+std::string_view DataExport::panel_explanation() {
+#ifdef __EMSCRIPTEN__
+    return "Oturum kayıtları ve olaylar CSV dosyası olarak indirilir (tarayıcının İndirilenler klasörüne). "
+           "Adlar olmadan: çocukların adları ve notları dosyaya girmez.";
+#else
+    return "Oturum kayıtları ve olaylar CSV dosyası olarak veri klasöründeki \"exports\" klasörüne "
+           "yazılır. Adlar olmadan: çocukların adları ve notları dosyaya girmez.";
+#endif
 }
 
 void DataExport::say(std::string text) {

@@ -74,7 +74,7 @@ async function launch(profile) {
     "--disable-sync",
     "--use-gl=swiftshader",
     "--enable-unsafe-swiftshader",
-    "--autoplay-policy=no-user-gesture-required",
+    // The browser's own sound rule stays on: sound may start only from a person's gesture.
     "--window-size=1280,800",
     `--user-data-dir=${profile}`,
     "--remote-debugging-port=0",
@@ -163,9 +163,11 @@ class Browser {
       const answer = window.oyunlab.where(${JSON.stringify(name)});
       if (!answer) return null;
       const [x, y] = answer.split(" ").map(Number);
+      // The game lays out in points: the canvas's size in pixels over the screen's density.
       const canvas = document.getElementById("canvas");
       const box = canvas.getBoundingClientRect();
-      return { x: box.left + x * box.width / canvas.width, y: box.top + y * box.height / canvas.height };
+      const points = canvas.width / devicePixelRatio;
+      return { x: box.left + x * box.width / points, y: box.top + y * box.width / points };
     })()`);
   }
 
@@ -182,6 +184,34 @@ class Browser {
     if (!answer) return null;
     const [x, y, z] = answer.split(" ").map(Number);
     return { x, y, z };
+  }
+
+  /** A device's screen: CSS size, density and, when upright, a portrait orientation. */
+  async emulate({ width, height, scale = 1 }) {
+    const upright = height > width;
+    await this.client.Emulation.setDeviceMetricsOverride({
+      width,
+      height,
+      deviceScaleFactor: scale,
+      mobile: scale > 1 || upright,
+      screenWidth: width,
+      screenHeight: height,
+      screenOrientation: upright ? { type: "portraitPrimary", angle: 0 } : { type: "landscapePrimary", angle: 90 },
+    });
+  }
+
+  /** The shown controls of the game ({name, x, y, w, h} in CSS pixels of the page). */
+  async controls() {
+    return this.evaluate(`(() => {
+      const canvas = document.getElementById("canvas");
+      const box = canvas.getBoundingClientRect();
+      const k = box.width / (canvas.width / devicePixelRatio);
+      return window.oyunlab.where("*").split("\\n").filter(Boolean).map((line) => {
+        const parts = line.split(" ");
+        const [x, y, w, h] = parts.slice(-4).map(Number);
+        return { name: parts.slice(0, -4).join(" "), x: box.left + x * k, y: box.top + y * k, w: w * k, h: h * k };
+      });
+    })()`);
   }
 
   async enableTouch() {

@@ -4,16 +4,20 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/Math.h"
+#include "platform/render/DrawList.h"
 
 namespace web {
 
 /// A tablet shows its own keyboard (with every Turkish letter) only for a real text field,
 /// so the browser build edits the focused input field through an HTML input placed over it.
 
-/// Shows the HTML input at a screen point (canvas pixels) holding the field's text, and
-/// focuses it; `hidden` types it as a password field's dots (a supervisor code).
-void show_text_entry(std::string_view text, engine::Vec2 at, bool hidden);
+/// Shows the HTML input exactly over the field's rectangle on screen (layout points, the
+/// page's CSS pixels) holding the field's text, and focuses it; `hidden` types it as a
+/// password field's dots (a supervisor code).
+void show_text_entry(std::string_view text, const render::RectF& field, bool hidden);
+/// Moves the shown input with its field (a resize, a zoom, a turned tablet); nothing is
+/// handed to the page while the rectangle stays the same.
+void place_text_entry(const render::RectF& field);
 void hide_text_entry();
 /// Whether the HTML input holds `text` as of the last edit taken (the game may have changed
 /// its field since, as a wrong code empties it).
