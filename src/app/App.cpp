@@ -16,6 +16,7 @@
 #include "platform/services/DataFolderLock.h"
 #include "platform/services/Files.h"
 #include "platform/services/UrlOpener.h"
+#include "research/ErasureJobs.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserStorage.h"
 #endif
@@ -76,6 +77,13 @@ int run_game_in(const std::filesystem::path& folder, const Options& options) {
     GameScreen screen = open_game_screen(options, headless, runtime.log);
     runtime.finish_start();
     if (options.trace_writes) trace_writes(runtime);
+    if (options.step_erasures) step_erasures(runtime.log);
+    // An erasure a crash (or a reader of the store) left unfinished is finished before
+    // anything is played or shown.
+    if (research::erasure_pending(*runtime.prefs)) {
+        runtime.log.line("oyunlab: an erasure left unfinished by an earlier run is being finished");
+        research::finish_erasures(*runtime.prefs, runtime.data_folder, runtime.log);
+    }
     // Without a window, links the game opens are written to a file in the data folder.
     engine::set_headless_links(options.headless);
     runtime.start_event_log(game_clock_follows_frames(options));

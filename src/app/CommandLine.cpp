@@ -56,6 +56,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             if (auto v = value("--scene")) options.scene = *v;
         } else if (argument == "--trace-writes") {
             options.trace_writes = true;
+        } else if (argument == "--step-erasures") {
+            options.step_erasures = true;
         } else if (argument == "--seconds") {
             if (auto v = value("--seconds")) {
                 if (!parse_seconds(*v, options.seconds))
@@ -120,6 +122,9 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
         options.error = "--participant belongs to the withdraw command";
     if ((options.command != Options::Command::Game || !options.autoplay) && !options.autoplay_code.empty())
         options.error = "--autoplay-code belongs to --autoplay";
+    if (options.step_erasures && options.command != Options::Command::Game &&
+        options.command != Options::Command::Withdraw && options.command != Options::Command::PrefsImport)
+        options.error = "--step-erasures belongs to the game, withdraw and prefs import";
     if (options.command != Options::Command::PrefsImport && options.import_unknown_keys)
         options.error = "--import-unknown-keys belongs to the prefs import command";
     return options;
@@ -127,7 +132,7 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
 
 std::string usage() {
     return "usage: oyunlab [--data-dir DIR] [--headless] [--script FILE] [--autoplay] [--screenshots DIR]\n"
-           "               [--trace-writes] [--seconds S] [--size WxH] [--scene NAME]\n"
+           "               [--trace-writes] [--step-erasures] [--seconds S] [--size WxH] [--scene NAME]\n"
            "               [--autoplay-code CODE]               (the code the autoplay types when the\n"
            "                                                    settings hold only hashes)\n"
            "       oyunlab --version                            print the application's version\n"
@@ -141,7 +146,7 @@ std::string usage() {
            "                                                    consent given) as CSV or JSON; "
            "--pseudonymous\n"
            "                                                    leaves out names and free text\n"
-           "       oyunlab withdraw --participant ID [--data-dir DIR]\n"
+           "       oyunlab withdraw --participant ID [--step-erasures] [--data-dir DIR]\n"
            "                                                    erase one child's records and events\n"
            "       oyunlab hash-code < CODE                     print the salted hash of the supervisor "
            "code\n"

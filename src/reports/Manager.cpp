@@ -11,6 +11,7 @@
 #include "records/Keys.h"
 #include "reports/FileProblemText.h"
 #include "reports/ReportText.h"
+#include "research/ErasureJobs.h"
 
 namespace reports {
 
@@ -53,6 +54,18 @@ void Manager::awake() {
 void Manager::start() {
     for (int i = 1; i <= a; ++i) FillBoxes(i);
     CreateText();
+    show_unfinished_erasure();
+}
+
+// An erasure that a crash or a blocked file left unfinished is tried again, and the
+// supervisor is told while it stays so: the list alone would look erased.
+void Manager::show_unfinished_erasure() {
+    if (!research::erasure_pending(engine::prefs())) return;
+    const auto progress =
+        research::finish_erasures(engine::prefs(), engine::files().data_folder(), engine::log());
+    if (progress.finished) return;
+    engine::log().line("data screen: an erasure is not finished; the screen says so");
+    set_text(statusText, research::erasure_pending_notice(progress));
 }
 
 bool Manager::has_row(int k) const {

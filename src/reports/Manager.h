@@ -73,6 +73,7 @@ private:
     void fill_row(int k, int a);
     /// Rewrites "/Data.txt" from records 1..a.
     void CreateText();
+    void show_unfinished_erasure();
     bool has_row(int k) const;
 
     std::optional<EraseOutcome> last_erase_;

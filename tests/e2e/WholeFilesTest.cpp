@@ -251,10 +251,13 @@ TEST_F(DataFolder, AWithdrawalThatFindsALinkForTheReportSaysSoAndExitsWithAFailu
     const auto withdrawn = run_oyunlab({"withdraw", "--participant", id, "--data-dir", data.string()});
 
     EXPECT_EQ(withdrawn.exit_code, 1) << withdrawn.errors;
-    EXPECT_NE(withdrawn.errors.find("files: Data.txt is a symbolic link; it is left alone"),
+    EXPECT_NE(withdrawn.errors.find("Data.txt was not cleaned: it is a symbolic link; it was left alone"),
               std::string::npos)
         << withdrawn.errors;
-    EXPECT_NE(withdrawn.errors.find("these still hold the child: Data.txt"), std::string::npos)
+    EXPECT_NE(
+        withdrawn.errors.find("the withdrawal is not finished; these files still hold the child or were "
+                              "left alone: Data.txt"),
+        std::string::npos)
         << withdrawn.errors;
     EXPECT_EQ(read_bytes(outside / "Data.txt"), "a researcher's own notes\n");
     EXPECT_TRUE(fs::is_symlink(data / "Data.txt"));

@@ -35,6 +35,8 @@ public:
     /// The file is never reached through a symbolic link: a link there, or at the rotated
     /// name, is left alone and said so.
     void set_file(const std::filesystem::path& file);
+    /// The file lines go to; empty when none was set.
+    const std::filesystem::path& file_path() const { return file_path_; }
     void set_limits(Limits limits) { limits_ = limits; }
 
     /// Where lines are echoed: standard output (the default), standard error (commands

@@ -13,6 +13,7 @@ namespace engine {
 
 class Log;
 class ResearchTables;
+struct ErasureJob;
 
 /// The persistent preferences store: a map from text keys to 32-bit integers or texts,
 /// kept in one SQLite file (WAL, synchronous=FULL). Every set, delete and delete_all is
@@ -58,6 +59,9 @@ public:
     /// them stays in it (free pages, write-ahead log). A failure of either step is logged
     /// and counted in failed_writes().
     virtual void delete_all() = 0;
+    /// delete_all, recording in the same transaction the erase-all `job` (see
+    /// ResearchTables::erasure_jobs), which supersedes every erasure still open.
+    virtual void delete_all_as_job(const ErasureJob& job) = 0;
 
     /// Every key with its value, for dumps and reports.
     virtual Snapshot snapshot() const = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/services/Log.h"
+#include "platform/store/ErasureJobTable.h"
 #include "platform/store/SqliteResearchTables.h"
 #include "platform/store/StoreSchema.h"
 
@@ -381,9 +382,17 @@ void SqlitePrefsStore::delete_key(std::string_view key) {
 }
 
 void SqlitePrefsStore::delete_all() {
+    delete_everything(nullptr);
+}
+
+void SqlitePrefsStore::delete_all_as_job(const ErasureJob& job) {
+    delete_everything(&job);
+}
+
+void SqlitePrefsStore::delete_everything(const ErasureJob* job) {
     if (db_) {
         if (refuses_writes()) return;
-        if (!empty_every_table()) {
+        if (!empty_every_table(job)) {
             report_failure("could not delete all keys");
             return;
         }
@@ -419,10 +428,14 @@ bool SqlitePrefsStore::wipe_erased_rows() {
     return !busy;
 }
 
-bool SqlitePrefsStore::empty_every_table() {
+bool SqlitePrefsStore::empty_every_table(const ErasureJob* job) {
     bool saved = execute("BEGIN IMMEDIATE");
     for (const char* table : store_schema::tables())
         saved = saved && execute(("DELETE FROM " + std::string(table)).c_str());
+    if (saved && job && !(erasure_job_table::drop_all(db_) && erasure_job_table::insert(db_, *job))) {
+        last_error_ = sqlite3_errmsg(db_);
+        saved = false;
+    }
     saved = saved && execute("COMMIT");
     if (!saved) {
         const std::string message = last_error_;

@@ -54,6 +54,7 @@ public:
     bool has_key(std::string_view key) const override;
     void delete_key(std::string_view key) override;
     void delete_all() override;
+    void delete_all_as_job(const ErasureJob& job) override;
     Snapshot snapshot() const override;
     bool import(const Snapshot& values) override;
     void set_write_observer(std::function<void(std::string_view key)> observer) override;
@@ -75,7 +76,8 @@ private:
     bool write_value(std::string_view key, const Value& value);
     bool step_and_reset(sqlite3_stmt* statement);
     bool execute(const char* sql);
-    bool empty_every_table();
+    void delete_everything(const ErasureJob* job);
+    bool empty_every_table(const ErasureJob* job);
     bool wipe_erased_rows();
     void forget_keys(const std::vector<std::string>& keys);
     bool refuses_writes();

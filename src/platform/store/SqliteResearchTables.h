@@ -41,7 +41,12 @@ public:
     std::optional<ConsentRow> claim_consent(const std::string& participant) override;
     std::vector<ConsentRow> consents() const override;
     std::optional<ErasedCounts> erase_participant(const std::string& participant,
-                                                  const std::vector<std::string>& keys) override;
+                                                  const std::vector<std::string>& keys,
+                                                  const ErasureJob* job) override;
+    std::vector<ErasureJob> erasure_jobs() const override;
+    bool add_erasure_texts(std::int64_t job, const std::vector<std::string>& texts) override;
+    bool erasure_file_done(std::int64_t job, const std::string& file) override;
+    std::optional<std::string> finish_erasure(std::int64_t job) override;
     int erasures() const override { return erasures_; }
 
     /// Told by the store after delete_all emptied every table.
