@@ -76,6 +76,11 @@ int run_game_in(const std::filesystem::path& folder, const Options& options) {
     runtime.open_store_in_background();
     GameScreen screen = open_game_screen(options, headless, runtime.log);
     runtime.finish_start();
+#ifdef __EMSCRIPTEN__
+    // The store's file is a copy in the page's memory: it is kept only while the browser's
+    // storage takes the saves.
+    runtime.prefs->set_keeper([] { return web::data_folder_keeping().keeping == web::Keeping::kept; });
+#endif
     if (options.trace_writes) trace_writes(runtime);
     if (options.step_erasures) step_erasures(runtime.log);
     // An erasure a crash (or a reader of the store) left unfinished is finished before

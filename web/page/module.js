@@ -1,7 +1,7 @@
 // Runs inside the game's module before main(): the page's side of the browser build.
 // window.oyunlab shows the game's state to the page (and to tests): the scene on screen,
 // frames stepped, the time of the first drawn frame, per-scene work of the drawn frames and
-// the storage saves.
+// the storage saves (storage.js).
 
 var oyunlab = (window.oyunlab = window.oyunlab || {});
 oyunlab.scene = null;
@@ -77,64 +77,6 @@ Module.arguments = (() => {
   return args;
 })();
 
-// The data folder in IndexedDB. A save is one FS.syncfs(false); only when its callback
-// has fired is what it carried durable, so `saved` counts finished saves and `pending`
-// says whether a change still waits for one.
-Module.oyunlabStorage = {
-  folder: null,
-  running: false,
-  again: false,
-  state: (oyunlab.storage = { mounted: false, saves: 0, pending: false, error: null }),
-  mount(folder) {
-    return new Promise((resolve) => {
-      try {
-        FS.mount(IDBFS, {}, folder);
-      } catch (error) {
-        this.fail("could not mount the storage: " + error);
-        resolve(0);
-        return;
-      }
-      this.folder = folder;
-      FS.syncfs(true, (error) => {
-        if (error) {
-          this.fail("could not load the stored data: " + error);
-          resolve(0);
-          return;
-        }
-        this.state.mounted = true;
-        if (Module.oyunlabSiteSettings !== null && Module.oyunlabSiteSettings !== undefined)
-          FS.writeFile(folder + "/oyunlab.toml", Module.oyunlabSiteSettings);
-        resolve(1);
-      });
-    });
-  },
-  save() {
-    if (!this.folder) return;
-    this.state.pending = true;
-    if (this.running) {
-      this.again = true;
-      return;
-    }
-    this.running = true;
-    FS.syncfs(false, (error) => {
-      this.running = false;
-      if (error) this.fail("could not save the data: " + error);
-      else this.state.saves += 1;
-      if (this.again) {
-        this.again = false;
-        this.save();
-      } else {
-        this.state.pending = false;
-      }
-    });
-  },
-  fail(message) {
-    this.state.error = message;
-    console.error("storage: " + message);
-    Module.oyunlabPage.notice("Veriler bu tarayıcıda saklanamıyor: " + message);
-  },
-};
-
 Module.oyunlabPage = {
   motion: null,
   background: null, // true/false when the page went to the background or came back
@@ -144,6 +86,7 @@ Module.oyunlabPage = {
 
   frameDone(scene, workMs, drawn) {
     oyunlab.frames += 1;
+    if (scene !== oyunlab.scene) Module.oyunlabStorage.sceneShown(scene);
     oyunlab.scene = scene;
     if (!drawn) return;
     if (!oyunlab.firstFrame) oyunlab.firstFrame = { scene, ms: performance.now() };

@@ -79,11 +79,21 @@ public:
     /// True when what the game is given is not being kept: a write (of keys or research
     /// rows) failed, or the store has no file and works in memory only.
     virtual bool saving_failed() const = 0;
+    /// Where the file is only a copy in memory that something else keeps (the browser's
+    /// storage), that keeper's answer to "is the copy being kept?"; while it answers no,
+    /// saving_failed() is true. It may answer yes again: the keeper then wrote everything.
+    void set_keeper(std::function<bool()> kept) { kept_ = std::move(kept); }
 
     /// The event log, record stamps and consents kept in the same file; null when the
     /// store has no file (it works in memory) and so nothing of research can be kept.
     /// delete_all empties them too.
     virtual ResearchTables* research_tables() const { return nullptr; }
+
+protected:
+    bool kept_elsewhere() const { return !kept_ || kept_(); }
+
+private:
+    std::function<bool()> kept_;
 };
 
 }  // namespace engine

@@ -239,7 +239,10 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::
         SqlitePrefsStore* keys = store.get();
         store->research_ = SqliteResearchTables::open(
             db, log, [keys](const std::vector<std::string>& gone) { keys->forget_keys(gone); }, problem);
-        if (!store->research_) status = OpenStatus::unavailable;
+        if (!store->research_)
+            status = OpenStatus::unavailable;
+        else
+            store->research_->set_write_gate([keys] { return keys->kept_elsewhere(); });
     }
     if (status != OpenStatus::ok) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -259,6 +262,9 @@ SqlitePrefsStore::~SqlitePrefsStore() {
     if (refused_writes_ > 0)
         log_.line("store: " + std::to_string(refused_writes_) +
                   " later writes of this run were not saved, after the first failed one");
+    if (refused_unkept_writes_ > 0)
+        log_.line("store: " + std::to_string(refused_unkept_writes_) +
+                  " writes of this run were refused while the file's copy was not being kept");
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_one_);
     research_.reset();
@@ -333,12 +339,19 @@ void SqlitePrefsStore::store_value(std::string_view key, Value value) {
 }
 
 bool SqlitePrefsStore::saving_failed() const {
-    return !db_ || access_ == Access::read_only || stopped_ || (research_ && research_->write_failures() > 0);
+    return !db_ || access_ == Access::read_only || stopped_ ||
+           (research_ && research_->write_failures() > 0) || !kept_elsewhere();
 }
 
 // After one failed write nothing more is tried, so that memory and the file stay alike
 // and no later key lands in a record whose opening was lost.
 bool SqlitePrefsStore::refuses_writes() {
+    // A copy that is not being kept takes nothing: what it took could be lost, or land in
+    // a record that was never opened once saving comes back.
+    if (!kept_elsewhere()) {
+        ++refused_unkept_writes_;
+        return true;
+    }
     if (access_ == Access::read_write && !stopped_) return false;
     if (access_ == Access::read_only && !stopped_) {
         last_error_ = "the store was opened for reading only";

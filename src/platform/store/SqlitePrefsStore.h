@@ -94,8 +94,9 @@ private:
     std::function<void(std::string_view)> observer_;
     Access access_;
     int failed_writes_ = 0;
-    int refused_writes_ = 0;  // writes not tried because an earlier one failed
-    bool stopped_ = false;    // a write failed: nothing more is tried this run
+    int refused_writes_ = 0;         // writes not tried because an earlier one failed
+    int refused_unkept_writes_ = 0;  // writes refused while the keeper did not keep the file
+    bool stopped_ = false;           // a write failed: nothing more is tried this run
 };
 
 }  // namespace engine

@@ -95,6 +95,7 @@ bool SqliteResearchTables::execute(const char* sql) {
 }
 
 bool SqliteResearchTables::in_transaction(const std::function<bool()>& work, const std::string& what) {
+    if (write_gate_ && !write_gate_()) return false;
     if (execute("BEGIN IMMEDIATE") && work() && execute("COMMIT")) return true;
     const std::string message = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) execute("ROLLBACK");

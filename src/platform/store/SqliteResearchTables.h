@@ -53,6 +53,9 @@ public:
     void note_everything_erased() { ++erasures_; }
     /// Transactions that could not be committed since opening.
     int write_failures() const { return write_failures_; }
+    /// While the gate answers no, every write is refused (and not counted as a failure):
+    /// the file is a copy that is not being kept, and what it would take could be lost.
+    void set_write_gate(std::function<bool()> open) { write_gate_ = std::move(open); }
 
 private:
     SqliteResearchTables(sqlite3* db, Log& log, ForgetKeys forget_keys);
@@ -77,6 +80,7 @@ private:
     int erasures_ = 0;
     int write_failures_ = 0;
     std::int64_t waiting_consent_ = 0;  ///< id of the consent the next registration claims; 0: none
+    std::function<bool()> write_gate_;
 };
 
 }  // namespace engine
