@@ -15,6 +15,7 @@
 #include "research/EventExport.h"
 #include "research/EventLog.h"
 #include "research/PlayClock.h"
+#include "research/PlayExport.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ public:
             row.time_ms = (i % 500) * 731;
             row.item = "panel " + std::to_string(i % 10);
             if (i % 3 == 0) row.x = 640.5, row.y = 200;
+            row.wall_time = "2027-01-03T09:14:05.250+03:00";
         }
         store_->research_tables()->append_events(rows);
         for (int s = 1; s <= 20; ++s)
@@ -133,6 +135,13 @@ void BM_Export100kEventsJson(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(research::events_json(file.tables()));
 }
 BENCHMARK(BM_Export100kEventsJson)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Export100kEventsAsPlays(benchmark::State& state) {
+    ExportFile file;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(research::export_plays(&file.tables(), research::ExportFormat::csv));
+}
+BENCHMARK(BM_Export100kEventsAsPlays)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -10,13 +10,15 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libbullet-dev libsqlite3-dev libtomlplusplus-dev libcurl4-openssl-dev
-  libtweeny-dev nlohmann-json3-dev fonts-dejavu-core
+  libtweeny-dev nlohmann-json3-dev fonts-dejavu-core libxlsxwriter-dev
   # supervisor codes kept as argon2id hashes
   libsodium-dev
   # tests and benchmarks (xvfb: a display for the window benchmarks; faketime: clock changes;
   # strace: a kill at a chosen system call of a write)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb
   python3 python3-aiosmtpd openssl faketime strace
+  # the researchers' readers the export tests load every export with
+  python3-pandas python3-openpyxl r-base-core r-cran-readr r-cran-jsonlite
   # fuzzing (libFuzzer comes with clang's runtime libraries)
   clang libclang-rt-14-dev
 )

@@ -74,6 +74,10 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             options.export_events = true;
         } else if (argument == "--consents") {
             options.export_consents = true;
+        } else if (argument == "--plays") {
+            options.export_plays = true;
+        } else if (argument == "--codebook") {
+            options.export_codebook = true;
         } else if (argument == "--pseudonymous") {
             options.pseudonymous = true;
         } else if (argument == "--import-unknown-keys") {
@@ -101,10 +105,12 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
         options.import_file = positional[2];
     } else if (positional[0] == "export" && positional.size() == 1) {
         options.command = Options::Command::Export;
-        if (options.export_format != "csv" && options.export_format != "json")
-            options.error = "export needs --format csv or --format json";
-        if (options.export_events && options.export_consents)
-            options.error = "export takes --events or --consents, not both";
+        if (options.export_format != "csv" && options.export_format != "json" &&
+            options.export_format != "xlsx")
+            options.error = "export needs --format csv, json or xlsx";
+        if (options.export_events + options.export_consents + options.export_plays + options.export_codebook >
+            1)
+            options.error = "export takes one of --events, --plays, --consents and --codebook";
     } else if (positional[0] == "hash-code" && positional.size() == 1) {
         options.command = Options::Command::HashCode;
     } else if (positional[0] == "withdraw" && positional.size() == 1) {
@@ -114,10 +120,12 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
         options.error = "unknown command: " + positional[0];
     }
     const bool export_flags = !options.export_format.empty() || options.export_out || options.export_events ||
-                              options.export_consents || options.pseudonymous;
+                              options.export_consents || options.export_plays || options.export_codebook ||
+                              options.pseudonymous;
     if (options.command != Options::Command::Export && export_flags)
         options.error =
-            "--format, --out, --events, --consents and --pseudonymous belong to the export command";
+            "--format, --out, --events, --plays, --consents, --codebook and --pseudonymous belong to "
+            "the export command";
     if (options.command != Options::Command::Withdraw && !options.participant.empty())
         options.error = "--participant belongs to the withdraw command";
     if ((options.command != Options::Command::Game || !options.autoplay) && !options.autoplay_code.empty())
@@ -139,13 +147,17 @@ std::string usage() {
            "       oyunlab prefs dump [--data-dir DIR]          print the whole store as JSON\n"
            "       oyunlab prefs import FILE [--import-unknown-keys] [--data-dir DIR]\n"
            "                                                    load keys from a JSON file\n"
-           "       oyunlab export --format csv|json [--events|--consents] [--pseudonymous] [--out FILE]\n"
-           "                      [--data-dir DIR]              every session record (or, with --events, "
+           "       oyunlab export --format csv|json|xlsx [--events|--plays|--consents|--codebook]\n"
+           "                      [--pseudonymous]\n"
+           "                      [--out FILE] [--data-dir DIR] every session record (or, with --events, "
            "every\n"
-           "                                                    event of the plays; with --consents, every\n"
-           "                                                    consent given) as CSV or JSON; "
-           "--pseudonymous\n"
-           "                                                    leaves out names and free text\n"
+           "                                                    event of the plays; --plays, every play;\n"
+           "                                                    --consents, every consent given; "
+           "--codebook,\n"
+           "                                                    what every column of these holds) as CSV or\n"
+           "                                                    JSON; xlsx: all of them, a sheet each, into\n"
+           "                                                    --out; --pseudonymous leaves out names and\n"
+           "                                                    free text\n"
            "       oyunlab withdraw --participant ID [--step-erasures] [--data-dir DIR]\n"
            "                                                    erase one child's records and events\n"
            "       oyunlab hash-code < CODE                     print the salted hash of the supervisor "

@@ -31,6 +31,8 @@ struct Options {
     std::optional<std::filesystem::path> export_out;  ///< export --out FILE (else standard output)
     bool export_events = false;                       ///< export --events: the event log, not the records
     bool export_consents = false;                     ///< export --consents: the consents given
+    bool export_plays = false;                        ///< export --plays: one row per play
+    bool export_codebook = false;                     ///< export --codebook: what every column holds
     bool pseudonymous = false;                        ///< export --pseudonymous: no names, no free text
     std::string participant;                          ///< withdraw --participant ID
 

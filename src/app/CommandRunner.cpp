@@ -33,8 +33,22 @@ const char* command_name(Options::Command command) {
     }
 }
 
+ExportRequest export_request(const Options& options, const std::filesystem::path& folder) {
+    return {.format = options.export_format,
+            .out = options.export_out,
+            .events = options.export_events,
+            .consents = options.export_consents,
+            .plays = options.export_plays,
+            .codebook = options.export_codebook,
+            .pseudonymous = options.pseudonymous,
+            .data_folder = folder};
+}
+
 int run_reading(const Options& options, const std::filesystem::path& folder, engine::Log& log) {
     const std::string name = command_name(options.command);
+    // The codebook describes the exports; it reads no store.
+    if (options.command == Options::Command::Export && options.export_codebook)
+        return export_codebook(export_request(options, folder), log);
     std::string problem;
     const auto store = engine::PrefsStore::open_read_only(prefs_file(folder), log, problem);
     if (!store) {
@@ -42,14 +56,7 @@ int run_reading(const Options& options, const std::filesystem::path& folder, eng
         return kExitFailed;
     }
     if (options.command == Options::Command::PrefsDump) return dump_prefs(*store, log);
-    return export_records(*store,
-                          {.format = options.export_format,
-                           .out = options.export_out,
-                           .events = options.export_events,
-                           .consents = options.export_consents,
-                           .pseudonymous = options.pseudonymous,
-                           .data_folder = folder},
-                          log);
+    return export_records(*store, export_request(options, folder), log);
 }
 
 int run_writing(const Options& options, const std::filesystem::path& folder, engine::Log& log) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <system_error>
 
 #include "platform/engine/Engine.h"
@@ -12,8 +13,11 @@
 #include "platform/store/PrefsStore.h"
 #include "records/Keys.h"
 #include "reports/RecordExport.h"
+#include "research/Codebook.h"
 #include "research/ConsentExport.h"
 #include "research/EventExport.h"
+#include "research/PlayExport.h"
+#include "research/XlsxExport.h"
 
 namespace app {
 
@@ -38,35 +42,28 @@ bool is_protected(const std::filesystem::path& out, const std::filesystem::path&
 }
 
 std::string export_content(const engine::PrefsStore& store, const ExportRequest& request) {
-    const bool csv = request.format == "csv";
-    if (request.events) {
-        // Events carry no names or free text, so the pseudonymous export is the same.
-        const engine::ResearchTables* tables = store.research_tables();
-        if (!tables) return csv ? research::events_csv_header() : "[]\n";
-        return csv ? research::events_csv(*tables) : research::events_json(*tables);
-    }
-    if (request.consents) {
-        // Consents hold times, versions and participant IDs only.
-        const engine::ResearchTables* tables = store.research_tables();
-        return csv ? research::consents_csv(tables) : research::consents_json(tables);
-    }
-    const reports::ExportOptions options{.pseudonymous = request.pseudonymous};
-    return csv ? reports::export_csv(store, options) : reports::export_json(store, options);
+    const auto format = request.format == "csv" ? research::ExportFormat::csv : research::ExportFormat::json;
+    // Events carry no names or free text, and consents only times, versions and
+    // participant IDs, so their pseudonymous export is the same.
+    if (request.events) return research::export_events(store.research_tables(), format);
+    if (request.consents) return research::export_consents(store.research_tables(), format);
+    if (request.plays) return research::export_plays(store.research_tables(), format);
+    return reports::export_records(store, format, {.pseudonymous = request.pseudonymous});
 }
 
-}  // namespace
+bool format_known(const ExportRequest& request, engine::Log& log) {
+    if (request.format == "csv" || request.format == "json") return true;
+    if (request.format == "xlsx") {
+        if (request.out) return true;
+        log.line(
+            "export: --format xlsx writes a workbook file; give it --out FILE.xlsx; nothing was exported");
+        return false;
+    }
+    log.line("export: unknown format \"" + request.format + "\"; use --format csv, json or xlsx");
+    return false;
+}
 
-int export_records(const engine::PrefsStore& store, const ExportRequest& request, engine::Log& log) {
-    if (request.format != "csv" && request.format != "json") {
-        log.line("export: unknown format \"" + request.format + "\"; use --format csv or --format json");
-        return 2;
-    }
-    if (request.out && is_protected(*request.out, request.data_folder)) {
-        log.line("export: " + request.out->string() +
-                 " is one of the data folder's own files; choose another --out; nothing was exported");
-        return 2;
-    }
-    const std::string content = export_content(store, request);
+int deliver(const std::string& content, const ExportRequest& request, engine::Log& log) {
     if (!request.out) {
         std::cout << content << std::flush;
         if (std::cout) return 0;
@@ -80,6 +77,60 @@ int export_records(const engine::PrefsStore& store, const ExportRequest& request
         return 1;
     }
     return 0;
+}
+
+bool out_allowed(const ExportRequest& request, engine::Log& log) {
+    if (!request.out || !is_protected(*request.out, request.data_folder)) return true;
+    log.line("export: " + request.out->string() +
+             " is one of the data folder's own files; choose another --out; nothing was exported");
+    return false;
+}
+
+/// Every table as one sheet of a workbook, written beside --out and then put in its place
+/// whole, as the other formats are.
+int export_workbook(const engine::PrefsStore* store, const ExportRequest& request, engine::Log& log) {
+    const auto json = research::ExportFormat::json;
+    std::vector<research::XlsxSheet> sheets;
+    if (store) {
+        const engine::ResearchTables* tables = store->research_tables();
+        sheets = {{&research::records_table(),
+                   reports::export_records(*store, json, {.pseudonymous = request.pseudonymous})},
+                  {&research::events_table(), research::export_events(tables, json)},
+                  {&research::plays_table(), research::export_plays(tables, json)},
+                  {&research::consents_table(), research::export_consents(tables, json)}};
+    }
+    sheets.push_back({&research::codebook_table(), research::export_codebook(json)});
+    const std::filesystem::path draft = request.out->string() + ".xlsx-draft";
+    std::string error;
+    const bool drafted = research::write_xlsx(draft, sheets, error);
+    std::string content;
+    if (drafted) {
+        std::ifstream in(draft, std::ios::binary);
+        content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::error_code ignored;
+    std::filesystem::remove(draft, ignored);
+    if (!drafted) {
+        log.line("export: could not write the workbook " + request.out->string() + ": " + error +
+                 "; nothing was exported");
+        return 1;
+    }
+    return deliver(content, request, log);
+}
+
+}  // namespace
+
+int export_records(const engine::PrefsStore& store, const ExportRequest& request, engine::Log& log) {
+    if (!format_known(request, log) || !out_allowed(request, log)) return 2;
+    if (request.format == "xlsx") return export_workbook(&store, request, log);
+    return deliver(export_content(store, request), request, log);
+}
+
+int export_codebook(const ExportRequest& request, engine::Log& log) {
+    if (!format_known(request, log) || !out_allowed(request, log)) return 2;
+    if (request.format == "xlsx") return export_workbook(nullptr, request, log);
+    const auto format = request.format == "csv" ? research::ExportFormat::csv : research::ExportFormat::json;
+    return deliver(research::export_codebook(format), request, log);
 }
 
 }  // namespace app

@@ -17,15 +17,21 @@ struct ExportRequest {
     std::optional<std::filesystem::path> out;  ///< else standard output
     bool events = false;                       ///< the event log instead of the records
     bool consents = false;                     ///< the consents given instead of the records
+    bool plays = false;                        ///< one row per play instead of the records
+    bool codebook = false;                     ///< what every column of every export holds
     bool pseudonymous = false;                 ///< without "PlayerName" and "PlayerInfo"
     std::filesystem::path data_folder;         ///< whose files --out may not replace
 };
 
-/// `oyunlab export --format csv|json [--events|--consents] [--pseudonymous] [--out FILE]`:
-/// every session record, event or consent, to FILE or to standard output. A file is written
+/// `oyunlab export --format csv|json [--events|--plays|--consents|--codebook] [--pseudonymous]
+/// [--out FILE]`: every session record, event, play or consent, or the codebook, to FILE or
+/// to standard output. A file is written
 /// whole or not at all, and synced (written beside it, synced, renamed, folder synced). FILE
 /// may not be one of the data folder's own files (the store and its journal, the lock, the
 /// log, the report, the settings). Returns the exit code.
 int export_records(const engine::PrefsStore& store, const ExportRequest& request, engine::Log& log);
+
+/// `oyunlab export --codebook`: what every column of every export holds; needs no store.
+int export_codebook(const ExportRequest& request, engine::Log& log);
 
 }  // namespace app

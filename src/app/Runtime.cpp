@@ -77,7 +77,7 @@ void Runtime::start_event_log(bool simulated_frames) {
         simulated_frames ? static_cast<research::PlayClock&>(frame_clock) : steady_clock;
     events = std::make_unique<research::EventLog>([this] { return prefs->research_tables(); },
                                                   [this] { return prefs->get_int(records::key::Session); },
-                                                  clock, log);
+                                                  clock, log, [this] { return engine->clock().now().when; });
     event_hooks =
         std::make_unique<research::EventLogHooks>(*events, simulated_frames ? &frame_clock : nullptr);
     engine->add_subsystem(event_hooks.get());

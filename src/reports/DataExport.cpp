@@ -10,7 +10,9 @@
 #include "platform/ui/Text.h"
 #include "reports/FileProblemText.h"
 #include "reports/RecordExport.h"
+#include "research/DataPackage.h"
 #include "research/EventExport.h"
+#include "research/PlayExport.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/FileDownload.h"
 #endif
@@ -19,9 +21,31 @@ namespace reports {
 
 namespace {
 
-std::string events_content(const engine::PrefsStore& store) {
+struct ExportedFile {
+    std::string name;
+    std::string content;
+};
+
+/// The export's files: records, events and plays, then the data package describing them.
+std::vector<ExportedFile> export_contents(const std::string& when, bool pseudonymous) {
+    const engine::PrefsStore& store = engine::prefs();
     const engine::ResearchTables* tables = store.research_tables();
-    return tables ? research::events_csv(*tables) : research::events_csv_header();
+    const ExportOptions options{.pseudonymous = pseudonymous};
+    const auto csv = research::ExportFormat::csv;
+    std::vector<ExportedFile> files = {
+        {"oyunlab-kayitlar" + std::string(pseudonymous ? "-adsiz" : "") + "-" + when + ".csv",
+         export_records(store, csv, options)},
+        {"oyunlab-olaylar-" + when + ".csv", research::export_events(tables, csv)},
+        {"oyunlab-oyunlar-" + when + ".csv", research::export_plays(tables, csv)}};
+    const std::vector<research::PackageFile> described = {
+        {&research::records_table(), record_columns(options), files[0].name},
+        {&research::events_table(), research::TableWriter::all_columns(research::events_table()),
+         files[1].name},
+        {&research::plays_table(), research::TableWriter::all_columns(research::plays_table()),
+         files[2].name}};
+    files.push_back(
+        {std::string(DataExport::kPackageFile), research::data_package("oyunlab-" + when, described)});
+    return files;
 }
 
 }  // namespace
@@ -58,59 +82,63 @@ void DataExport::export_files(bool pseudonymous) {
         return;
     }
     const std::string when = engine::local_file_stamp(engine::clock().now().when);
-    const std::string kind = pseudonymous ? "-adsiz" : "";
-    const std::string records = "oyunlab-kayitlar" + kind + "-" + when + ".csv";
-    const std::string events = "oyunlab-olaylar-" + when + ".csv";
-    const engine::PrefsStore& store = engine::prefs();
+    const std::vector<ExportedFile> contents = export_contents(when, pseudonymous);
     const auto in_folder = [](const std::string& name) { return std::string(kFolder) + "/" + name; };
     // Each file whole or not at all: a crash leaves a partial file that the next start removes.
-    const bool records_written =
-        files.write_text(in_folder(records), export_csv(store, {.pseudonymous = pseudonymous}));
-    if (!records_written || !files.write_text(in_folder(events), events_content(store))) {
+    std::vector<std::filesystem::path> written;
+    for (const ExportedFile& file : contents) {
+        if (files.write_text(in_folder(file.name), file.content)) {
+            written.push_back(folder / file.name);
+            continue;
+        }
         const std::string why = file_problem_text(files.last_problem());
-        // Half an export is none: the records file goes again when the events could not follow.
-        if (records_written) files.remove(in_folder(records));
+        // Half an export is none: the files written go again when the others could not follow.
+        for (const auto& done : written) files.remove(in_folder(done.filename().string()));
         log.line("export: nothing was exported to " + folder.string());
         say("Dışa aktarılamadı: " + why + ".");
         return;
     }
-    records_file_ = folder / records;
-    events_file_ = folder / events;
-    log.line("export: wrote " + records_file_.string() + " and " + events_file_.string() +
+    records_file_ = written[0];
+    events_file_ = written[1];
+    plays_file_ = written[2];
+    log.line("export: wrote " + records_file_.string() + ", " + events_file_.string() + ", " +
+             plays_file_.string() + " and " + std::string(kPackageFile) +
              (pseudonymous ? " without names and notes" : ""));
 #ifdef __EMSCRIPTEN__
     // A page's folder lives only inside the page: the files go to the browser's downloads.
-    hand_to_browser(records_file_, events_file_, pseudonymous);
+    hand_to_browser(written, pseudonymous);
     return;
 #endif
     say("Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") +
-        ". Klasör: " + folder.string() + "\nDosyalar: " + records + " ve " + events);
+        ". Klasör: " + folder.string() + "\n3 CSV dosyası (" + when + ") ve " + std::string(kPackageFile));
 }
 
 #ifdef __EMSCRIPTEN__
-void DataExport::hand_to_browser(const std::filesystem::path& records, const std::filesystem::path& events,
-                                 bool pseudonymous) {
+void DataExport::hand_to_browser(const std::vector<std::filesystem::path>& written, bool pseudonymous) {
     constexpr std::string_view kCsv = "text/csv;charset=utf-8";
-    for (const auto& file : {records, events}) {
-        if (web::offer_download(file, file.filename().string(), kCsv)) continue;
+    constexpr std::string_view kJson = "application/json";
+    for (const auto& file : written) {
+        const bool package = file.filename() == kPackageFile;
+        if (web::offer_download(file, file.filename().string(), package ? kJson : kCsv)) continue;
         engine::log().line("export: " + file.filename().string() + " could not be handed to the browser");
         say("İndirilemedi: " + file.filename().string() + ". Yeniden deneyin.");
         return;
     }
-    engine::log().line("export: both files handed to the browser as downloads");
+    engine::log().line("export: every file handed to the browser as downloads");
     say("İndirildi" + std::string(pseudonymous ? " (adlar olmadan)" : "") + ": " +
-        records.filename().string() + " ve " + events.filename().string() +
+        written[0].filename().string() + ", olaylar, oyunlar ve " + std::string(kPackageFile) +
         "\nTarayıcının İndirilenler klasörüne bakın.");
 }
 #endif
 
 std::string_view DataExport::panel_explanation() {
 #ifdef __EMSCRIPTEN__
-    return "Oturum kayıtları ve olaylar CSV dosyası olarak indirilir (tarayıcının İndirilenler klasörüne). "
+    return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak indirilir (tarayıcının İndirilenler "
+           "klasörüne). "
            "Adlar olmadan: çocukların adları ve notları dosyaya girmez.";
 #else
-    return "Oturum kayıtları ve olaylar CSV dosyası olarak veri klasöründeki \"exports\" klasörüne "
-           "yazılır. Adlar olmadan: çocukların adları ve notları dosyaya girmez.";
+    return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak veri klasöründeki \"exports\" "
+           "klasörüne yazılır. Adlar olmadan: çocukların adları ve notları dosyaya girmez.";
 #endif
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/Component.h"
 
@@ -16,10 +17,12 @@ class Text;
 namespace reports {
 
 /// The data screen's export: the same CSV files as `oyunlab export --format csv` (the
-/// session records, and the event log) written into the "exports" folder of the data
-/// folder, with or without the children's names and notes, as the supervisor chooses on
-/// its panel. The screen then says where the files are, or that nothing was written. In a
-/// browser the files are then downloaded: a page's folder exists only inside the page.
+/// session records, the event log and the plays) written into the "exports" folder of the
+/// data folder, with or without the children's names and notes, as the supervisor chooses
+/// on its panel, and beside them datapackage.json, the Frictionless Data package that
+/// describes the newest export's files. The screen then says where the files are, or that
+/// nothing was written. In a browser the files are then downloaded: a page's folder exists
+/// only inside the page.
 class DataExport : public engine::Component {
 public:
     engine::GameObject* exportPanel = nullptr;  ///< hidden until the export button is pressed
@@ -27,6 +30,8 @@ public:
 
     /// The folder the files go to, under the data folder.
     static constexpr std::string_view kFolder = "exports";
+    /// The data package describing the newest export, beside its files.
+    static constexpr std::string_view kPackageFile = "datapackage.json";
 
     /// What the choice panel says happens to the files.
     static std::string_view panel_explanation();
@@ -41,6 +46,7 @@ public:
     /// The files written last (empty before the first export).
     const std::filesystem::path& records_file() const { return records_file_; }
     const std::filesystem::path& events_file() const { return events_file_; }
+    const std::filesystem::path& plays_file() const { return plays_file_; }
 
     const engine::Operations& operations() const override;
 
@@ -51,11 +57,10 @@ private:
     void export_files(bool pseudonymous);
     void say(std::string text);
 #ifdef __EMSCRIPTEN__
-    void hand_to_browser(const std::filesystem::path& records, const std::filesystem::path& events,
-                         bool pseudonymous);
+    void hand_to_browser(const std::vector<std::filesystem::path>& written, bool pseudonymous);
 #endif
 
-    std::filesystem::path records_file_, events_file_;
+    std::filesystem::path records_file_, events_file_, plays_file_;
 };
 
 }  // namespace reports

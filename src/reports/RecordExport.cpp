@@ -1,150 +1,185 @@
 #include "reports/RecordExport.h"
 
-#include <nlohmann/json.hpp>
-
+#include <charconv>
 #include <map>
+#include <optional>
+#include <set>
 
 #include "platform/store/PrefsStore.h"
 #include "platform/store/ResearchTables.h"
+#include "records/KeyTypes.h"
 #include "records/Keys.h"
-#include "research/CsvField.h"
 
 namespace reports {
 
 namespace {
 
-constexpr std::string_view kExitTime = records::key::ExitTime;
+using research::ExportColumn;
+using research::TableWriter;
 
-int record_count(const engine::PrefsStore& prefs) {
-    return prefs.get_int(records::key::Session);
-}
-
-bool left_out(const ExportColumn& column, ExportOptions options) {
-    return options.pseudonymous &&
-           (column.prefix == records::key::PlayerName || column.prefix == records::key::PlayerInfo);
-}
+constexpr std::string_view kNotGiven = "-";
 
 using Stamps = std::map<std::int32_t, engine::RecordStamp>;
 
-Stamps stamps_of(const engine::PrefsStore& prefs) {
+/// The wall-clock times of a record's first and last event.
+struct RecordSpan {
+    std::string first, last;
+};
+using Spans = std::map<std::int32_t, RecordSpan>;
+
+Stamps stamps_of(const engine::ResearchTables* tables) {
     Stamps found;
-    if (const engine::ResearchTables* tables = prefs.research_tables())
+    if (tables)
         for (auto& stamp : tables->stamps()) found.emplace(stamp.session, std::move(stamp));
     return found;
 }
 
-// The stamp's texts in the order of stamp_columns(); empty texts for a record without one.
-std::vector<std::string> stamp_fields(const Stamps& stamps, int session) {
-    const auto place = stamps.find(session);
-    if (place == stamps.end()) return std::vector<std::string>(stamp_columns().size());
-    const engine::RecordStamp& stamp = place->second;
-    return {stamp.participant, stamp.consent_time, stamp.consent_version, stamp.app_version,
-            stamp.consent_participant};
+Spans spans_of(const engine::ResearchTables* tables) {
+    Spans spans;
+    if (!tables) return spans;
+    tables->for_each_event([&](const engine::EventRow& row) {
+        if (row.wall_time.empty()) return;
+        RecordSpan& span = spans[row.session];
+        if (span.first.empty()) span.first = row.wall_time;
+        span.last = row.wall_time;
+    });
+    return spans;
+}
+
+bool left_out(const ExportColumn& column, ExportOptions options) {
+    return options.pseudonymous &&
+           (column.key == records::key::PlayerName || column.key == records::key::PlayerInfo);
+}
+
+std::optional<std::int64_t> integer_in(std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+void integer_or_missing(TableWriter& writer, std::string_view text) {
+    if (const auto value = integer_in(text))
+        writer.integer(*value);
+    else
+        writer.missing();
+}
+
+/// Writes one record's rows, column by column.
+class RecordRow {
+public:
+    RecordRow(const engine::PrefsStore& prefs, int session, const engine::RecordStamp* stamp,
+              const RecordSpan* span)
+        : prefs_(prefs), session_(session), stamp_(stamp), span_(span) {
+        // Each key is looked up once: which games the record holds, and whether it holds any.
+        for (const ExportColumn& column : research::records_table().columns) {
+            if (column.key.empty() || !prefs_.has_key(key(column.key))) continue;
+            held_ = true;
+            if (!column.game.empty()) played_.insert(column.game);
+        }
+    }
+
+    void write(TableWriter& writer, const ExportColumn& column) const {
+        if (column.key.empty())
+            write_research(writer, column.name);
+        else
+            write_key(writer, column);
+    }
+
+    /// Whether the store still holds anything of the record.
+    bool held() const { return held_ || stamp_; }
+
+private:
+    std::string key(std::string_view prefix) const { return records::session_key(prefix, session_); }
+
+    void write_key(TableWriter& writer, const ExportColumn& column) const {
+        const std::string name = key(column.key);
+        const bool integer = records::key_type(name) == records::KeyType::integer;
+        if (integer) {
+            const bool measured = column.game.empty() ? prefs_.has_key(name) : played_.contains(column.game);
+            if (measured)
+                writer.integer(prefs_.get_int(name));
+            else
+                writer.missing();
+            return;
+        }
+        const std::string text = prefs_.get_string(name);
+        if (column.key == records::key::PlayerSex || column.key == records::key::PlayerAge) {
+            const std::string given = text == kNotGiven ? std::string() : text;
+            if (column.type == research::ColumnType::integer)
+                integer_or_missing(writer, given);
+            else
+                writer.text_or_missing(given);
+            return;
+        }
+        writer.text_or_missing(text);
+    }
+
+    void write_research(TableWriter& writer, std::string_view name) const {
+        if (name == "session") return writer.integer(session_);
+        if (name == "started_at") return writer.text_or_missing(span_ ? span_->first : std::string());
+        if (name == "ended_at") return writer.text_or_missing(span_ ? span_->last : std::string());
+        if (!stamp_) return writer.missing();
+        if (name == "participant") return writer.text_or_missing(stamp_->participant);
+        if (name == "consent_time") return writer.text_or_missing(stamp_->consent_time);
+        if (name == "consent_version") return integer_or_missing(writer, stamp_->consent_version);
+        if (name == "app_version") return writer.text_or_missing(stamp_->app_version);
+        if (name == "consent_participant") return writer.text_or_missing(stamp_->consent_participant);
+        writer.missing();
+    }
+
+    const engine::PrefsStore& prefs_;
+    int session_;
+    const engine::RecordStamp* stamp_;
+    const RecordSpan* span_;
+    bool held_ = false;
+    std::set<std::string_view> played_;
+};
+
+template <typename Map>
+const typename Map::mapped_type* find_in(const Map& map, std::int32_t session) {
+    const auto place = map.find(session);
+    return place == map.end() ? nullptr : &place->second;
 }
 
 }  // namespace
 
-const std::vector<ExportColumn>& export_columns() {
-    static const std::vector<ExportColumn> columns = {
-        {"SessionNumber", true},
-        {"GuideCount", true},
-        {"PlayerName", false},
-        {"PlayerInfo", false},
-        {"PlayerSex", false},
-        {"PlayerAge", false},
-        {"True", true},
-        {"Wrong", true},
-        {"Time", true},
-        {"TouchNumber", true},
-        {"CardsFinished", false},
-        {"CardsNotFinished", false},
-        {"ShapesTrue", true},
-        {"ShapesWrong", true},
-        {"ShapesTime", true},
-        {"ShapesFinished", false},
-        {"ShapesNotFinished", false},
-        {"360True", true},
-        {"360Wrong", true},
-        {"360Time", true},
-        {"TouchNumber360", true},
-        {"360Finished", false},
-        {"360NotFinished", false},
-        {"EmotionsTrue", true},
-        {"EmotionsWrong", true},
-        {"EmotionsTime", true},
-        {"EmotionsTouchNumber", true},
-        {"EmotionsFinished", false},
-        {"EmotionsNotFinished", false},
-        {kExitTime, true},
-        {records::key::DayTime, false},
-    };
+const std::vector<RecordKey>& export_columns() {
+    static const std::vector<RecordKey> keys = [] {
+        std::vector<RecordKey> found;
+        for (const ExportColumn& column : research::records_table().columns)
+            if (!column.key.empty())
+                found.push_back({column.key, records::key_type(records::session_key(column.key, 1)) ==
+                                                 records::KeyType::integer});
+        return found;
+    }();
+    return keys;
+}
+
+std::vector<const ExportColumn*> record_columns(ExportOptions options) {
+    std::vector<const ExportColumn*> columns;
+    for (const ExportColumn& column : research::records_table().columns)
+        if (!left_out(column, options)) columns.push_back(&column);
     return columns;
 }
 
-const std::vector<std::string_view>& stamp_columns() {
-    static const std::vector<std::string_view> columns = {"participant", "consent_time", "consent_version",
-                                                          "app_version", "consent_participant"};
-    return columns;
-}
-
-std::string export_csv(const engine::PrefsStore& prefs, ExportOptions options) {
-    std::string out = "session";
-    for (const auto& column : export_columns()) {
-        if (left_out(column, options)) continue;
-        out += ',';
-        research::append_csv_field(out, column.prefix);
-    }
-    for (std::string_view name : stamp_columns()) {
-        out += ',';
-        out += name;
-    }
-    out += "\r\n";
-    const Stamps stamps = stamps_of(prefs);
-    const int count = record_count(prefs);
+std::string export_records(const engine::PrefsStore& prefs, research::ExportFormat format,
+                           ExportOptions options, research::ExportInfo info) {
+    const research::ExportTable& table = research::records_table();
+    const std::vector<const ExportColumn*> columns = record_columns(options);
+    TableWriter writer(format, table, columns, std::move(info));
+    const engine::ResearchTables* tables = prefs.research_tables();
+    const Stamps stamps = stamps_of(tables);
+    const Spans spans = spans_of(tables);
+    const int count = prefs.get_int(records::key::Session);
     for (int n = 1; n <= count; ++n) {
-        out += std::to_string(n);
-        for (const auto& column : export_columns()) {
-            if (left_out(column, options)) continue;
-            out += ',';
-            const std::string key = records::session_key(column.prefix, n);
-            if (!column.integer)
-                research::append_csv_field(out, prefs.get_string(key));
-            else if (column.prefix != kExitTime || prefs.has_key(key))
-                out += std::to_string(prefs.get_int(key));
-        }
-        for (const std::string& field : stamp_fields(stamps, n)) {
-            out += ',';
-            research::append_csv_field(out, field);
-        }
-        out += "\r\n";
+        const RecordRow row(prefs, n, find_in(stamps, n), find_in(spans, n));
+        // A withdrawn record lost every key and its stamp: it is no row.
+        if (!row.held()) continue;
+        for (const ExportColumn* column : columns) row.write(writer, *column);
+        writer.end_row();
     }
-    return out;
-}
-
-std::string export_json(const engine::PrefsStore& prefs, ExportOptions options) {
-    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    const Stamps stamps = stamps_of(prefs);
-    const int count = record_count(prefs);
-    for (int n = 1; n <= count; ++n) {
-        nlohmann::ordered_json row;
-        row["session"] = n;
-        for (const auto& column : export_columns()) {
-            if (left_out(column, options)) continue;
-            const std::string key = records::session_key(column.prefix, n);
-            auto& field = row[std::string(column.prefix)];
-            if (!column.integer)
-                field = prefs.get_string(key);
-            else if (column.prefix != kExitTime || prefs.has_key(key))
-                field = prefs.get_int(key);
-            else
-                field = nullptr;
-        }
-        const auto fields = stamp_fields(stamps, n);
-        for (std::size_t i = 0; i < fields.size(); ++i) row[std::string(stamp_columns()[i])] = fields[i];
-        rows.push_back(std::move(row));
-    }
-    // Texts that are not UTF-8 become U+FFFD rather than failing the whole export.
-    return rows.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    return writer.finish();
 }
 
 }  // namespace reports

@@ -4,40 +4,49 @@
 #include <string_view>
 #include <vector>
 
+#include "research/TableWriter.h"
+
 namespace engine {
 class PrefsStore;
 }
 
 namespace reports {
 
-/// One column of the export: the session key prefix it reads and whether it is an integer.
-struct ExportColumn {
+/// One session key prefix of a record and whether the store holds an integer under it.
+struct RecordKey {
     std::string_view prefix;
     bool integer;
 };
 
-/// The session key columns after "session": registration, the four games' measures and
-/// marks, and the quit stamp, in this order. Every session key prefix is among them.
-const std::vector<ExportColumn>& export_columns();
-
-/// The columns of the record's stamp that follow them: "participant", "consent_time",
-/// "consent_version", "app_version", "consent_participant" (the child the consent was
-/// given for; empty for a consent given once for the device). Texts; empty for a record
-/// opened without a stamp.
-const std::vector<std::string_view>& stamp_columns();
+/// Every session key prefix of a record, in the order of the records export's columns
+/// (research::records_table(), whose columns name the key each reads).
+const std::vector<RecordKey>& export_columns();
 
 struct ExportOptions {
-    /// Leaves out the columns that can identify a child: "PlayerName" and "PlayerInfo".
+    /// Leaves out the columns that can identify a child: player_name and player_info.
     bool pseudonymous = false;
 };
 
-/// Every record 1..Session as CSV (UTF-8, no BOM): a header row, then one row per record;
-/// fields with a comma, quote or line break are quoted with doubled quotes, and rows end
-/// in CRLF (RFC 4180). Absent integers read 0; an absent ExitTime is an empty field.
-std::string export_csv(const engine::PrefsStore& prefs, ExportOptions options = {});
+/// The records export's columns with these options (the pseudonymous one lacks two).
+std::vector<const research::ExportColumn*> record_columns(ExportOptions options);
 
-/// The same records as one JSON array of objects, keys in column order, integers as
-/// numbers, an absent ExitTime as null.
-std::string export_json(const engine::PrefsStore& prefs, ExportOptions options = {});
+/// Every record 1..Session still held, one row each, in the columns of
+/// research::records_table() (see research::TableWriter for the formats):
+/// - a withdrawn record (its keys and stamp erased) is no row;
+/// - a game's counts, seconds and touches are missing when the record holds none of the
+///   game's keys (not played), else an absent count reads 0; a mark, an ExitTime or a
+///   DayTime not written is missing;
+/// - player_sex and player_age are missing for "-" (not given), the age an integer;
+/// - started_at and ended_at are the wall_time of the record's first and last event.
+std::string export_records(const engine::PrefsStore& prefs, research::ExportFormat format,
+                           ExportOptions options = {},
+                           research::ExportInfo info = research::this_export_info());
+
+inline std::string export_csv(const engine::PrefsStore& prefs, ExportOptions options = {}) {
+    return export_records(prefs, research::ExportFormat::csv, options);
+}
+inline std::string export_json(const engine::PrefsStore& prefs, ExportOptions options = {}) {
+    return export_records(prefs, research::ExportFormat::json, options);
+}
 
 }  // namespace reports

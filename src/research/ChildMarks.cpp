@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/services/UrlOpener.h"
+#include "research/CsvField.h"
 #include "research/ParticipantId.h"
 
 namespace research {
@@ -66,8 +67,11 @@ bool ChildMarks::is_mark(std::string_view value) const {
 }
 
 bool ChildMarks::in_csv_fields(const std::vector<std::string>& fields) const {
-    return std::any_of(fields.begin(), fields.end(),
-                       [&](const std::string& field) { return is_mark(field) || is_mark(trimmed(field)); });
+    return std::any_of(fields.begin(), fields.end(), [&](const std::string& field) {
+        // An export writes a formula-like text with a ' in front ("'=Su"): that is the text too.
+        const std::string_view text = unguarded_csv_text(field);
+        return is_mark(field) || is_mark(trimmed(field)) || is_mark(text);
+    });
 }
 
 bool ChildMarks::in_csv_text(std::string_view text) const {

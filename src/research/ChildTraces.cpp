@@ -101,17 +101,21 @@ bool json_names_child(const nlohmann::ordered_json& value, const ChildMarks& mar
     return false;
 }
 
-/// A JSON export (an array of rows, as `oyunlab export --format json` writes it) loses
-/// the rows one of whose values, whole, is the child's; the rest is written as the export
-/// writes it, so the other rows keep their bytes. Nothing when the text is not such an array.
+/// A JSON export (an object whose "rows" are its rows, as `oyunlab export --format json`
+/// writes it, or an older export's bare array of rows) loses the rows one of whose values,
+/// whole, is the child's; the rest is written again, so the other rows keep their values.
+/// Nothing when the text is neither.
 std::optional<std::string> json_rows_without(const std::string& content, const ChildMarks& marks) {
-    auto rows = nlohmann::ordered_json::parse(content, nullptr, false);
-    if (rows.is_discarded() || !rows.is_array()) return std::nullopt;
+    auto document = nlohmann::ordered_json::parse(content, nullptr, false);
+    const bool wrapped = document.is_object() && document.contains("rows") && document["rows"].is_array();
+    if (document.is_discarded() || (!document.is_array() && !wrapped)) return std::nullopt;
+    auto& rows = wrapped ? document["rows"] : document;
     nlohmann::ordered_json kept = nlohmann::ordered_json::array();
     for (auto& row : rows)
         if (!json_names_child(row, marks)) kept.push_back(std::move(row));
     if (kept.size() == rows.size()) return content;
-    return kept.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    rows = std::move(kept);
+    return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 std::string records_without(const std::string& content, const ChildMarks& marks) {

@@ -1,63 +1,42 @@
 #include "research/ConsentExport.h"
 
-#include <nlohmann/json.hpp>
+#include <charconv>
 
 #include "platform/store/ResearchTables.h"
-#include "research/CsvField.h"
 
 namespace research {
 
 namespace {
 
-std::vector<engine::ConsentRow> consents_of(const engine::ResearchTables* tables) {
-    return tables ? tables->consents() : std::vector<engine::ConsentRow>{};
-}
-
-std::string status_of(const engine::ConsentRow& consent) {
+std::string_view status_of(const engine::ConsentRow& consent) {
     if (!consent.for_child) return "device";
     return consent.participant.empty() ? "unclaimed" : "child";
 }
 
+void version(TableWriter& writer, std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+        writer.missing();
+    else
+        writer.integer(value);
+}
+
 }  // namespace
 
-const std::vector<std::string_view>& consent_columns() {
-    static const std::vector<std::string_view> columns = {"consent", "accepted_at", "text_version",
-                                                          "participant", "status"};
-    return columns;
-}
-
-std::string consents_csv(const engine::ResearchTables* tables) {
-    std::string out;
-    for (std::size_t i = 0; i < consent_columns().size(); ++i) {
-        if (i) out += ',';
-        out += consent_columns()[i];
+std::string export_consents(const engine::ResearchTables* tables, ExportFormat format, ExportInfo info) {
+    const ExportTable& table = consents_table();
+    TableWriter writer(format, table, TableWriter::all_columns(table), std::move(info));
+    if (!tables) return writer.finish();
+    for (const engine::ConsentRow& consent : tables->consents()) {
+        writer.integer(consent.id);
+        writer.text_or_missing(consent.accepted_at);
+        version(writer, consent.text_version);
+        writer.text_or_missing(consent.participant);
+        writer.text(status_of(consent));
+        writer.end_row();
     }
-    out += "\r\n";
-    for (const engine::ConsentRow& consent : consents_of(tables)) {
-        out += std::to_string(consent.id);
-        const std::string status = status_of(consent);
-        for (const std::string* field :
-             {&consent.accepted_at, &consent.text_version, &consent.participant, &status}) {
-            out += ',';
-            append_csv_field(out, *field);
-        }
-        out += "\r\n";
-    }
-    return out;
-}
-
-std::string consents_json(const engine::ResearchTables* tables) {
-    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    for (const engine::ConsentRow& consent : consents_of(tables)) {
-        nlohmann::ordered_json row;
-        row["consent"] = consent.id;
-        row["accepted_at"] = consent.accepted_at;
-        row["text_version"] = consent.text_version;
-        row["participant"] = consent.participant;
-        row["status"] = status_of(consent);
-        rows.push_back(std::move(row));
-    }
-    return rows.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    return writer.finish();
 }
 
 }  // namespace research

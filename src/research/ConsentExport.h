@@ -1,8 +1,8 @@
 #pragma once
 
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include "research/TableWriter.h"
 
 namespace engine {
 class ResearchTables;
@@ -10,20 +10,21 @@ class ResearchTables;
 
 namespace research {
 
-/// The columns of the consent export, in order: consent (its number, 1, 2, … in the order
-/// given; the numbers of erased consents are not reused), accepted_at, text_version,
-/// participant (the child it was given for, as the session export's participant and
-/// consent_participant name it; empty for a consent given once for the device) and
-/// status: "device" (given once for the device), "child" (given for the child named) or
-/// "unclaimed" (given for a child whose registration never followed in that run; no
-/// child holds it, and none ever will).
-const std::vector<std::string_view>& consent_columns();
+/// Every consent in the order given, in the columns of consents_table(): its number (1, 2,
+/// … in the order given; the numbers of erased consents are not reused), accepted_at,
+/// text_version, participant (the child it was given for, as the records export's
+/// participant and consent_participant name it; missing for a consent given once for the
+/// device) and status: "device" (given once for the device), "child" (given for the child
+/// named) or "unclaimed" (given for a child whose registration never followed in that run;
+/// no child holds it, and none ever will). Without tables, no row.
+std::string export_consents(const engine::ResearchTables* tables, ExportFormat format,
+                            ExportInfo info = this_export_info());
 
-/// Every consent in the order given, as CSV (UTF-8, header row, CRLF, RFC 4180 quoting),
-/// the consent number unquoted. Without tables, the header row alone.
-std::string consents_csv(const engine::ResearchTables* tables);
-
-/// The same as one JSON array of objects, the consent number as a number.
-std::string consents_json(const engine::ResearchTables* tables);
+inline std::string consents_csv(const engine::ResearchTables* tables) {
+    return export_consents(tables, ExportFormat::csv);
+}
+inline std::string consents_json(const engine::ResearchTables* tables) {
+    return export_consents(tables, ExportFormat::json);
+}
 
 }  // namespace research

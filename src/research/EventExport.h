@@ -1,8 +1,8 @@
 #pragma once
 
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include "research/TableWriter.h"
 
 namespace engine {
 class ResearchTables;
@@ -10,19 +10,18 @@ class ResearchTables;
 
 namespace research {
 
-/// The columns of the event export, in order: event, participant, session, play, game,
-/// kind, time_ms, item, x, y (see the README, "Research data").
-const std::vector<std::string_view>& event_columns();
+/// Every event in the order written, in the columns of events_table() (see TableWriter for
+/// the formats): each event's stored number, the participant of its record, x and y only
+/// for a touch, wall_time missing for an event written before events carried it. Without
+/// tables, no row.
+std::string export_events(const engine::ResearchTables* tables, ExportFormat format,
+                          ExportInfo info = this_export_info());
 
-/// The header row of the CSV alone (an export without any event).
-std::string events_csv_header();
-
-/// Every event in the order written, as CSV (UTF-8, header row, CRLF, RFC 4180 quoting);
-/// numbers unquoted, an absent x or y (not a touch) an empty field.
-std::string events_csv(const engine::ResearchTables& tables);
-
-/// The same as one JSON array of objects with the columns as keys, numbers as numbers,
-/// an absent x or y as null.
-std::string events_json(const engine::ResearchTables& tables);
+inline std::string events_csv(const engine::ResearchTables& tables) {
+    return export_events(&tables, ExportFormat::csv);
+}
+inline std::string events_json(const engine::ResearchTables& tables) {
+    return export_events(&tables, ExportFormat::json);
+}
 
 }  // namespace research

@@ -5,6 +5,7 @@
 
 #include "platform/services/Log.h"
 #include "research/EventKind.h"
+#include "research/LocalTime.h"
 #include "research/PlayClock.h"
 
 namespace research {
@@ -17,8 +18,14 @@ constexpr std::size_t kMostQueued = 100'000;
 
 }  // namespace
 
-EventLog::EventLog(TablesSource tables, SessionSource session, PlayClock& clock, engine::Log& log)
-    : tables_(std::move(tables)), session_(std::move(session)), clock_(clock), log_(log) {
+EventLog::EventLog(TablesSource tables, SessionSource session, PlayClock& clock, engine::Log& log,
+                   WallClock wall_clock)
+    : tables_(std::move(tables)),
+      session_(std::move(session)),
+      clock_(clock),
+      wall_clock_(wall_clock ? std::move(wall_clock)
+                             : WallClock([] { return std::chrono::system_clock::now(); })),
+      log_(log) {
     log_start_ms_ = clock_.now_ms();
     queue_.reserve(256);
 }
@@ -50,6 +57,7 @@ void EventLog::add(std::string_view kind, std::string_view item) {
     row.kind = kind;
     row.time_ms = now - (play_ ? play_start_ms_ : log_start_ms_);
     row.item = item;
+    row.wall_time = wall_texts_.text(wall_clock_());
     queue_.push_back(std::move(queued));
 }
 

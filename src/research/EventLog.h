@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/store/ResearchTables.h"
+#include "research/LocalTime.h"
 
 namespace engine {
 class Log;
@@ -34,10 +36,14 @@ class EventLog {
 public:
     using TablesSource = std::function<engine::ResearchTables*()>;
     using SessionSource = std::function<std::int32_t()>;
+    using WallClock = std::function<std::chrono::system_clock::time_point()>;
 
     /// tables: where commits go (asked at each commit, so a reopened store is followed;
     /// null: nothing can be kept). session: the current session number ("Session").
-    EventLog(TablesSource tables, SessionSource session, PlayClock& clock, engine::Log& log);
+    /// wall_clock: the device's date and time for each event's wall_time (the system's
+    /// clock when not given).
+    EventLog(TablesSource tables, SessionSource session, PlayClock& clock, engine::Log& log,
+             WallClock wall_clock = {});
     /// Commits what is still queued.
     ~EventLog();
     EventLog(const EventLog&) = delete;
@@ -95,6 +101,8 @@ private:
     TablesSource tables_;
     SessionSource session_;
     PlayClock& clock_;
+    WallClock wall_clock_;
+    LocalTimeTexts wall_texts_;
     engine::Log& log_;
     std::vector<Queued> queue_;
     std::vector<engine::EventRow> batch_;

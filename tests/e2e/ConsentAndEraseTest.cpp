@@ -90,7 +90,7 @@ public:
         arguments.insert(arguments.end(), flags.begin(), flags.end());
         auto run = run_oyunlab(arguments);
         EXPECT_EQ(run.exit_code, 0) << run.errors;
-        return json::parse(run.output);
+        return json::parse(run.output)["rows"];
     }
 
     /// For every file under the data folder, the needles it holds.
@@ -126,7 +126,7 @@ TEST_P(ConsentPerChild, EachChildsRecordsCarryTheConsentGivenForThatChild) {
     const json consents = device.export_json({"--consents"});
     ASSERT_EQ(records.size(), 4u) << records.dump(1);
     for (int r = 0; r < 4; ++r)
-        EXPECT_EQ(records[r]["PlayerName"], r < 2 ? kFirstName : kSecondName) << "record " << r + 1;
+        EXPECT_EQ(records[r]["player_name"], r < 2 ? kFirstName : kSecondName) << "record " << r + 1;
     const std::string first = records[0]["participant"], second = records[2]["participant"];
     EXPECT_EQ(records[1]["participant"], first);
     EXPECT_EQ(records[3]["participant"], second);
@@ -144,9 +144,9 @@ TEST_P(ConsentPerChild, EachChildsRecordsCarryTheConsentGivenForThatChild) {
         }
     } else {
         ASSERT_EQ(consents.size(), 1u) << "once per device\n" << consents.dump(1);
-        EXPECT_EQ(consents[0]["participant"], "") << "a device's consent belongs to no child";
+        EXPECT_TRUE(consents[0]["participant"].is_null()) << "a device's consent belongs to no child";
         for (int r = 0; r < 4; ++r) {
-            EXPECT_EQ(records[r]["consent_participant"], "") << "record " << r + 1;
+            EXPECT_TRUE(records[r]["consent_participant"].is_null()) << "record " << r + 1;
             EXPECT_EQ(records[r]["consent_time"], consents[0]["accepted_at"]) << "record " << r + 1;
         }
     }
@@ -156,7 +156,7 @@ TEST_P(ConsentPerChild, EachChildsRecordsCarryTheConsentGivenForThatChild) {
     ASSERT_EQ(withdrawn.exit_code, 0) << withdrawn.errors;
     const json left = device.export_json({"--consents"});
     ASSERT_EQ(left.size(), 1u) << left.dump(1);
-    EXPECT_EQ(left[0]["participant"], per_child ? second : "");
+    EXPECT_EQ(left[0]["participant"], per_child ? json(second) : json(nullptr));
 }
 
 TEST_P(ConsentPerChild, TheNewPlayersPolicyPanelComesBeforeTheGuideChoiceOnlyWhenAskedFor) {

@@ -52,7 +52,7 @@ public:
         arguments.insert(arguments.end(), flags.begin(), flags.end());
         const auto run = run_oyunlab(arguments);
         EXPECT_EQ(run.exit_code, 0) << run.errors;
-        return json::parse(run.output);
+        return json::parse(run.output)["rows"];
     }
     std::string consents_csv() const {
         return run_oyunlab({"export", "--consents", "--format", "csv", "--data-dir", data()}).output;
@@ -75,7 +75,7 @@ public:
     /// The participant ID of the child registered under `name`.
     std::string participant_of(const std::string& name) const {
         for (const auto& record : export_json({}))
-            if (record["PlayerName"] == name) return record["participant"];
+            if (record["player_name"] == name) return record["participant"];
         ADD_FAILURE() << "no record of " << name;
         return {};
     }
@@ -112,8 +112,8 @@ struct ExpectedConsent {
     std::string status;
     std::string child;  ///< empty: held by no child
 };
-/// One record: the child's name (empty once withdrawn) and which consent of the export it
-/// carries (-1: none).
+/// One record still held (a withdrawn one is no row of the export): the child's name and
+/// which consent of the export it carries (-1: none).
 struct ExpectedRecord {
     std::string name;
     int consent = -1;
@@ -213,14 +213,11 @@ void setting_off_after_child_consents(Device& device) {
 
 const ConsentSequence kSequences[] = {
     {"AcceptThenRegister", usual, {{"child", "Ayşe"}}, {{"Ayşe", 0}}},
-    {"WithdrawTheNewestThenRegister",
-     withdraw_newest_then_register,
-     {{"child", "Mert"}},
-     {{"", -1}, {"Mert", 0}}},
+    {"WithdrawTheNewestThenRegister", withdraw_newest_then_register, {{"child", "Mert"}}, {{"Mert", 0}}},
     {"WithdrawTheNewestOnTheDataScreenThenRegister",
      withdraw_newest_on_the_data_screen_then_register,
      {{"child", "Mert"}},
-     {{"", -1}, {"Mert", 0}}},
+     {{"Mert", 0}}},
     {"AcceptQuitAndRegisterInALaterRun",
      quit_before_registering,
      {{"unclaimed", ""}, {"child", "Ayşe"}},
@@ -250,15 +247,15 @@ TEST_P(ConsentSequences, EachConsentBelongsToTheRegistrationThatFollowedItOrToNo
     const json records = device.export_json({});
     const json consents = device.export_json({"--consents"});
     std::map<std::string, std::string> name_of;  // participant ID → child
-    for (const auto& record : records) name_of[record["participant"]] = record["PlayerName"];
+    for (const auto& record : records) name_of[record["participant"]] = record["player_name"];
 
     ASSERT_EQ(consents.size(), sequence.consents.size()) << consents.dump(1);
     for (std::size_t c = 0; c < consents.size(); ++c) {
         const json& consent = consents[c];
         EXPECT_EQ(consent["status"], sequence.consents[c].status) << "consent " << c << "\n"
                                                                   << consents.dump(1);
-        const std::string participant = consent["participant"];
-        EXPECT_EQ(participant.empty() ? "" : name_of[participant], sequence.consents[c].child)
+        const json& participant = consent["participant"];
+        EXPECT_EQ(participant.is_null() ? "" : name_of[participant], sequence.consents[c].child)
             << "consent " << c;
     }
 
@@ -266,9 +263,9 @@ TEST_P(ConsentSequences, EachConsentBelongsToTheRegistrationThatFollowedItOrToNo
     for (std::size_t r = 0; r < records.size(); ++r) {
         const json& record = records[r];
         const ExpectedRecord& expected = sequence.records[r];
-        EXPECT_EQ(record["PlayerName"], expected.name) << "record " << r + 1;
+        EXPECT_EQ(record["player_name"], expected.name) << "record " << r + 1;
         if (expected.consent < 0) {
-            EXPECT_EQ(record["consent_time"], "") << "record " << r + 1;
+            EXPECT_TRUE(record["consent_time"].is_null()) << "record " << r + 1;
             continue;
         }
         const json& consent = consents[expected.consent];
@@ -282,9 +279,10 @@ TEST_P(ConsentSequences, EachConsentBelongsToTheRegistrationThatFollowedItOrToNo
 
     // The CSV export marks the same.
     const std::string csv = device.consents_csv();
-    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "consent,accepted_at,text_version,participant,status");
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
+              "consent,accepted_at,text_version,participant,status,time_zone,export_app_version");
     for (const auto& expected : sequence.consents)
-        EXPECT_NE(csv.find("," + expected.status + "\r\n"), std::string::npos) << csv;
+        EXPECT_NE(csv.find("," + expected.status + ","), std::string::npos) << csv;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ConsentSequences, ::testing::ValuesIn(kSequences),

@@ -143,19 +143,23 @@ public:
 
     /// The participant ID of each record, in record order.
     std::vector<std::string> participants() const {
-        const auto run = run_oyunlab({"export", "--format", "json", "--data-dir", data()});
         std::vector<std::string> ids;
-        for (const auto& record : json::parse(run.output)) ids.push_back(record.value("participant", ""));
+        for (const auto& record : records()) ids.push_back(participant_in(record));
         return ids;
     }
 
+    /// The rows of the records export.
     json records() const {
-        return json::parse(run_oyunlab({"export", "--format", "json", "--data-dir", data()}).output);
+        return json::parse(run_oyunlab({"export", "--format", "json", "--data-dir", data()}).output)["rows"];
+    }
+    static std::string participant_in(const json& record) {
+        const json& id = record["participant"];
+        return id.is_string() ? id.get<std::string>() : std::string();
     }
     /// The record of the child with this ID; null when none.
     json record_of(const std::string& id) const {
         for (const auto& record : records())
-            if (record.value("participant", "") == id) return record;
+            if (participant_in(record) == id) return record;
         return nullptr;
     }
 

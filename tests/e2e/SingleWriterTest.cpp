@@ -141,7 +141,8 @@ TEST(SingleWriter, TwoGamesStartedTogetherOnAFreshFolderNeverMergeTheirVisits) {
     const auto events = run_oyunlab({"export", "--events", "--format", "json", "--data-dir", data});
     ASSERT_EQ(events.exit_code, 0) << events.errors;
     std::map<long, std::string> game_of_play;
-    for (const auto& event : nlohmann::json::parse(events.output)) {
+    const auto events_document = nlohmann::json::parse(events.output);
+    for (const auto& event : events_document["rows"]) {
         const long play = event["play"];
         if (play == 0) continue;
         auto [place, fresh] = game_of_play.emplace(play, event["game"]);

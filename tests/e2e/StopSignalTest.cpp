@@ -64,7 +64,8 @@ TEST_P(StopSignal, EndsTheRunThroughItsQuitHooksWithExitZero) {
     const auto events = run_oyunlab({"export", "--events", "--format", "json", "--data-dir", child.data()});
     ASSERT_EQ(events.exit_code, 0) << events.errors;
     bool started = false;
-    for (const auto& event : nlohmann::json::parse(events.output))
+    const auto events_document = nlohmann::json::parse(events.output);
+    for (const auto& event : events_document["rows"])
         started = started || (event["session"] == 2 && event["kind"] == "play_started");
     EXPECT_TRUE(started) << "the play's events were committed: " << events.output;
 }

@@ -144,7 +144,7 @@ TEST_P(CommandOnBadStore, FailsClearlyAndLeavesTheFolderAsItWas) {
             EXPECT_TRUE(run.has_line("\"PlayerName1\": \"Ali\"")) << run.output();
         }
         if (command == Command::export_records) {
-            EXPECT_TRUE(run.has_line("\n1,0,0,Ali,")) << run.output();
+            EXPECT_TRUE(run.has_line("\n1,,,Ali,")) << run.output();
         }
     } else if (state == StoreState::missing && command == Command::import) {
         // Filling a folder that has no store yet is what an import is for.
@@ -355,7 +355,7 @@ TEST(ExportOut, AFileBesideTheStoreIsWrittenWholeAndOutputErrorsExitOne) {
     const auto written =
         run_oyunlab({"export", "--format", "csv", "--out", out.string(), "--data-dir", child.data()});
     ASSERT_EQ(written.exit_code, 0) << written.errors;
-    EXPECT_NE(read_all(out).find("\r\n1,0,0,Ali,"), std::string::npos) << read_all(out);
+    EXPECT_NE(read_all(out).find("\r\n1,,,Ali,"), std::string::npos) << read_all(out);
     EXPECT_FALSE(fs::exists(out.string() + ".partial"));
 
     for (const auto& arguments : {std::vector<std::string>{"export", "--format", "json", "--out", "/dev/full",

@@ -110,7 +110,8 @@ TEST(WholeVisit, AutoplayPlaysTwoVisitsThenTheReportHoldsBothRecordsAsTheStoreDo
         run_oyunlab({"export", "--events", "--format", "json", "--data-dir", data.string()});
     ASSERT_EQ(exported.exit_code, 0) << exported.errors;
     std::map<int, std::vector<nlohmann::json>> plays;
-    for (const auto& event : nlohmann::json::parse(exported.output))
+    const auto exported_document = nlohmann::json::parse(exported.output);
+    for (const auto& event : exported_document["rows"])
         if (event["play"].get<int>() > 0) plays[event["play"].get<int>()].push_back(event);
     std::set<std::string> games;
     for (const auto& [play, events] : plays) {

@@ -418,6 +418,11 @@ TEST_F(DataScreen, ExportWritesBothCsvFilesWithOrWithoutNamesAndSaysWhere) {
     EXPECT_EQ(records.find("Çocuk"), std::string::npos) << "no names without names";
     EXPECT_EQ(std::count(records.begin(), records.end(), '\n'), 4) << "a header and three records";
     EXPECT_TRUE(world.files().exists("exports/" + exporter.events_file().filename().string()));
+    EXPECT_TRUE(world.files().exists("exports/" + exporter.plays_file().filename().string()));
+    const std::string package = world.files().read_text("exports/datapackage.json").value_or("");
+    EXPECT_NE(package.find("\"path\": \"" + exporter.records_file().filename().string() + "\""),
+              std::string::npos)
+        << "the data package describes the newest export: " << package;
     const std::string& status = world.get<ui::Text>("EraseStatus").text;
     EXPECT_EQ(status.rfind("Dışa aktarıldı (adlar olmadan). Klasör: " + folder.string(), 0), 0u) << status;
 

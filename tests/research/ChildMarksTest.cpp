@@ -9,7 +9,7 @@
 
 namespace {
 
-const research::ChildMarks kSu("P-7K2M-9XQ4-RT3A", {"Su", "Kırmızı"});
+const research::ChildMarks kSu("P-7K2M-9XQ4-RT3A", {"Su", "Kırmızı", "=Su", "-Ali"});
 
 struct LineCase {
     const char* name;
@@ -31,7 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"QuotedLongerInfo", "3,Ali,Erkek,6,\"Kırmızı, kalem\"\r\n", false},
                       LineCase{"Id", "P-7K2M-9XQ4-RT3A,2026-03-05T14:22:09Z\n", true},
                       LineCase{"OtherId", "P-7K2M-9XQ4-RT3B,2026-03-05T14:22:09Z\n", false},
-                      LineCase{"FieldWithLineBreak", "4,\"Su\nAnn\",Kız\n", false}),
+                      LineCase{"FieldWithLineBreak", "4,\"Su\nAnn\",Kız\n", false},
+                      // An export's spreadsheet guard: "'=Su" is the text "=Su".
+                      LineCase{"GuardedFormulaName", "5,\"'=Su\",Kız\r\n", true},
+                      LineCase{"GuardedMinusName", "5,\"'-Ali\",Erkek\r\n", true},
+                      LineCase{"QuoteBeforeAPlainName", "5,'Su,Kız\r\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class LogLineMarks : public ::testing::TestWithParam<LineCase> {};

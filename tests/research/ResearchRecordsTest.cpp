@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <nlohmann/json.hpp>
 
 #include <set>
 #include <string>
 
 #include "platform/engine/Scene.h"
+#include "platform/services/Device.h"
 #include "platform/store/ResearchTables.h"
 #include "records/Keys.h"
 #include "records/StoreData.h"
@@ -128,10 +131,11 @@ TEST_F(ResearchRecords, ThePseudonymousExportsHoldNoNameOrInformationText) {
             }
         }
         const auto header = parse_csv(csv).at(0);
-        const bool has_name_columns = std::find(header.begin(), header.end(), "PlayerName") != header.end() ||
-                                      std::find(header.begin(), header.end(), "PlayerInfo") != header.end();
+        const bool has_name_columns =
+            std::find(header.begin(), header.end(), "player_name") != header.end() ||
+            std::find(header.begin(), header.end(), "player_info") != header.end();
         EXPECT_EQ(has_name_columns, !pseudonymous);
-        EXPECT_EQ(nlohmann::json::parse(json)[0].contains("PlayerName"), !pseudonymous);
+        EXPECT_EQ(nlohmann::json::parse(json)["rows"][0].contains("player_name"), !pseudonymous);
     }
 }
 
@@ -140,18 +144,23 @@ TEST_F(ResearchRecords, TheSessionExportGainsTheStampColumns) {
     const auto table = parse_csv(reports::export_csv(world.prefs(), {.pseudonymous = true}));
     ASSERT_EQ(table.size(), 7u);
     const auto& header = table[0];
-    ASSERT_GE(header.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(header.end() - 5, header.end()),
+    ASSERT_GE(header.size(), 9u);
+    const std::size_t first = header.size() - 9;
+    EXPECT_EQ(std::vector<std::string>(header.end() - 9, header.end()),
               (std::vector<std::string>{"participant", "consent_time", "consent_version", "app_version",
-                                        "consent_participant"}));
-    EXPECT_EQ(table[1][header.size() - 5], tables().stamp(1)->participant);
-    EXPECT_EQ(table[3][header.size() - 5], tables().stamp(1)->participant);
-    EXPECT_EQ(table[4][header.size() - 5], tables().stamp(4)->participant);
-    EXPECT_EQ(table[1][header.size() - 2], "9.8.7");
-    EXPECT_EQ(table[1].back(), "") << "a consent given once for the device belongs to no child";
-    const auto json = nlohmann::json::parse(reports::export_json(world.prefs()));
+                                        "consent_participant", "started_at", "ended_at", "time_zone",
+                                        "export_app_version"}));
+    EXPECT_EQ(table[1][first], tables().stamp(1)->participant);
+    EXPECT_EQ(table[3][first], tables().stamp(1)->participant);
+    EXPECT_EQ(table[4][first], tables().stamp(4)->participant);
+    EXPECT_EQ(table[1][first + 2], research::kConsentTextVersion);
+    EXPECT_EQ(table[1][first + 3], "9.8.7");
+    EXPECT_EQ(table[1][first + 4], "") << "a consent given once for the device belongs to no child";
+    EXPECT_EQ(table[1].back(), engine::device().app_version);
+    const auto json = nlohmann::json::parse(reports::export_json(world.prefs()))["rows"];
     EXPECT_EQ(json[5]["participant"], tables().stamp(6)->participant);
-    EXPECT_EQ(json[5]["consent_version"], research::kConsentTextVersion);
+    EXPECT_EQ(json[5]["consent_version"], std::stoi(std::string(research::kConsentTextVersion)))
+        << "an integer, as CSV readers take it";
 }
 
 TEST_F(ResearchRecords, WithdrawalErasesExactlyOneChildsData) {
@@ -196,13 +205,14 @@ TEST_F(ResearchRecords, WithdrawalErasesExactlyOneChildsData) {
     EXPECT_EQ(mert_events(), mert_events_before);
     for (const auto& row : all_events(tables())) EXPECT_GE(row.session, 4);
     EXPECT_EQ(tables().stamp(6)->participant, mert);
-    // The report lists the withdrawn records with their fields empty.
+    // The export leaves the withdrawn records out: records 4 to 6 are its rows.
     const auto table = parse_csv(reports::export_csv(world.prefs()));
-    ASSERT_EQ(table.size(), 7u);
+    ASSERT_EQ(table.size(), 4u);
     const auto& header = table[0];
-    const auto name = std::find(header.begin(), header.end(), "PlayerName") - header.begin();
-    EXPECT_EQ(table[1][name], "");
-    EXPECT_EQ(table[4][name], "Mert");
+    const auto name = std::find(header.begin(), header.end(), "player_name") - header.begin();
+    EXPECT_EQ(table[1][0], "4");
+    EXPECT_EQ(table[1][name], "Mert");
+    EXPECT_EQ(table[3][0], "6");
     EXPECT_FALSE(research::withdraw_participant(world.prefs(), ayse, world.log())) << "nothing left to erase";
 }
 
@@ -281,12 +291,13 @@ TEST_F(ResearchRecords, EventExportRoundTripsThroughACsvReaderAndJsonHasNumbers)
     const auto table = parse_csv(research::events_csv(tables()));
 
     ASSERT_EQ(table.size(), rows.size() + 1);
-    EXPECT_EQ(table[0], (std::vector<std::string>{"event", "participant", "session", "play", "game", "kind",
-                                                  "time_ms", "item", "x", "y"}));
+    EXPECT_EQ(table[0],
+              (std::vector<std::string>{"event", "participant", "session", "play", "game", "kind", "time_ms",
+                                        "item", "x", "y", "wall_time", "time_zone", "export_app_version"}));
     const std::string id = tables().stamp(1)->participant;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& field = table[i + 1];
-        ASSERT_EQ(field.size(), 10u) << "row " << i;
+        ASSERT_EQ(field.size(), 13u) << "row " << i;
         EXPECT_EQ(field[0], std::to_string(i + 1));
         EXPECT_EQ(field[1], id);
         EXPECT_EQ(field[2], std::to_string(rows[i].session));
@@ -297,8 +308,15 @@ TEST_F(ResearchRecords, EventExportRoundTripsThroughACsvReaderAndJsonHasNumbers)
         EXPECT_EQ(field[7], rows[i].item);
         EXPECT_EQ(field[8], rows[i].x ? "12.25" : "");
         EXPECT_EQ(field[9], rows[i].y ? "800" : "");
+        EXPECT_EQ(field[10], rows[i].wall_time);
+        EXPECT_TRUE(
+            std::regex_match(field[10], std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)")))
+            << field[10];
+        EXPECT_EQ(field[12], engine::device().app_version);
     }
-    const auto json = nlohmann::json::parse(research::events_json(tables()));
+    const auto document = nlohmann::json::parse(research::events_json(tables()));
+    EXPECT_EQ(document["app_version"], engine::device().app_version);
+    const auto& json = document["rows"];
     ASSERT_EQ(json.size(), rows.size());
     const auto& touch = json[json.size() - 2];
     EXPECT_EQ(touch["kind"], "touch");
@@ -335,7 +353,7 @@ TEST_F(ResearchRecords, TheCommandsExportEventsAndWithdrawThroughTheRealExecutab
     const auto after =
         testing_support::run_oyunlab({"export", "--events", "--format", "json", "--data-dir", folder});
     ASSERT_EQ(after.exit_code, 0) << after.errors;
-    EXPECT_EQ(nlohmann::json::parse(after.output).size(), 6u);
+    EXPECT_EQ(nlohmann::json::parse(after.output)["rows"].size(), 6u);
     const auto wrong = testing_support::run_oyunlab({"withdraw", "--data-dir", folder});
     EXPECT_EQ(wrong.exit_code, 2);
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
@@ -84,7 +85,8 @@ TEST_F(StoreSchema, AFileFromBeforeConsentsNamedTheirChildGainsTheColumnsAndKeep
         "NULL);"
         "INSERT INTO prefs VALUES ('Session', 0, 1, NULL);"
         "INSERT INTO record_stamps VALUES (1, 'P-7K2M-9XQ4-RT3A', '2026-03-05T14:22:09Z', '1', '0.1.0');"
-        "INSERT INTO consents (accepted_at, text_version) VALUES ('2026-03-05T14:22:09Z', '1');");
+        "INSERT INTO consents (accepted_at, text_version) VALUES ('2026-03-05T14:22:09Z', '1');"
+        "INSERT INTO events VALUES (1, 1, 1, 'Cards', 'play_started', 0, '', NULL, NULL);");
     for (int run = 0; run < 2; ++run) {
         log.clear();
         auto store = open();
@@ -96,6 +98,20 @@ TEST_F(StoreSchema, AFileFromBeforeConsentsNamedTheirChildGainsTheColumnsAndKeep
         EXPECT_EQ(tables.stamp(1)->consent_participant, "") << "given once for the device";
         EXPECT_EQ(tables.consents()[0].participant, "");
         EXPECT_FALSE(tables.consents()[0].for_child) << "every consent then was given for the device";
+        std::vector<std::string> wall_times;
+        tables.for_each_event([&](const engine::EventRow& row) { wall_times.push_back(row.wall_time); });
+        if (run == 0) {
+            EXPECT_EQ(wall_times, std::vector<std::string>{""}) << "an older event has no wall-clock time";
+            engine::EventRow later;
+            later.play = 1;
+            later.session = 1;
+            later.game = "Cards";
+            later.kind = "right";
+            later.wall_time = "2027-01-03T09:14:05.250+03:00";
+            ASSERT_TRUE(tables.append_events(std::span(&later, 1)));
+        } else {
+            EXPECT_EQ(wall_times, (std::vector<std::string>{"", "2027-01-03T09:14:05.250+03:00"}));
+        }
         if (run == 0) {
             ASSERT_EQ(tables.consents().size(), 1u);
             ASSERT_TRUE(tables.add_consent({"2026-03-06T09:00:00Z", "1", "", 0, true}));

@@ -240,7 +240,7 @@ TEST_F(PrefsStoreTest, TakesNothingWhileItsKeeperCannotKeepTheFileAndGoesOnOnceI
     EXPECT_TRUE(store->saving_failed());
     store->set_string("PlayerName1", "Berk");
     store->set_int("Session", 2);
-    const EventRow event{0, 1, 1, "Cards", "right", 10, "s1_01", std::nullopt, std::nullopt};
+    const EventRow event{0, 1, 1, "Cards", "right", 10, "s1_01", std::nullopt, std::nullopt, ""};
     EXPECT_FALSE(store->research_tables()->append_events(std::vector<EventRow>{event}));
     EXPECT_FALSE(store->research_tables()->add_consent({"2026-03-05T14:22:09Z", "1", "", 0}));
     EXPECT_EQ(store->get_string("PlayerName1"), "Ayşe");

@@ -22,8 +22,8 @@ void drain(int fd, std::string& into, bool& open) {
         open = false;
 }
 
-ProcessResult run(const std::vector<std::string>& arguments, double timeout_seconds,
-                  const std::string* input) {
+ProcessResult run(const std::string& program, const std::vector<std::string>& arguments,
+                  double timeout_seconds, const std::string* input) {
     int out[2], err[2], in[2] = {-1, -1};
     if (pipe(out) != 0 || pipe(err) != 0 || (input && pipe(in) != 0)) return {};
     const pid_t child = fork();
@@ -37,10 +37,10 @@ ProcessResult run(const std::vector<std::string>& arguments, double timeout_seco
         close(out[0]), close(err[0]), close(out[1]), close(err[1]);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::vector<char*> argv{const_cast<char*>(OYUNLAB_TEST_EXECUTABLE)};
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(out[1]), close(err[1]);
@@ -82,13 +82,18 @@ ProcessResult run(const std::vector<std::string>& arguments, double timeout_seco
 
 }  // namespace
 
+ProcessResult run_program(const std::string& program, const std::vector<std::string>& arguments,
+                          double timeout_seconds) {
+    return run(program, arguments, timeout_seconds, nullptr);
+}
+
 ProcessResult run_oyunlab(const std::vector<std::string>& arguments, double timeout_seconds) {
-    return run(arguments, timeout_seconds, nullptr);
+    return run(OYUNLAB_TEST_EXECUTABLE, arguments, timeout_seconds, nullptr);
 }
 
 ProcessResult run_oyunlab_with_input(const std::vector<std::string>& arguments, const std::string& input,
                                      double timeout_seconds) {
-    return run(arguments, timeout_seconds, &input);
+    return run(OYUNLAB_TEST_EXECUTABLE, arguments, timeout_seconds, &input);
 }
 
 }  // namespace testing_support

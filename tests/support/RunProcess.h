@@ -19,4 +19,8 @@ ProcessResult run_oyunlab(const std::vector<std::string>& arguments, double time
 ProcessResult run_oyunlab_with_input(const std::vector<std::string>& arguments, const std::string& input,
                                      double timeout_seconds = 60);
 
+/// Runs another program the same way (found on PATH when it names no folder).
+ProcessResult run_program(const std::string& program, const std::vector<std::string>& arguments,
+                          double timeout_seconds = 60);
+
 }  // namespace testing_support

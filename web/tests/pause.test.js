@@ -35,7 +35,9 @@ test("a page hidden during a play pauses it and its seconds leave the time away 
     await browser.saved();
 
     const folder = desktop.folderFrom(await readDataFolder(browser));
-    const events = JSON.parse(desktop.run(["export", "--events", "--format", "json", "--data-dir", folder]));
+    const events = JSON.parse(desktop.run(["export", "--events", "--format", "json", "--data-dir", folder])).rows;
+    // The page's events carry its wall-clock time with the offset the browser gives.
+    for (const event of events) assert.match(event.wall_time, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d$/);
     const of = (kind) => events.filter((e) => e.kind === kind);
     assert.equal(of("paused").length, 1, JSON.stringify(events));
     assert.equal(of("resumed").length, 1, JSON.stringify(events));

@@ -67,23 +67,29 @@ test("in a browser \"Raporu Gönder\" downloads the report and \"Dışa Aktar\" 
     await browser.tapControl("CloseMailPanel");
     assert.equal(await browser.evaluate("window.oyunlab.downloads"), 1);
 
-    // "Dışa Aktar" → "Adlarla": both files download.
+    // "Dışa Aktar" → "Adlarla": every file downloads, the data package too.
     await browser.tapControl("OpenExportPanel");
     await browser.tapControl("ExportWithNames");
     const records = await downloadedFile(downloads, /^oyunlab-kayitlar-\d.*\.csv$/, browser);
-    assert.match(records.text.split("\r\n")[0], /PlayerName/);
+    assert.match(records.text.split("\r\n")[0], /player_name/);
     assert.match(records.text, /Ayşe/);
+    const zone = await browser.evaluate("Intl.DateTimeFormat().resolvedOptions().timeZone");
+    assert.ok(records.text.split("\r\n")[1].includes("," + zone + ","), `the browser's time zone ${zone} in ${records.text}`);
     const events = await downloadedFile(downloads, /^oyunlab-olaylar-.*\.csv$/, browser);
-    assert.match(events.text.split("\r\n")[0], /^event,participant,session,play,game,kind,time_ms,item,x,y/);
-    assert.match(await browser.logTail(), /export: both files handed to the browser as downloads/);
+    assert.match(events.text.split("\r\n")[0], /^event,participant,session,play,game,kind,time_ms,item,x,y,wall_time,time_zone/);
+    const plays = await downloadedFile(downloads, /^oyunlab-oyunlar-.*\.csv$/, browser);
+    assert.match(plays.text.split("\r\n")[0], /^play,participant,session,game,started_at/);
+    const dataPackage = JSON.parse((await downloadedFile(downloads, /^datapackage\.json$/, browser)).text);
+    assert.deepEqual(dataPackage.resources.map((resource) => resource.name), ["records", "events", "plays"]);
+    assert.match(await browser.logTail(), /export: every file handed to the browser as downloads/);
 
     // "Adlar olmadan": the records without the name.
     await browser.tapControl("OpenExportPanel");
     await browser.tapControl("ExportPseudonymous");
     const pseudonymous = await downloadedFile(downloads, /^oyunlab-kayitlar-adsiz-.*\.csv$/, browser);
     assert.doesNotMatch(pseudonymous.text, /Ayşe/);
-    assert.doesNotMatch(pseudonymous.text.split("\r\n")[0], /PlayerName/);
-    assert.equal(await browser.evaluate("window.oyunlab.downloads"), 5);
+    assert.doesNotMatch(pseudonymous.text.split("\r\n")[0], /player_name/);
+    assert.equal(await browser.evaluate("window.oyunlab.downloads"), 9);
   } finally {
     await browser.close();
     await site.close();

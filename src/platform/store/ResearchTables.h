@@ -19,6 +19,9 @@ struct EventRow {
     std::int64_t time_ms = 0;    ///< milliseconds since the play started (monotonic clock)
     std::string item;            ///< question, panel, shape or colour; may be empty
     std::optional<double> x, y;  ///< screen position of a touch, in pixels from the top left
+    /// The device's clock then, local time with its UTC offset in ISO 8601
+    /// ("2027-01-03T09:14:05.250+03:00"); empty for an event written before events had it.
+    std::string wall_time;
 };
 
 /// What a session record carries beside its session keys: who the child is (a random,

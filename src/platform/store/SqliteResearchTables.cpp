@@ -12,8 +12,9 @@ namespace engine {
 namespace {
 
 constexpr const char* kInsertEvent =
-    "INSERT INTO events (play, session, game, kind, time_ms, item, x, y, id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-    "?7, ?8, ?9)";
+    "INSERT INTO events (play, session, game, kind, time_ms, item, x, y, id, wall_time) VALUES (?1, ?2, ?3, "
+    "?4, "
+    "?5, ?6, ?7, ?8, ?9, ?10)";
 constexpr const char* kStampColumns =
     "SELECT session, participant, consent_time, consent_version, app_version, consent_participant "
     "FROM record_stamps ";
@@ -141,6 +142,10 @@ bool SqliteResearchTables::insert_event(const EventRow& row, std::int64_t id) {
     sqlite3_bind_text(s, 6, row.item.data(), static_cast<int>(row.item.size()), SQLITE_STATIC);
     bind_optional(s, 7, row.x);
     bind_optional(s, 8, row.y);
+    if (row.wall_time.empty())
+        sqlite3_bind_null(s, 10);
+    else
+        sqlite3_bind_text(s, 10, row.wall_time.data(), static_cast<int>(row.wall_time.size()), SQLITE_STATIC);
     const bool done = sqlite3_step(s) == SQLITE_DONE;
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
@@ -173,7 +178,8 @@ std::int64_t SqliteResearchTables::event_count() const {
 }
 
 void SqliteResearchTables::for_each_event(const std::function<void(const EventRow&)>& visit) const {
-    Statement query(db_, "SELECT play, session, game, kind, time_ms, item, x, y, id FROM events ORDER BY id");
+    Statement query(
+        db_, "SELECT play, session, game, kind, time_ms, item, x, y, id, wall_time FROM events ORDER BY id");
     EventRow row;
     while (query.step() == SQLITE_ROW) {
         row.play = query.integer(0);
@@ -185,6 +191,7 @@ void SqliteResearchTables::for_each_event(const std::function<void(const EventRo
         row.x = query.real(6);
         row.y = query.real(7);
         row.id = query.integer(8);
+        row.wall_time = query.text(9);
         visit(row);
     }
 }

@@ -12,9 +12,16 @@ constexpr SchemaObject kObjects[] = {
     {"table", "prefs",
      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), "
      "int_value INTEGER, text_value TEXT) WITHOUT ROWID"},
-    {"table", "events",
+    // wall_time: the device's clock at the event; NULL in a row written before the column.
+    {"table",
+     "events",
      "CREATE TABLE events (id INTEGER PRIMARY KEY, play INTEGER NOT NULL, session INTEGER NOT NULL, "
-     "game TEXT NOT NULL, kind TEXT NOT NULL, time_ms INTEGER NOT NULL, item TEXT NOT NULL, x REAL, y REAL)"},
+     "game TEXT NOT NULL, kind TEXT NOT NULL, time_ms INTEGER NOT NULL, item TEXT NOT NULL, x REAL, y REAL, "
+     "wall_time TEXT)",
+     {{"CREATE TABLE events (id INTEGER PRIMARY KEY, play INTEGER NOT NULL, session INTEGER NOT NULL, "
+       "game TEXT NOT NULL, kind TEXT NOT NULL, time_ms INTEGER NOT NULL, item TEXT NOT NULL, x REAL, y "
+       "REAL)",
+       "ALTER TABLE events ADD COLUMN wall_time TEXT"}}},
     {"index", "events_by_session", "CREATE INDEX events_by_session ON events (session)"},
     {"table",
      "record_stamps",

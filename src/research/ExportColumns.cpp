@@ -1,0 +1,220 @@
+#include "research/ExportColumns.h"
+
+namespace research {
+
+namespace {
+
+using enum ColumnType;
+
+constexpr std::string_view kMarkCompleted = "\"Tamamlandi\" (completed); missing: not completed";
+constexpr std::string_view kMarkLeft = "\"TerkEtti\" (left before the end); missing: not left";
+constexpr std::string_view kNotPlayed = "missing: the game was not played in the record";
+
+// The session key each column reads is its key; the names are the export's own (the store
+// and the report file keep the key names).
+constexpr ExportColumn kRecordColumns[] = {
+    {"session", integer, "", "1, 2, …", "the record's number on this device"},
+    {"session_number", integer, "", "equal to session", "the number stored in the record when it was opened",
+     "", "SessionNumber"},
+    {"guide", integer, "", "0 (none chosen), 1 (girl), 2 (boy)",
+     "the guide character when the record was opened", "", "GuideCount"},
+    {"player_name", string, "", "", "the child's name as typed", "Ad", "PlayerName"},
+    {"player_info", string, "", "", "the free text typed by the adult", "Bilgi", "PlayerInfo"},
+    {"player_sex", string, "", "\"Kız\" (girl), \"Erkek\" (boy); missing: not given (\"-\" on the form)",
+     "the child's sex as chosen on the form", "Cinsiyet", "PlayerSex"},
+    {"player_age", integer, "years", "3 to 13; missing: not given (\"-\" on the form)", "the child's age",
+     "Yaş", "PlayerAge"},
+    {"cards_right", integer, "actions", kNotPlayed, "right answers in the Cards game", "Doğru Tıklama",
+     "True", "Cards"},
+    {"cards_wrong", integer, "actions", kNotPlayed, "wrong answers in the Cards game", "Yanlış Tıklama",
+     "Wrong", "Cards"},
+    {"cards_seconds", integer, "s", kNotPlayed, "whole seconds the Cards game was played", "Saniye Sürdü",
+     "Time", "Cards"},
+    {"cards_touches", integer, "touches", kNotPlayed, "fingers landed during the Cards game", "",
+     "TouchNumber", "Cards"},
+    {"cards_completed", string, "", kMarkCompleted, "the Cards game reached its end", "", "CardsFinished",
+     "Cards"},
+    {"cards_left", string, "", kMarkLeft, "the Cards game was left before its end", "", "CardsNotFinished",
+     "Cards"},
+    {"shapes_right", integer, "moves", kNotPlayed, "right moves in the Shapes game", "Doğru Hareket",
+     "ShapesTrue", "Shapes"},
+    {"shapes_wrong", integer, "moves", kNotPlayed, "wrong moves in the Shapes game", "Yanlış Hareket",
+     "ShapesWrong", "Shapes"},
+    {"shapes_seconds", integer, "s", kNotPlayed, "whole seconds the Shapes game was played", "Saniye Sürdü",
+     "ShapesTime", "Shapes"},
+    {"shapes_completed", string, "", kMarkCompleted, "the Shapes game reached its end", "", "ShapesFinished",
+     "Shapes"},
+    {"shapes_left", string, "", kMarkLeft, "the Shapes game was left before its end", "", "ShapesNotFinished",
+     "Shapes"},
+    {"throwing_right", integer, "moves", kNotPlayed, "right throws in the Throwing game", "Doğru Hareket",
+     "360True", "Throwing"},
+    {"throwing_wrong", integer, "moves", kNotPlayed, "wrong throws in the Throwing game", "Yanlış Hareket",
+     "360Wrong", "Throwing"},
+    {"throwing_seconds", integer, "s", kNotPlayed, "whole seconds the Throwing game was played",
+     "Saniye Sürdü", "360Time", "Throwing"},
+    {"throwing_touches", integer, "touches", kNotPlayed, "fingers landed during the Throwing game", "",
+     "TouchNumber360", "Throwing"},
+    {"throwing_completed", string, "", kMarkCompleted, "the Throwing game reached its end", "", "360Finished",
+     "Throwing"},
+    {"throwing_left", string, "", kMarkLeft, "the Throwing game was left before its end", "",
+     "360NotFinished", "Throwing"},
+    {"emotions_right", integer, "moves", kNotPlayed, "right answers in the Emotions game", "Doğru Hareket",
+     "EmotionsTrue", "Emotions"},
+    {"emotions_wrong", integer, "moves", kNotPlayed, "wrong answers in the Emotions game", "Yanlış Hareket",
+     "EmotionsWrong", "Emotions"},
+    {"emotions_seconds", integer, "s", kNotPlayed, "whole seconds the Emotions game was played",
+     "Saniye Sürdü", "EmotionsTime", "Emotions"},
+    {"emotions_touches", integer, "touches", kNotPlayed, "fingers landed during the Emotions game", "",
+     "EmotionsTouchNumber", "Emotions"},
+    {"emotions_completed", string, "", kMarkCompleted, "the Emotions game reached its end", "",
+     "EmotionsFinished", "Emotions"},
+    {"emotions_left", string, "", kMarkLeft, "the Emotions game was left before its end", "",
+     "EmotionsNotFinished", "Emotions"},
+    {"exit_time", integer, "s", "missing: the application did not quit while the record was the newest",
+     "whole seconds from the start of the run to the quit", "", "ExitTime"},
+    {"day_time", string, "",
+     "\"dd.MM.yyyy HH:mm:ss\" in local time, as the report file shows it; missing as exit_time",
+     "local date and time of the quit, as written in the report file", "", "DayTime"},
+    {"participant", string, "", "16 letters and digits; missing: a record opened before IDs were given",
+     "the child's pseudonymous participant ID, the same in every record of the child"},
+    {"consent_time", datetime, "", "UTC; missing: no consent", "when the policy in force was accepted"},
+    {"consent_version", integer, "", "1, 2, …; missing: no consent",
+     "the version of the consent text accepted"},
+    {"app_version", string, "", "", "the version of the application that opened the record"},
+    {"consent_participant", string, "", "missing: a consent given once for the device",
+     "the child the consent was given for"},
+    {"started_at", datetime, "", "local time with its UTC offset; missing: the record has no event",
+     "the time of the record's first event"},
+    {"ended_at", datetime, "", "local time with its UTC offset; missing: the record has no event",
+     "the time of the record's last event"},
+};
+
+constexpr ExportColumn kEventColumns[] = {
+    {"event", integer, "", "1, 2, …; never reused", "the event's number in the store"},
+    {"participant", string, "", "missing: a record without an ID", "the child's participant ID"},
+    {"session", integer, "", "", "the record the event belongs to (the records export's session)"},
+    {"play", integer, "", "0: outside a play",
+     "the play's number, unique on the device (the plays export's play)"},
+    {"game", string, "", "Cards, Shapes, Throwing, Emotions; missing: outside a play", "the game played"},
+    {"kind", string, "", "play_started, shown, right, wrong, touch, completed, left, paused, resumed",
+     "what happened"},
+    {"time_ms", integer, "ms", "",
+     "milliseconds since the play started (outside a play: since the run started), "
+     "on a clock that a change of the device's clock does not move"},
+    {"item", string, "",
+     "for left: the way out (router, home, restart, card_show, fact_cards, star_board, "
+     "practice, exit, quit); missing: none",
+     "the question, panel, shape or colour concerned"},
+    {"x", number, "px", "missing: not a touch", "where the finger landed, from the screen's left"},
+    {"y", number, "px", "missing: not a touch", "where the finger landed, from the screen's top"},
+    {"wall_time", datetime, "",
+     "local time with its UTC offset, to the millisecond; missing: written before "
+     "events carried it",
+     "the device's clock when the event happened"},
+};
+
+constexpr ExportColumn kConsentColumns[] = {
+    {"consent", integer, "", "1, 2, …; never reused", "the consent's number in the order given"},
+    {"accepted_at", datetime, "", "UTC", "when the adult accepted the policy"},
+    {"text_version", integer, "", "1, 2, …", "the version of the consent text accepted"},
+    {"participant", string, "", "missing: given for the device, or for a child who never registered",
+     "the child it was given for"},
+    {"status", string, "", "device, child, unclaimed",
+     "given once for the device, for the child named, or for a child whose registration never followed"},
+};
+
+constexpr ExportColumn kPlayColumns[] = {
+    {"play", integer, "", "1, 2, …; never reused", "the play's number (the events export's play)"},
+    {"participant", string, "", "missing: a record without an ID", "the child's participant ID"},
+    {"session", integer, "", "", "the record the play belongs to (the records export's session)"},
+    {"game", string, "", "Cards, Shapes, Throwing, Emotions", "the game played"},
+    {"started_at", datetime, "", "local time with its UTC offset; missing: written before events carried it",
+     "when the play started (its play_started event)"},
+    {"ended_at", datetime, "", "as started_at; missing also while the play has no end",
+     "when the play was completed or left (else its last event)"},
+    {"seconds", number, "s", "",
+     "time from the play's start to its end (else its last event), background time included"},
+    {"right", integer, "actions", "", "right events of the play", "Doğru"},
+    {"wrong", integer, "actions", "", "wrong events of the play", "Yanlış"},
+    {"touches", integer, "touches", "", "touch events of the play"},
+    {"outcome", string, "", "completed, left; missing: no end was logged (the run was cut off)",
+     "how the play ended"},
+    {"way", string, "",
+     "for left: router, home, restart, card_show, fact_cards, star_board, practice, exit, "
+     "quit; missing otherwise",
+     "the way the play was left"},
+};
+
+constexpr ExportColumn kCodebookColumns[] = {
+    {"table", string, "", "records, events, plays, consents, codebook, all",
+     "the export the column belongs to"},
+    {"column", string, "", "", "the column's name in the export"},
+    {"type", string, "", "integer, number, string, datetime",
+     "what every value of the column is (Table Schema)"},
+    {"unit", string, "", "s, ms, px, years, actions, moves, touches; missing: none", "the unit of a number"},
+    {"values", string, "", "", "the allowed values and what a missing value means"},
+    {"meaning", string, "", "", "what the column holds"},
+    {"screen_word", string, "", "missing: none", "the Turkish word on the screen or in the report file"},
+    {"store_key", string, "", "missing: not a key of the store",
+     "the store's and the report file's key name"},
+};
+
+constexpr ExportColumn kInfoColumns[] = {
+    {"time_zone", string, "", "an IANA time zone name (Europe/Istanbul); missing: unknown",
+     "the device's time zone when the export was written"},
+    {"export_app_version", string, "", "", "the version of the application that wrote the export"},
+};
+
+constexpr ExportTable kRecords{"records", "one row per session record (a visit of a child)", kRecordColumns};
+constexpr ExportTable kEvents{"events", "one row per event of a play", kEventColumns};
+constexpr ExportTable kConsents{"consents", "one row per acceptance of the policy", kConsentColumns};
+constexpr ExportTable kPlays{"plays", "one row per play of a game, from the events", kPlayColumns};
+constexpr ExportTable kCodebook{"codebook", "one row per column of every export", kCodebookColumns};
+
+constexpr const ExportTable* kTables[] = {&kRecords, &kEvents, &kPlays, &kConsents, &kCodebook};
+
+}  // namespace
+
+const ExportTable& records_table() {
+    return kRecords;
+}
+
+const ExportTable& events_table() {
+    return kEvents;
+}
+
+const ExportTable& consents_table() {
+    return kConsents;
+}
+
+const ExportTable& plays_table() {
+    return kPlays;
+}
+
+const ExportTable& codebook_table() {
+    return kCodebook;
+}
+
+std::span<const ExportColumn> export_info_columns() {
+    return kInfoColumns;
+}
+
+std::span<const ExportTable* const> export_tables() {
+    return kTables;
+}
+
+std::string_view type_name(ColumnType type) {
+    switch (type) {
+        case integer:
+            return "integer";
+        case number:
+            return "number";
+        case datetime:
+            return "datetime";
+        case string:
+            break;
+    }
+    return "string";
+}
+
+}  // namespace research

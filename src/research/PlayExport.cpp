@@ -1,0 +1,90 @@
+#include "research/PlayExport.h"
+
+#include <map>
+#include <vector>
+
+#include "platform/store/ResearchTables.h"
+#include "research/EventKind.h"
+
+namespace research {
+
+namespace {
+
+struct Play {
+    std::int64_t number = 0;
+    std::int32_t session = 0;
+    std::string game;
+    std::string started_at, ended_at, last_at;
+    std::int64_t end_ms = -1, last_ms = 0;
+    std::int64_t right = 0, wrong = 0, touches = 0;
+    std::string outcome, way;
+};
+
+void add_event(Play& play, const engine::EventRow& row) {
+    if (row.kind == event_kind::PlayStarted) play.started_at = row.wall_time;
+    play.last_at = row.wall_time;
+    play.last_ms = row.time_ms;
+    if (row.kind == event_kind::Right) ++play.right;
+    if (row.kind == event_kind::Wrong) ++play.wrong;
+    if (row.kind == event_kind::Touch) ++play.touches;
+    const bool end = row.kind == event_kind::Completed || row.kind == event_kind::Left;
+    if (end && play.outcome.empty()) {
+        play.outcome = row.kind;
+        if (row.kind == event_kind::Left) play.way = row.item;
+        play.ended_at = row.wall_time;
+        play.end_ms = row.time_ms;
+    }
+}
+
+std::vector<Play> plays_of(const engine::ResearchTables& tables) {
+    std::vector<Play> plays;
+    std::map<std::int64_t, std::size_t> index;
+    tables.for_each_event([&](const engine::EventRow& row) {
+        if (row.play <= 0) return;
+        auto [place, fresh] = index.emplace(row.play, plays.size());
+        if (fresh) {
+            Play play;
+            play.number = row.play;
+            play.session = row.session;
+            play.game = row.game;
+            plays.push_back(std::move(play));
+        }
+        add_event(plays[place->second], row);
+    });
+    return plays;
+}
+
+std::map<std::int32_t, std::string> participants_of(const engine::ResearchTables& tables) {
+    std::map<std::int32_t, std::string> found;
+    for (auto& stamp : tables.stamps()) found.emplace(stamp.session, std::move(stamp.participant));
+    return found;
+}
+
+}  // namespace
+
+std::string export_plays(const engine::ResearchTables* tables, ExportFormat format, ExportInfo info) {
+    const ExportTable& table = plays_table();
+    TableWriter writer(format, table, TableWriter::all_columns(table), std::move(info));
+    if (!tables) return writer.finish();
+    const auto participants = participants_of(*tables);
+    for (const Play& play : plays_of(*tables)) {
+        const bool ended = play.end_ms >= 0;
+        writer.integer(play.number);
+        const auto participant = participants.find(play.session);
+        writer.text_or_missing(participant == participants.end() ? std::string() : participant->second);
+        writer.integer(play.session);
+        writer.text_or_missing(play.game);
+        writer.text_or_missing(play.started_at);
+        writer.text_or_missing(ended ? play.ended_at : play.last_at);
+        writer.number(static_cast<double>(ended ? play.end_ms : play.last_ms) / 1000.0);
+        writer.integer(play.right);
+        writer.integer(play.wrong);
+        writer.integer(play.touches);
+        writer.text_or_missing(play.outcome);
+        writer.text_or_missing(play.way);
+        writer.end_row();
+    }
+    return writer.finish();
+}
+
+}  // namespace research

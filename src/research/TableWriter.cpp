@@ -1,0 +1,153 @@
+#include "research/TableWriter.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+
+#include "platform/services/Device.h"
+#include "platform/services/TimeZone.h"
+#include "research/CsvField.h"
+
+namespace research {
+
+namespace {
+
+void append_integer(std::string& out, std::int64_t number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.append(digits, end);
+}
+
+// Shortest text that reads back to the same double.
+void append_real(std::string& out, double number) {
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.append(digits, end);
+}
+
+bool plain_ascii(std::string_view text) {
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') return false;
+    }
+    return true;
+}
+
+void append_json_text(std::string& out, std::string_view text) {
+    // Most texts (IDs, kinds, items, times) need no escaping; the rest goes through the
+    // JSON library, which also mends text that is not UTF-8.
+    if (plain_ascii(text)) {
+        out += '"';
+        out += text;
+        out += '"';
+        return;
+    }
+    out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+ExportInfo this_export_info() {
+    return {engine::device_time_zone(), engine::device().app_version};
+}
+
+std::vector<const ExportColumn*> TableWriter::all_columns(const ExportTable& table) {
+    std::vector<const ExportColumn*> columns;
+    for (const ExportColumn& column : table.columns) columns.push_back(&column);
+    return columns;
+}
+
+TableWriter::TableWriter(ExportFormat format, const ExportTable& table,
+                         std::vector<const ExportColumn*> columns, ExportInfo info)
+    : format_(format), table_name_(table.name), columns_(std::move(columns)), info_(std::move(info)) {
+    if (format_ == ExportFormat::csv) {
+        write_csv_header();
+        return;
+    }
+    out_ += "{\"table\": ";
+    append_json_text(out_, table_name_);
+    out_ += ", \"time_zone\": ";
+    if (info_.time_zone.empty())
+        out_ += "null";
+    else
+        append_json_text(out_, info_.time_zone);
+    out_ += ", \"app_version\": ";
+    append_json_text(out_, info_.app_version);
+    out_ += ", \"rows\": [";
+}
+
+void TableWriter::write_csv_header() {
+    bool first = true;
+    auto name = [&](std::string_view column) {
+        if (!first) out_ += ',';
+        first = false;
+        out_ += column;
+    };
+    for (const ExportColumn* column : columns_) name(column->name);
+    for (const ExportColumn& column : export_info_columns()) name(column.name);
+    out_ += "\r\n";
+}
+
+void TableWriter::begin_cell() {
+    if (format_ == ExportFormat::csv) {
+        if (cell_) out_ += ',';
+    } else {
+        if (cell_ == 0) out_ += any_row_ ? ",\n  {" : "\n  {";
+        if (cell_) out_ += ", ";
+        out_ += '"';
+        out_ += columns_.at(cell_)->name;
+        out_ += "\": ";
+    }
+    ++cell_;
+}
+
+void TableWriter::integer(std::int64_t value) {
+    begin_cell();
+    append_integer(out_, value);
+}
+
+void TableWriter::number(double value) {
+    begin_cell();
+    append_real(out_, value);
+}
+
+void TableWriter::text(std::string_view value) {
+    begin_cell();
+    if (format_ == ExportFormat::csv)
+        append_guarded_csv_field(out_, value);
+    else
+        append_json_text(out_, value);
+}
+
+void TableWriter::text_or_missing(std::string_view value) {
+    if (value.empty())
+        missing();
+    else
+        text(value);
+}
+
+void TableWriter::missing() {
+    begin_cell();
+    if (format_ == ExportFormat::json) out_ += "null";
+}
+
+void TableWriter::end_row() {
+    if (format_ == ExportFormat::csv) {
+        out_ += ',';
+        append_guarded_csv_field(out_, info_.time_zone);
+        out_ += ',';
+        append_guarded_csv_field(out_, info_.app_version);
+        out_ += "\r\n";
+    } else {
+        out_ += '}';
+    }
+    cell_ = 0;
+    any_row_ = true;
+}
+
+std::string TableWriter::finish() {
+    if (format_ == ExportFormat::json) out_ += any_row_ ? "\n]}\n" : "]}\n";
+    return std::move(out_);
+}
+
+}  // namespace research
