@@ -15,7 +15,7 @@ out="$root/build-web"
 jobs="${OYUNLAB_JOBS:-$(nproc)}"  # a shared machine may ask for fewer
 mkdir -p "$out"
 
-web_packages=(emscripten chromium dpkg-dev nodejs brotli tcl)
+web_packages=(emscripten chromium dpkg-dev nodejs brotli tcl autoconf automake libtool)
 
 install_toolchain() {
   bash scripts/setup.sh
@@ -53,7 +53,7 @@ apt_options=(
 )
 
 # The Debian source packages the web build compiles.
-source_packages=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype sqlite3 bullet ffmpeg)
+source_packages=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype sqlite3 bullet ffmpeg libsodium)
 
 fetch_sources() {
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d" "$out/src"
@@ -184,6 +184,23 @@ build_ffmpeg() {
   make -C "$build" install
 }
 
+build_libsodium() {
+  # The supervisor codes' argon2id hashes. Debian's source comes without a configure script:
+  # it is generated in a copy (autoreconf, never fetching newer config scripts). Portable C
+  # only, as libsodium's own emscripten build makes it: no assembly, no threads, no stack
+  # protector.
+  local build="$libs/libsodium"
+  rm -rf "$build"
+  mkdir -p "$build"
+  cp -r "$(source_dir libsodium)" "$build/source"
+  (cd "$build/source" && autoreconf -ivf)
+  (cd "$build" && CFLAGS="-O2" emconfigure "$build/source/configure" --prefix="$prefix" \
+    --host=wasm32-unknown-emscripten --disable-shared --enable-static --without-pthreads --disable-ssp \
+    --disable-asm --disable-pie)
+  make -C "$build" -j"$jobs"
+  make -C "$build" install
+}
+
 build_libraries() {
   mkdir -p "$prefix"
   build_once sdl2 build_sdl
@@ -194,6 +211,7 @@ build_libraries() {
   build_once bullet build_bullet
   build_once sqlite3 build_sqlite
   build_once ffmpeg build_ffmpeg
+  build_once libsodium build_libsodium
 }
 
 # Header-only libraries come from the machine's Debian -dev packages; only their own folders

@@ -103,7 +103,8 @@ TEST_F(PrefsCommands, UnknownKeysAreLoadedOnlyWhenAskedForAndNamedEitherWay) {
 TEST_F(PrefsCommands, ACommandsFlagWithoutItsCommandIsAUsageErrorNotAGameStart) {
     for (const auto& flags :
          {std::vector<std::string>{"--participant", "P-1"}, std::vector<std::string>{"--format", "csv"},
-          std::vector<std::string>{"--events"}, std::vector<std::string>{"--import-unknown-keys"}}) {
+          std::vector<std::string>{"--events"}, std::vector<std::string>{"--import-unknown-keys"},
+          std::vector<std::string>{"--autoplay-code", "Kelime"}}) {
         std::vector<std::string> arguments = flags;
         arguments.insert(arguments.end(), {"--headless", "--data-dir", data() + "/d"});
         auto run = run_oyunlab(arguments);
