@@ -21,6 +21,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "reports/ReportMailing.h"
 
 namespace app {
@@ -368,11 +369,24 @@ ScriptRunner::Result ScriptRunner::run_line(std::string_view line) {
         return failure("expect-scene: the active scene is \"" + engine_.active_scene_name() + "\", not \"" +
                        std::string(rest) + "\"");
     }
+    if (step == "expect-text") return expect_text(rest);
     if (step == "quit") {
         engine_.quit();
         return {true, true, {}};
     }
     return failure("unknown step \"" + std::string(step) + "\"");
+}
+
+// What a label shows, as a child would see it: the shown object's own text, whole.
+ScriptRunner::Result ScriptRunner::expect_text(std::string_view rest) {
+    const auto [name, wanted] = first_word(rest);
+    if (name.empty()) return failure("expect-text needs an object name and a text");
+    engine::GameObject* object = find_shown(name);
+    const ui::Text* label = object ? object->get<ui::Text>() : nullptr;
+    if (!label) return failure("expect-text: no shown text named \"" + std::string(name) + "\"");
+    if (label->text == wanted) return {};
+    return failure("expect-text: \"" + std::string(name) + "\" shows \"" + label->text + "\", not \"" +
+                   std::string(wanted) + "\"");
 }
 
 int ScriptRunner::run_file(const std::filesystem::path& file, engine::Log& log) {

@@ -75,6 +75,7 @@ private:
     Result tilt(std::string_view rest);
     Result shot(std::string_view file);
     Result window(std::string_view what);
+    Result expect_text(std::string_view rest);
 
     engine::Engine& engine_;
     std::function<void()> step_frame_;

@@ -8,6 +8,7 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
 #include "records/Keys.h"
+#include "records/StoredRecords.h"
 #include "reports/ReportText.h"
 
 namespace reports {
@@ -49,7 +50,7 @@ void Manager::awake() {
 }
 
 void Manager::start() {
-    for (int i = 1; i <= a; ++i) FillBoxes(i);
+    for (const int n : records::stored_records(engine::prefs(), a)) FillBoxes(n);
     CreateText();
 }
 

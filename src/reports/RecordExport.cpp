@@ -7,6 +7,7 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/store/ResearchTables.h"
 #include "records/Keys.h"
+#include "records/StoredRecords.h"
 #include "research/CsvField.h"
 
 namespace reports {
@@ -15,7 +16,7 @@ namespace {
 
 constexpr std::string_view kExitTime = records::key::ExitTime;
 
-int record_count(const engine::PrefsStore& prefs) {
+int newest_record(const engine::PrefsStore& prefs) {
     return prefs.get_int(records::key::Session);
 }
 
@@ -100,8 +101,7 @@ std::string export_csv(const engine::PrefsStore& prefs, ExportOptions options) {
     }
     out += "\r\n";
     const Stamps stamps = stamps_of(prefs);
-    const int count = record_count(prefs);
-    for (int n = 1; n <= count; ++n) {
+    for (const int n : records::stored_records(prefs, newest_record(prefs))) {
         out += std::to_string(n);
         for (const auto& column : export_columns()) {
             if (left_out(column, options)) continue;
@@ -124,8 +124,7 @@ std::string export_csv(const engine::PrefsStore& prefs, ExportOptions options) {
 std::string export_json(const engine::PrefsStore& prefs, ExportOptions options) {
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     const Stamps stamps = stamps_of(prefs);
-    const int count = record_count(prefs);
-    for (int n = 1; n <= count; ++n) {
+    for (const int n : records::stored_records(prefs, newest_record(prefs))) {
         nlohmann::ordered_json row;
         row["session"] = n;
         for (const auto& column : export_columns()) {

@@ -8,6 +8,7 @@
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 #include "records/Keys.h"
+#include "records/StoredRecords.h"
 
 namespace reports {
 
@@ -131,7 +132,8 @@ void write_report_file(engine::Files& files, const engine::PrefsStore& prefs, co
     // stream: reopening the file for every block would cost more than building it.
     std::ofstream out(*path, std::ios::binary | std::ios::app);
     std::string block;
-    for (int n = 1; n <= a && out; ++n) {
+    for (const int n : records::stored_records(prefs, a)) {
+        if (!out) break;
         block.clear();
         QuitStamp stamp = append_block(block, prefs, n, BlockStyle::ReportFile, device);
         exitTime = std::move(stamp.exitTime);
@@ -150,7 +152,7 @@ void write_report_file(int a, std::string& exitTime, std::string& dayTime) {
 std::string mail_body(const engine::PrefsStore& prefs, const engine::Device& device, int a,
                       std::string& exitTime, std::string& dayTime) {
     std::string body;
-    for (int n = 1; n <= a; ++n) {
+    for (const int n : records::stored_records(prefs, a)) {
         QuitStamp stamp = append_block(body, prefs, n, BlockStyle::MailBody, device);
         exitTime = std::move(stamp.exitTime);
         dayTime = std::move(stamp.dayTime);

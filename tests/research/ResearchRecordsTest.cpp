@@ -196,13 +196,14 @@ TEST_F(ResearchRecords, WithdrawalErasesExactlyOneChildsData) {
     EXPECT_EQ(mert_events(), mert_events_before);
     for (const auto& row : all_events(tables())) EXPECT_GE(row.session, 4);
     EXPECT_EQ(tables().stamp(6)->participant, mert);
-    // The report lists the withdrawn records with their fields empty.
+    // The export lists the records still stored, under their own numbers: Mert's three.
     const auto table = parse_csv(reports::export_csv(world.prefs()));
-    ASSERT_EQ(table.size(), 7u);
+    ASSERT_EQ(table.size(), 4u);
     const auto& header = table[0];
     const auto name = std::find(header.begin(), header.end(), "PlayerName") - header.begin();
-    EXPECT_EQ(table[1][name], "");
-    EXPECT_EQ(table[4][name], "Mert");
+    EXPECT_EQ(table[1][0], "4");
+    EXPECT_EQ(table[1][name], "Mert");
+    EXPECT_EQ(table[3][0], "6");
     EXPECT_FALSE(research::withdraw_participant(world.prefs(), ayse, world.log())) << "nothing left to erase";
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -61,6 +62,8 @@ public:
 
     /// Every key with its value, for dumps and reports.
     virtual Snapshot snapshot() const = 0;
+    /// The keys that begin with `prefix`, in order; as cheap as the keys it finds.
+    virtual std::vector<std::string> keys_with_prefix(std::string_view prefix) const = 0;
     /// Writes all given keys in one transaction (keys not named are left as they are).
     /// Returns false, and changes nothing, when the transaction could not be committed.
     virtual bool import(const Snapshot& values) = 0;

@@ -442,6 +442,14 @@ PrefsStore::Snapshot SqlitePrefsStore::snapshot() const {
     return values_;
 }
 
+std::vector<std::string> SqlitePrefsStore::keys_with_prefix(std::string_view prefix) const {
+    std::vector<std::string> keys;
+    for (auto place = values_.lower_bound(prefix); place != values_.end() && place->first.starts_with(prefix);
+         ++place)
+        keys.push_back(place->first);
+    return keys;
+}
+
 bool SqlitePrefsStore::import(const Snapshot& values) {
     if (db_ && !values.empty()) {
         if (refuses_writes()) return false;
