@@ -35,9 +35,8 @@ if [ "$sanitize" = 1 ]; then
   # Benchmarks measure nothing useful under the sanitizers, so they are not built there.
   OYUNLAB_BUILD_DIR=build-asan bash scripts/build.sh -DOYUNLAB_TESTS=ON -DOYUNLAB_WERROR=ON \
     -DOYUNLAB_SANITIZERS=ON -DOYUNLAB_BENCHMARKS=OFF
-  ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}" \
-    UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
-    run_suite build-asan
+  # LeakSanitizer skips leaks inside the third-party libraries of scripts/lsan-suppressions.txt.
+  (. scripts/sanitizer-options.sh && run_suite build-asan)
 fi
 
 run_suite "${OYUNLAB_BUILD_DIR:-build}"
