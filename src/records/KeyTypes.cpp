@@ -18,8 +18,12 @@ struct Entry {
 constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
 
-constexpr KeyRule integer(std::int32_t low, std::int32_t high) { return {KeyType::integer, low, high, 0}; }
-constexpr KeyRule text(std::size_t max_bytes) { return {KeyType::text, 0, 0, max_bytes}; }
+constexpr KeyRule integer(std::int32_t low, std::int32_t high) {
+    return {KeyType::integer, low, high, 0};
+}
+constexpr KeyRule text(std::size_t max_bytes) {
+    return {KeyType::text, 0, 0, max_bytes};
+}
 
 // Counts, touches and seconds: never negative.
 constexpr KeyRule kCount = integer(0, kIntMax);

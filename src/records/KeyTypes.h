@@ -21,9 +21,9 @@ inline constexpr std::int32_t kMaxRecordNumber = 1'000'000;
 /// What a key may hold: its type, the range of an integer and the length of a text.
 struct KeyRule {
     KeyType type;
-    std::int32_t low = 0;         ///< integers (and the integer of an "any" key)
+    std::int32_t low = 0;  ///< integers (and the integer of an "any" key)
     std::int32_t high = 0;
-    std::size_t max_bytes = 0;    ///< texts (and the text of an "any" key), UTF-8 bytes
+    std::size_t max_bytes = 0;  ///< texts (and the text of an "any" key), UTF-8 bytes
 };
 
 /// The rule of a fixed key, or of a session key (a known prefix followed by a session

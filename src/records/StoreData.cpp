@@ -47,8 +47,8 @@ std::int32_t StoreData::open_record() {
     // Past the last number the lists can show (a store planted by hand) no record opens,
     // rather than one that would never be listed, or a number that overflows.
     if (SessionCount < 0 || SessionCount >= kMaxRecordNumber) {
-        engine::log().line("records: \"Session\" is " + std::to_string(SessionCount) +
-                           ", outside 0 to " + std::to_string(kMaxRecordNumber) + ", so no new record is opened");
+        engine::log().line("records: \"Session\" is " + std::to_string(SessionCount) + ", outside 0 to " +
+                           std::to_string(kMaxRecordNumber) + ", so no new record is opened");
         return 0;
     }
     store.set_int(key::Session, SessionCount + 1);

@@ -35,7 +35,7 @@ class RecordList : public ui::Selectable {
 public:
     ui::RectTransform* content = nullptr;   ///< holds the rows; its top is pinned to the viewport's top
     std::vector<engine::GameObject*> rows;  ///< the recycled row objects
-    int record_count = 0;      ///< records in the list; record k lies k * row_height below the top
+    int record_count = 0;  ///< records in the list; record k lies k * row_height below the top
     /// The record number at each place of the list; empty: place k shows record k + 1.
     std::vector<int> record_numbers;
     float row_height = 180;    ///< layout units, gap included; set by the list when min_row_height is

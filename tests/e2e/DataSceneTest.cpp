@@ -88,12 +88,14 @@ TEST_F(DataSceneRun, TheDataScreenOpenedDirectlyMailsWithoutAServerAndFailsClean
 // script's first step.
 TEST_F(DataSceneRun, AHugeSessionOverTwoStoredRecordsShowsTheTwo) {
     std::ofstream(dir.file("session.json")) << R"({"Session": 1000000})";
-    ASSERT_EQ(run_oyunlab({"prefs", "import", dir.file("session.json").string(), "--data-dir", data()}).exit_code,
-              0);
+    ASSERT_EQ(
+        run_oyunlab({"prefs", "import", dir.file("session.json").string(), "--data-dir", data()}).exit_code,
+        0);
     for (const std::string session : {"1000000", "2147483647"}) {
         std::string error;
-        ASSERT_TRUE(engine::run_sql_script(dir.file("prefs.sqlite3"),
-                                           "UPDATE prefs SET int_value = " + session + " WHERE key = 'Session'", error))
+        ASSERT_TRUE(engine::run_sql_script(
+            dir.file("prefs.sqlite3"), "UPDATE prefs SET int_value = " + session + " WHERE key = 'Session'",
+            error))
             << error;
         auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--data-dir", data(), "--script",
                                 kScripts + "data_scene_two_records.script"});

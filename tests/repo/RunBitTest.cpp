@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -44,14 +46,23 @@ std::map<std::string, std::string> tracked_modes() {
     return modes;
 }
 
-// The scripts README.md tells a reader to run: "./scripts/web.sh", "fuzz/run.sh", ".ci/run".
-std::set<std::string> scripts_named_in_readme() {
+// The scripts README.md names: `./scripts/web.sh`, `fuzz/run.sh`, `.ci/run`, also files that
+// are only sourced (a file of options). Those written as a command ("./…") must run.
+struct NamedScript {
+    std::string path;
+    bool as_command;
+};
+
+std::vector<NamedScript> scripts_named_in_readme() {
     const std::string readme = read("README.md");
-    const std::regex script(R"((?:\./)?((?:scripts|fuzz|tools)/[A-Za-z0-9_-]+\.(?:sh|py)|\.ci/run)\b)");
-    std::set<std::string> names;
-    for (auto match = std::sregex_iterator(readme.begin(), readme.end(), script); match != std::sregex_iterator();
-         ++match)
-        names.insert((*match)[1]);
+    const std::regex script(R"((\./)?((?:scripts|fuzz|tools)/[A-Za-z0-9_-]+\.(?:sh|py)|\.ci/run)\b)");
+    std::vector<NamedScript> names;
+    for (auto match = std::sregex_iterator(readme.begin(), readme.end(), script);
+         match != std::sregex_iterator(); ++match)
+        if (std::none_of(names.begin(), names.end(), [&](const NamedScript& s) {
+                return s.path == (*match)[2] && s.as_command == (*match)[1].matched;
+            }))
+            names.push_back({(*match)[2], (*match)[1].matched});
     return names;
 }
 
@@ -59,12 +70,21 @@ TEST(RunBit, EveryScriptTheReadmeNamesRunsFromAFreshClone) {
     const auto modes = tracked_modes();
     ASSERT_FALSE(modes.empty()) << "git lists no file of " << kSource;
     const auto named = scripts_named_in_readme();
-    ASSERT_TRUE(named.contains("scripts/web.sh") && named.contains("scripts/test.sh")) << "the README's names";
-    for (const std::string& script : named) {
+    const auto commanded = [&](std::string_view path) {
+        return std::any_of(named.begin(), named.end(),
+                           [&](const NamedScript& s) { return s.path == path && s.as_command; });
+    };
+    ASSERT_TRUE(commanded("scripts/web.sh") && commanded("scripts/test.sh")) << "the README's commands";
+    for (const auto& [script, as_command] : named) {
         const auto mode = modes.find(script);
         ASSERT_NE(mode, modes.end()) << script << " is named in README.md but not in git";
-        EXPECT_EQ(mode->second, "100755") << script << " is committed without its run bit";
-        EXPECT_TRUE(starts_with_interpreter_line(script)) << script << " has no #! line to run with";
+        const bool runs_itself = starts_with_interpreter_line(script);
+        if (as_command) {
+            EXPECT_TRUE(runs_itself) << script << " is run as ./" << script << " but has no #! line";
+        }
+        if (as_command || runs_itself) {
+            EXPECT_EQ(mode->second, "100755") << script << " is committed without its run bit";
+        }
     }
 }
 
@@ -73,7 +93,8 @@ TEST(RunBit, EveryScriptTheReadmeNamesRunsFromAFreshClone) {
 TEST(RunBit, EveryTrackedFileWithAnInterpreterLineHasIt) {
     for (const auto& [path, mode] : tracked_modes()) {
         if (mode == "100755" || mode == "120000" || mode == "160000") continue;
-        EXPECT_FALSE(starts_with_interpreter_line(path)) << path << " starts with #! but is committed without its run bit";
+        EXPECT_FALSE(starts_with_interpreter_line(path))
+            << path << " starts with #! but is committed without its run bit";
     }
 }
 

@@ -40,7 +40,8 @@ TEST_P(SettingsFileSize, AFileOverOneMegabyteIsRefusedAndTheGameStartsWithoutIt)
     log << std::ifstream(dir.file("oyunlab.log")).rdbuf();
     const std::string refusal = "oyunlab.toml is larger than 1048576 bytes";
     for (const std::string& where : {run.output, log.str()}) {
-        EXPECT_EQ(where.find("unknown setting \"not_a_setting\"") != std::string::npos, GetParam().used) << where;
+        EXPECT_EQ(where.find("unknown setting \"not_a_setting\"") != std::string::npos, GetParam().used)
+            << where;
         EXPECT_EQ(where.find(refusal) != std::string::npos, !GetParam().used) << where;
     }
 }
