@@ -58,6 +58,8 @@ const engine::Operations& canvasAnim::operations() const {
     static const auto table =
         engine::Operations::of<canvasAnim>("canvasAnim", {{"Policy", &canvasAnim::Policy},
                                                           {"PolicyAccepted", &canvasAnim::PolicyAccepted},
+                                                          {"PolicyDeclined", &canvasAnim::PolicyDeclined},
+                                                          {"ReturnToStart", &canvasAnim::ReturnToStart},
                                                           {"GirlClicked", &canvasAnim::GirlClicked},
                                                           {"BoyClicked", &canvasAnim::BoyClicked},
                                                           {"OnEnd", &canvasAnim::OnEnd},
@@ -82,6 +84,10 @@ void canvasAnim::awake() {
     for (std::string_view flag : {records::key::ShapesBitti, records::key::CardBitti, records::key::Bitti360})
         engine::prefs().delete_key(flag);
     if (engine::prefs().get_int(records::key::Guide) == 0) set_shown(GuidePanel, true, "GuidePanel");
+    // "Policy" 1 left by an earlier run, by the device's consent or by other children's
+    // consents is no consent for the child about to register here.
+    if (engine::prefs().get_int(records::key::FirstScene) == 0 && research::consent_missing_for_next_child())
+        engine::prefs().set_int(records::key::Policy, 0);
     if (engine::prefs().get_int(records::key::Policy) == 0) set_shown(policyPanel, true, "policyPanel");
 }
 
@@ -92,11 +98,25 @@ void canvasAnim::Policy() {
 }
 
 void canvasAnim::PolicyAccepted() {
+    if (shown(policyDeclined)) return;  // declined in the same frame: the answer stands
     invoke("InitialSpeech", kWelcomeDelay);
     engine::prefs().set_int(records::key::Policy, 1);
     // When and to which text the adult agreed, kept with every record opened from now on.
     research::record_consent();
     set_shown(policyPanel, false, "policyPanel");
+}
+
+void canvasAnim::PolicyDeclined() {
+    if (!shown(policyPanel)) return;  // accepted in the same frame: the answer stands
+    // Nothing of the child is kept: no record, no consent, no name in the log.
+    engine::log().line("consent: the policy was declined; nothing was recorded");
+    set_shown(policyDeclined, true, "policyDeclined");
+    invoke("ReturnToStart", kDeclinedNotice);
+}
+
+void canvasAnim::ReturnToStart() {
+    cancel_invoke("ReturnToStart");
+    engine::current().load_scene("Entry");
 }
 
 void canvasAnim::InitialSpeech() {

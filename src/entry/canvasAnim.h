@@ -47,6 +47,8 @@ public:
     ui::Button* guideGirl = nullptr;
     ui::Button* guideBoy = nullptr;
     engine::GameObject* policyPanel = nullptr;
+    /// Shown when the adult declines the policy: the child cannot take part.
+    engine::GameObject* policyDeclined = nullptr;
     engine::GameObject* sifrePanel = nullptr;
     engine::GameObject* videoFrame = nullptr;
     engine::GameObject* Eexit = nullptr;
@@ -61,10 +63,13 @@ public:
 
     static constexpr double kWelcomeDelay = 0.5;   ///< seconds from consent to the girl's welcome
     static constexpr double kGuideVideoDelay = 1;  ///< seconds from a guide choice to its video
+    static constexpr double kDeclinedNotice = 8;   ///< seconds the decline notice stays before the start
 
     // Bound to controls.
     void Policy();
     void PolicyAccepted();
+    void PolicyDeclined();
+    void ReturnToStart();
     void GirlClicked();
     void BoyClicked();
     void OnEnd();

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/services/Device.h"
+#include "platform/services/LineEnds.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/services/UrlOpener.h"
@@ -44,9 +45,10 @@ std::string MailSender::escape_mailbox(std::string_view mailbox) {
     return escaped;
 }
 
+// A mailto body's line breaks are CRLF (RFC 6068, section 5).
 std::string MailSender::link(const std::string& mailbox) const {
     return "mailto:" + escape_mailbox(mailbox) + "?subject=" + MyEscapeURL("Rapor") +
-           "&body=" + MyEscapeURL(AllAppended);
+           "&body=" + MyEscapeURL(engine::with_crlf_line_ends(AllAppended));
 }
 
 void MailSender::SendEmail() {

@@ -20,6 +20,7 @@ namespace {
 constexpr std::string_view kNotSent = "the report is not mailed";
 // The run's exit code and a script's until-mail step follow the mailings by this name.
 constexpr std::string_view kJob = kReportMailJob;
+constexpr int kSmtpsPort = 465;
 constexpr const char* kSending = "Rapor gönderiliyor…\nLütfen bekleyin.";
 
 /// What the screen says when the report did not go: why, after the same opening.
@@ -32,8 +33,18 @@ std::string not_sent(std::string_view why) {
 std::optional<std::string> missing_setting(const engine::Settings& settings) {
     for (const char* name : {"report_mailbox", "smtp_host", "smtp_password"})
         if (!settings.get(name)) return std::string(name);
-    for (const char* name : {"smtp_port", "smtp_timeout_seconds", "smtp_user", "smtp_ca_file"})
+    for (const char* name : {"smtp_port", "smtp_timeout_seconds", "smtp_user", "smtp_ca_file", "smtp_tls"})
         if (settings.refused(name)) return std::string(name);
+    return std::nullopt;
+}
+
+/// TLS from the first byte when smtp_tls says so, or on port 465 (SMTPS) when it says
+/// nothing; STARTTLS otherwise. Empty when smtp_tls holds another word.
+std::optional<bool> implicit_tls(const engine::Settings& settings) {
+    const auto mode = settings.get("smtp_tls");
+    if (!mode) return settings.port() == kSmtpsPort;
+    if (*mode == "implicit") return true;
+    if (*mode == "starttls") return false;
     return std::nullopt;
 }
 
@@ -41,6 +52,7 @@ engine::MailAccount account_from_settings(const engine::Settings& settings, cons
     engine::MailAccount account;
     account.host = *settings.get("smtp_host");
     account.port = settings.port();
+    account.implicit_tls = implicit_tls(settings).value_or(false);
     account.user = settings.get("smtp_user").value_or(mailbox);
     account.password = *settings.get("smtp_password");
     if (auto ca = settings.get("smtp_ca_file")) {
@@ -60,7 +72,16 @@ std::string mail_body_text(const engine::Device& device) {
 
 }  // namespace
 
-std::string outcome_message(engine::MailOutcome outcome) {
+/// The server's own words, cut to what a panel shows.
+std::string shown_reply(std::string_view reply) {
+    constexpr std::size_t kShown = 160;
+    if (reply.size() <= kShown) return std::string(reply);
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(reply[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 letters
+    return std::string(reply.substr(0, cut)) + "…";
+}
+
+std::string outcome_message(engine::MailOutcome outcome, std::string_view server_reply) {
     using engine::MailOutcome;
     switch (outcome) {
         case MailOutcome::Sent:
@@ -80,6 +101,15 @@ std::string outcome_message(engine::MailOutcome outcome) {
         case MailOutcome::Unconfirmed:
             return "Rapor sunucuya ulaşmış olabilir, ama sunucu aldığını doğrulamadı. Yeniden "
                    "göndermeden önce posta kutusuna bakın.";
+        case MailOutcome::ServerRefused:
+            return not_sent("posta sunucusu isteği reddetti. Sunucunun yanıtı: \"" + shown_reply(server_reply) +
+                            "\"");
+        case MailOutcome::BadReply:
+            return not_sent(
+                "posta sunucusunun yanıtı okunamadı. Sunucu adresini, bağlantı noktasını "
+                "(smtp_port) ve bağlantı türünü (smtp_tls) denetleyin.");
+        case MailOutcome::ConnectionLost:
+            return not_sent("posta sunucusu bağlantıyı kesti. Biraz sonra yeniden deneyin.");
         case MailOutcome::Refused:
             return not_sent("posta sunucusu raporu kabul etmedi.");
     }
@@ -128,6 +158,12 @@ bool ReportMailing::start_mailing() {
         fail_before_sending({}, not_sent("e-posta ayarı eksik (" + *missing + ")."));
         return false;
     }
+    if (!implicit_tls(settings)) {
+        engine::log().line("mail: settings: smtp_tls must be \"starttls\" or \"implicit\", not \"" +
+                           *settings.get("smtp_tls") + "\"; " + std::string(kNotSent));
+        fail_before_sending({}, not_sent("e-posta ayarı hatalı (smtp_tls: \"starttls\" ya da \"implicit\")."));
+        return false;
+    }
     const std::string mailbox = *settings.get("report_mailbox");
     engine::MailAccount account = account_from_settings(settings, mailbox);
     timeout_seconds_ = account.total_timeout_seconds;
@@ -154,7 +190,7 @@ void ReportMailing::update() {
 void ReportMailing::finish(const engine::MailStatus& status) {
     engine::current().jobs().ended(kJob, status.sent);
     last_outcome_ = status.outcome;
-    outcome_text_ = outcome_message(status.outcome);
+    outcome_text_ = outcome_message(status.outcome, status.server_reply);
     if (!status.sent) {
         std::string line = "mail: the report was not sent (" +
                            std::string(engine::outcome_name(status.outcome)) + "): " + status.error;

@@ -55,7 +55,8 @@ private:
     engine::MailOutcome last_outcome_ = engine::MailOutcome::Refused;
 };
 
-/// The Turkish sentence the screen shows for an outcome of the SMTP exchange.
-std::string outcome_message(engine::MailOutcome outcome);
+/// The Turkish sentence the screen shows for an outcome of the SMTP exchange; a refusal
+/// quotes the server's own reply.
+std::string outcome_message(engine::MailOutcome outcome, std::string_view server_reply = {});
 
 }  // namespace reports

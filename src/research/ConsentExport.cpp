@@ -13,11 +13,16 @@ std::vector<engine::ConsentRow> consents_of(const engine::ResearchTables* tables
     return tables ? tables->consents() : std::vector<engine::ConsentRow>{};
 }
 
+std::string status_of(const engine::ConsentRow& consent) {
+    if (!consent.for_child) return "device";
+    return consent.participant.empty() ? "unclaimed" : "child";
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& consent_columns() {
     static const std::vector<std::string_view> columns = {"consent", "accepted_at", "text_version",
-                                                          "participant"};
+                                                          "participant", "status"};
     return columns;
 }
 
@@ -30,7 +35,9 @@ std::string consents_csv(const engine::ResearchTables* tables) {
     out += "\r\n";
     for (const engine::ConsentRow& consent : consents_of(tables)) {
         out += std::to_string(consent.id);
-        for (const std::string* field : {&consent.accepted_at, &consent.text_version, &consent.participant}) {
+        const std::string status = status_of(consent);
+        for (const std::string* field :
+             {&consent.accepted_at, &consent.text_version, &consent.participant, &status}) {
             out += ',';
             append_csv_field(out, *field);
         }
@@ -47,6 +54,7 @@ std::string consents_json(const engine::ResearchTables* tables) {
         row["accepted_at"] = consent.accepted_at;
         row["text_version"] = consent.text_version;
         row["participant"] = consent.participant;
+        row["status"] = status_of(consent);
         rows.push_back(std::move(row));
     }
     return rows.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";

@@ -46,13 +46,14 @@ engine::RecordStamp stamp_of(std::int32_t session, std::string participant) {
 }
 
 // With a consent per child, a new child takes the consent its adult gave just before the
-// registration; a record never borrows another child's consent.
+// registration, in this run; a record never borrows another child's consent, nor one given
+// once for the device.
 std::optional<engine::ConsentRow> consent_for_new_child(engine::ResearchTables& tables, std::int32_t session,
                                                         const std::string& participant) {
-    if (!consent_per_child()) return tables.latest_consent();
+    if (!consent_per_child()) return tables.latest_device_consent();
     auto consent = tables.claim_consent(participant);
     if (!consent)
-        engine::log().line("research: no consent was given for the child of record " +
+        engine::log().line("research: no consent was given in this run for the child of record " +
                            std::to_string(session) + "; the record carries none");
     return consent;
 }
@@ -76,11 +77,12 @@ void stamp_same_child(std::int32_t session) {
                            " has no participant ID; record " + std::to_string(session) + " gets a new one");
     }
     engine::RecordStamp stamp = stamp_of(session, previous ? previous->participant : new_participant_id());
-    // The child's own consent goes on with the child; once per device, the one in force.
-    if (!consent_per_child())
-        carry_consent(stamp, tables->latest_consent());
-    else if (previous)
+    // The child's own consent goes on with the child, whatever the setting now; otherwise,
+    // once per device, the one in force.
+    if (previous && (consent_per_child() || !previous->consent_participant.empty()))
         carry_consent(stamp, *previous);
+    else if (!consent_per_child())
+        carry_consent(stamp, tables->latest_device_consent());
     tables->put_stamp(stamp);
 }
 

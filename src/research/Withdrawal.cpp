@@ -9,6 +9,7 @@
 #include "records/Keys.h"
 #include "reports/RecordExport.h"
 #include "research/ParticipantId.h"
+#include "research/Research.h"
 
 namespace research {
 
@@ -99,6 +100,7 @@ std::optional<Withdrawn> withdraw_participant(engine::PrefsStore& store, const s
         withdrawn.was_current_child = true;
         store.set_int(records::key::FirstScene, 0);
         store.set_int(records::key::Guide, 0);
+        ask_consent_again(store);
     }
     // Counts only: the ID would link the rest of the log to the child.
     log.line("withdraw: erased one participant: " + std::to_string(counts->records) + " records, " +

@@ -149,7 +149,7 @@ void guide_choice(Scene& scene, GameObject& canvas, entry::canvasAnim& entry) {
 
 void policy(Scene& scene, GameObject& canvas, entry::canvasAnim& entry) {
     const ui::Theme& t = ui::theme();
-    ui::Image& card = kit::modal(scene, canvas, "policyPanel", {1400, 840});
+    ui::Image& card = kit::modal(scene, canvas, "policyPanel", {1400, 940});
     heading(scene, card.object(), "Veli ve öğretmen onayı", -40, t.purple);
     body_text(scene, card.object(), "PolicyText", ui::anchor_top({0, -160}, {1240, 440}),
               "Bu oyun bir araştırmanın parçasıdır. Çocuk oynarken doğru ve yanlış hamleleri, ekrana dokunma "
@@ -159,13 +159,30 @@ void policy(Scene& scene, GameObject& canvas, entry::canvasAnim& entry) {
               "gönderebilir ve silebilir.",
               t.body_size)
         .align = ui::HAlign::Left;
-    ui::button(scene, card.object(), "Policy", ui::anchor_bottom({-300, 50}, {460, 130}), "Ayrıntılar",
-               t.blue)
+    ui::button(scene, card.object(), "Policy", ui::anchor_bottom({0, 210}, {420, 100}), "Ayrıntılar", t.blue)
         .on_click(entry, "Policy");
-    ui::button(scene, card.object(), "PolicyAccepted", ui::anchor_bottom({300, 50}, {520, 130}),
+    // The two answers alike in size and weight: declining is as plain a choice as accepting.
+    ui::button(scene, card.object(), "PolicyDeclined", ui::anchor_bottom({-320, 50}, {600, 130}),
+               "Kabul etmiyorum", t.red)
+        .on_click(entry, "PolicyDeclined");
+    ui::button(scene, card.object(), "PolicyAccepted", ui::anchor_bottom({320, 50}, {600, 130}),
                "Kabul ediyorum", t.green)
         .on_click(entry, "PolicyAccepted");
     entry.policyPanel = &card.object().transform().parent()->object();
+}
+
+void policy_declined(Scene& scene, GameObject& canvas, entry::canvasAnim& entry) {
+    const ui::Theme& t = ui::theme();
+    ui::Image& card = kit::modal(scene, canvas, "policyDeclined", {1200, 640});
+    heading(scene, card.object(), "Onay verilmedi", -40, t.purple);
+    body_text(scene, card.object(), "DeclinedText", ui::anchor_top({0, -170}, {1060, 240}),
+              "Veli ya da öğretmen onayı olmadan çocuk oyuna katılamaz. Çocuk hakkında hiçbir bilgi "
+              "kaydedilmedi.",
+              t.body_size);
+    ui::button(scene, card.object(), "ReturnToStart", ui::anchor_bottom({0, 50}, {520, 130}), "Başa dön",
+               t.blue)
+        .on_click(entry, "ReturnToStart");
+    entry.policyDeclined = &kit::modal_panel(card);
 }
 
 void supervisor(Scene& scene, GameObject& canvas, entry::canvasAnim& entry) {
@@ -222,6 +239,7 @@ void build_Entry(engine::Scene& scene) {
 
     guide_choice(scene, canvas, entry);
     policy(scene, canvas, entry);
+    policy_declined(scene, canvas, entry);
     supervisor(scene, canvas, entry);
     entry.Eexit = &kit::exit_confirmation(scene, canvas, entry);
     sounds(scene, entry);

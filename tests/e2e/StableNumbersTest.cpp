@@ -190,13 +190,18 @@ TEST(StableNumbers, AnOlderStoreKeepsEveryNumberAndGoesOnAfterTheHighestEvenOnce
     std::filesystem::create_directories(data);
     std::string error;
     ASSERT_TRUE(engine::run_sql_script(dir.path() / "data" / "prefs.sqlite3", kOlderStore, error)) << error;
+    // An export reads only a file as new as itself: a writing open that changes nothing
+    // (importing a key as it is) brings the file's tables up to date first.
+    const auto unchanged = dir.file("unchanged.json");
+    std::ofstream(unchanged) << R"({"Policy": 1})";
+    const auto upgraded = run_oyunlab({"prefs", "import", unchanged.string(), "--data-dir", data});
+    ASSERT_EQ(upgraded.exit_code, 0) << upgraded.output << upgraded.errors;
 
     const auto before = exported_events(data);
     ASSERT_EQ(before.size(), 6u);
     for (long long number : {1, 2, 3, 10, 11, 12}) EXPECT_TRUE(before.contains(number)) << number;
 
-    // The child of the newest events and plays leaves; the file is brought up to date on
-    // this first writing open.
+    // The child of the newest events and plays leaves.
     const auto withdrawn = run_oyunlab({"withdraw", "--participant", "p-ddddeeeeffff", "--data-dir", data});
     ASSERT_EQ(withdrawn.exit_code, 0) << withdrawn.output << withdrawn.errors;
     const auto kept = exported_events(data);

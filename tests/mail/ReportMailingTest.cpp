@@ -56,7 +56,7 @@ struct Mailing : ::testing::Test {
     void SetUp() override {
         for (const char* name :
              {"OYUNLAB_REPORT_MAILBOX", "OYUNLAB_SMTP_HOST", "OYUNLAB_SMTP_PASSWORD", "OYUNLAB_SMTP_PORT",
-              "OYUNLAB_SMTP_CA_FILE", "OYUNLAB_SMTP_USER", "OYUNLAB_SMTP_TIMEOUT_SECONDS"})
+              "OYUNLAB_SMTP_CA_FILE", "OYUNLAB_SMTP_USER", "OYUNLAB_SMTP_TIMEOUT_SECONDS", "OYUNLAB_SMTP_TLS"})
             unsetenv(name);
         settings = {{"report_mailbox", std::string("\"") + kMailbox + "\""},
                     {"smtp_host", "\"127.0.0.1\""},
@@ -201,6 +201,20 @@ TEST_F(Mailing, AFailedMailingTriedAgainUntilItGoesOutLeavesNoJobUndone) {
     EXPECT_EQ(server->mails().size(), 1u);
 }
 
+// smtp_tls = "implicit" asks for TLS from the first byte on any port (port 465 gets it
+// without the setting).
+TEST_F(Mailing, ImplicitTlsIsUsedWhenTheSettingAsksForIt) {
+    auto server = start_server(SmtpServer::Mode::Implicit);
+    ASSERT_TRUE(world.files().write_text("/Data.txt", "report\n"));
+    settings["smtp_tls"] = "\"implicit\"";
+    auto& mailer = start_mailer_scene<reports::TxtSendMail>();
+    send(mailer);
+    EXPECT_EQ(mailer.last_outcome(), engine::MailOutcome::Sent) << mailer.outcome_text();
+    const auto mails = server->mails();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_TRUE(mails[0].tls);
+}
+
 TEST_F(Mailing, AnEmptyReportIsSentAsAnEmptyAttachmentAndASecondMailingReplacesTheCopy) {
     auto server = start_server();
     ASSERT_TRUE(world.files().write_text("/Data.txt", ""));
@@ -275,6 +289,38 @@ const FailureCase kFailures[] = {
     {"server that stores the mail and drops the connection",
      [](Mailing& t) { return t.start_server(SmtpServer::Mode::Drop); }, "it is not sent again by itself",
      "Rapor sunucuya ulaşmış olabilir, ama sunucu aldığını doğrulamadı", true, true},
+    {"server refusing the greeting",
+     [](Mailing& t) { return t.start_server(SmtpServer::Mode::RefuseEhlo); },
+     "(refused by the server): ", "Rapor gönderilemedi: posta sunucusu isteği reddetti. Sunucunun yanıtı: \"504 5.5.2",
+     true, false},
+    {"server refusing the sender",
+     [](Mailing& t) { return t.start_server(SmtpServer::Mode::RefuseMail); },
+     "the server replied: 553 5.7.1 <rapor@oyunlab.test>: Sender address rejected",
+     "Rapor gönderilemedi: posta sunucusu isteği reddetti. Sunucunun yanıtı: \"553 5.7.1 <rapor@oyunlab.test>: "
+     "Sender address rejected",
+     true, false},
+    {"server refusing the recipient",
+     [](Mailing& t) { return t.start_server(SmtpServer::Mode::RefuseRcpt); }, "the server replied: 550 5.1.1",
+     "Rapor gönderilemedi: posta sunucusu isteği reddetti. Sunucunun yanıtı: \"550 5.1.1", true, false},
+    {"server with an endless greeting",
+     [](Mailing& t) { return t.start_server(SmtpServer::Mode::EndlessBanner); },
+     "(the server's reply could not be read)", "Rapor gönderilemedi: posta sunucusunun yanıtı okunamadı", true,
+     false},
+    {"server with a greeting line of 10 MB",
+     [](Mailing& t) { return t.start_server(SmtpServer::Mode::HugeGreeting); },
+     "(the server's reply could not be read)", "Rapor gönderilemedi: posta sunucusunun yanıtı okunamadı", true,
+     false},
+    {"server resetting the connection at DATA",
+     [](Mailing& t) { return t.start_server(SmtpServer::Mode::ResetOnData); },
+     "(the server closed the connection)", "Rapor gönderilemedi: posta sunucusu bağlantıyı kesti", true, false},
+    {"unknown TLS mode",
+     [](Mailing& t) {
+         auto server = t.start_server();
+         t.settings["smtp_tls"] = "\"ssl\"";
+         return server;
+     },
+     "smtp_tls must be \"starttls\" or \"implicit\", not \"ssl\"",
+     "Rapor gönderilemedi: e-posta ayarı hatalı (smtp_tls", true, false},
     {"missing password setting",
      [](Mailing& t) {
          auto server = t.start_server();

@@ -121,8 +121,11 @@ TEST_F(MailLink, TwoRecordsGiveTwoEscapedBlocksWithBareNumbersAndTheAppVersion) 
     EXPECT_NE(escaped.find("Ali%20Veli"), std::string::npos);
     EXPECT_NE(escaped.find("x%2By"), std::string::npos);
     EXPECT_EQ(escaped.find("test-device"), std::string::npos);  // the device name is never in the body
-    EXPECT_EQ(percent_decode(escaped), body);
-    EXPECT_EQ(escaped.substr(escaped.size() - 6), "%0A%0A");
+    // Line breaks reach the mail application as CRLF, as mailto links carry them.
+    std::string body_with_crlf;
+    for (char c : body) body_with_crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(percent_decode(escaped), body_with_crlf);
+    EXPECT_EQ(escaped.substr(escaped.size() - 12), "%0D%0A%0D%0A");
 
     // Every press opens the same link again.
     sender.SendEmail();

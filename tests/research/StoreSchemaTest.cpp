@@ -55,7 +55,7 @@ TEST_F(StoreSchema, AFileWithTheResearchTablesOpensCleanlyWithEverythingKept) {
     auto& tables = *store->research_tables();
     EXPECT_EQ(tables.event_count(), 1);
     EXPECT_EQ(tables.stamp(1)->participant, "P-7K2M-9XQ4-RT3A");
-    EXPECT_EQ(tables.latest_consent()->text_version, "1");
+    EXPECT_EQ(tables.latest_device_consent()->text_version, "1");
 }
 
 TEST_F(StoreSchema, AnOlderFileWithOnlyThePreferencesTableGainsTheResearchTables) {
@@ -94,13 +94,45 @@ TEST_F(StoreSchema, AFileFromBeforeConsentsNamedTheirChildGainsTheColumnsAndKeep
         ASSERT_EQ(tables.stamps().size(), 1u);
         EXPECT_EQ(tables.stamp(1)->consent_time, "2026-03-05T14:22:09Z");
         EXPECT_EQ(tables.stamp(1)->consent_participant, "") << "given once for the device";
-        ASSERT_EQ(tables.consents().size(), 1u);
+        EXPECT_EQ(tables.consents()[0].participant, "");
+        EXPECT_FALSE(tables.consents()[0].for_child) << "every consent then was given for the device";
         if (run == 0) {
-            EXPECT_EQ(tables.consents()[0].participant, "");
+            ASSERT_EQ(tables.consents().size(), 1u);
+            ASSERT_TRUE(tables.add_consent({"2026-03-06T09:00:00Z", "1", "", 0, true}));
             ASSERT_TRUE(tables.claim_consent("P-7K2M-9XQ4-RT3A"));
         } else {
-            EXPECT_EQ(tables.consents()[0].participant, "P-7K2M-9XQ4-RT3A") << "kept by the new column";
+            ASSERT_EQ(tables.consents().size(), 2u);
+            EXPECT_EQ(tables.consents()[1].participant, "P-7K2M-9XQ4-RT3A") << "kept by the new columns";
+            EXPECT_TRUE(tables.consents()[1].for_child);
         }
+    }
+}
+
+// A file whose consents named their child but not what they were given for: one naming a
+// child was given for it; an unnamed one counts as the device's and no child claims it.
+TEST_F(StoreSchema, AFileFromBeforeConsentsWereMarkedForAChildGainsTheMark) {
+    run_sql(
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), "
+        "int_value INTEGER, text_value TEXT) WITHOUT ROWID;"
+        "CREATE TABLE consents (id INTEGER PRIMARY KEY, accepted_at TEXT NOT NULL, text_version TEXT NOT "
+        "NULL, "
+        "participant TEXT NOT NULL DEFAULT '');"
+        "INSERT INTO consents VALUES (1, '2026-03-05T14:22:09Z', '1', '');"
+        "INSERT INTO consents VALUES (2, '2026-03-06T09:00:00Z', '1', 'P-7K2M-9XQ4-RT3A');");
+    for (int run = 0; run < 2; ++run) {
+        log.clear();
+        auto store = open();
+        EXPECT_TRUE(log.lines().empty()) << "run " << run << ": " << log.lines()[0];
+        EXPECT_FALSE(moved_aside());
+        auto& tables = *store->research_tables();
+        const auto consents = tables.consents();
+        ASSERT_EQ(consents.size(), 2u);
+        EXPECT_FALSE(consents[0].for_child);
+        EXPECT_TRUE(consents[1].for_child);
+        EXPECT_EQ(consents[1].participant, "P-7K2M-9XQ4-RT3A");
+        EXPECT_EQ(tables.latest_device_consent()->id, 1);
+        EXPECT_FALSE(tables.waiting_consent());
+        EXPECT_FALSE(tables.claim_consent("P-0000-0000-0000")) << "no consent of this run waits";
     }
 }
 
@@ -111,15 +143,43 @@ TEST_F(StoreSchema, AConsentErasedWithItsChildKeepsItsNumber) {
         auto store = open();
         auto& tables = *store->research_tables();
         if (run == 0) {
-            ASSERT_TRUE(tables.add_consent({"2026-03-05T14:22:09Z", "1", "", 0}));
-            ASSERT_TRUE(tables.add_consent({"2026-03-06T09:00:00Z", "1", "", 0}));
+            ASSERT_TRUE(tables.add_consent({"2026-03-05T14:22:09Z", "1", "", 0, true}));
+            ASSERT_TRUE(tables.add_consent({"2026-03-06T09:00:00Z", "1", "", 0, true}));
             ASSERT_EQ(tables.claim_consent("P-7K2M-9XQ4-RT3A")->id, 2);
             ASSERT_TRUE(tables.put_stamp({1, "P-7K2M-9XQ4-RT3A", "2026-03-06T09:00:00Z", "1", "0.1.0", ""}));
             ASSERT_EQ(tables.erase_participant("P-7K2M-9XQ4-RT3A", {})->consents, 1);
         }
         ASSERT_TRUE(tables.add_consent({"2026-03-07T09:00:00Z", "1", "", 0}));
-        EXPECT_EQ(tables.latest_consent()->id, run == 0 ? 3 : 4) << "run " << run;
+        EXPECT_EQ(tables.consents().back().id, run == 0 ? 3 : 4) << "run " << run;
     }
+}
+
+// Only the consent for a child given since the tables opened (this run) is claimed, once:
+// one left from an earlier run and one given for the device go to no child.
+TEST_F(StoreSchema, AChildClaimsOnlyTheConsentGivenForItInThisRun) {
+    {
+        auto store = open();
+        auto& tables = *store->research_tables();
+        ASSERT_TRUE(tables.add_consent({"2026-03-05T14:22:09Z", "1", "", 0, false}));
+        EXPECT_FALSE(tables.claim_consent("P-AAAA-BBBB-CCCC")) << "the device's consent";
+        ASSERT_TRUE(tables.add_consent({"2026-03-05T15:00:00Z", "1", "", 0, true}));
+        ASSERT_TRUE(tables.waiting_consent());
+    }
+    auto store = open();
+    auto& tables = *store->research_tables();
+    EXPECT_FALSE(tables.waiting_consent()) << "the run that took it ended";
+    EXPECT_FALSE(tables.claim_consent("P-AAAA-BBBB-CCCC"));
+    ASSERT_TRUE(tables.add_consent({"2026-03-06T09:00:00Z", "1", "", 0, true}));
+    const auto claimed = tables.claim_consent("P-DDDD-EEEE-FFFF");
+    ASSERT_TRUE(claimed);
+    EXPECT_EQ(claimed->id, 3);
+    EXPECT_FALSE(tables.claim_consent("P-AAAA-BBBB-CCCC")) << "claimed once";
+    const auto consents = tables.consents();
+    ASSERT_EQ(consents.size(), 3u);
+    EXPECT_EQ(consents[0].participant, "");
+    EXPECT_EQ(consents[1].participant, "") << "kept, unclaimed";
+    EXPECT_EQ(consents[2].participant, "P-DDDD-EEEE-FFFF");
+    EXPECT_EQ(tables.latest_device_consent()->id, 1) << "a consent for a child is never the device's";
 }
 
 // After "erase all" the numbering goes on: an export made before cites numbers that no

@@ -25,7 +25,7 @@ protected:
         }
         for (int n = 1; n <= 50; ++n) store.delete_key("PlayerInfo" + std::to_string(n));
         ResearchTables& tables = *store.research_tables();
-        ASSERT_TRUE(tables.add_consent({"2026-03-05T14:22:09Z", "1", "", 0}));
+        ASSERT_TRUE(tables.add_consent({"2026-03-05T14:22:09Z", "1", "", 0, true}));
         ASSERT_TRUE(tables.claim_consent(kParticipant));
         ASSERT_TRUE(tables.put_stamp({1, kParticipant, "2026-03-05T14:22:09Z", "1", "0.1.0", kParticipant}));
     }

@@ -36,6 +36,32 @@ std::string q(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
 }
 
+const char* mode_name(SmtpServer::Mode mode) {
+    using Mode = SmtpServer::Mode;
+    switch (mode) {
+        case Mode::StartTls: return "starttls";
+        case Mode::Plain: return "plain";
+        case Mode::Silent: return "silent";
+        case Mode::Late: return "late";
+        case Mode::Drop: return "drop";
+        case Mode::Implicit: return "implicit";
+        case Mode::RefuseEhlo: return "refuse-ehlo";
+        case Mode::RefuseMail: return "refuse-mail";
+        case Mode::RefuseRcpt: return "refuse-rcpt";
+        case Mode::EndlessBanner: return "endless-banner";
+        case Mode::HugeGreeting: return "huge-greeting";
+        case Mode::ResetOnData: return "reset-on-data";
+    }
+    return "starttls";
+}
+
+std::vector<std::string> lines_of(const std::filesystem::path& file) {
+    std::vector<std::string> lines;
+    std::istringstream in(read_file(file));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 }  // namespace
 
 TestCertificates TestCertificates::make(const std::filesystem::path& folder) {
@@ -68,11 +94,7 @@ SmtpServer::SmtpServer(const std::filesystem::path& folder, Mode mode, const Tes
         "/usr/bin/python3",
         std::string(OYUNLAB_TEST_SOURCE_DIR) + "/tests/support/smtp_server.py",
         "--mode",
-        mode == Mode::StartTls ? "starttls"
-        : mode == Mode::Plain  ? "plain"
-        : mode == Mode::Late   ? "late"
-        : mode == Mode::Drop   ? "drop"
-                               : "silent",
+        mode_name(mode),
         "--user",
         user,
         "--password",
@@ -159,10 +181,11 @@ std::vector<ReceivedMail> SmtpServer::mails() const {
 }
 
 std::vector<std::string> SmtpServer::auth_attempts() const {
-    std::vector<std::string> lines;
-    std::istringstream in(read_file(out_ / "auth.log"));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return lines_of(out_ / "auth.log");
+}
+
+std::vector<std::string> SmtpServer::greetings() const {
+    return lines_of(out_ / "helo.log");
 }
 
 int unused_local_port() {

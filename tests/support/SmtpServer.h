@@ -41,7 +41,24 @@ class SmtpServer {
 public:
     /// Late: stores each mail, then confirms it only after `delay_seconds`. Drop: stores
     /// each mail, then drops the connection without confirming it. Both use STARTTLS.
-    enum class Mode { StartTls, Plain, Silent, Late, Drop };
+    /// Implicit: TLS from the first byte. RefuseEhlo (504 to EHLO, 501 to HELO),
+    /// RefuseMail (553 to MAIL FROM), RefuseRcpt (550 to RCPT TO) and ResetOnData (a
+    /// reset at DATA) use STARTTLS and the login; EndlessBanner and HugeGreeting never
+    /// finish their greeting.
+    enum class Mode {
+        StartTls,
+        Plain,
+        Silent,
+        Late,
+        Drop,
+        Implicit,
+        RefuseEhlo,
+        RefuseMail,
+        RefuseRcpt,
+        EndlessBanner,
+        HugeGreeting,
+        ResetOnData
+    };
 
     SmtpServer(const std::filesystem::path& folder, Mode mode, const TestCertificates* certificates,
                std::string user, std::string password, double timeout_seconds = 30, double delay_seconds = 0);
@@ -54,6 +71,8 @@ public:
     std::vector<ReceivedMail> mails() const;
     /// One line per AUTH attempt: "<mechanism> tls=<True|False> <ok|denied>".
     std::vector<std::string> auth_attempts() const;
+    /// The names the server was greeted with (EHLO and HELO), in order.
+    std::vector<std::string> greetings() const;
     void stop();
 
 private:

@@ -1,6 +1,9 @@
 #include "platform/mail/SmtpClient.h"
 
 #include "platform/mail/CurlLibrary.h"
+#include "platform/mail/HeloName.h"
+#include "platform/mail/ServerReply.h"
+#include "platform/services/LineEnds.h"
 
 #include <chrono>
 #include <ctime>
@@ -41,12 +44,21 @@ std::string base64(std::string_view bytes) {
     return out;
 }
 
-std::string with_crlf(std::string_view text) {
+/// Percent-escapes all but unreserved characters, for the greeting in the URL's path
+/// (an address literal's brackets and colons included); libcurl decodes it again.
+std::string url_path_escape(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-        out += text[i];
+    for (unsigned char c : text) {
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
     }
     return out;
 }
@@ -85,6 +97,9 @@ std::string message_id_header(const std::string& from) {
     return text;
 }
 
+// CURLE_TOO_LARGE, from libcurl 8.6 on: a reply past the library's limit.
+constexpr int kCurleTooLarge = 100;
+
 /// Ends the transfer once the deadline has passed. libcurl calls it while it waits for
 /// any reply (about once a second) and its own timeout does not cover the wait for the
 /// reply to the mail's end, so this is what bounds the whole exchange.
@@ -100,6 +115,13 @@ int check_deadline(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return 1;
 }
 
+/// Feeds what the server says (never what the client sends: the login is there) to the
+/// reply recorder.
+int record_reply(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
+    if (type == CURLINFO_HEADER_IN) static_cast<ServerReply*>(user)->take(std::string_view(data, size));
+    return 0;
+}
+
 /// Whether every byte of the mail was handed to the server: from then on a failure may
 /// hide a mail the server kept.
 bool whole_mail_uploaded(const CurlLibrary& api, CURL* c) {
@@ -109,10 +131,17 @@ bool whole_mail_uploaded(const CurlLibrary& api, CURL* c) {
     return uploaded > 0 && (size < 0 || uploaded >= size);
 }
 
-MailOutcome outcome_of(CURLcode result, bool uploaded) {
+/// What a failed exchange means for the supervisor. A deadline that passed is the only
+/// "no answer": a reply that came (a refusal, garbage, a reset) is said for what it was.
+MailOutcome outcome_of(CURLcode result, bool uploaded, bool deadline_passed, const ServerReply& reply,
+                       bool unfinished_line) {
+    if (result == CURLE_OK) return MailOutcome::Sent;
+    if (deadline_passed || result == CURLE_OPERATION_TIMEDOUT)
+        return uploaded ? MailOutcome::Unconfirmed : MailOutcome::NoAnswer;
+    if (result == CURLE_LOGIN_DENIED) return MailOutcome::LoginRefused;
+    if (result == CURLE_USE_SSL_FAILED) return MailOutcome::NoSecureConnection;
+    if (!reply.refusal().empty()) return MailOutcome::ServerRefused;
     switch (result) {
-        case CURLE_OK:
-            return MailOutcome::Sent;
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY:
         case CURLE_COULDNT_CONNECT:
@@ -124,16 +153,20 @@ MailOutcome outcome_of(CURLcode result, bool uploaded) {
         case CURLE_SSL_CACERT_BADFILE:
         case CURLE_SSL_ISSUER_ERROR:
             return MailOutcome::CertificateNotTrusted;
-        case CURLE_LOGIN_DENIED:
-            return MailOutcome::LoginRefused;
-        case CURLE_OPERATION_TIMEDOUT:
-        case CURLE_ABORTED_BY_CALLBACK:
         case CURLE_GOT_NOTHING:
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
+            if (uploaded) return MailOutcome::Unconfirmed;
+            // A reply line that never ends fills curl's buffer and ends as a receive error
+            // while the connection is still up: the reply was unreadable, not missing.
+            return reply.mid_reply() || unfinished_line ? MailOutcome::BadReply : MailOutcome::ConnectionLost;
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_OUT_OF_MEMORY:
+            return uploaded ? MailOutcome::Unconfirmed : MailOutcome::BadReply;
+        case CURLE_ABORTED_BY_CALLBACK:
             return uploaded ? MailOutcome::Unconfirmed : MailOutcome::NoAnswer;
         default:
-            return MailOutcome::Refused;
+            return static_cast<int>(result) == kCurleTooLarge ? MailOutcome::BadReply : MailOutcome::Refused;
     }
 }
 
@@ -151,11 +184,11 @@ std::optional<std::string> trusted_bundle(const CurlLibrary& api, CURL* curl,
     return bundle + *extra_pem;
 }
 
-/// SMTP only, and STARTTLS or nothing: the password must never travel in clear text. The
+/// SMTP only (SMTPS for TLS from the start), and TLS or nothing: the password must never travel in clear text. The
 /// library is loaded at run time and may be older than the headers, so a refused option
 /// stops the mail instead of sending it with less protection.
-bool secure_options_taken(const CurlLibrary& api, CURL* c) {
-    return api.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp") == CURLE_OK &&
+bool secure_options_taken(const CurlLibrary& api, CURL* c, bool implicit_tls) {
+    return api.easy_setopt(c, CURLOPT_PROTOCOLS_STR, implicit_tls ? "smtps" : "smtp") == CURLE_OK &&
            api.easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL)) == CURLE_OK &&
            api.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
            api.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
@@ -169,7 +202,7 @@ struct CurlDeleter {
 };
 
 MailStatus failure(std::string text, MailOutcome outcome = MailOutcome::Refused) {
-    return {.sent = false, .error = std::move(text), .outcome = outcome};
+    return {.sent = false, .error = std::move(text), .outcome = outcome, .server_reply = {}};
 }
 
 }  // namespace
@@ -190,6 +223,12 @@ const char* outcome_name(MailOutcome outcome) {
             return "no answer in time";
         case MailOutcome::Unconfirmed:
             return "sent but not confirmed: the server may have received it";
+        case MailOutcome::ServerRefused:
+            return "refused by the server";
+        case MailOutcome::BadReply:
+            return "the server's reply could not be read";
+        case MailOutcome::ConnectionLost:
+            return "the server closed the connection";
         case MailOutcome::Refused:
             return "not accepted";
     }
@@ -201,15 +240,16 @@ std::string encode_header_text(const std::string& text) {
     for (unsigned char c : text)
         if (c < 0x20 || c > 0x7e) plain = false;
     if (plain && text.find("=?") == std::string::npos) return text;
-    // Encoded words of at most 75 characters: 45 bytes of text each, cut only between
-    // UTF-8 characters so every word decodes on its own.
+    // Encoded words of 64 characters at most (39 bytes of text each, cut only between
+    // UTF-8 characters so every word decodes on its own), one a line: with "Subject: "
+    // before the first, every line stays within RFC 2047's 76.
     std::string out;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = std::min(start + 45, text.size());
+        std::size_t end = std::min(start + 39, text.size());
         while (end < text.size() && end > start + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
             --end;
-        if (!out.empty()) out += ' ';
+        if (!out.empty()) out += "\r\n ";
         out += "=?UTF-8?B?" + base64(std::string_view(text).substr(start, end - start)) + "?=";
         start = end;
     }
@@ -233,9 +273,14 @@ MailStatus send_mail(const MailAccount& account, const MailMessage& message) {
     if (!curl) return failure("could not start the mail client (curl_easy_init failed)");
     CURL* c = curl.get();
 
-    const std::string url = "smtp://" + account.host + ":" + std::to_string(account.port);
-    api.easy_setopt(c, CURLOPT_URL, url.c_str());
-    if (!secure_options_taken(api, c))
+    const std::string url = std::string(account.implicit_tls ? "smtps://" : "smtp://") + account.host + ":" +
+                            std::to_string(account.port);
+    // libcurl greets the server with the URL's path; without one it sends the raw host name.
+    const std::string greeting =
+        account.helo_name.empty() ? helo_name(account.host, account.port) : account.helo_name;
+    const std::string url_with_greeting = url + "/" + url_path_escape(greeting);
+    api.easy_setopt(c, CURLOPT_URL, url_with_greeting.c_str());
+    if (!secure_options_taken(api, c, account.implicit_tls))
         return failure(
             "could not start the mail client (the libcurl on this machine refuses SMTP only, "
             "STARTTLS or the certificate checks)");
@@ -280,7 +325,7 @@ MailStatus send_mail(const MailAccount& account, const MailMessage& message) {
     api.easy_setopt(c, CURLOPT_HTTPHEADER, headers);
 
     std::unique_ptr<curl_mime, CurlDeleter> mime(api.mime_init(c), release);
-    const std::string body = with_crlf(message.body);
+    const std::string body = with_crlf_line_ends(message.body);
     curl_mimepart* text = api.mime_addpart(mime.get());
     api.mime_data(text, body.data(), body.size());
     api.mime_type(text, "text/plain; charset=utf-8");
@@ -293,16 +338,36 @@ MailStatus send_mail(const MailAccount& account, const MailMessage& message) {
     api.mime_encoder(file, "base64");
     api.easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
 
+    ServerReply reply;
+    api.easy_setopt(c, CURLOPT_DEBUGFUNCTION, &record_reply);
+    api.easy_setopt(c, CURLOPT_DEBUGDATA, &reply);
+    api.easy_setopt(c, CURLOPT_VERBOSE, 1L);
+
     char detail[CURL_ERROR_SIZE] = "";
     api.easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
     const CURLcode result = api.easy_perform(c);
-    if (result == CURLE_OK) return {.sent = true, .error = {}, .outcome = MailOutcome::Sent};
+    if (result == CURLE_OK) return {.sent = true, .error = {}, .outcome = MailOutcome::Sent, .server_reply = {}};
+    // libcurl counts the reply bytes it read, a line it never saw the end of too (its own
+    // count runs a little above the complete lines' bytes): far more than the lines held
+    // is a line longer than any SMTP reply line may be.
+    constexpr long kUnfinishedLineBytes = 4096;
+    long reply_bytes = 0;
+    api.easy_getinfo(c, CURLINFO_HEADER_SIZE, &reply_bytes);
+    const bool unfinished_line =
+        reply_bytes - static_cast<long>(reply.bytes_in_lines()) > kUnfinishedLineBytes;
+    const MailOutcome outcome =
+        outcome_of(result, whole_mail_uploaded(api, c), deadline.passed, reply, unfinished_line);
     std::string error = deadline.passed
                             ? "no answer within " + std::to_string(account.total_timeout_seconds) + " s"
                             : std::string(api.easy_strerror(result));
     error += " (" + url + ")";
     if (detail[0] && !deadline.passed) error += ": " + std::string(detail);
-    return failure(std::move(error), outcome_of(result, whole_mail_uploaded(api, c)));
+    MailStatus status = failure(std::move(error), outcome);
+    if (outcome == MailOutcome::ServerRefused) {
+        status.server_reply = reply.refusal();
+        status.error += "; the server replied: " + status.server_reply;
+    }
+    return status;
 }
 
 }  // namespace engine

@@ -5,8 +5,9 @@
 
 namespace engine {
 
-/// Where and as whom a mail is sent. The connection always upgrades to TLS with STARTTLS
-/// before it authenticates; a server that does not offer it gets no mail and no password.
+/// Where and as whom a mail is sent. The connection is always TLS before it authenticates:
+/// upgraded with STARTTLS, or TLS from the first byte (`implicit_tls`, the usual form on
+/// port 465); a server that offers neither gets no mail and no password.
 struct MailAccount {
     std::string host;
     int port = 587;
@@ -17,6 +18,9 @@ struct MailAccount {
     int connect_timeout_seconds = 10;
     /// A hard limit on the whole exchange, the server's reply to the mail included.
     int total_timeout_seconds = 60;
+    bool implicit_tls = false;
+    /// The name the client greets the server with (EHLO); empty: `helo_name()` of the host.
+    std::string helo_name;
 };
 
 /// One plain-text mail with one attached file. Texts are UTF-8; the body may use LF line
@@ -39,7 +43,10 @@ enum class MailOutcome {
     LoginRefused,           ///< the server refused the user name or password
     NoAnswer,               ///< the server did not answer in time, before the mail went out
     Unconfirmed,            ///< the whole mail went out but the server never confirmed it
-    Refused,                ///< any other failure: a refusal, an unreadable attachment, a bad address
+    ServerRefused,          ///< the server answered with a refusal (4xx or 5xx): see `server_reply`
+    BadReply,               ///< the server's reply could not be read (endless, too long, not SMTP)
+    ConnectionLost,         ///< the server closed or reset the connection before the mail went out
+    Refused,                ///< any other failure: an unreadable attachment, a bad address
 };
 
 /// English name of an outcome, for the log.
@@ -50,6 +57,9 @@ struct MailStatus {
     bool sent = false;
     std::string error;
     MailOutcome outcome = MailOutcome::Refused;
+    /// The refusing reply, code and the server's own text ("553 5.7.1 Sender not owned by
+    /// user"), trimmed; empty unless the outcome is ServerRefused.
+    std::string server_reply;
 };
 
 /// Sends the mail over SMTP and waits until the exchange is over (at most the account's
@@ -58,7 +68,8 @@ struct MailStatus {
 MailStatus send_mail(const MailAccount& account, const MailMessage& message);
 
 /// A header text as RFC 2047 encoded words ("=?UTF-8?B?...?=") when it is not plain
-/// printable ASCII; unchanged otherwise.
+/// printable ASCII, one word a line, folded with CRLF and a space, so that with a header
+/// name of up to 12 characters no line passes 76; unchanged otherwise.
 std::string encode_header_text(const std::string& text);
 
 }  // namespace engine

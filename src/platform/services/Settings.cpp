@@ -35,6 +35,7 @@ constexpr std::array kKnown = {
     KnownSetting{"smtp_user", Kind::Text},
     KnownSetting{"smtp_port", Kind::Number, 1, 65535},
     KnownSetting{"smtp_ca_file", Kind::Text},
+    KnownSetting{"smtp_tls", Kind::Text},
     KnownSetting{"smtp_timeout_seconds", Kind::Number, 1, 3600},
     KnownSetting{"consent_per_child", Kind::Flag},
     KnownSetting{"full_screen", Kind::Flag},

@@ -42,6 +42,8 @@ struct ConsentRow {
     /// was opened; empty while no child holds it, and for a consent given for the device.
     std::string participant;
     std::int64_t id = 0;  ///< 1, 2, 3, … in the order given (set by the table)
+    /// Given for the child registered next (consent_per_child); false: once for the device.
+    bool for_child = false;
 };
 
 /// What a withdrawal erased, counted.
@@ -73,11 +75,17 @@ public:
     virtual std::optional<RecordStamp> stamp(std::int32_t session) const = 0;
     virtual std::vector<RecordStamp> stamps() const = 0;
 
+    /// Stores an acceptance of the policy. One given for a child waits for the registration
+    /// that follows it while these tables are open (one run); a newer one replaces it there.
     virtual bool add_consent(const ConsentRow& consent) = 0;
-    /// The policy acceptance recorded last, if any.
-    virtual std::optional<ConsentRow> latest_consent() const = 0;
-    /// Gives the newest consent that no child holds yet to `participant` and returns it
-    /// as now stored; nothing (and nothing changed) when every consent has its child.
+    /// The consent given once for the device last, if any; never one given for a child.
+    virtual std::optional<ConsentRow> latest_device_consent() const = 0;
+    /// The consent for a child added since these tables were opened that no child holds
+    /// yet: the one the next registration claims.
+    virtual std::optional<ConsentRow> waiting_consent() const = 0;
+    /// Gives the waiting consent to `participant` and returns it as now stored; nothing
+    /// (and nothing changed) when none waits. A consent still waiting when the tables
+    /// close is never claimed: it stays as given, held by no child.
     virtual std::optional<ConsentRow> claim_consent(const std::string& participant) = 0;
     /// Every consent, in the order given.
     virtual std::vector<ConsentRow> consents() const = 0;

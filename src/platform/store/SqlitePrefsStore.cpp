@@ -127,9 +127,9 @@ std::optional<Failure> check_schema(sqlite3* db, SqlitePrefsStore::Access access
     rc = for_each_row(db, "SELECT type, name, sql FROM sqlite_master", [&](sqlite3_stmt* row) {
         const auto* known = known_object(text_column(row, 1));
         const std::string sql = text_column(row, 2);
-        const bool former = known && known->former_sql && sql == known->former_sql;
+        const store_schema::FormerVersion* former = known ? known->former(sql) : nullptr;
         ours = ours && known && text_column(row, 0) == known->type && (sql == known->sql || former);
-        if (former) upgrades.push_back(known->upgrade);
+        if (former) upgrades.push_back(former->upgrade);
         found.insert(text_column(row, 1));
         return true;
     });

@@ -16,7 +16,8 @@ constexpr const char* kInsertEvent =
 constexpr const char* kStampColumns =
     "SELECT session, participant, consent_time, consent_version, app_version, consent_participant "
     "FROM record_stamps ";
-constexpr const char* kConsentColumns = "SELECT accepted_at, text_version, participant, id FROM consents ";
+constexpr const char* kConsentColumns =
+    "SELECT accepted_at, text_version, participant, id, for_child FROM consents ";
 
 /// A prepared statement that lives for one call.
 class Statement {
@@ -227,32 +228,48 @@ std::vector<RecordStamp> SqliteResearchTables::stamps() const {
 }
 
 bool SqliteResearchTables::add_consent(const ConsentRow& consent) {
-    return in_transaction(
+    std::int64_t id = 0;
+    const bool added = in_transaction(
         [&] {
-            const std::int64_t id =
-                std::max<std::int64_t>(last_given("consent"),
-                                       single_integer(db_, "SELECT max(id) FROM consents")) +
-                1;
-            return Statement(db_, "INSERT INTO consents (accepted_at, text_version, id) VALUES (?1, ?2, ?3)")
+            id = std::max<std::int64_t>(last_given("consent"),
+                                        single_integer(db_, "SELECT max(id) FROM consents")) +
+                 1;
+            return Statement(db_,
+                             "INSERT INTO consents (accepted_at, text_version, for_child, id) "
+                             "VALUES (?1, ?2, ?3, ?4)")
                        .bind(1, consent.accepted_at)
                        .bind(2, consent.text_version)
-                       .bind(3, sqlite3_int64{id})
+                       .bind(3, sqlite3_int64{consent.for_child ? 1 : 0})
+                       .bind(4, sqlite3_int64{id})
                        .run() &&
                    raise_given("consent", id);
         },
         "record the consent");
+    if (added && consent.for_child) waiting_consent_ = id;
+    return added;
 }
 
 std::vector<ConsentRow> SqliteResearchTables::select_consents(const char* rest) const {
     Statement query(db_, std::string(kConsentColumns) + rest);
     std::vector<ConsentRow> found;
     while (query.step() == SQLITE_ROW)
-        found.push_back({query.text(0), query.text(1), query.text(2), query.integer(3)});
+        found.push_back(
+            {query.text(0), query.text(1), query.text(2), query.integer(3), query.integer(4) != 0});
     return found;
 }
 
-std::optional<ConsentRow> SqliteResearchTables::latest_consent() const {
-    auto found = select_consents("ORDER BY id DESC LIMIT 1");
+std::optional<ConsentRow> SqliteResearchTables::latest_device_consent() const {
+    auto found = select_consents("WHERE for_child = 0 ORDER BY id DESC LIMIT 1");
+    if (found.empty()) return std::nullopt;
+    return found.front();
+}
+
+std::optional<ConsentRow> SqliteResearchTables::waiting_consent() const {
+    if (waiting_consent_ == 0) return std::nullopt;
+    // Erased since (erase all) it waits no more; numbers are never given twice.
+    auto found = select_consents(
+        ("WHERE id = " + std::to_string(waiting_consent_) + " AND for_child = 1 AND participant = ''")
+            .c_str());
     if (found.empty()) return std::nullopt;
     return found.front();
 }
@@ -262,19 +279,19 @@ std::vector<ConsentRow> SqliteResearchTables::consents() const {
 }
 
 std::optional<ConsentRow> SqliteResearchTables::claim_consent(const std::string& participant) {
-    auto unclaimed = select_consents("WHERE participant = '' ORDER BY id DESC LIMIT 1");
-    if (unclaimed.empty()) return std::nullopt;
-    ConsentRow consent = unclaimed.front();
+    auto consent = waiting_consent();
+    if (!consent) return std::nullopt;
     const bool claimed = in_transaction(
         [&] {
             return Statement(db_, "UPDATE consents SET participant = ?1 WHERE id = ?2")
                 .bind(1, participant)
-                .bind(2, sqlite3_int64{consent.id})
+                .bind(2, sqlite3_int64{consent->id})
                 .run();
         },
         "give the consent to its child");
     if (!claimed) return std::nullopt;
-    consent.participant = participant;
+    waiting_consent_ = 0;
+    consent->participant = participant;
     return consent;
 }
 

@@ -36,7 +36,8 @@ public:
     std::optional<RecordStamp> stamp(std::int32_t session) const override;
     std::vector<RecordStamp> stamps() const override;
     bool add_consent(const ConsentRow& consent) override;
-    std::optional<ConsentRow> latest_consent() const override;
+    std::optional<ConsentRow> latest_device_consent() const override;
+    std::optional<ConsentRow> waiting_consent() const override;
     std::optional<ConsentRow> claim_consent(const std::string& participant) override;
     std::vector<ConsentRow> consents() const override;
     std::optional<ErasedCounts> erase_participant(const std::string& participant,
@@ -70,6 +71,7 @@ private:
     sqlite3_stmt* raise_given_ = nullptr;
     int erasures_ = 0;
     int write_failures_ = 0;
+    std::int64_t waiting_consent_ = 0;  ///< id of the consent the next registration claims; 0: none
 };
 
 }  // namespace engine

@@ -16,18 +16,28 @@ constexpr SchemaObject kObjects[] = {
      "CREATE TABLE events (id INTEGER PRIMARY KEY, play INTEGER NOT NULL, session INTEGER NOT NULL, "
      "game TEXT NOT NULL, kind TEXT NOT NULL, time_ms INTEGER NOT NULL, item TEXT NOT NULL, x REAL, y REAL)"},
     {"index", "events_by_session", "CREATE INDEX events_by_session ON events (session)"},
-    {"table", "record_stamps",
+    {"table",
+     "record_stamps",
      "CREATE TABLE record_stamps (session INTEGER PRIMARY KEY, participant TEXT NOT NULL, "
      "consent_time TEXT NOT NULL, consent_version TEXT NOT NULL, app_version TEXT NOT NULL, "
      "consent_participant TEXT NOT NULL DEFAULT '')",
-     "CREATE TABLE record_stamps (session INTEGER PRIMARY KEY, participant TEXT NOT NULL, "
-     "consent_time TEXT NOT NULL, consent_version TEXT NOT NULL, app_version TEXT NOT NULL)",
-     "ALTER TABLE record_stamps ADD COLUMN consent_participant TEXT NOT NULL DEFAULT ''"},
-    {"table", "consents",
+     {{"CREATE TABLE record_stamps (session INTEGER PRIMARY KEY, participant TEXT NOT NULL, "
+       "consent_time TEXT NOT NULL, consent_version TEXT NOT NULL, app_version TEXT NOT NULL)",
+       "ALTER TABLE record_stamps ADD COLUMN consent_participant TEXT NOT NULL DEFAULT ''"}}},
+    // for_child: given for the child registered next, not once for the device. Before the
+    // column, a consent that named a child was one; an unnamed one counts as the device's.
+    {"table",
+     "consents",
      "CREATE TABLE consents (id INTEGER PRIMARY KEY, accepted_at TEXT NOT NULL, text_version TEXT NOT NULL, "
-     "participant TEXT NOT NULL DEFAULT '')",
-     "CREATE TABLE consents (id INTEGER PRIMARY KEY, accepted_at TEXT NOT NULL, text_version TEXT NOT NULL)",
-     "ALTER TABLE consents ADD COLUMN participant TEXT NOT NULL DEFAULT ''"},
+     "participant TEXT NOT NULL DEFAULT '', for_child INTEGER NOT NULL DEFAULT 0)",
+     {{"CREATE TABLE consents (id INTEGER PRIMARY KEY, accepted_at TEXT NOT NULL, "
+       "text_version TEXT NOT NULL, participant TEXT NOT NULL DEFAULT '')",
+       "ALTER TABLE consents ADD COLUMN for_child INTEGER NOT NULL DEFAULT 0; "
+       "UPDATE consents SET for_child = 1 WHERE participant <> ''"},
+      {"CREATE TABLE consents (id INTEGER PRIMARY KEY, accepted_at TEXT NOT NULL, "
+       "text_version TEXT NOT NULL)",
+       "ALTER TABLE consents ADD COLUMN participant TEXT NOT NULL DEFAULT ''; "
+       "ALTER TABLE consents ADD COLUMN for_child INTEGER NOT NULL DEFAULT 0"}}},
     // The highest event, play and consent number ever given: rowids alone would give the
     // numbers of erased newest rows again, which an earlier export already cited.
     {"table", "numbers_given",

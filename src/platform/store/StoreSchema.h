@@ -1,18 +1,31 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 namespace engine::store_schema {
+
+/// The object as an older version wrote it, and the statements that bring it up to the
+/// current CREATE text (SQLite then keeps exactly that text).
+struct FormerVersion {
+    const char* sql = nullptr;
+    const char* upgrade = nullptr;
+};
 
 /// One object of the store file as SQLite keeps it in sqlite_master.
 struct SchemaObject {
     const char* type;  ///< "table" or "index"
     const char* name;
     const char* sql;  ///< exactly as written by CREATE, so that it can be compared
-    /// The object as an older version wrote it, and the statement that brings it up to
-    /// `sql` (SQLite then keeps exactly `sql`); null when the object never changed.
-    const char* former_sql = nullptr;
-    const char* upgrade = nullptr;
+    /// Its older versions, newest first; empty entries when it changed fewer times.
+    FormerVersion formers[2] = {};
+
+    /// The former version `sql` is, if any.
+    const FormerVersion* former(const std::string& written) const {
+        for (const FormerVersion& version : formers)
+            if (version.sql && written == version.sql) return &version;
+        return nullptr;
+    }
 };
 
 /// Every object a store file may hold: the preferences table, then the research tables.
