@@ -216,11 +216,11 @@ const ConsentSequence kSequences[] = {
     {"WithdrawTheNewestThenRegister",
      withdraw_newest_then_register,
      {{"child", "Mert"}},
-     {{"", -1}, {"Mert", 0}}},
+     {{"Mert", 0}}},  // the withdrawn record is stored no more, so not exported
     {"WithdrawTheNewestOnTheDataScreenThenRegister",
      withdraw_newest_on_the_data_screen_then_register,
      {{"child", "Mert"}},
-     {{"", -1}, {"Mert", 0}}},
+     {{"Mert", 0}}},  // the withdrawn record is stored no more, so not exported
     {"AcceptQuitAndRegisterInALaterRun",
      quit_before_registering,
      {{"unclaimed", ""}, {"child", "Ayşe"}},
