@@ -25,8 +25,9 @@ std::int32_t number_after(std::string_view key, std::string_view prefix) {
 std::vector<std::int32_t> stored_records(const engine::PrefsStore& store, std::int32_t newest) {
     std::vector<std::int32_t> numbers;
     for (std::string_view prefix : session_prefixes())
-        for (const std::string& key : store.keys_with_prefix(prefix))
+        store.visit_keys_with_prefix(prefix, [&](std::string_view key) {
             if (const std::int32_t n = number_after(key, prefix); n >= 1 && n <= newest) numbers.push_back(n);
+        });
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     return numbers;

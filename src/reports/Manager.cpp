@@ -50,7 +50,9 @@ void Manager::awake() {
 }
 
 void Manager::start() {
-    for (const int n : records::stored_records(engine::prefs(), a)) FillBoxes(n);
+    // Recycled rows are filled as the list binds them; fixed rows here, one per record stored.
+    if (shownRecord.empty())
+        for (const int n : records::stored_records(engine::prefs(), a)) FillBoxes(n);
     CreateText();
 }
 

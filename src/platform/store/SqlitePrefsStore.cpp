@@ -442,12 +442,11 @@ PrefsStore::Snapshot SqlitePrefsStore::snapshot() const {
     return values_;
 }
 
-std::vector<std::string> SqlitePrefsStore::keys_with_prefix(std::string_view prefix) const {
-    std::vector<std::string> keys;
+void SqlitePrefsStore::visit_keys_with_prefix(std::string_view prefix,
+                                              const std::function<void(std::string_view key)>& visit) const {
     for (auto place = values_.lower_bound(prefix); place != values_.end() && place->first.starts_with(prefix);
          ++place)
-        keys.push_back(place->first);
-    return keys;
+        visit(place->first);
 }
 
 bool SqlitePrefsStore::import(const Snapshot& values) {

@@ -55,7 +55,8 @@ public:
     void delete_key(std::string_view key) override;
     void delete_all() override;
     Snapshot snapshot() const override;
-    std::vector<std::string> keys_with_prefix(std::string_view prefix) const override;
+    void visit_keys_with_prefix(std::string_view prefix,
+                                const std::function<void(std::string_view key)>& visit) const override;
     bool import(const Snapshot& values) override;
     void set_write_observer(std::function<void(std::string_view key)> observer) override;
     int failed_writes() const override { return failed_writes_; }
