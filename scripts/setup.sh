@@ -11,9 +11,10 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libbullet-dev libsqlite3-dev libtomlplusplus-dev libcurl4-openssl-dev
   libtweeny-dev nlohmann-json3-dev fonts-dejavu-core
-  # tests and benchmarks (xvfb: a display for the window benchmarks; faketime: clock changes)
+  # tests and benchmarks (xvfb: a display for the window benchmarks; faketime: clock changes;
+  # strace: a kill at a chosen system call of a write)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb
-  python3 python3-aiosmtpd openssl faketime
+  python3 python3-aiosmtpd openssl faketime strace
   # fuzzing (libFuzzer comes with clang's runtime libraries)
   clang libclang-rt-14-dev
 )

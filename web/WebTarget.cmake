@@ -6,19 +6,27 @@ target_link_options(oyunlab PRIVATE
   # frame yields to the browser (ASYNCIFY) instead of the loop being turned inside out.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
-  -sFORCE_FILESYSTEM=1 -lidbfs.js -lGL -sMAX_WEBGL_VERSION=2
+  -sFORCE_FILESYSTEM=1 -lGL -sMAX_WEBGL_VERSION=2
   -sEXIT_RUNTIME=1
   # SDL's audio resumes its context on the first touch and calls back through dynCall; the
   # text entry hands strings over. (In a file: the names' "$" does not survive make.)
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json
   "-sEXPORTED_RUNTIME_METHODS=['FS']"
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_oyunlab_write_export']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   # SHELL: keeps each option with its value (CMake would merge the repeated flag).
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/module.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/storage.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/tabs.js"
+  # The tablet's side of the page: sound, screen, closing (after module.js, which they extend).
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/sound.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/screen.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/closing.js"
   "SHELL:--preload-file ${OYUNLAB_WEB_ASSETS}@/assets"
   # Where the desktop finds DejaVu Sans, so the renderer looks in the same place.
   "SHELL:--preload-file ${OYUNLAB_WEB_FONTS}@/usr/share/fonts/truetype/dejavu")
-set_property(TARGET oyunlab APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/module.js)
+set_property(TARGET oyunlab APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/module.js
+  ${CMAKE_SOURCE_DIR}/web/page/storage.js ${CMAKE_SOURCE_DIR}/web/page/tabs.js
+  ${CMAKE_SOURCE_DIR}/web/page/sound.js ${CMAKE_SOURCE_DIR}/web/page/screen.js ${CMAKE_SOURCE_DIR}/web/page/closing.js)
 # The compatibility <coroutine> names std::experimental's types, which clang 14 reports as
 # deprecated at every co_await.
 target_compile_options(oyunlab_core PUBLIC -Wno-deprecated-experimental-coroutine)

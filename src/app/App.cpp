@@ -13,7 +13,9 @@
 #include "app/SaveFailureNotice.h"
 #include "platform/services/Alert.h"
 #include "platform/services/DataFolderLock.h"
+#include "platform/services/Files.h"
 #include "platform/services/UrlOpener.h"
+#include "research/ErasureJobs.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserStorage.h"
 #endif
@@ -63,6 +65,7 @@ int run_game_in(const std::filesystem::path& folder, const Options& options) {
     // The run's first line, before the store opens, so that it names the version and the
     // folder before any store line.
     runtime.log.line("oyunlab " OYUNLAB_VERSION ": data folder " + runtime.data_folder.string());
+    if (lock.held()) remove_leftover_files(*runtime.files);
     const std::string start = start_scene(options, runtime.log);
     if (start.empty()) return kExitUsage;
     const bool headless = choose_headless(options, runtime.log);
@@ -72,7 +75,19 @@ int run_game_in(const std::filesystem::path& folder, const Options& options) {
     runtime.open_store_in_background();
     GameScreen screen = open_game_screen(options, headless, runtime.log);
     runtime.finish_start();
+#ifdef __EMSCRIPTEN__
+    // The store's file is a copy in the page's memory: it is kept only while the browser's
+    // storage takes the saves.
+    runtime.prefs->set_keeper([] { return web::data_folder_keeping().keeping == web::Keeping::kept; });
+#endif
     if (options.trace_writes) trace_writes(runtime);
+    if (options.step_erasures) step_erasures(runtime.log);
+    // An erasure a crash (or a reader of the store) left unfinished is finished before
+    // anything is played or shown.
+    if (research::erasure_pending(*runtime.prefs)) {
+        runtime.log.line("oyunlab: an erasure left unfinished by an earlier run is being finished");
+        research::finish_erasures(*runtime.prefs, runtime.data_folder, runtime.log);
+    }
     // Without a window, links the game opens are written to a file in the data folder.
     engine::set_headless_links(options.headless);
     runtime.start_event_log(game_clock_follows_frames(options));

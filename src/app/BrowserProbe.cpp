@@ -11,6 +11,10 @@
 #include "app/ScriptRunner.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Selectable.h"
 
 namespace app {
 
@@ -19,8 +23,29 @@ namespace {
 const ScriptRunner* g_runner = nullptr;
 engine::Engine* g_engine = nullptr;
 
+// Every control a finger could press now, one a line: "name x y w h" (screen points), so
+// a test can see that none lies off the screen.
+std::string shown_controls() {
+    std::string lines;
+    const engine::Vec2 screen = g_engine->input().screen_size();
+    for (engine::GameObject* object : g_engine->active_scene().objects()) {
+        if (!object->alive() || !object->active_in_hierarchy() || !ui::Canvas::of(*object)) continue;
+        const ui::Selectable* control = ui::selectable_of(*object);
+        // The control itself, not the texts and pictures inside it.
+        if (!control || !control->interactable || &control->object() != object) continue;
+        const auto placed = ui::place(*object, screen);
+        if (!placed) continue;
+        char text[256];
+        std::snprintf(text, sizeof text, "%s %.1f %.1f %.1f %.1f\n", object->name().c_str(), placed->pixels.x,
+                      placed->pixels.y, placed->pixels.w, placed->pixels.h);
+        lines += text;
+    }
+    return lines;
+}
+
 std::string answer_for(std::string_view query) {
     char text[96];
+    if (query == "*") return shown_controls();
     if (query.size() > 1 && query.front() == '#') {
         // A tag: the world position of the first live object that carries it.
         for (engine::GameObject* object : g_engine->find_all_with_tag(query.substr(1)))
@@ -53,7 +78,8 @@ BrowserProbe::~BrowserProbe() {
 
 }  // namespace app
 
-/// "x y" (screen pixels) of a shown object, "x y z" (world) of a tagged one, "" otherwise.
+/// "x y" (screen points) of a shown object, "x y z" (world) of a tagged one, "" otherwise;
+/// "*": the shown controls with their rectangles.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* oyunlab_where(const char* query) {
     static std::string answer;
     answer = app::g_runner ? app::answer_for(query) : std::string();

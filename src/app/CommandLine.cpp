@@ -54,6 +54,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             if (auto v = value("--scene")) options.scene = *v;
         } else if (argument == "--trace-writes") {
             options.trace_writes = true;
+        } else if (argument == "--step-erasures") {
+            options.step_erasures = true;
         } else if (argument == "--seconds") {
             if (auto v = value("--seconds")) {
                 if (!parse_seconds(*v, options.seconds))
@@ -114,6 +116,9 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             "--format, --out, --events, --consents and --pseudonymous belong to the export command";
     if (options.command != Options::Command::Withdraw && !options.participant.empty())
         options.error = "--participant belongs to the withdraw command";
+    if (options.step_erasures && options.command != Options::Command::Game &&
+        options.command != Options::Command::Withdraw && options.command != Options::Command::PrefsImport)
+        options.error = "--step-erasures belongs to the game, withdraw and prefs import";
     if (options.command != Options::Command::PrefsImport && options.import_unknown_keys)
         options.error = "--import-unknown-keys belongs to the prefs import command";
     return options;
@@ -121,7 +126,7 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
 
 std::string usage() {
     return "usage: oyunlab [--data-dir DIR] [--headless] [--script FILE] [--autoplay] [--screenshots DIR]\n"
-           "               [--trace-writes] [--seconds S] [--size WxH] [--scene NAME]\n"
+           "               [--trace-writes] [--step-erasures] [--seconds S] [--size WxH] [--scene NAME]\n"
            "       oyunlab --version                            print the application's version\n"
            "       oyunlab prefs dump [--data-dir DIR]          print the whole store as JSON\n"
            "       oyunlab prefs import FILE [--import-unknown-keys] [--data-dir DIR]\n"
@@ -133,7 +138,7 @@ std::string usage() {
            "                                                    consent given) as CSV or JSON; "
            "--pseudonymous\n"
            "                                                    leaves out names and free text\n"
-           "       oyunlab withdraw --participant ID [--data-dir DIR]\n"
+           "       oyunlab withdraw --participant ID [--step-erasures] [--data-dir DIR]\n"
            "                                                    erase one child's records and events\n";
 }
 

@@ -19,8 +19,9 @@ struct Options {
     std::optional<std::filesystem::path> screenshots;  ///< --screenshots DIR
     std::string scene;                                 ///< --scene NAME: start on this scene instead
     bool trace_writes = false;                         ///< --trace-writes: log each committed key
-    double seconds = 0;  ///< --seconds S: stop after S s of game time (0: no limit)
-    int width = 1280;    ///< --size WxH
+    bool step_erasures = false;  ///< --step-erasures: name each erasure step, wait for a line on stdin
+    double seconds = 0;          ///< --seconds S: stop after S s of game time (0: no limit)
+    int width = 1280;            ///< --size WxH
     int height = 800;
     std::filesystem::path import_file;                ///< prefs import FILE
     bool import_unknown_keys = false;                 ///< prefs import --import-unknown-keys

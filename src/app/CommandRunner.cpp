@@ -1,14 +1,18 @@
 #include "app/CommandRunner.h"
 
+#include <iostream>
 #include <string>
 
 #include "app/CommandLine.h"
 #include "app/ExportCommand.h"
 #include "app/PrefsCommands.h"
 #include "app/Runtime.h"
+#include "app/WithdrawCommand.h"
 #include "platform/services/DataFolderLock.h"
+#include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
+#include "research/ErasureJobs.h"
 
 namespace app {
 
@@ -71,19 +75,32 @@ int run_writing(const Options& options, const std::filesystem::path& folder, eng
         return kExitFailed;
     }
     log.set_file(folder / "oyunlab.log");
+    engine::Files files(folder, log);
+    remove_leftover_files(files);
     std::string problem;
     auto store = engine::PrefsStore::open_for_writing(prefs_file(folder), log, import, problem);
     if (!store) {
         log.line(name + ": " + problem + "; nothing was changed");
         return kExitFailed;
     }
-    if (import) return import_prefs(*store, options.import_file, options.import_unknown_keys, log);
-    // A withdrawal rewrites the report file and scrubs the folder's files through the engine.
+    // Erasures rewrite the report file and clean the folder's files through the engine.
     Runtime runtime(folder, engine::Log::Echo::StandardError, std::move(store));
-    return withdraw(*runtime.prefs, options.participant, runtime.log);
+    if (options.step_erasures) step_erasures(runtime.log);
+    if (!import) return withdraw(*runtime.prefs, options.participant, runtime.log);
+    // An erasure a crash left unfinished is finished before anything new is written.
+    research::finish_erasures(*runtime.prefs, folder, runtime.log);
+    return import_prefs(*runtime.prefs, options.import_file, options.import_unknown_keys, runtime.log);
 }
 
 }  // namespace
+
+void step_erasures(engine::Log& log) {
+    research::set_erasure_step_hook([&log, number = 0](std::string_view step) mutable {
+        log.console_line("erasure step " + std::to_string(number++) + ": " + std::string(step));
+        std::string go_on;
+        std::getline(std::cin, go_on);
+    });
+}
 
 int run_command(const Options& options, const std::filesystem::path& data_folder) {
     engine::Log log;

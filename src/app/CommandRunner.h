@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+namespace engine {
+class Log;
+}
+
 namespace app {
 
 struct Options;
@@ -17,5 +21,10 @@ inline constexpr int kExitFolderInUse = 3;  ///< another oyunlab holds the data 
 /// that write take the folder's lock first and refuse while a game holds it. Log lines go
 /// to standard error (standard output carries the data). Returns the exit code.
 int run_command(const Options& options, const std::filesystem::path& data_folder);
+
+/// --step-erasures: before each step of an erasure its name goes to the console
+/// ("erasure step 0: withdraw Data.txt", numbered from 0) and the step waits for a line on standard input (at
+/// its end, for nothing), so that a test can stop the program at any one of them.
+void step_erasures(engine::Log& log);
 
 }  // namespace app

@@ -12,13 +12,8 @@
 #include "platform/store/PrefsStore.h"
 #include "records/Keys.h"
 #include "reports/RecordExport.h"
-#include "reports/ReportText.h"
-#include "research/ChildTraces.h"
 #include "research/ConsentExport.h"
-#include "research/DamagedCopies.h"
 #include "research/EventExport.h"
-#include "research/FilesLeft.h"
-#include "research/Withdrawal.h"
 
 namespace app {
 
@@ -85,46 +80,6 @@ int export_records(const engine::PrefsStore& store, const ExportRequest& request
         return 1;
     }
     return 0;
-}
-
-namespace {
-
-/// 0 when no file of the folder still holds the child, else 1 with the files named.
-int files_left_code(const std::vector<std::string>& left, engine::Log& log) {
-    if (left.empty()) return 0;
-    log.line("withdraw: not every file could be cleaned; these still hold the child: " +
-             research::files_left_text(left));
-    return 1;
-}
-
-/// A child whose records the store no longer holds may live on in a damaged store moved
-/// aside since: it is withdrawn from there.
-int withdraw_from_copies_only(const std::filesystem::path& folder, const std::string& participant,
-                              engine::Log& log) {
-    const auto copies = research::withdraw_from_damaged_copies(folder, participant, {participant}, log);
-    if (copies.cleaned == 0 && copies.left.empty()) {
-        log.line("withdraw: no record carries the participant ID " + participant +
-                 ", neither in the store nor in a damaged copy; nothing was erased");
-        return 1;
-    }
-    std::vector<std::string> traces = copies.traces;
-    traces.push_back(participant);  // as typed: the line saying the store had no record names it
-    return files_left_code(research::scrub_child_traces(folder, participant, traces, log), log);
-}
-
-}  // namespace
-
-int withdraw(engine::PrefsStore& store, const std::string& participant, engine::Log& log) {
-    const std::filesystem::path folder = engine::files().data_folder();
-    if (!research::holds_participant(store, participant))
-        return withdraw_from_copies_only(folder, participant, log);
-    const auto withdrawn = research::withdraw_participant(store, participant, log);
-    if (!withdrawn) return 1;
-    // The report file and the other files of the folder must not keep the child either.
-    std::string exit_time, day_time;
-    reports::write_report_file(store.get_int(records::key::Session), exit_time, day_time);
-    return files_left_code(
-        research::scrub_child_traces(folder, withdrawn->participant, withdrawn->traces, log), log);
 }
 
 }  // namespace app

@@ -28,10 +28,4 @@ struct ExportRequest {
 /// log, the report, the settings). Returns the exit code.
 int export_records(const engine::PrefsStore& store, const ExportRequest& request, engine::Log& log);
 
-/// `oyunlab withdraw --participant ID`: erases one child's data, from the store, the
-/// folder's other files and the damaged store copies (also when only a copy still holds the
-/// child). Returns the exit code (1 when the ID names no record, the erasing failed, or a
-/// file still holds the child: it is named in the log).
-int withdraw(engine::PrefsStore& store, const std::string& participant, engine::Log& log);
-
 }  // namespace app

@@ -132,7 +132,7 @@ private:
 /// its turn.
 void after_frame(Runtime& runtime, Uint64 frame_start, bool drawn) {
 #ifdef __EMSCRIPTEN__
-    web::save_data_folder_if_changed(runtime.data_folder);
+    web::save_data_folder_if_changed(runtime.log);
     const double work =
         double(SDL_GetPerformanceCounter() - frame_start) * 1000.0 / double(SDL_GetPerformanceFrequency());
     web::frame_done(runtime.engine->active_scene_name(), work, drawn);

@@ -5,6 +5,7 @@
 #include "app/BackgroundPause.h"
 #include "platform/input/InputPump.h"
 #include "records/Keys.h"
+#include "reports/DataExport.h"
 #include "research/Research.h"
 #include "scenes/SceneCatalog.h"
 
@@ -12,6 +13,10 @@ namespace app {
 
 std::filesystem::path prefs_file(const std::filesystem::path& data_folder) {
     return data_folder / "prefs.sqlite3";
+}
+
+void remove_leftover_files(engine::Files& files) {
+    files.remove_leftover_partials({std::string(reports::DataExport::kFolder)});
 }
 
 Runtime::Runtime(const std::filesystem::path& folder, engine::Log::Echo echo,

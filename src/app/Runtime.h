@@ -61,4 +61,8 @@ struct Runtime {
 /// The store file inside a data folder.
 std::filesystem::path prefs_file(const std::filesystem::path& data_folder);
 
+/// Deletes (and logs) the partial files that writes cut off by a crash left in the data
+/// folder and its exports folder; run by whoever holds the folder, before it writes.
+void remove_leftover_files(engine::Files& files);
+
 }  // namespace app

@@ -1,19 +1,55 @@
 #include "app/SaveFailureNotice.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/engine/Engine.h"
 #include "platform/render/DrawList.h"
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserStorage.h"
+#endif
 
 namespace app {
 
+namespace {
+
+std::string notice_text() {
+#ifdef __EMSCRIPTEN__
+    const web::KeepingState state = web::data_folder_keeping();
+    switch (state.keeping) {
+        case web::Keeping::unreadable:
+            return std::string(kBrowserUnreadableNotice);
+        case web::Keeping::moved_away:
+            return std::string(kBrowserMovedAwayNotice);
+        case web::Keeping::save_failing:
+            if (!state.unsaved_since.empty())
+                return std::string(kBrowserNotSavingNotice) + std::string(kBrowserUnsavedSince) +
+                       state.unsaved_since + std::string(kBrowserUnsavedSinceEnd);
+            return std::string(kBrowserNotSavingNotice);
+        case web::Keeping::storage_lost:
+            return std::string(kBrowserNotSavingNotice) + std::string(kBrowserAllUnsaved);
+        case web::Keeping::kept:
+            break;
+    }
+#endif
+    return std::string(kNotSavingNotice);
+}
+
+}  // namespace
+
 void SaveFailureNotice::build(engine::Engine& engine, engine::Vec2 screen, render::DrawList& list) {
-    if (!engine.prefs().saving_failed()) return;
+    if (!engine.prefs().saving_failed()) {
+        // In a browser saving can come back; a later failure is announced again.
+        announced_ = false;
+        return;
+    }
+    text_ = notice_text();
     if (!announced_) {
         announced_ = true;
         engine.log().line("notice: the results are not being saved; the adult sees the notice on screen");
+        engine.log().line("notice: on screen: " + text_);
     }
     const float height = std::max(90.0f, screen.y * 0.16f);
     const render::RectF band{0, 0, screen.x, height};
@@ -23,7 +59,8 @@ void SaveFailureNotice::build(engine::Engine& engine, engine::Vec2 screen, rende
     const float margin = height * 0.12f;
     text.rect = {margin, margin, screen.x - 2 * margin, height - 2 * margin};
     text.color = {1, 1, 1, 1};
-    text.text = kNotSavingNotice;
+    // The list holds a view: the text lives in the layer until the next frame.
+    text.text = text_;
     text.font_px = height * 0.2f;
     text.wrap = true;
     text.bold = true;

@@ -351,6 +351,17 @@ ScriptRunner::Result ScriptRunner::window(std::string_view what) {
     return {true, engine_.quit_requested(), {}};
 }
 
+ScriptRunner::Result ScriptRunner::expect_text(std::string_view rest) const {
+    const auto [name, fragment] = first_word(rest);
+    if (name.empty() || fragment.empty()) return failure("expect-text needs an object name and a text");
+    engine::GameObject* object = find_shown(name);
+    const ui::Text* label = object ? object->get_in_children<ui::Text>() : nullptr;
+    if (!label) return failure("expect-text: no shown text named \"" + std::string(name) + "\"");
+    if (label->text.find(fragment) != std::string::npos) return {};
+    return failure("expect-text: \"" + std::string(name) + "\" shows \"" + label->text + "\", without \"" +
+                   std::string(fragment) + "\"");
+}
+
 ScriptRunner::Result ScriptRunner::run_line(std::string_view line) {
     line = trim(line);
     if (line.empty() || line.front() == '#') return {};
@@ -364,29 +375,17 @@ ScriptRunner::Result ScriptRunner::run_line(std::string_view line) {
     if (step == "tilt") return tilt(rest);
     if (step == "shot") return shot(rest);
     if (step == "window") return window(rest);
+    if (step == "expect-text") return expect_text(rest);
     if (step == "expect-scene") {
         if (engine_.active_scene_name() == rest) return {};
         return failure("expect-scene: the active scene is \"" + engine_.active_scene_name() + "\", not \"" +
                        std::string(rest) + "\"");
     }
-    if (step == "expect-text") return expect_text(rest);
     if (step == "quit") {
         engine_.quit();
         return {true, true, {}};
     }
     return failure("unknown step \"" + std::string(step) + "\"");
-}
-
-// What a label shows, as a child would see it: the shown object's own text, whole.
-ScriptRunner::Result ScriptRunner::expect_text(std::string_view rest) {
-    const auto [name, wanted] = first_word(rest);
-    if (name.empty()) return failure("expect-text needs an object name and a text");
-    engine::GameObject* object = find_shown(name);
-    const ui::Text* label = object ? object->get<ui::Text>() : nullptr;
-    if (!label) return failure("expect-text: no shown text named \"" + std::string(name) + "\"");
-    if (label->text == wanted) return {};
-    return failure("expect-text: \"" + std::string(name) + "\" shows \"" + label->text + "\", not \"" +
-                   std::string(wanted) + "\"");
 }
 
 int ScriptRunner::run_file(const std::filesystem::path& file, engine::Log& log) {

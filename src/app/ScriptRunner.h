@@ -30,6 +30,7 @@ namespace app {
 ///   tilt X Y              set the accelerometer (g)
 ///   shot FILE.png         save the next frame
 ///   expect-scene NAME     fail unless NAME is the active scene
+///   expect-text NAME TEXT fail unless the shown text NAME holds TEXT
 ///   quit                  quit as an exit button does
 ///   window EVENT...       push window or system events into SDL's queue, then run one
 ///                         frame: minimize, restore, hide, show, focus-lost, focus-gained,
@@ -75,7 +76,7 @@ private:
     Result tilt(std::string_view rest);
     Result shot(std::string_view file);
     Result window(std::string_view what);
-    Result expect_text(std::string_view rest);
+    Result expect_text(std::string_view rest) const;
 
     engine::Engine& engine_;
     std::function<void()> step_frame_;

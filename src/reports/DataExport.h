@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Component.h"
 
@@ -17,7 +18,8 @@ namespace reports {
 /// The data screen's export: the same CSV files as `oyunlab export --format csv` (the
 /// session records, and the event log) written into the "exports" folder of the data
 /// folder, with or without the children's names and notes, as the supervisor chooses on
-/// its panel. The screen then says where the files are, or that nothing was written.
+/// its panel. The screen then says where the files are, or that nothing was written. In a
+/// browser the files are then downloaded: a page's folder exists only inside the page.
 class DataExport : public engine::Component {
 public:
     engine::GameObject* exportPanel = nullptr;  ///< hidden until the export button is pressed
@@ -25,6 +27,9 @@ public:
 
     /// The folder the files go to, under the data folder.
     static constexpr std::string_view kFolder = "exports";
+
+    /// What the choice panel says happens to the files.
+    static std::string_view panel_explanation();
 
     /// For the export button: opens the choice panel.
     void OpenExportPanel();
@@ -45,6 +50,10 @@ protected:
 private:
     void export_files(bool pseudonymous);
     void say(std::string text);
+#ifdef __EMSCRIPTEN__
+    void hand_to_browser(const std::filesystem::path& records, const std::filesystem::path& events,
+                         bool pseudonymous);
+#endif
 
     std::filesystem::path records_file_, events_file_;
 };

@@ -18,11 +18,13 @@ struct EraseOutcome {
     bool complete() const { return store_erased && files_left.empty(); }
 };
 
-/// Erases everything of the children on the device in one step: every key and research
-/// row of the store (with no byte of them left in its file), the report file emptied, the
-/// mailing copy, the opened-links file and the moved-aside damaged stores removed, and
-/// the log file emptied (it may quote a typed name). Every step runs even when an earlier
-/// one failed, so that as little as possible stays; each failure is logged.
+/// Erases everything of the children on the device as one job (research/ErasureJobs):
+/// every key and research row of the store (with no byte of them left in its file), and in
+/// the same transaction the record of the files still to clean: the log emptied (it may
+/// quote a typed name), the report file emptied, the mailing copy, the opened-links file,
+/// the rotated logs, the moved-aside damaged stores, the exports and the program's leftover
+/// temporary files removed. A symbolic link in place of one of them is left alone and
+/// named. What is not done waits in the store for the next start or command.
 EraseOutcome erase_all_records(engine::PrefsStore& store, engine::Files& files, engine::Log& log);
 
 /// The same with the current engine's store, files and log.

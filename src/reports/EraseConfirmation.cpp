@@ -16,8 +16,9 @@ std::string outcome_text(const EraseOutcome& outcome) {
                "boş "
                "görünür.";
     if (!outcome.store_erased) return "Kayıtlar silinemedi, veriler hâlâ cihazda. Lütfen yeniden deneyin.";
+    // The erasure stays a job: it is finished once the file can be cleaned (a link removed).
     return "Kayıtlar silindi, ama şu dosyalar silinemedi: " + research::files_left_text(outcome.files_left) +
-           ". Lütfen yeniden deneyin.";
+           ". Sorun giderilince ekran yeniden açıldığında tamamlanır.";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/services/UrlOpener.h"
@@ -9,7 +10,9 @@
 #include "platform/ui/Text.h"
 #include "records/Keys.h"
 #include "records/StoredRecords.h"
+#include "reports/FileProblemText.h"
 #include "reports/ReportText.h"
+#include "research/ErasureJobs.h"
 
 namespace reports {
 
@@ -54,6 +57,18 @@ void Manager::start() {
     if (shownRecord.empty())
         for (const int n : records::stored_records(engine::prefs(), a)) FillBoxes(n);
     CreateText();
+    show_unfinished_erasure();
+}
+
+// An erasure that a crash or a blocked file left unfinished is tried again, and the
+// supervisor is told while it stays so: the list alone would look erased.
+void Manager::show_unfinished_erasure() {
+    if (!research::erasure_pending(engine::prefs())) return;
+    const auto progress =
+        research::finish_erasures(engine::prefs(), engine::files().data_folder(), engine::log());
+    if (progress.finished) return;
+    engine::log().line("data screen: an erasure is not finished; the screen says so");
+    set_text(statusText, research::erasure_pending_notice(progress));
 }
 
 bool Manager::has_row(int k) const {
@@ -105,7 +120,9 @@ void Manager::fill_row(int k, int a) {
 }
 
 void Manager::CreateText() {
-    write_report_file(a, exitTime, dayTime);
+    if (write_report_file(a, exitTime, dayTime)) return;
+    set_text(statusText,
+             "Rapor dosyası Data.txt yazılamadı: " + file_problem_text(engine::files().last_problem()) + ".");
 }
 
 void Manager::GoHome() {

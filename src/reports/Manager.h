@@ -44,7 +44,7 @@ public:
     int a = 0;                       ///< number of session records: "Session", read at creation
     std::string exitTime;            ///< exit-time piece of the report block written last
     std::string dayTime;             ///< day-time piece of the report block written last
-    ui::Text* statusText = nullptr;  ///< optional: where the survey button says what happened
+    ui::Text* statusText = nullptr;  ///< optional: the survey button's outcome, a report file not written
 
     /// Loads "Entry" when "FirstScene" is 0, "Entry 1" when it is 1; otherwise stays.
     void GoHome();
@@ -73,6 +73,7 @@ private:
     void fill_row(int k, int a);
     /// Rewrites "/Data.txt" from records 1..a.
     void CreateText();
+    void show_unfinished_erasure();
     bool has_row(int k) const;
 
     std::optional<EraseOutcome> last_erase_;

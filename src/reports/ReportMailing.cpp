@@ -11,7 +11,11 @@
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
+#include "reports/FileProblemText.h"
 #include "reports/ReportText.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/FileDownload.h"
+#endif
 
 namespace reports {
 
@@ -137,18 +141,23 @@ bool ReportMailing::start_mailing() {
         return false;
     }
 #ifdef __EMSCRIPTEN__
-    // No page reaches a mail server, whatever the settings say: the browser's mail client
-    // offers the report as a download and the mail link instead, and says why.
-    const engine::MailStatus offered =
-        engine::send_mail({}, {.attachment = *files.resolve(kReportFile), .attachment_name = "Data.txt"});
-    fail_before_sending("mail: the report was not sent: " + offered.error,
-                        "Tarayıcıda rapor e-postayla gönderilemez: raporu indirin ya da "
-                        "\"E-postayla Paylaş\" düğmesini kullanın.");
+    // No page reaches a mail server, whatever the settings say: the report is downloaded
+    // instead, and the one panel says so and points to the mail link.
+    const engine::MailStatus refused = engine::send_mail({}, {});
+    const bool downloaded =
+        web::offer_download(*files.resolve(kReportFile), "Data.txt", "text/plain;charset=utf-8");
+    fail_before_sending("mail: the report was not sent: " + refused.error +
+                            (downloaded ? "; the report was handed to the browser as a download instead"
+                                        : "; the report could not be downloaded either"),
+                        downloaded ? "Tarayıcıda rapor e-postayla gönderilemez. Rapor indirildi (Data.txt); "
+                                     "göndermek için \"E-postayla Paylaş\" düğmesini kullanın."
+                                   : "Tarayıcıda rapor e-postayla gönderilemez ve rapor indirilemedi.");
     return false;
 #endif
     if (!files.copy(kReportFile, kMailingCopy)) {
         fail_before_sending("mail: the report file could not be copied; the report is not mailed",
-                            not_sent("rapor dosyasının kopyası yazılamadı."));
+                            not_sent("rapor dosyasının kopyası yazılamadı: " +
+                                     file_problem_text(files.last_problem()) + "."));
         return false;
     }
 

@@ -1,7 +1,5 @@
 #include "reports/ReportText.h"
 
-#include <fstream>
-
 #include "platform/engine/Engine.h"
 #include "platform/services/Device.h"
 #include "platform/services/Files.h"
@@ -123,30 +121,35 @@ QuitStamp append_block(std::string& out, const engine::PrefsStore& prefs, int n,
     return stamp;
 }
 
-void write_report_file(engine::Files& files, const engine::PrefsStore& prefs, const engine::Device& device,
+bool write_report_file(engine::Files& files, const engine::PrefsStore& prefs, const engine::Device& device,
                        engine::Log& log, int a, std::string& exitTime, std::string& dayTime) {
-    if (!files.write_text(kReportFile, "")) return;
-    if (a < 1) return;
-    const auto path = files.resolve(kReportFile);
-    // One append per block, each flushed before the next is built, through one open
-    // stream: reopening the file for every block would cost more than building it.
-    std::ofstream out(*path, std::ios::binary | std::ios::app);
-    std::string block;
+    // Built whole, then written whole: a crash leaves the report before or after, never a
+    // part of it (it was truncated first and appended to, and a kill left it empty).
+    std::string report;
+    QuitStamp last;
+    bool any_block = false;
     for (const int n : records::stored_records(prefs, a)) {
-        if (!out) break;
-        block.clear();
-        QuitStamp stamp = append_block(block, prefs, n, BlockStyle::ReportFile, device);
-        exitTime = std::move(stamp.exitTime);
-        dayTime = std::move(stamp.dayTime);
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-        out.flush();
+        last = append_block(report, prefs, n, BlockStyle::ReportFile, device);
+        any_block = true;
     }
-    if (!out) log.line("reports: could not append to " + path->string() + "; the report file ends early");
+    if (!files.write_text(kReportFile, report)) {
+        log.line("reports: the report file Data.txt was not rewritten; it holds what it held before");
+        return false;
+    }
+    if (any_block) {
+        exitTime = std::move(last.exitTime);
+        dayTime = std::move(last.dayTime);
+    }
+    // A mailing copy left by a mailing that failed or was cut off follows the report, so it
+    // never keeps what the report no longer holds (a withdrawn child).
+    if (files.kind_of(kMailingCopy) == engine::EntryKind::file && !files.write_text(kMailingCopy, report))
+        log.line("reports: the mailing copy DataCopied.txt could not be brought up to date with the report");
+    return true;
 }
 
-void write_report_file(int a, std::string& exitTime, std::string& dayTime) {
-    write_report_file(engine::files(), engine::prefs(), engine::device(), engine::log(), a, exitTime,
-                      dayTime);
+bool write_report_file(int a, std::string& exitTime, std::string& dayTime) {
+    return write_report_file(engine::files(), engine::prefs(), engine::device(), engine::log(), a, exitTime,
+                             dayTime);
 }
 
 std::string mail_body(const engine::PrefsStore& prefs, const engine::Device& device, int a,

@@ -32,15 +32,16 @@ struct QuitStamp {
 QuitStamp append_block(std::string& out, const engine::PrefsStore& prefs, int n, BlockStyle style,
                        const engine::Device& device);
 
-/// Rewrites the report file from records 1..a: truncates it, then appends one block at a
-/// time, so a failing write leaves the blocks before it (and is logged). `exitTime` and
-/// `dayTime` receive the pieces of the last block written (unchanged when a < 1).
-void write_report_file(engine::Files& files, const engine::PrefsStore& prefs, const engine::Device& device,
+/// Rewrites the report file from records 1..a, whole or not at all; a mailing copy left in
+/// the folder is rewritten with it. A failing write leaves the file as it was (logged) and
+/// returns false. `exitTime` and `dayTime` receive the pieces of the last block written
+/// (unchanged when a < 1 or nothing was written).
+bool write_report_file(engine::Files& files, const engine::PrefsStore& prefs, const engine::Device& device,
                        engine::Log& log, int a, std::string& exitTime, std::string& dayTime);
 
 /// The same with the current engine's files, store and device: the whole of
 /// `CreateText` for both report writers.
-void write_report_file(int a, std::string& exitTime, std::string& dayTime);
+bool write_report_file(int a, std::string& exitTime, std::string& dayTime);
 
 /// The body of the report mail link: the blocks of records 1..a in mail style, empty when
 /// a < 1.

@@ -11,8 +11,8 @@
 #include "reports/Manager.h"
 #include "reports/RecordChart.h"
 #include "reports/ReportText.h"
-#include "research/ChildTraces.h"
-#include "research/FilesLeft.h"
+#include "research/ErasureFiles.h"
+#include "research/ErasureJobs.h"
 #include "research/Withdrawal.h"
 
 namespace reports {
@@ -122,22 +122,20 @@ void WithdrawConfirmation::WithdrawConfirm() {
     const auto sessions = sessions_of(participant);
     chosen_.clear();
     show_panel(false);
-    const auto counts = research::withdraw_participant(engine::prefs(), participant, engine::log());
+    const std::filesystem::path folder = engine::files().data_folder();
+    // The files to clean are recorded with the erasing (research/ErasureJobs).
+    const std::vector<std::string> files = research::erasure_files(folder, false);
+    const auto counts = research::withdraw_participant(engine::prefs(), participant, engine::log(), &files);
     if (!counts) {
         set_text(statusText, "Silme yapılamadı; kayıtlar olduğu gibi duruyor.");
         return;
     }
+    const auto progress = research::finish_erasures(engine::prefs(), folder, engine::log());
     if (manager) write_report_file(manager->a, manager->exitTime, manager->dayTime);
-    const auto left = research::scrub_child_traces(engine::files().data_folder(), counts->participant,
-                                                   counts->traces, engine::log());
     for (std::int32_t session : sessions) show_withdrawn(session);
-    set_text(statusText,
-             participant + " kimlikli katılımcının " + std::to_string(counts->records) + " kaydı silindi." +
-                 (left.empty() ? ""
-                               : " Şu dosyalar temizlenemedi, çocuğun verisi içlerinde duruyor: " +
-                                     research::files_left_text(left) +
-                                     " (başka çocukların kayıtlarını da tutabilirler; "
-                                     "gerekmiyorlarsa elle silin)."));
+    set_text(statusText, participant + " kimlikli katılımcının " + std::to_string(counts->records) +
+                             " kaydı silindi." +
+                             (progress.finished ? "" : " " + research::erasure_pending_notice(progress)));
 }
 
 void WithdrawConfirmation::WithdrawCancel() {

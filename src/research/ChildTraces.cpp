@@ -1,108 +1,151 @@
 #include "research/ChildTraces.h"
 
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <system_error>
+#include <nlohmann/json.hpp>
 
-#include "platform/services/Log.h"
+#include <algorithm>
+
+#include "platform/services/DurableFile.h"
 #include "platform/services/UrlOpener.h"
-#include "reports/DataExport.h"
-#include "research/DamagedCopies.h"
+#include "research/ChildMarks.h"
+#include "research/ErasureFiles.h"
 
 namespace research {
 
 namespace {
 
-constexpr const char* kReportFile = "Data.txt";
-constexpr const char* kMailingCopy = "DataCopied.txt";
-constexpr const char* kLogPrefix = "oyunlab.log";
+constexpr std::string_view kPartial = engine::kPartialSuffix;
 
-bool holds_any(const std::string& line, const std::vector<std::string>& needles) {
-    for (const auto& needle : needles)
-        if (line.find(needle) != std::string::npos) return true;
-    return false;
-}
-
-std::optional<std::string> read_all(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-/// Truncates and writes the file in place (same inode: an appending writer stays on it).
-bool rewrite_in_place(const std::filesystem::path& file, const std::string& content) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << content;
-    out.flush();
-    return static_cast<bool>(out);
-}
-
-bool drop_lines_holding(const std::filesystem::path& file, const std::vector<std::string>& needles,
-                        engine::Log& log) {
-    const auto content = read_all(file);
-    if (!content) return !std::filesystem::exists(file);
+/// Keeps every line (with its line end) for which `names_child` is false.
+template <class Test>
+std::string lines_without(const std::string& content, Test names_child) {
     std::string kept;
-    std::istringstream lines(*content);
-    bool changed = false;
-    for (std::string line; std::getline(lines, line);) {
-        if (holds_any(line, needles)) {
-            changed = true;
-            continue;
-        }
-        kept += line;
-        kept += '\n';
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        end = end == std::string::npos ? content.size() : end + 1;
+        const std::string_view line(content.data() + start, end - start);
+        if (!names_child(line.substr(0, line.ends_with('\n') ? line.size() - 1 : line.size()))) kept += line;
+        start = end;
     }
-    if (!changed) return true;
-    if (rewrite_in_place(file, kept)) return true;
-    log.line("withdraw: could not rewrite " + file.filename().string() + "; it may still hold the child");
+    return kept;
+}
+
+// A mail body holds one block per record, each ending in an empty line (CRLF line ends
+// in a mail link, LF in older ones). Escaping maps each byte on its own, so the escaped
+// body splits at the escaped empty line into the escaped blocks, and the other children's
+// blocks stay byte for byte.
+constexpr std::string_view kEscapedBlockEnds[] = {"%0D%0A%0D%0A", "%0A%0A"};
+
+/// Where the block starting at `start` ends (after its empty line), or the end.
+std::size_t block_end(std::string_view escaped, std::size_t start) {
+    std::size_t end = escaped.size();
+    for (std::string_view mark : kEscapedBlockEnds)
+        if (const auto at = escaped.find(mark, start); at != std::string_view::npos)
+            end = std::min(end, at + mark.size());
+    return end;
+}
+
+std::string blocks_without(std::string_view escaped, const ChildMarks& marks) {
+    std::string kept;
+    for (std::size_t start = 0; start < escaped.size();) {
+        const std::size_t end = block_end(escaped, start);
+        const std::string_view block = escaped.substr(start, end - start);
+        if (!marks.in_csv_text(url_unescape(block))) kept += block;
+        start = end;
+    }
+    return kept;
+}
+
+/// The link without the child: nothing when a whole parameter value is one of the child's;
+/// a mail body loses the child's blocks; every other byte stays.
+std::optional<std::string> link_without(std::string_view line, const ChildMarks& marks) {
+    const auto query = line.find('?');
+    if (query == std::string_view::npos) return std::string(line);
+    std::string kept(line.substr(0, query + 1));
+    std::size_t start = query + 1;
+    for (bool first = true; start <= line.size(); first = false) {
+        std::size_t end = line.find('&', start);
+        if (end == std::string_view::npos) end = line.size();
+        const std::string_view parameter = line.substr(start, end - start);
+        const auto equals = parameter.find('=');
+        const std::string_view value =
+            equals == std::string_view::npos ? parameter : parameter.substr(equals + 1);
+        if (marks.is_mark(url_unescape(value))) return std::nullopt;
+        if (!first) kept += '&';
+        kept += parameter.substr(0, parameter.size() - value.size());
+        kept += blocks_without(value, marks);
+        start = end + 1;
+    }
+    return kept;
+}
+
+std::string links_without(const std::string& content, const ChildMarks& marks) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        const bool ended = end != std::string::npos;
+        end = ended ? end : content.size();
+        if (const auto link = link_without(std::string_view(content).substr(start, end - start), marks))
+            kept += *link + (ended ? "\n" : "");
+        start = end + 1;
+    }
+    return kept;
+}
+
+bool json_names_child(const nlohmann::ordered_json& value, const ChildMarks& marks) {
+    if (value.is_string()) return marks.is_mark(value.get_ref<const std::string&>());
+    if (value.is_object() || value.is_array())
+        for (const auto& item : value)
+            if (json_names_child(item, marks)) return true;
     return false;
+}
+
+/// A JSON export (an array of rows, as `oyunlab export --format json` writes it) loses
+/// the rows one of whose values, whole, is the child's; the rest is written as the export
+/// writes it, so the other rows keep their bytes. Nothing when the text is not such an array.
+std::optional<std::string> json_rows_without(const std::string& content, const ChildMarks& marks) {
+    auto rows = nlohmann::ordered_json::parse(content, nullptr, false);
+    if (rows.is_discarded() || !rows.is_array()) return std::nullopt;
+    nlohmann::ordered_json kept = nlohmann::ordered_json::array();
+    for (auto& row : rows)
+        if (!json_names_child(row, marks)) kept.push_back(std::move(row));
+    if (kept.size() == rows.size()) return content;
+    return kept.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+std::string records_without(const std::string& content, const ChildMarks& marks) {
+    std::string kept;
+    for (const CsvRecord& record : csv_records(content))
+        if (!marks.in_csv_fields(record.fields)) kept += record.raw;
+    return kept;
+}
+
+std::string cleaned_content(const std::filesystem::path& folder, const std::string& name,
+                            const std::string& content, const ChildMarks& marks) {
+    if (name == engine::kOpenedLinksFile) return links_without(content, marks);
+    if (is_log_file(name))
+        return lines_without(content, [&](std::string_view line) { return marks.in_log_line(line); });
+    if (name == "DataCopied.txt") {
+        const auto report = read_regular(folder / "Data.txt");
+        return report ? *report : records_without(content, marks);
+    }
+    if (name.ends_with(".json"))
+        if (auto kept = json_rows_without(content, marks)) return *kept;
+    return records_without(content, marks);
 }
 
 }  // namespace
 
-std::vector<std::string> scrub_child_traces(const std::filesystem::path& folder,
-                                            const std::string& participant,
-                                            const std::vector<std::string>& traces, engine::Log& log) {
-    // First the damaged store copies: the texts they knew the child by are scrubbed below too.
-    DamagedCopiesCleaning copies = withdraw_from_damaged_copies(folder, participant, traces, log);
-    std::vector<std::string> left = std::move(copies.left);
-    std::vector<std::string> needles;
-    for (const auto& trace : copies.traces) {
-        if (trace.empty()) continue;
-        needles.push_back(trace);
-        if (const std::string escaped = engine::url_escape(trace); escaped != trace)
-            needles.push_back(escaped);
-    }
-    const auto copy = folder / kMailingCopy;
-    if (std::filesystem::exists(copy)) {
-        const auto report = read_all(folder / kReportFile);
-        if (!report || !rewrite_in_place(copy, *report)) {
-            std::error_code gone;
-            if (!std::filesystem::remove(copy, gone)) {
-                log.line(std::string("withdraw: could not replace ") + kMailingCopy +
-                         "; it may still hold the child");
-                left.push_back(kMailingCopy);
-            }
-        }
-    }
-    if (needles.empty()) return left;
-    auto scrub = [&](const std::filesystem::path& file) {
-        if (!drop_lines_holding(file, needles, log)) left.push_back(file.filename().string());
-    };
-    scrub(folder / engine::kOpenedLinksFile);
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name.starts_with(kLogPrefix)) scrub(entry.path());
-    }
-    // The data screen's CSV exports: a child's rows carry its participant ID (and names).
-    for (const auto& entry :
-         std::filesystem::directory_iterator(folder / reports::DataExport::kFolder, error))
-        if (entry.is_regular_file()) scrub(entry.path());
-    return left;
+std::optional<std::string> clean_child_traces(const std::filesystem::path& folder, const std::string& name,
+                                              const ChildMarks& marks) {
+    const std::filesystem::path path = folder / name;
+    if (name.ends_with(kPartial)) return remove_name(path);
+    const auto content = read_regular(path);
+    if (!content) return std::string("it could not be read");
+    const std::string kept = cleaned_content(folder, name, *content, marks);
+    if (kept == *content) return std::nullopt;
+    return replace_regular(path, kept);
 }
 
 }  // namespace research

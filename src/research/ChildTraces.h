@@ -1,25 +1,22 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <vector>
-
-namespace engine {
-class Log;
-}
 
 namespace research {
 
-/// Removes a child's traces from the data folder's files beside the store: the damaged
-/// store copies lose the child's records (DamagedCopies); the texts that identify the child
-/// (its names, information texts and participant ID, raw or URL-escaped as in a mail link,
-/// and as the damaged copies knew it) leave every line that holds one in the opened-link
-/// record, the log files and the data screen's exports; and the mailing copy becomes a copy
-/// of the (rewritten) report file. Files are rewritten in place, so a log open for appending
-/// goes on into the same file. Returns the names of the files that still hold the child
-/// (each logged, naming the file, not the texts); empty when none does.
-std::vector<std::string> scrub_child_traces(const std::filesystem::path& folder,
-                                            const std::string& participant,
-                                            const std::vector<std::string>& traces, engine::Log& log);
+class ChildMarks;
+
+/// Removes a withdrawn child from one file of the data folder beside the store, named
+/// inside the folder: the rows of an export (CSV, or JSON as `oyunlab export` writes it)
+/// one of whose fields or values is, whole, one of the child's values, the
+/// links one of whose parameters is, the log lines one of whose fields is; a leftover
+/// temporary file (".partial") is removed; the mailing copy becomes a copy of the report
+/// file, which the caller rewrote from the store. Everything else of the file stays byte
+/// for byte. A file is replaced whole (temporary file, sync, rename), never through a
+/// symbolic link. Nothing when the file is clean (or absent), else why it is not.
+std::optional<std::string> clean_child_traces(const std::filesystem::path& folder, const std::string& name,
+                                              const ChildMarks& marks);
 
 }  // namespace research

@@ -1,48 +1,35 @@
 #include "research/DamagedCopies.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/store/SqliteScript.h"
+#include "research/ErasureFiles.h"
 #include "research/Withdrawal.h"
 
 namespace research {
 
 namespace {
 
-// The store moves a damaged file aside under its name + ".damaged-" + a date.
-constexpr std::string_view kDamagedMark = ".damaged-";
 constexpr const char* kCompanions[] = {"", "-wal", "-shm", "-journal"};
-
-bool is_companion(const std::string& name) {
-    return name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal");
-}
 
 std::vector<std::filesystem::path> damaged_copies(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> copies;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name.find(kDamagedMark) != std::string::npos && !is_companion(name))
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (is_damaged_copy(entry.path().filename().string()) && kind_of(entry.path()) == FileKind::regular)
             copies.push_back(entry.path());
-    }
-    std::sort(copies.begin(), copies.end());
     return copies;
 }
 
 /// True when the file holds one of the needles byte for byte, or cannot be read.
 bool may_hold_any(const std::filesystem::path& file, const std::vector<std::string>& needles) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return true;
-    std::ostringstream content;
-    content << in.rdbuf();
-    const std::string bytes = content.str();
+    const auto bytes = read_regular(file);
+    if (!bytes) return true;
     return std::any_of(needles.begin(), needles.end(), [&](const std::string& needle) {
-        return !needle.empty() && bytes.find(needle) != std::string::npos;
+        return !needle.empty() && bytes->find(needle) != std::string::npos;
     });
 }
 
@@ -72,34 +59,44 @@ bool clean_copy(const std::filesystem::path& copy, const std::string& participan
 
 }  // namespace
 
-DamagedCopiesCleaning withdraw_from_damaged_copies(const std::filesystem::path& folder,
-                                                   const std::string& participant,
-                                                   const std::vector<std::string>& traces, engine::Log& log) {
+DamagedCopiesCleaning withdraw_from_damaged_copy(const std::filesystem::path& folder, const std::string& name,
+                                                 const std::string& participant,
+                                                 const std::vector<std::string>& traces, engine::Log& log) {
     DamagedCopiesCleaning cleaning;
-    for (const auto& copy : damaged_copies(folder)) {
-        std::vector<std::string> needles = traces;
-        bool held = false;
-        std::string problem;
-        const bool cleaned = clean_copy(copy, participant, needles, held, problem);
-        const std::string name = copy.filename().string();
-        if (held) ++cleaning.cleaned;
-        for (const auto& needle : needles)
-            if (std::find(cleaning.traces.begin(), cleaning.traces.end(), needle) == cleaning.traces.end())
-                cleaning.traces.push_back(needle);
-        for (const char* companion : kCompanions) {
-            const std::filesystem::path file = copy.string() + companion;
-            std::error_code error;
-            if (!std::filesystem::exists(file, error) || !may_hold_any(file, needles)) continue;
-            cleaning.left.push_back(file.filename().string());
-            log.line("withdraw: the damaged store copy " + file.filename().string() +
-                     " still holds the child" + (cleaned ? std::string() : " (" + problem + ")") +
-                     "; it was left as it is, since it may hold other children's records: remove it by hand "
-                     "once nothing else in it is needed");
-        }
-        if (held && cleaned)
-            log.line("withdraw: the child's records were erased from the damaged copy " + name);
+    const std::filesystem::path copy = folder / name;
+    std::vector<std::string> needles = traces;
+    needles.push_back(participant);
+    bool held = false;
+    std::string problem;
+    const bool cleaned = clean_copy(copy, participant, needles, held, problem);
+    if (held) ++cleaning.cleaned;
+    cleaning.traces = needles;
+    // A copy SQLite cleaned and rebuilt holds no free page: only its ID, which no other
+    // child shares, is sought byte for byte (a name may be part of another child's). One
+    // that could not be cleaned is sought for every text.
+    const std::vector<std::string> sought = cleaned ? std::vector<std::string>{participant} : needles;
+    for (const char* companion : kCompanions) {
+        const std::filesystem::path file = copy.string() + companion;
+        if (kind_of(file) == FileKind::absent || !may_hold_any(file, sought)) continue;
+        cleaning.left.push_back(file.filename().string());
+        log.line("withdraw: the damaged store copy " + file.filename().string() + " still holds the child" +
+                 (cleaned ? std::string() : " (" + problem + ")") +
+                 "; it was left as it is, since it may hold other children's records: remove it by hand "
+                 "once nothing else in it is needed");
     }
+    if (held && cleaned) log.line("withdraw: the child's records were erased from the damaged copy " + name);
     return cleaning;
+}
+
+bool damaged_copies_hold(const std::filesystem::path& folder, const std::string& participant) {
+    engine::Log quiet;
+    quiet.set_echo(engine::Log::Echo::Off);
+    for (const auto& copy : damaged_copies(folder)) {
+        std::string problem;
+        const auto store = engine::PrefsStore::open_read_only(copy, quiet, problem);
+        if (store && holds_participant(*store, participant)) return true;
+    }
+    return false;
 }
 
 }  // namespace research

@@ -47,4 +47,16 @@ std::string canonical_participant_id(std::string_view text) {
     return canonical;
 }
 
+std::optional<std::string> written_participant_id(std::string_view text) {
+    const std::string canonical = canonical_participant_id(text);
+    if (canonical.size() != 1 + kGroups * kGroupLength) return std::nullopt;
+    std::string id(1, canonical[0]);
+    for (std::size_t i = 1; i < canonical.size(); ++i) {
+        if ((i - 1) % kGroupLength == 0) id += '-';
+        id += canonical[i];
+    }
+    if (!is_participant_id(id)) return std::nullopt;
+    return id;
+}
+
 }  // namespace research

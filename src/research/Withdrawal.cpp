@@ -69,7 +69,7 @@ bool holds_participant(const engine::PrefsStore& store, const std::string& parti
 }
 
 std::optional<Withdrawn> withdraw_participant(engine::PrefsStore& store, const std::string& participant,
-                                              engine::Log& log) {
+                                              engine::Log& log, const std::vector<std::string>* job_files) {
     engine::ResearchTables* tables = store.research_tables();
     if (!tables) {
         log.line("withdraw: the store could not be opened from its file; nothing was erased");
@@ -84,13 +84,23 @@ std::optional<Withdrawn> withdraw_participant(engine::PrefsStore& store, const s
             withdrawn.participant = stamp.participant;
         }
     if (sessions.empty()) {
-        log.line("withdraw: no record carries the participant ID " + participant + "; nothing was erased");
+        // A name typed by mistake must not reach the log: only a text of an ID's form does.
+        const auto id = written_participant_id(participant);
+        log.line("withdraw: no record carries the participant ID " + (id ? *id : std::string("given")) +
+                 "; nothing was erased");
         return std::nullopt;
     }
     const std::int32_t newest = store.get_int(records::key::Session);
     withdrawn.traces = traces_of(store, sessions);
-    withdrawn.traces.push_back(withdrawn.participant);  // older logs named it
-    const auto counts = tables->erase_participant(withdrawn.participant, session_keys_of(sessions, newest));
+    std::optional<engine::ErasureJob> job;
+    if (job_files)
+        job = engine::ErasureJob{.id = 0,
+                                 .kind = engine::ErasureJob::Kind::withdraw,
+                                 .participant = withdrawn.participant,
+                                 .texts = withdrawn.traces,
+                                 .files = *job_files};
+    const auto counts = tables->erase_participant(withdrawn.participant, session_keys_of(sessions, newest),
+                                                  job ? &*job : nullptr);
     if (!counts) {
         log.line("withdraw: the erasing failed; nothing was erased");
         return std::nullopt;

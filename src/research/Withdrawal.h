@@ -22,18 +22,21 @@ struct Withdrawn : engine::ErasedCounts {
     bool was_current_child = false;   ///< the newest record was the child's
 };
 
+/// Whether a record of the store carries the participant ID (matched as withdrawal matches).
+bool holds_participant(const engine::PrefsStore& store, const std::string& participant);
+
 /// Erases one child, named by participant ID (matched as canonical_participant_id
 /// compares, so a hand-copied ID works): every session key of the child's records (the
 /// report then shows those records' fields empty), their events and their stamps, in one
 /// transaction, leaving no image of them in the store file. Other children's records are
-/// untouched. When the newest record was the child's, the device starts at the
-/// registration of a new child ("FirstScene" and "Guide" 0), since the menu would
-/// otherwise go on with the withdrawn child. Logs what was erased, as counts. Nothing
-/// when the ID names no record or the transaction failed (logged).
-/// Whether a record of the store carries the participant ID (matched as withdrawal matches).
-bool holds_participant(const engine::PrefsStore& store, const std::string& participant);
-
+/// untouched. With `job_files`, the same transaction records the erasure job that cleans
+/// those files of the data folder (research/ErasureJobs); a damaged copy has none. When the
+/// newest record was the child's, the device starts at the registration of a new child
+/// ("FirstScene" and "Guide" 0), since the menu would otherwise go on with the withdrawn
+/// child. Logs what was erased, as counts. Nothing when the ID names no record or the
+/// transaction failed (logged).
 std::optional<Withdrawn> withdraw_participant(engine::PrefsStore& store, const std::string& participant,
-                                              engine::Log& log);
+                                              engine::Log& log,
+                                              const std::vector<std::string>* job_files = nullptr);
 
 }  // namespace research

@@ -509,9 +509,7 @@ void export_panel(Scene& scene, Screen& s) {
     panel_text(scene, card.object(), "Heading", 18, {560, 36}, "Veriler dışa aktarılsın mı?", 24, t.blue,
                true);
     panel_text(scene, card.object(), "Where", 62, {560, 120},
-               "Oturum kayıtları ve olaylar CSV dosyası olarak veri klasöründeki \"exports\" klasörüne "
-               "yazılır. Adlar olmadan: çocukların adları ve notları dosyaya girmez.",
-               kBodyText, t.text);
+               std::string(reports::DataExport::panel_explanation()), kBodyText, t.text);
     panel_button(scene, card.object(), "ExportWithNames", {-140, 90}, "Adlarla", t.blue)
         .on_click(*s.exporter, "ExportWithNames");
     panel_button(scene, card.object(), "ExportPseudonymous", {140, 90}, "Adlar olmadan", t.purple)

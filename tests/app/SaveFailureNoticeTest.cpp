@@ -38,4 +38,22 @@ TEST(SaveFailureNotice, AppearsOverTheSceneFromTheFirstFailedSaveOnAndIsLoggedOn
         world.log().count("notice: the results are not being saved; the adult sees the notice on screen"), 1);
 }
 
+// The browser's storage keeps the store's file; it may stop and come back.
+TEST(SaveFailureNotice, FollowsTheKeeperOfTheFileAndIsLoggedEachTimeItAppears) {
+    testing_support::TestWorld world;
+    world.load("Entry");
+    bool kept = true;
+    world.prefs().set_keeper([&kept] { return kept; });
+    app::SaveFailureNotice notice;
+    const std::string line = "notice: the results are not being saved; the adult sees the notice on screen";
+    for (const bool keeping : {true, false, false, true, false}) {
+        kept = keeping;
+        render::DrawList list;
+        notice.build(world.engine(), {1280, 800}, list);
+        EXPECT_EQ(world.prefs().saving_failed(), !keeping);
+        EXPECT_EQ(list.commands.empty(), keeping);
+    }
+    EXPECT_EQ(world.log().count(line), 2) << "once for each time saving stopped";
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -32,6 +33,7 @@ struct SecondStart {
     const char* name;
     bool fresh_folder;  // the first game starts on an empty folder and stays on "Entry"
     std::function<std::vector<std::string>(const testing_support::ChildDataFolder&)> arguments;
+    bool lock_file_deleted;  // oyunlab.lock is deleted under the first game, as a careless hand would
 };
 
 class TwoInstances : public ::testing::TestWithParam<SecondStart> {};
@@ -51,6 +53,9 @@ TEST_P(TwoInstances, TheSecondIsRefusedAndTheFirstKeepsItsRecordsWhole) {
     LiveProcess first(first_arguments);
     ASSERT_TRUE(first.wait_for_line(second.fresh_folder ? "data folder" : "trace-write: SessionNumber2"))
         << first.output();
+    if (second.lock_file_deleted) {
+        ASSERT_TRUE(std::filesystem::remove(std::filesystem::path(child.data()) / "oyunlab.lock"));
+    }
 
     const auto refused = run_oyunlab(second.arguments(child), 120);
 
@@ -84,24 +89,33 @@ std::vector<std::string> second_game(const testing_support::ChildDataFolder& chi
     return {"--headless", "--autoplay", "--data-dir", child.data()};
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TwoInstances,
-                         ::testing::Values(SecondStart{"GameOnAFreshFolder", true, second_game},
-                                           SecondStart{"GameOnAFolderWithRecords", false, second_game},
-                                           SecondStart{"GameAndImport", false,
-                                                       [](const testing_support::ChildDataFolder& child) {
-                                                           return std::vector<std::string>{
-                                                               "prefs", "import",
-                                                               child.file("keys.json").string(), "--data-dir",
-                                                               child.data()};
-                                                       }},
-                                           SecondStart{"GameAndWithdraw", false,
-                                                       [](const testing_support::ChildDataFolder& child) {
-                                                           return std::vector<std::string>{
-                                                               "withdraw", "--participant",
-                                                               "P-0000-0000-0000", "--data-dir",
-                                                               child.data()};
-                                                       }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoInstances,
+    ::testing::Values(SecondStart{"GameOnAFreshFolder", true, second_game, false},
+                      SecondStart{"GameOnAFolderWithRecords", false, second_game, false},
+                      SecondStart{"GameAfterTheLockFileWasDeleted", false, second_game, true},
+                      SecondStart{"GameAndImport", false,
+                                  [](const testing_support::ChildDataFolder& child) {
+                                      return std::vector<std::string>{"prefs", "import",
+                                                                      child.file("keys.json").string(),
+                                                                      "--data-dir", child.data()};
+                                  },
+                                  false},
+                      SecondStart{"GameAndWithdraw", false,
+                                  [](const testing_support::ChildDataFolder& child) {
+                                      return std::vector<std::string>{"withdraw", "--participant",
+                                                                      "P-0000-0000-0000", "--data-dir",
+                                                                      child.data()};
+                                  },
+                                  false},
+                      SecondStart{"WithdrawAfterTheLockFileWasDeleted", false,
+                                  [](const testing_support::ChildDataFolder& child) {
+                                      return std::vector<std::string>{"withdraw", "--participant",
+                                                                      "P-0000-0000-0000", "--data-dir",
+                                                                      child.data()};
+                                  },
+                                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SingleWriter, TwoGamesStartedTogetherOnAFreshFolderNeverMergeTheirVisits) {
     engine::TempDir dir("oyunlab-single-writer");

@@ -66,8 +66,8 @@ TEST(Withdrawal, TheCommandLeavesNoByteOfTheChildInTheDataFolderAndTheNextStartR
     std::ofstream(dir.path() / "oyunlab.log", std::ios::app) << "Ogrencinin Adı: Ayşe\n";
     std::ofstream(dir.path() / "DataCopied.txt") << "PlayerName: Ayşe\nPlayerInfo: 1. sınıf\n";
     std::ofstream(dir.path() / "opened-links.txt")
-        << "https://example.org/info\nmailto:a@b?subject=Rapor&body=" << engine::url_escape("Ayşe 1. sınıf")
-        << "\n";
+        << "https://example.org/info\nmailto:a@b?subject=Rapor&body="
+        << engine::url_escape("1,Ayşe,Kız,5,1. sınıf,\nKartlar,1,0,12,3,1,4\n") << "\n";
 
     // An export the data screen wrote earlier: a whole copy of the records.
     std::filesystem::create_directory(dir.path() / "exports");
@@ -117,7 +117,8 @@ TEST(Withdrawal, TheCommandLeavesNoByteOfTheChildInTheDataFolderAndTheNextStartR
 
 // A damaged copy that SQLite cannot open and that holds the child: the withdrawal says so,
 // names the file, fails, and leaves it as it is (it may hold other children too); every
-// other file is cleaned all the same.
+// other file is cleaned all the same, and the job waits in the store until the copy was
+// removed by hand: the next command finishes it.
 TEST(Withdrawal, ACopyThatCannotBeCleanedIsNamedAndTheCommandFails) {
     engine::TempDir dir{"oyunlab-withdraw-damaged"};
     const std::string data = dir.path().string();
@@ -137,9 +138,17 @@ TEST(Withdrawal, ACopyThatCannotBeCleanedIsNamedAndTheCommandFails) {
         << said;
     EXPECT_EQ(said.find("Ayşe"), std::string::npos) << said;
     EXPECT_EQ(read_bytes(broken), bytes) << "left as it is";
+    // The store keeps the unfinished job (what to remove) until the copy is gone.
     for (const std::string& trace : {std::string("Ayşe"), std::string("1. sınıf"), id})
-        EXPECT_EQ(files_holding(dir.path(), trace), std::vector<std::string>{broken.filename().string()})
+        EXPECT_EQ(files_holding(dir.path(), trace),
+                  (std::vector<std::string>{"prefs.sqlite3", broken.filename().string()}))
             << trace;
+
+    std::filesystem::remove(broken);
+    const auto again = run_oyunlab({"withdraw", "--participant", id, "--data-dir", data});
+    EXPECT_EQ(again.exit_code, 0) << again.output << again.errors;
+    for (const std::string& trace : {std::string("Ayşe"), std::string("1. sınıf"), id})
+        EXPECT_EQ(files_holding(dir.path(), trace), std::vector<std::string>{}) << trace;
 }
 
 // The store was replaced after damage: only the moved-aside copy still holds the child,

@@ -176,8 +176,9 @@ TEST(ReportFileFields, AnUnwritableFileIsLoggedAndNothingElseHappens) {
     std::filesystem::create_directory(world.data_folder() / "Data.txt");
     std::string exitTime, dayTime;
     reports::write_report_file(1, exitTime, dayTime);
-    EXPECT_TRUE(world.log().contains("could not write"));
-    EXPECT_EQ(exitTime, "");  // the writing stopped before the first block
+    EXPECT_TRUE(world.log().contains("Data.txt was not rewritten")) << world.log().lines().back();
+    EXPECT_EQ(exitTime, "");  // nothing was written, so no block was the last one written
+    EXPECT_TRUE(std::filesystem::is_directory(world.data_folder() / "Data.txt")) << "left as it was";
 }
 
 }  // namespace

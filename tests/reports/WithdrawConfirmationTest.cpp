@@ -24,6 +24,7 @@
 #include "reports/RecordList.h"
 #include "reports/ReportText.h"
 #include "reports/WithdrawConfirmation.h"
+#include "research/ErasureJobs.h"
 #include "research/ResearchTestSupport.h"
 #include "support/TestWorld.h"
 
@@ -299,17 +300,48 @@ TEST_F(WithdrawOnTheDataScreen, DamagedStoreCopiesLoseTheChildOrAreNamedOnTheScr
     tap(centre_of(withdraw().withdrawButtons[2]->object()));
     tap(centre_of(world.get<ui::Button>("WithdrawConfirm").object()));
 
+    // The store keeps the unfinished job (what to remove) while the copy holds him.
     for (const std::string& trace : {std::string("Mert"), mert})
-        EXPECT_EQ(files_holding(folder, trace), std::vector<std::string>{broken.filename().string()})
+        EXPECT_EQ(files_holding(folder, trace),
+                  (std::vector<std::string>{"prefs.sqlite3", broken.filename().string()}))
             << trace;
-    EXPECT_EQ(files_holding(folder, "Mert hakkında not"), std::vector<std::string>{});
+    EXPECT_EQ(files_holding(folder, "Mert hakkında not"), std::vector<std::string>{"prefs.sqlite3"});
     EXPECT_EQ(read_bytes(broken), broken_bytes) << "a copy that cannot be opened is not touched";
     EXPECT_NE(read_bytes(readable).find("Ayşe hakkında not"), std::string::npos)
         << "the other child stays in the copy";
     const std::string status = withdraw().statusText->text;
-    EXPECT_NE(status.find("temizlenemedi"), std::string::npos) << status;
+    EXPECT_NE(status.find("Silme işlemi bitmedi; temizlenemeyen: "), std::string::npos) << status;
     EXPECT_NE(status.find(broken.filename().string()), std::string::npos) << status;
     EXPECT_EQ(status.find(readable.filename().string()), std::string::npos) << status;
 }
 
 }  // namespace
+
+// A link where the opened-link record should be: the withdrawal leaves it alone, and the
+// screen says in Turkish that the erasure is not finished, naming the file; opening the
+// screen again says so too, until the link is gone and the job is finished there.
+TEST_F(WithdrawOnTheDataScreen, AnUnfinishedErasureIsSaidUntilItIsFinished) {
+    const auto folder = world.data_folder();
+    const auto outside = folder.parent_path() / "elsewhere-links.txt";
+    std::ofstream(outside) << "mailto:a@b?body=Mert\n";
+    std::filesystem::remove(folder / "opened-links.txt");
+    std::filesystem::create_symlink(outside, folder / "opened-links.txt");
+
+    tap(centre_of(withdraw().withdrawButtons[2]->object()));
+    tap(centre_of(world.get<ui::Button>("WithdrawConfirm").object()));
+    const std::string status = withdraw().statusText->text;
+    EXPECT_NE(status.find("Silme işlemi bitmedi"), std::string::npos) << status;
+    EXPECT_NE(status.find("opened-links.txt"), std::string::npos) << status;
+    EXPECT_EQ(read_bytes(outside), "mailto:a@b?body=Mert\n") << "the link's target is untouched";
+    EXPECT_TRUE(research::erasure_pending(world.prefs()));
+
+    world.load("DataScene");
+    world.step();
+    EXPECT_NE(withdraw().statusText->text.find("Silme işlemi bitmedi"), std::string::npos);
+
+    std::filesystem::remove(folder / "opened-links.txt");
+    world.load("DataScene");
+    world.step();
+    EXPECT_FALSE(research::erasure_pending(world.prefs()));
+    EXPECT_EQ(withdraw().statusText->text.find("Silme işlemi bitmedi"), std::string::npos);
+}

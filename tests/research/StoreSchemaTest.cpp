@@ -147,7 +147,7 @@ TEST_F(StoreSchema, AConsentErasedWithItsChildKeepsItsNumber) {
             ASSERT_TRUE(tables.add_consent({"2026-03-06T09:00:00Z", "1", "", 0, true}));
             ASSERT_EQ(tables.claim_consent("P-7K2M-9XQ4-RT3A")->id, 2);
             ASSERT_TRUE(tables.put_stamp({1, "P-7K2M-9XQ4-RT3A", "2026-03-06T09:00:00Z", "1", "0.1.0", ""}));
-            ASSERT_EQ(tables.erase_participant("P-7K2M-9XQ4-RT3A", {})->consents, 1);
+            ASSERT_EQ(tables.erase_participant("P-7K2M-9XQ4-RT3A", {}, nullptr)->consents, 1);
         }
         ASSERT_TRUE(tables.add_consent({"2026-03-07T09:00:00Z", "1", "", 0}));
         EXPECT_EQ(tables.consents().back().id, run == 0 ? 3 : 4) << "run " << run;

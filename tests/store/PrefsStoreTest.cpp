@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/ResearchTables.h"
 #include "platform/store/SqlitePrefsStore.h"
 #include "store/StoreTestSupport.h"
 
@@ -220,6 +221,41 @@ TEST_F(PrefsStoreTest, UnusableLocationFallsBackToMemoryAndSaysSo) {
     EXPECT_EQ(store->failed_writes(), 0);
     EXPECT_TRUE(store->saving_failed()) << "a store in memory keeps nothing";
     EXPECT_EQ(read_bytes(dir.file("not-a-folder")), "plain file");
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The browser's file is a copy in memory kept by the page: while the page cannot keep it,
+// nothing is taken (a key taken then could land in a record never opened), and once the
+// page keeps it again, writes go on and nothing before was lost.
+TEST_F(PrefsStoreTest, TakesNothingWhileItsKeeperCannotKeepTheFileAndGoesOnOnceItCan) {
+    auto store = open_store();
+    store->set_string("PlayerName1", "Ayşe");
+    bool kept = false;
+    store->set_keeper([&kept] { return kept; });
+    EXPECT_TRUE(store->saving_failed());
+    store->set_string("PlayerName1", "Berk");
+    store->set_int("Session", 2);
+    const EventRow event{0, 1, 1, "Cards", "right", 10, "s1_01", std::nullopt, std::nullopt};
+    EXPECT_FALSE(store->research_tables()->append_events(std::vector<EventRow>{event}));
+    EXPECT_FALSE(store->research_tables()->add_consent({"2026-03-05T14:22:09Z", "1", "", 0}));
+    EXPECT_EQ(store->get_string("PlayerName1"), "Ayşe");
+    EXPECT_FALSE(store->has_key("Session"));
+
+    kept = true;
+    EXPECT_FALSE(store->saving_failed()) << "a refused write is no failed write: saving goes on";
+    store->set_int("Session", 2);
+    EXPECT_TRUE(store->research_tables()->append_events(std::vector<EventRow>{event}));
+    store.reset();
+    auto reopened = open_store();
+    EXPECT_EQ(reopened->get_string("PlayerName1"), "Ayşe");
+    EXPECT_EQ(reopened->get_int("Session"), 2);
+    EXPECT_EQ(reopened->research_tables()->event_count(), 1);
+    EXPECT_TRUE(reopened->research_tables()->consents().empty());
 }
 
 }  // namespace

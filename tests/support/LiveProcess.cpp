@@ -74,8 +74,13 @@ LiveProcess::LiveProcess(const std::vector<std::string>& arguments, const Option
     const std::string executable = options.as_nobody ? nobodys_copy().executable() : OYUNLAB_TEST_EXECUTABLE;
     int pipe_ends[2];
     if (pipe2(pipe_ends, O_CLOEXEC) != 0) return;
+    int input_ends[2] = {-1, -1};
+    if (options.input_pipe && pipe2(input_ends, O_CLOEXEC) != 0) return;
+    // A line sent to a program killed meanwhile must not end the test.
+    if (options.input_pipe) signal(SIGPIPE, SIG_IGN);
     pid_ = fork();
     if (pid_ == 0) {
+        if (options.input_pipe) dup2(input_ends[0], STDIN_FILENO);
         dup2(pipe_ends[1], STDOUT_FILENO);
         dup2(pipe_ends[1], STDERR_FILENO);
         if (!options.standard_output.empty()) {
@@ -98,6 +103,16 @@ LiveProcess::LiveProcess(const std::vector<std::string>& arguments, const Option
     }
     close(pipe_ends[1]);
     out_ = pipe_ends[0];
+    if (options.input_pipe) {
+        close(input_ends[0]);
+        in_ = input_ends[1];
+    }
+}
+
+void LiveProcess::send_line(std::string_view line) const {
+    if (in_ < 0) return;
+    const std::string text = std::string(line) + "\n";
+    [[maybe_unused]] const ssize_t wrote = write(in_, text.data(), text.size());
 }
 
 LiveProcess::~LiveProcess() {
@@ -106,6 +121,7 @@ LiveProcess::~LiveProcess() {
         waitpid(pid_, nullptr, 0);
     }
     if (out_ >= 0) close(out_);
+    if (in_ >= 0) close(in_);
 }
 
 bool LiveProcess::read_some(int timeout_ms) {

@@ -16,6 +16,7 @@ public:
         std::vector<std::string> wrapper;  ///< a program that runs oyunlab ("faketime", "-f", …)
         std::vector<std::string> env;      ///< extra "NAME=value" entries
         std::string standard_output;       ///< a file for standard output instead ("/dev/full")
+        bool input_pipe = false;           ///< standard input is a pipe fed by send_line
     };
 
     explicit LiveProcess(const std::vector<std::string>& arguments) : LiveProcess(arguments, Options{}) {}
@@ -29,6 +30,8 @@ public:
     /// the safety limit passed (which only keeps a broken run from hanging the suite).
     bool wait_for_line(std::string_view fragment, double limit_seconds = 120);
     void send(int signal) const;
+    /// Writes one line to standard input (Options::input_pipe).
+    void send_line(std::string_view line) const;
     /// Reads the rest of the output and waits for the exit; -1 when it did not exit by
     /// itself (killed by a signal, or still running at the limit and then killed).
     int wait(double limit_seconds = 120);
@@ -42,6 +45,7 @@ private:
 
     int pid_ = -1;
     int out_ = -1;
+    int in_ = -1;
     bool finished_ = false;
     int exit_code_ = -1;
     std::string output_;

@@ -1,7 +1,7 @@
 // Runs inside the game's module before main(): the page's side of the browser build.
 // window.oyunlab shows the game's state to the page (and to tests): the scene on screen,
 // frames stepped, the time of the first drawn frame, per-scene work of the drawn frames and
-// the storage saves.
+// the storage saves (storage.js).
 
 var oyunlab = (window.oyunlab = window.oyunlab || {});
 oyunlab.scene = null;
@@ -76,64 +76,6 @@ Module.arguments = (() => {
   return args;
 })();
 
-// The data folder in IndexedDB. A save is one FS.syncfs(false); only when its callback
-// has fired is what it carried durable, so `saved` counts finished saves and `pending`
-// says whether a change still waits for one.
-Module.oyunlabStorage = {
-  folder: null,
-  running: false,
-  again: false,
-  state: (oyunlab.storage = { mounted: false, saves: 0, pending: false, error: null }),
-  mount(folder) {
-    return new Promise((resolve) => {
-      try {
-        FS.mount(IDBFS, {}, folder);
-      } catch (error) {
-        this.fail("could not mount the storage: " + error);
-        resolve(0);
-        return;
-      }
-      this.folder = folder;
-      FS.syncfs(true, (error) => {
-        if (error) {
-          this.fail("could not load the stored data: " + error);
-          resolve(0);
-          return;
-        }
-        this.state.mounted = true;
-        if (Module.oyunlabSiteSettings !== null && Module.oyunlabSiteSettings !== undefined)
-          FS.writeFile(folder + "/oyunlab.toml", Module.oyunlabSiteSettings);
-        resolve(1);
-      });
-    });
-  },
-  save() {
-    if (!this.folder) return;
-    this.state.pending = true;
-    if (this.running) {
-      this.again = true;
-      return;
-    }
-    this.running = true;
-    FS.syncfs(false, (error) => {
-      this.running = false;
-      if (error) this.fail("could not save the data: " + error);
-      else this.state.saves += 1;
-      if (this.again) {
-        this.again = false;
-        this.save();
-      } else {
-        this.state.pending = false;
-      }
-    });
-  },
-  fail(message) {
-    this.state.error = message;
-    console.error("storage: " + message);
-    Module.oyunlabPage.notice("Veriler bu tarayıcıda saklanamıyor: " + message);
-  },
-};
-
 Module.oyunlabPage = {
   motion: null,
   background: null, // true/false when the page went to the background or came back
@@ -143,7 +85,7 @@ Module.oyunlabPage = {
 
   frameDone(scene, workMs, drawn) {
     oyunlab.frames += 1;
-    if (scene !== oyunlab.scene) document.getElementById("downloads").hidden = scene !== "DataScene";
+    if (scene !== oyunlab.scene) Module.oyunlabStorage.sceneShown(scene);
     oyunlab.scene = scene;
     if (!drawn) return;
     if (!oyunlab.firstFrame) oyunlab.firstFrame = { scene, ms: performance.now() };
@@ -152,18 +94,23 @@ Module.oyunlabPage = {
     stats.workMs += workMs;
   },
 
-  // Over the touched field: the browser then brings up the device's own keyboard.
-  showTextEntry(text, x, y) {
-    const canvas = Module.canvas;
-    const box = canvas.getBoundingClientRect();
-    const scale = box.width / canvas.width;
+  // Exactly over the game's field (layout points are the page's CSS pixels): the browser
+  // then brings up the device's own keyboard.
+  showTextEntry(text) {
     const entry = this.entry;
     entry.value = text;
     this.entryValue = null;
-    entry.style.left = `${Math.max(0, box.left + x * scale - 160)}px`;
-    entry.style.top = `${Math.max(0, box.top + y * scale - 24)}px`;
     entry.hidden = false;
     entry.focus();
+  },
+  placeTextEntry(x, y, width, height) {
+    const box = Module.canvas.getBoundingClientRect();
+    const style = this.entry.style;
+    style.left = `${box.left + x}px`;
+    style.top = `${box.top + y}px`;
+    style.width = `${width}px`;
+    style.height = `${height}px`;
+    style.fontSize = `${Math.max(16, Math.round(height * 0.5))}px`;
   },
   hideTextEntry() {
     this.entry.hidden = true;
@@ -173,13 +120,6 @@ Module.oyunlabPage = {
     const value = this.entryValue;
     this.entryValue = null;
     return value;
-  },
-
-  // "Raporu Gönder" in a browser: what works instead of SMTP.
-  offerReport(path) {
-    const dialog = document.getElementById("report-dialog");
-    dialog.dataset.report = path;
-    dialog.hidden = false;
   },
 
   // Hands a file of the page's memory to the browser as a download.
@@ -203,23 +143,6 @@ Module.oyunlabPage = {
     return true;
   },
 
-  // The data screen's exports: written by the game, then downloaded.
-  exportRecords(what) {
-    const pseudonymous = document.getElementById("pseudonymous").checked ? 1 : 0;
-    const path = "/tmp/" + what;
-    const whatText = stringToNewUTF8(what);
-    const pathText = stringToNewUTF8(path);
-    const written = Module._oyunlab_write_export(whatText, pseudonymous, pathText);
-    Module._free(whatText);
-    Module._free(pathText);
-    if (!written) {
-      this.notice(what + " yazılamadı; hiçbir şey indirilmedi.");
-      return false;
-    }
-    const type = what.endsWith(".csv") ? "text/csv;charset=utf-8" : "application/json";
-    return this.download(path, "oyunlab-" + what, type);
-  },
-
   notice(text) {
     const notice = document.getElementById("notice");
     notice.textContent = text;
@@ -229,13 +152,6 @@ Module.oyunlabPage = {
 
 (() => {
   const page = Module.oyunlabPage;
-  const dialog = document.getElementById("report-dialog");
-  document.getElementById("report-download").addEventListener("click", () => {
-    page.download(dialog.dataset.report, "Data.txt", "text/plain;charset=utf-8");
-  });
-  document.getElementById("report-close").addEventListener("click", () => (dialog.hidden = true));
-  for (const button of document.querySelectorAll("#downloads button"))
-    button.addEventListener("click", () => page.exportRecords(button.dataset.export));
   page.entry.addEventListener("input", () => {
     page.entryValue = page.entry.value;
   });
@@ -255,23 +171,6 @@ Module.oyunlabPage = {
     page.motion = { x: g.x * c + g.y * s, y: -g.x * s + g.y * c, z: g.z };
   });
 
-  // What a browser allows only after a touch: full screen, landscape, motion, sound.
-  const firstTouch = () => {
-    removeEventListener("pointerdown", firstTouch, true);
-    removeEventListener("touchstart", firstTouch, true);
-    const root = document.documentElement;
-    const fullscreen = root.requestFullscreen ? root.requestFullscreen() : null;
-    Promise.resolve(fullscreen)
-      .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock("landscape"))
-      .catch(() => {});
-    if (window.DeviceMotionEvent && typeof DeviceMotionEvent.requestPermission === "function")
-      DeviceMotionEvent.requestPermission().catch(() => {});
-    if (typeof SDL2 !== "undefined" && SDL2.audioContext && SDL2.audioContext.state === "suspended")
-      SDL2.audioContext.resume();
-  };
-  addEventListener("pointerdown", firstTouch, true);
-  addEventListener("touchstart", firstTouch, true);
-
   // Going to the background: the game loop runs one more frame, which records the pause
   // and saves the data folder.
   const lifecycle = (background) => {
@@ -283,5 +182,15 @@ Module.oyunlabPage = {
     lifecycle(true);
     Module.oyunlabStorage.save();
   });
-  addEventListener("pageshow", () => lifecycle(false));
+  addEventListener("pageshow", () => lifecycle(document.visibilityState === "hidden"));
+  // A frozen page (a background tab on a phone) may be discarded with no further event:
+  // its data is saved now. Unfrozen, it is told again whether it is seen, and drawn.
+  document.addEventListener("freeze", () => {
+    oyunlab.frozen = (oyunlab.frozen || 0) + 1;
+    Module.oyunlabStorage.save();
+  });
+  document.addEventListener("resume", () => {
+    oyunlab.resumed = (oyunlab.resumed || 0) + 1;
+    lifecycle(document.visibilityState === "hidden");
+  });
 })();

@@ -2,6 +2,7 @@
 // machine's Chromium (headless, a fresh profile) driven over the DevTools protocol.
 "use strict";
 
+const assert = require("node:assert/strict");
 const { spawn } = require("node:child_process");
 const fs = require("node:fs");
 const http = require("node:http");
@@ -74,7 +75,7 @@ async function launch(profile) {
     "--disable-sync",
     "--use-gl=swiftshader",
     "--enable-unsafe-swiftshader",
-    "--autoplay-policy=no-user-gesture-required",
+    // The browser's own sound rule stays on: sound may start only from a person's gesture.
     "--window-size=1280,800",
     `--user-data-dir=${profile}`,
     "--remote-debugging-port=0",
@@ -93,14 +94,18 @@ async function launch(profile) {
   });
   const targets = await CDP.List({ host: "127.0.0.1", port });
   const page = targets.find((target) => target.type === "page");
-  const client = await CDP({ host: "127.0.0.1", port, target: page });
+  return new Browser(child, await connectPage(port, page), port);
+}
+
+async function connectPage(port, target) {
+  const client = await CDP({ host: "127.0.0.1", port, target });
   await Promise.all([client.Page.enable(), client.Runtime.enable()]);
   // A landscape tablet's screen, the size the desktop runs use.
   await client.Emulation.setDeviceMetricsOverride({ width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
   client.Runtime.consoleAPICalled(({ args: values }) => {
     if (process.env.OYUNLAB_WEB_VERBOSE) console.log("page:", values.map((v) => v.value).join(" "));
   });
-  return new Browser(child, client, port);
+  return client;
 }
 
 class Browser {
@@ -163,9 +168,11 @@ class Browser {
       const answer = window.oyunlab.where(${JSON.stringify(name)});
       if (!answer) return null;
       const [x, y] = answer.split(" ").map(Number);
+      // The game lays out in points: the canvas's size in pixels over the screen's density.
       const canvas = document.getElementById("canvas");
       const box = canvas.getBoundingClientRect();
-      return { x: box.left + x * box.width / canvas.width, y: box.top + y * box.height / canvas.height };
+      const points = canvas.width / devicePixelRatio;
+      return { x: box.left + x * box.width / points, y: box.top + y * box.width / points };
     })()`);
   }
 
@@ -184,6 +191,34 @@ class Browser {
     return { x, y, z };
   }
 
+  /** A device's screen: CSS size, density and, when upright, a portrait orientation. */
+  async emulate({ width, height, scale = 1 }) {
+    const upright = height > width;
+    await this.client.Emulation.setDeviceMetricsOverride({
+      width,
+      height,
+      deviceScaleFactor: scale,
+      mobile: scale > 1 || upright,
+      screenWidth: width,
+      screenHeight: height,
+      screenOrientation: upright ? { type: "portraitPrimary", angle: 0 } : { type: "landscapePrimary", angle: 90 },
+    });
+  }
+
+  /** The shown controls of the game ({name, x, y, w, h} in CSS pixels of the page). */
+  async controls() {
+    return this.evaluate(`(() => {
+      const canvas = document.getElementById("canvas");
+      const box = canvas.getBoundingClientRect();
+      const k = box.width / (canvas.width / devicePixelRatio);
+      return window.oyunlab.where("*").split("\\n").filter(Boolean).map((line) => {
+        const parts = line.split(" ");
+        const [x, y, w, h] = parts.slice(-4).map(Number);
+        return { name: parts.slice(0, -4).join(" "), x: box.left + x * k, y: box.top + y * k, w: w * k, h: h * k };
+      });
+    })()`);
+  }
+
   async enableTouch() {
     await this.client.Emulation.setTouchEmulationEnabled({ enabled: true, maxTouchPoints: 5 });
   }
@@ -194,6 +229,51 @@ class Browser {
     await this.open(url);
     await this.waitForScene("Entry", 60);
     await this.tapControl("PolicyAccepted");
+  }
+
+  /** A finger on an element of the page itself (not the game's canvas): no frames are
+   * waited for, as the game may not be running. */
+  async tapElement(selector) {
+    const box = await this.evaluate(`(() => {
+      const element = document.querySelector(${JSON.stringify(selector)});
+      if (!element || element.hidden || !element.getClientRects().length) return null;
+      const { left, top, width, height } = element.getBoundingClientRect();
+      return { x: left + width / 2, y: top + height / 2 };
+    })()`);
+    assert(box, `${selector} is not shown`);
+    const Input = this.client.Input;
+    await Input.dispatchTouchEvent({ type: "touchStart", touchPoints: [box] });
+    await Input.dispatchTouchEvent({ type: "touchEnd", touchPoints: [] });
+  }
+
+  /** Types into a text field of the game as the device's keyboard does. */
+  async typeIntoField(field, text) {
+    await this.tapControl(field);
+    await this.waitFor(`!document.getElementById("text-entry").hidden`, `the text entry over ${field}`);
+    await this.client.Input.insertText({ text });
+    const enter = { key: "Enter", code: "Enter", windowsVirtualKeyCode: 13, nativeVirtualKeyCode: 13 };
+    await this.client.Input.dispatchKeyEvent({ type: "keyDown", ...enter });
+    await this.client.Input.dispatchKeyEvent({ type: "keyUp", ...enter });
+    await this.waitFor(`document.getElementById("text-entry").hidden`, `the end of editing ${field}`);
+  }
+
+  /** From the guide's choice on the Entry screen (after the consent) to the games' menu. */
+  async registerChild(name) {
+    await this.tapControl("GirlClicked");
+    await this.typeIntoField("inputField", name);
+    await this.tapControl("oynaTiklandi");
+    await this.waitForScene("Entry 2", 30);
+  }
+
+  /** Another tab of this browser: the same site has the same storage and locks there. */
+  async openTab() {
+    const target = await CDP.New({ host: "127.0.0.1", port: this.port, url: "about:blank" });
+    return new Tab(this.child, await connectPage(this.port, target), this.port, target);
+  }
+
+  /** Makes this tab the one in front (the others go to the background). */
+  async toFront() {
+    await this.client.Page.bringToFront();
   }
 
   /** Waits until the game has drawn n more frames. */
@@ -231,6 +311,21 @@ class Browser {
     const exited = new Promise((resolve) => this.child.on("exit", resolve));
     this.child.kill(signal);
     await exited;
+  }
+}
+
+/** A tab opened by Browser.openTab(): closing it closes the tab, not the browser. */
+class Tab extends Browser {
+  constructor(child, client, port, target) {
+    super(child, client, port);
+    this.target = target;
+  }
+
+  async end() {
+    try {
+      await this.client.close();
+    } catch {}
+    await CDP.Close({ host: "127.0.0.1", port: this.port, id: this.target.id });
   }
 }
 

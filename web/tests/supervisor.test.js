@@ -1,6 +1,6 @@
-// The supervisor's tools in a browser: "Raporu Gönder" explains that a page cannot mail
-// and offers the report as a download; the records and events download as CSV and JSON,
-// pseudonymous by choice.
+// The supervisor's tools in a browser, by touch: "Raporu Gönder" downloads the report and
+// its one panel says why it was not mailed; "Dışa Aktar" downloads the records and the
+// events as CSV, with or without the children's names.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -9,18 +9,20 @@ const path = require("node:path");
 const test = require("node:test");
 const { serveSite, launch, newProfile } = require("./browser");
 
-async function downloadedFile(folder, name, browser) {
-  const file = path.join(folder, name);
+/** The downloaded file whose name matches, once the browser has finished writing it. */
+async function downloadedFile(folder, pattern, browser) {
   await browser.waitFor(`true`, "the page"); // keeps the page answering while the download lands
-  const deadline = Date.now() + 30000;
-  while (!fs.existsSync(file)) {
-    if (Date.now() > deadline) throw new Error(`${name} was not downloaded (in ${folder}: ${fs.readdirSync(folder)})`);
+  const deadline = Date.now() + 30000; // a safety net only: the wait ends when the file is there
+  for (;;) {
+    const names = fs.readdirSync(folder);
+    const name = names.find((n) => pattern.test(n) && !n.endsWith(".crdownload"));
+    if (name) return { name, text: fs.readFileSync(path.join(folder, name), "utf8") };
+    if (Date.now() > deadline) throw new Error(`${pattern} was not downloaded (in ${folder}: ${names})`);
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  return fs.readFileSync(file, "utf8");
 }
 
-test("in a browser the report is offered as a download and the records export as files", { timeout: 5 * 60 * 1000 }, async () => {
+test("in a browser \"Raporu Gönder\" downloads the report and \"Dışa Aktar\" downloads the records and events", { timeout: 5 * 60 * 1000 }, async () => {
   const site = await serveSite();
   const browser = await launch(newProfile());
   const downloads = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "oyunlab-downloads-"));
@@ -40,32 +42,34 @@ test("in a browser the report is offered as a download and the records export as
 
     await browser.open(site.url + "?scene=DataScene");
     await browser.waitForScene("DataScene", 60);
-    await browser.waitFor(`!document.getElementById("downloads").hidden`, "the download buttons");
+    assert.equal(await browser.evaluate(`document.querySelectorAll("#downloads, .dialog").length`), 0,
+      "no download bar and no page dialog beside the game's own");
+
+    // "Raporu Gönder": the report downloads, and the game's one panel says why it was not mailed.
     await browser.tapControl("ClickedMain");
-    await browser.waitFor(`!document.getElementById("report-dialog").hidden`, "the no-mail dialog");
-    assert.match(await browser.evaluate(`document.getElementById("report-dialog").textContent`), /SMTP/);
-    assert.match(await browser.logTail(), /mail: the report was not sent: SMTP is impossible in a browser/);
+    const report = await downloadedFile(downloads, /^Data\.txt$/, browser);
+    assert.match(report.text, /Ayşe/);
+    assert.match(await browser.logTail(), /mail: the report was not sent: SMTP is impossible in a browser.*handed to the browser as a download/);
+    await browser.tapControl("CloseMailPanel");
+    assert.equal(await browser.evaluate("window.oyunlab.downloads"), 1);
 
-    await browser.evaluate(`document.getElementById("report-download").click()`);
-    const report = await downloadedFile(downloads, "Data.txt", browser);
-    assert.match(report, /Ayşe/);
+    // "Dışa Aktar" → "Adlarla": both files download.
+    await browser.tapControl("OpenExportPanel");
+    await browser.tapControl("ExportWithNames");
+    const records = await downloadedFile(downloads, /^oyunlab-kayitlar-\d.*\.csv$/, browser);
+    assert.match(records.text.split("\r\n")[0], /PlayerName/);
+    assert.match(records.text, /Ayşe/);
+    const events = await downloadedFile(downloads, /^oyunlab-olaylar-.*\.csv$/, browser);
+    assert.match(events.text.split("\r\n")[0], /^event,participant,session,play,game,kind,time_ms,item,x,y/);
+    assert.match(await browser.logTail(), /export: both files handed to the browser as downloads/);
 
-    await browser.evaluate(`document.querySelector('[data-export="records.csv"]').click()`);
-    const csv = await downloadedFile(downloads, "oyunlab-records.csv", browser);
-    assert.match(csv.split("\r\n")[0], /PlayerName/);
-    assert.match(csv, /Ayşe/);
-
-    await browser.evaluate(`document.getElementById("pseudonymous").checked = true`);
-    await browser.evaluate(`document.querySelector('[data-export="records.json"]').click()`);
-    const records = JSON.parse(await downloadedFile(downloads, "oyunlab-records.json", browser));
-    assert.equal(records.length, 1);
-    assert.ok(!("PlayerName" in records[0]) && !("PlayerInfo" in records[0]), "pseudonymous records hold no name");
-    assert.match(records[0].participant, /^P-/);
-
-    await browser.evaluate(`document.querySelector('[data-export="events.csv"]').click()`);
-    const events = await downloadedFile(downloads, "oyunlab-events.csv", browser);
-    assert.match(events.split("\r\n")[0], /^event,participant,session,play,game,kind,time_ms,item,x,y/);
-    assert.doesNotMatch(events, /Ayşe/);
+    // "Adlar olmadan": the records without the name.
+    await browser.tapControl("OpenExportPanel");
+    await browser.tapControl("ExportPseudonymous");
+    const pseudonymous = await downloadedFile(downloads, /^oyunlab-kayitlar-adsiz-.*\.csv$/, browser);
+    assert.doesNotMatch(pseudonymous.text, /Ayşe/);
+    assert.doesNotMatch(pseudonymous.text.split("\r\n")[0], /PlayerName/);
+    assert.equal(await browser.evaluate("window.oyunlab.downloads"), 5);
   } finally {
     await browser.close();
     await site.close();

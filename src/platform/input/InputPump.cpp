@@ -13,6 +13,7 @@
 #include "platform/services/Log.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Layout.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserFrame.h"
 #include "platform/web/DeviceMotion.h"
@@ -238,9 +239,15 @@ struct InputPump::Impl {
 
     void browser_text_input(bool wanted, ui::EventSystem* events) {
         if (wanted && events && events->focused())
-            web::show_text_entry(events->focused()->text(), last_touch);
+            web::show_text_entry(events->focused()->text(), field_on_screen(*events->focused()));
         else
             web::hide_text_entry();
+    }
+
+    // The focused field's rectangle on screen, in layout points.
+    render::RectF field_on_screen(const ui::InputField& field) const {
+        const auto placed = ui::place(field.object(), screen());
+        return placed ? placed->pixels : render::RectF{last_touch.x, last_touch.y, 0, 0};
     }
 #endif
 };
@@ -274,6 +281,8 @@ void InputPump::poll_input(engine::Engine& engine) {
 #endif
     if (const auto away = std::exchange(impl_->away_after_poll, std::nullopt)) tell_lifecycle(*away);
 #ifdef __EMSCRIPTEN__
+    if (impl_->text_input && events && events->focused())
+        web::place_text_entry(impl_->field_on_screen(*events->focused()));
     if (web::device_motion()) return;  // the tilt came from the device
 #endif
     if (!impl_->device_input) return;

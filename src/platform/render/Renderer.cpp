@@ -23,6 +23,7 @@
 #include "platform/render/LayerTrial.h"
 #include "platform/render/NineSlice.h"
 #include "platform/render/Occlusion.h"
+#include "platform/render/PixelScale.h"
 #include "platform/render/PixelSource.h"
 #include "platform/services/Assets.h"
 #include "platform/services/Log.h"
@@ -159,7 +160,11 @@ struct Renderer::Impl {
     SDL_Window* window = nullptr;
     SDL_Surface* target = nullptr;  // headless only
     SDL_Renderer* sdl = nullptr;
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // drawn pixels
+    engine::Vec2 layout{};      // points
+    float ratio = 1;            // pixels per point
+    float headless_ratio = 1;
+    DrawList in_pixels;  // the frame's list scaled to pixels, kept for its capacity
     std::string font_path[2];
     std::string font_bytes[2];  // the open fonts read from these: they outlive the fonts
     std::map<int, TTF_Font*> fonts[2];
@@ -710,6 +715,7 @@ std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, eng
     impl->log = &log;
     impl->headless = settings.headless;
     impl->reuse_layers = settings.reuse_layers;
+    impl->headless_ratio = settings.headless && settings.pixel_ratio > 0 ? settings.pixel_ratio : 1;
     if (settings.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (!settings.headless) {
@@ -721,12 +727,14 @@ std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, eng
                  "); drawing offscreen anyway");
     }
     if (settings.headless) {
-        impl->target = SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, kFastFormat);
+        impl->target = SDL_CreateRGBSurfaceWithFormat(
+            0, int(std::lround(settings.width * impl->headless_ratio)),
+            int(std::lround(settings.height * impl->headless_ratio)), 32, kFastFormat);
         if (impl->target) impl->sdl = SDL_CreateSoftwareRenderer(impl->target);
     } else {
-        impl->window =
-            SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             settings.width, settings.height, SDL_WINDOW_RESIZABLE);
+        impl->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, settings.width, settings.height,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (impl->window) {
             Uint32 flags = SDL_RENDERER_ACCELERATED | (settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
             if (!no_gpu_to_draw_with(log)) impl->sdl = SDL_CreateRenderer(impl->window, -1, flags);
@@ -765,6 +773,9 @@ std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, eng
     if (impl->font_path[1].empty()) impl->font_path[1] = impl->font_path[0];
     auto renderer = std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
     renderer->refresh_size();
+    const Impl& made = *renderer->impl_;
+    log.line("render: " + std::to_string(int(made.layout.x)) + "x" + std::to_string(int(made.layout.y)) +
+             " points drawn at " + std::to_string(made.width) + "x" + std::to_string(made.height) + " pixels");
     return renderer;
 }
 
@@ -772,7 +783,10 @@ Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
 engine::Vec2 Renderer::size() const {
-    return {float(impl_->width), float(impl_->height)};
+    return impl_->layout;
+}
+float Renderer::pixel_ratio() const {
+    return impl_->ratio;
 }
 bool Renderer::headless() const {
     return impl_->headless;
@@ -802,9 +816,17 @@ const Renderer::FrameStats& Renderer::last_frame() const {
 
 void Renderer::refresh_size() {
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(impl_->sdl, &w, &h) == 0 && w > 0 && h > 0) {
-        impl_->width = w;
-        impl_->height = h;
+    if (SDL_GetRendererOutputSize(impl_->sdl, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    impl_->width = w;
+    impl_->height = h;
+    int points_w = 0, points_h = 0;
+    if (impl_->window) SDL_GetWindowSize(impl_->window, &points_w, &points_h);
+    if (points_w > 0 && points_h > 0) {
+        impl_->layout = {float(points_w), float(points_h)};
+        impl_->ratio = float(w) / float(points_w);
+    } else {
+        impl_->ratio = impl_->headless_ratio;
+        impl_->layout = {float(w) / impl_->ratio, float(h) / impl_->ratio};
     }
 }
 
@@ -813,7 +835,12 @@ std::string Renderer::render(const DrawList& list, engine::Color background,
     Impl& r = *impl_;
     ++r.frame;
     const double begin = process_cpu_ms();
-    r.draw_frame(list, to_rgba8(background));
+    const DrawList* drawn = &list;
+    if (r.ratio != 1) {
+        scale_to_pixels(list, r.ratio, r.in_pixels);
+        drawn = &r.in_pixels;
+    }
+    r.draw_frame(*drawn, to_rgba8(background));
     std::string screenshot_error;
     if (screenshot) screenshot_error = r.save(*screenshot);
     SDL_RenderPresent(r.sdl);
@@ -825,15 +852,18 @@ std::string Renderer::render(const DrawList& list, engine::Color background,
 }
 
 Renderer::TextPlacement Renderer::place_text(const DrawCommand& command) {
-    const auto placed = impl_->place_text(command);
-    return {placed.box, float(placed.px) * placed.fit};
+    const float k = impl_->ratio;
+    const auto placed = impl_->place_text(command_in_pixels(command, k));
+    return {{placed.box.x / k, placed.box.y / k, placed.box.w / k, placed.box.h / k},
+            float(placed.px) * placed.fit / k};
 }
 
 engine::Vec2 Renderer::measure_text(const std::string& text, float font_px, bool bold) {
-    TTF_Font* f = impl_->font(std::clamp(int(std::lround(font_px)), 6, 400), bold);
+    const float k = impl_->ratio;
+    TTF_Font* f = impl_->font(std::clamp(int(std::lround(font_px * k)), 6, 400), bold);
     int w = 0, h = 0;
     if (f) TTF_SizeUTF8(f, text.c_str(), &w, &h);
-    return {float(w), float(h)};
+    return {float(w) / k, float(h) / k};
 }
 
 }  // namespace render

@@ -17,8 +17,11 @@ namespace render {
 class DrawList;
 
 struct RendererSettings {
-    int width = 1280;  ///< drawing area in pixels (window size, or the offscreen picture)
+    int width = 1280;  ///< layout area in points (window size, or the offscreen picture's)
     int height = 800;
+    /// Headless only: pixels per point of the offscreen picture, as a high-density screen
+    /// has (a window reads its own from the platform).
+    float pixel_ratio = 1;
     bool headless = false;  ///< no window: an offscreen picture drawn by the software renderer
     bool vsync = true;
     /// Copy unchanged commands from a layer texture where that costs less than drawing
@@ -27,9 +30,9 @@ struct RendererSettings {
     std::string title = "Oyun Laboratuvarı";
 };
 
-/// Draws DrawLists with SDL: into a resizable window, or headless into an offscreen
-/// surface with SDL's software renderer, which shows exactly what the window would. Keeps
-/// the textures it makes (text, rounded rectangles, PNG files, pixel sources) cached.
+/// Draws DrawLists with SDL: into a resizable window (at the screen's pixel density), or headless into an
+/// offscreen surface with SDL's software renderer, which shows exactly what the window would. Keeps the
+/// textures it makes (text, rounded rectangles, PNG files, pixel sources) cached.
 class Renderer {
 public:
     /// Opens the window or the offscreen picture; null (logged) when SDL cannot.
@@ -38,8 +41,11 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Drawing area in pixels.
+    /// Layout area in points (the window's size; CSS pixels in a browser). The game lays
+    /// out and reads touches in these; the frame is drawn at pixel_ratio() pixels per point.
     engine::Vec2 size() const;
+    /// Drawn pixels per layout point: 1 on most desktops, 2 or 3 on a tablet or a phone.
+    float pixel_ratio() const;
     bool headless() const;
     /// Reads the size again after the window was resized.
     void refresh_size();

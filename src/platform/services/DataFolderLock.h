@@ -5,16 +5,19 @@
 
 namespace engine {
 
-/// One writer per data folder: an exclusive advisory lock (flock) on "oyunlab.lock" in
-/// the folder, held until this object is destroyed or the process ends (the system drops
-/// it even after SIGKILL). The game and every command that writes take it.
+/// One writer per data folder: an exclusive advisory lock (flock) on the data folder
+/// itself, opened as a folder, held until this object is destroyed or the process ends
+/// (the system drops it even after SIGKILL). No file in the folder carries the lock, so
+/// deleting one cannot free the folder under a running game. The holder writes its
+/// process ID into "oyunlab.lock" only as a note for the message of a second process;
+/// that process asks the system first (/proc/locks), so the holder is named even when the
+/// note was deleted. The game and every command that writes take the lock.
 class DataFolderLock {
 public:
     enum class Status {
-        held,          ///< this process holds the folder
-        in_use,        ///< another process holds it
-        not_writable,  ///< the lock file cannot be made here (a read-only folder)
-        failed,        ///< any other failure (see problem())
+        held,    ///< this process holds the folder
+        in_use,  ///< another process holds it
+        failed,  ///< any other failure (see problem())
     };
 
     /// Tries once, without waiting.
@@ -27,8 +30,8 @@ public:
 
     Status status() const { return status_; }
     bool held() const { return status_ == Status::held; }
-    /// For in_use: the process ID written by the holder (empty when unknown); otherwise
-    /// the system's reason.
+    /// For in_use: the holder's process ID (empty when unknown); otherwise the system's
+    /// reason.
     const std::string& problem() const { return problem_; }
 
 private:
@@ -40,7 +43,7 @@ private:
     std::string problem_;
 };
 
-/// The lock file of a data folder.
+/// The note naming the holder of a data folder.
 std::filesystem::path lock_file(const std::filesystem::path& data_folder);
 
 }  // namespace engine

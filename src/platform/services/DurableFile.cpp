@@ -1,10 +1,13 @@
 #include "platform/services/DurableFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/services/UniqueFd.h"
 
 namespace engine {
 
@@ -47,18 +50,41 @@ bool write_in_place(const std::filesystem::path& path, std::string_view content,
     return write_sync_close(fd, content, true, error);
 }
 
-bool sync_folder(const std::filesystem::path& folder, std::string& error) {
-    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || fsync(fd) != 0) {
-        error = std::string("could not sync the folder: ") + std::strerror(errno);
-        if (fd >= 0) close(fd);
-        return false;
-    }
-    close(fd);
-    return true;
+/// A new partial file: one of ours left by a crash is replaced; anything else there (a
+/// link, a folder) is left alone and refuses the writing.
+int create_partial(int folder_fd, const std::string& partial, std::string& error) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = openat(folder_fd, partial.c_str(), kFlags, 0644);
+    struct stat there {};
+    if (fd < 0 && errno == EEXIST && fstatat(folder_fd, partial.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(there.st_mode) && unlinkat(folder_fd, partial.c_str(), 0) == 0)
+        fd = openat(folder_fd, partial.c_str(), kFlags, 0644);
+    if (fd < 0)
+        error = errno == EEXIST ? partial + " is in the way and is not a file of ours" : std::strerror(errno);
+    return fd;
 }
 
 }  // namespace
+
+bool replace_file_at(int folder_fd, const std::string& name, std::string_view content, std::string& error) {
+    const std::string partial = name + std::string(kPartialSuffix);
+    const int fd = create_partial(folder_fd, partial, error);
+    if (fd < 0) return false;
+    bool written = write_sync_close(fd, content, false, error);
+    if (written && renameat(folder_fd, partial.c_str(), folder_fd, name.c_str()) != 0) {
+        error = std::strerror(errno);
+        written = false;
+    }
+    if (!written) {
+        unlinkat(folder_fd, partial.c_str(), 0);
+        return false;
+    }
+    if (fsync(folder_fd) != 0) {
+        error = std::string("could not sync the folder: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
 
 bool write_file_durably(const std::filesystem::path& path, std::string_view content, std::string& error) {
     std::error_code status_error;
@@ -66,23 +92,13 @@ bool write_file_durably(const std::filesystem::path& path, std::string_view cont
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
         return write_in_place(path, content, error);
 
-    std::filesystem::path partial = path;
-    partial += ".partial";
-    const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    const std::filesystem::path folder = path.parent_path();
+    const UniqueFd folder_fd(open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_fd.valid()) {
         error = std::strerror(errno);
         return false;
     }
-    bool written = write_sync_close(fd, content, false, error);
-    if (written && std::rename(partial.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-        written = false;
-    }
-    if (!written) {
-        unlink(partial.c_str());
-        return false;
-    }
-    return sync_folder(path.parent_path(), error);
+    return replace_file_at(folder_fd.get(), path.filename().string(), content, error);
 }
 
 }  // namespace engine

@@ -1,22 +1,22 @@
 #include "platform/services/Files.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "platform/services/DurableFile.h"
 #include "platform/services/Log.h"
 
 namespace engine {
 
-Files::Files(std::filesystem::path data_folder, Log& log) : data_folder_(std::move(data_folder)), log_(log) {
+Files::Files(std::filesystem::path data_folder, Log& log)
+    : data_folder_(std::move(data_folder)), access_(data_folder_), log_(log) {
     std::error_code error;
     std::filesystem::create_directories(data_folder_, error);
     if (error)
         log_.line("files: cannot create the data folder " + data_folder_.string() + ": " + error.message());
 }
 
-std::optional<std::filesystem::path> Files::resolve(std::string_view name) const {
+std::optional<std::filesystem::path> Files::relative(std::string_view name) const {
     std::string_view relative = name;
     while (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
     const std::filesystem::path path(relative);
@@ -28,65 +28,103 @@ std::optional<std::filesystem::path> Files::resolve(std::string_view name) const
                   "\": it must stay in the data folder");
         return std::nullopt;
     }
-    return data_folder_ / path;
+    return path;
 }
 
-static bool write_file(const std::filesystem::path& path, std::string_view content, std::ios::openmode mode,
-                       Log& log) {
-    std::ofstream out(path, mode | std::ios::binary);
-    if (out) out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    if (out) out.flush();
-    if (!out) {
-        log.line("files: could not write " + path.string());
-        return false;
-    }
-    return true;
+std::optional<std::filesystem::path> Files::resolve(std::string_view name) const {
+    auto path = relative(name);
+    if (!path) return std::nullopt;
+    return data_folder_ / *path;
+}
+
+bool Files::failed(const FileProblem& problem) const {
+    last_problem_ = problem;
+    log_.line("files: " + problem.text() + " (in the data folder " + data_folder_.string() + ")");
+    return false;
 }
 
 bool Files::write_text(std::string_view name, std::string_view content) {
-    auto path = resolve(name);
-    return path && write_file(*path, content, std::ios::trunc, log_);
+    last_problem_ = {};
+    auto path = relative(name);
+    if (!path) return false;
+    FileProblem problem;
+    return access_.write_whole(*path, content, problem) || failed(problem);
 }
 
 bool Files::append_text(std::string_view name, std::string_view content) {
-    auto path = resolve(name);
-    return path && write_file(*path, content, std::ios::app, log_);
+    last_problem_ = {};
+    auto path = relative(name);
+    if (!path) return false;
+    FileProblem problem;
+    return access_.append(*path, content, problem) || failed(problem);
 }
 
 std::optional<std::string> Files::read_text(std::string_view name) const {
-    auto path = resolve(name);
+    last_problem_ = {};
+    auto path = relative(name);
     if (!path) return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
+    FileProblem problem;
+    auto content = access_.read(*path, problem);
+    // A missing file is an answer, not a failure worth a line.
+    if (!content && problem.kind != FileProblem::Kind::failed) failed(problem);
+    if (!content) last_problem_ = problem;
+    return content;
 }
 
 bool Files::copy(std::string_view from, std::string_view to) {
-    auto source = resolve(from), target = resolve(to);
-    if (!source || !target) return false;
-    std::error_code error;
-    std::filesystem::copy_file(*source, *target, std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-        log_.line("files: could not copy " + source->string() + " to " + target->string() + ": " +
-                  error.message());
-    return !error;
+    const auto content = read_text(from);
+    if (!content) {
+        if (last_problem_.kind == FileProblem::Kind::failed) failed(last_problem_);
+        return false;
+    }
+    return write_text(to, *content);
 }
 
 bool Files::remove(std::string_view name) {
-    auto path = resolve(name);
+    last_problem_ = {};
+    auto path = relative(name);
     if (!path) return false;
-    std::error_code error;
-    const bool removed = std::filesystem::remove(*path, error);
-    if (error) log_.line("files: could not delete " + path->string() + ": " + error.message());
-    return removed;
+    FileProblem problem;
+    return access_.remove(*path, problem) || failed(problem);
 }
 
 bool Files::exists(std::string_view name) const {
-    auto path = resolve(name);
-    std::error_code error;
-    return path && std::filesystem::exists(*path, error);
+    return kind_of(name) != EntryKind::missing;
+}
+
+EntryKind Files::kind_of(std::string_view name) const {
+    auto path = relative(name);
+    return path ? access_.kind_of(*path) : EntryKind::missing;
+}
+
+bool Files::make_folder(std::string_view name) {
+    last_problem_ = {};
+    auto path = relative(name);
+    if (!path) return false;
+    FileProblem problem;
+    return access_.make_folder(*path, problem) || failed(problem);
+}
+
+std::vector<std::string> Files::remove_leftover_partials(const std::vector<std::string>& subfolders) {
+    std::vector<std::string> removed;
+    std::vector<std::string> folders{""};
+    folders.insert(folders.end(), subfolders.begin(), subfolders.end());
+    for (const std::string& folder : folders) {
+        if (!folder.empty() && access_.kind_of(folder) != EntryKind::folder) continue;
+        for (const std::string& entry : access_.names_in(folder)) {
+            if (!entry.ends_with(kPartialSuffix)) continue;
+            const std::filesystem::path name = std::filesystem::path(folder) / entry;
+            FileProblem problem;
+            if (!access_.remove(name, problem)) {
+                failed(problem);
+                continue;
+            }
+            log_.line("files: removed " + name.string() +
+                      ", left by a write that a crash cut off; the file it was for is as it was before");
+            removed.push_back(name.string());
+        }
+    }
+    return removed;
 }
 
 std::filesystem::path default_data_folder() {

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <string_view>
+
+#include "platform/services/UniqueFd.h"
 
 namespace engine {
 
@@ -30,8 +31,12 @@ public:
     void console_line(std::string_view text);
 
     /// Also append every line to this file (created when missing). Failure to open it is
-    /// reported on standard error once and the log goes on without the file.
+    /// reported once (a line of this log, on the echo) and the log goes on without the file.
+    /// The file is never reached through a symbolic link: a link there, or at the rotated
+    /// name, is left alone and said so.
     void set_file(const std::filesystem::path& file);
+    /// The file lines go to; empty when none was set.
+    const std::filesystem::path& file_path() const { return file_path_; }
     void set_limits(Limits limits) { limits_ = limits; }
 
     /// Where lines are echoed: standard output (the default), standard error (commands
@@ -48,6 +53,9 @@ public:
 
 private:
     void rotate_file();
+    void write_to_file(std::string_view text);
+    /// Says why the file is not written, where the log's lines are seen.
+    void report_file_problem(const std::string& text);
 
     // One line at a time, whole, from any thread. A moved log gets a mutex of its own.
     struct LineMutex {
@@ -58,7 +66,7 @@ private:
     };
     LineMutex writing_;
     std::deque<std::string> lines_;
-    std::ofstream file_;
+    UniqueFd file_;
     std::filesystem::path file_path_;
     std::uintmax_t file_size_ = 0;
     Limits limits_;

@@ -13,6 +13,7 @@ namespace engine {
 
 class Log;
 class ResearchTables;
+struct ErasureJob;
 
 /// The persistent preferences store: a map from text keys to 32-bit integers or texts,
 /// kept in one SQLite file (WAL, synchronous=FULL). Every set, delete and delete_all is
@@ -58,6 +59,9 @@ public:
     /// them stays in it (free pages, write-ahead log). A failure of either step is logged
     /// and counted in failed_writes().
     virtual void delete_all() = 0;
+    /// delete_all, recording in the same transaction the erase-all `job` (see
+    /// ResearchTables::erasure_jobs), which supersedes every erasure still open.
+    virtual void delete_all_as_job(const ErasureJob& job) = 0;
 
     /// Every key with its value, for dumps and reports.
     virtual Snapshot snapshot() const = 0;
@@ -79,11 +83,21 @@ public:
     /// True when what the game is given is not being kept: a write (of keys or research
     /// rows) failed, or the store has no file and works in memory only.
     virtual bool saving_failed() const = 0;
+    /// Where the file is only a copy in memory that something else keeps (the browser's
+    /// storage), that keeper's answer to "is the copy being kept?"; while it answers no,
+    /// saving_failed() is true. It may answer yes again: the keeper then wrote everything.
+    void set_keeper(std::function<bool()> kept) { kept_ = std::move(kept); }
 
     /// The event log, record stamps and consents kept in the same file; null when the
     /// store has no file (it works in memory) and so nothing of research can be kept.
     /// delete_all empties them too.
     virtual ResearchTables* research_tables() const { return nullptr; }
+
+protected:
+    bool kept_elsewhere() const { return !kept_ || kept_(); }
+
+private:
+    std::function<bool()> kept_;
 };
 
 }  // namespace engine

@@ -56,6 +56,18 @@ struct ErasedCounts {
     bool file_scrubbed = true;  ///< the store file holds no earlier image of the erased rows
 };
 
+/// An erasure still to be finished in the data folder's files (the rows are gone already):
+/// kept in the `erasures` tables until every file named is clean and the store's
+/// write-ahead log was emptied.
+struct ErasureJob {
+    enum class Kind { withdraw, erase_all };
+    std::int64_t id = 0;  ///< set by the table
+    Kind kind = Kind::withdraw;
+    std::string participant;         ///< the withdrawn child's stored ID; empty for erase all
+    std::vector<std::string> texts;  ///< its names and information texts, whole values
+    std::vector<std::string> files;  ///< files still to clean, by name inside the data folder
+};
+
 /// The research tables that live in the preferences file beside the keys. Every write is
 /// committed before the call returns (WAL, synchronous=FULL). Single thread, like the store.
 class ResearchTables {
@@ -93,8 +105,21 @@ public:
     /// Erases a child: the given session keys, the events and stamps of the sessions whose
     /// stamp names `participant`, and the consents given for it, in one transaction. Nothing is erased when
     /// it fails.
+    /// The same transaction records `job` (its texts and files; none for a damaged copy), so that a crash
+    /// after it leaves the rest of the erasure to do, never a half state nothing finishes.
     virtual std::optional<ErasedCounts> erase_participant(const std::string& participant,
-                                                          const std::vector<std::string>& keys) = 0;
+                                                          const std::vector<std::string>& keys,
+                                                          const ErasureJob* job) = 0;
+
+    /// The erasures not finished yet, oldest first.
+    virtual std::vector<ErasureJob> erasure_jobs() const = 0;
+    /// Adds texts that identify the job's child (found later, in a damaged copy).
+    virtual bool add_erasure_texts(std::int64_t job, const std::vector<std::string>& texts) = 0;
+    /// Notes that one file of the job is clean.
+    virtual bool erasure_file_done(std::int64_t job, const std::string& file) = 0;
+    /// Empties the write-ahead log (TRUNCATE), then drops the job and empties the log again.
+    /// Nothing, or the reason the job stays (another program reading the file blocks it).
+    virtual std::optional<std::string> finish_erasure(std::int64_t job) = 0;
 
     /// Raised each time every row was deleted (the store's delete_all): events queued
     /// before belong to records that no longer exist.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/services/Log.h"
+#include "platform/store/ErasureJobTable.h"
 #include "platform/store/SqliteResearchTables.h"
 #include "platform/store/StoreSchema.h"
 
@@ -212,7 +213,14 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::
         db = open_for_reading(file, rc);
     } else {
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-        rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        // Never written through a link: one where the store should be is left alone.
+        rc = sqlite3_open_v2(file.string().c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+        if (rc != SQLITE_OK && db && sqlite3_extended_errcode(db) == SQLITE_CANTOPEN_SYMLINK) {
+            close_untouched(db);
+            return {nullptr, OpenStatus::unavailable,
+                    file.string() + " is a symbolic link; it is left alone and nothing is written through it"};
+        }
     }
     if (rc != SQLITE_OK) {
         Failure failure = failure_from(db, rc);
@@ -231,7 +239,10 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::
         SqlitePrefsStore* keys = store.get();
         store->research_ = SqliteResearchTables::open(
             db, log, [keys](const std::vector<std::string>& gone) { keys->forget_keys(gone); }, problem);
-        if (!store->research_) status = OpenStatus::unavailable;
+        if (!store->research_)
+            status = OpenStatus::unavailable;
+        else
+            store->research_->set_write_gate([keys] { return keys->kept_elsewhere(); });
     }
     if (status != OpenStatus::ok) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -251,6 +262,9 @@ SqlitePrefsStore::~SqlitePrefsStore() {
     if (refused_writes_ > 0)
         log_.line("store: " + std::to_string(refused_writes_) +
                   " later writes of this run were not saved, after the first failed one");
+    if (refused_unkept_writes_ > 0)
+        log_.line("store: " + std::to_string(refused_unkept_writes_) +
+                  " writes of this run were refused while the file's copy was not being kept");
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_one_);
     research_.reset();
@@ -325,12 +339,19 @@ void SqlitePrefsStore::store_value(std::string_view key, Value value) {
 }
 
 bool SqlitePrefsStore::saving_failed() const {
-    return !db_ || access_ == Access::read_only || stopped_ || (research_ && research_->write_failures() > 0);
+    return !db_ || access_ == Access::read_only || stopped_ ||
+           (research_ && research_->write_failures() > 0) || !kept_elsewhere();
 }
 
 // After one failed write nothing more is tried, so that memory and the file stay alike
 // and no later key lands in a record whose opening was lost.
 bool SqlitePrefsStore::refuses_writes() {
+    // A copy that is not being kept takes nothing: what it took could be lost, or land in
+    // a record that was never opened once saving comes back.
+    if (!kept_elsewhere()) {
+        ++refused_unkept_writes_;
+        return true;
+    }
     if (access_ == Access::read_write && !stopped_) return false;
     if (access_ == Access::read_only && !stopped_) {
         last_error_ = "the store was opened for reading only";
@@ -374,9 +395,17 @@ void SqlitePrefsStore::delete_key(std::string_view key) {
 }
 
 void SqlitePrefsStore::delete_all() {
+    delete_everything(nullptr);
+}
+
+void SqlitePrefsStore::delete_all_as_job(const ErasureJob& job) {
+    delete_everything(&job);
+}
+
+void SqlitePrefsStore::delete_everything(const ErasureJob* job) {
     if (db_) {
         if (refuses_writes()) return;
-        if (!empty_every_table()) {
+        if (!empty_every_table(job)) {
             report_failure("could not delete all keys");
             return;
         }
@@ -412,10 +441,14 @@ bool SqlitePrefsStore::wipe_erased_rows() {
     return !busy;
 }
 
-bool SqlitePrefsStore::empty_every_table() {
+bool SqlitePrefsStore::empty_every_table(const ErasureJob* job) {
     bool saved = execute("BEGIN IMMEDIATE");
     for (const char* table : store_schema::tables())
         saved = saved && execute(("DELETE FROM " + std::string(table)).c_str());
+    if (saved && job && !(erasure_job_table::drop_all(db_) && erasure_job_table::insert(db_, *job))) {
+        last_error_ = sqlite3_errmsg(db_);
+        saved = false;
+    }
     saved = saved && execute("COMMIT");
     if (!saved) {
         const std::string message = last_error_;

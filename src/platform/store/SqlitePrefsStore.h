@@ -54,6 +54,7 @@ public:
     bool has_key(std::string_view key) const override;
     void delete_key(std::string_view key) override;
     void delete_all() override;
+    void delete_all_as_job(const ErasureJob& job) override;
     Snapshot snapshot() const override;
     void visit_keys_with_prefix(std::string_view prefix,
                                 const std::function<void(std::string_view key)>& visit) const override;
@@ -77,7 +78,8 @@ private:
     bool write_value(std::string_view key, const Value& value);
     bool step_and_reset(sqlite3_stmt* statement);
     bool execute(const char* sql);
-    bool empty_every_table();
+    void delete_everything(const ErasureJob* job);
+    bool empty_every_table(const ErasureJob* job);
     bool wipe_erased_rows();
     void forget_keys(const std::vector<std::string>& keys);
     bool refuses_writes();
@@ -94,8 +96,9 @@ private:
     std::function<void(std::string_view)> observer_;
     Access access_;
     int failed_writes_ = 0;
-    int refused_writes_ = 0;  // writes not tried because an earlier one failed
-    bool stopped_ = false;    // a write failed: nothing more is tried this run
+    int refused_writes_ = 0;         // writes not tried because an earlier one failed
+    int refused_unkept_writes_ = 0;  // writes refused while the keeper did not keep the file
+    bool stopped_ = false;           // a write failed: nothing more is tried this run
 };
 
 }  // namespace engine

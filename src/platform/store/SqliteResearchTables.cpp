@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/services/Log.h"
+#include "platform/store/ErasureJobTable.h"
 
 namespace engine {
 namespace {
@@ -94,6 +95,7 @@ bool SqliteResearchTables::execute(const char* sql) {
 }
 
 bool SqliteResearchTables::in_transaction(const std::function<bool()>& work, const std::string& what) {
+    if (write_gate_ && !write_gate_()) return false;
     if (execute("BEGIN IMMEDIATE") && work() && execute("COMMIT")) return true;
     const std::string message = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) execute("ROLLBACK");
@@ -296,7 +298,8 @@ std::optional<ConsentRow> SqliteResearchTables::claim_consent(const std::string&
 }
 
 std::optional<ErasedCounts> SqliteResearchTables::erase_participant(const std::string& participant,
-                                                                    const std::vector<std::string>& keys) {
+                                                                    const std::vector<std::string>& keys,
+                                                                    const ErasureJob* job) {
     ErasedCounts counts;
     // A withdrawal must leave no byte of the child in the file: deleted rows are zeroed
     // in their pages, and the log of earlier page images is folded back and emptied below.
@@ -324,7 +327,7 @@ std::optional<ErasedCounts> SqliteResearchTables::erase_participant(const std::s
                      .run())
                 return false;
             counts.consents = sqlite3_changes(db_);
-            return true;
+            return !job || erasure_job_table::insert(db_, *job);
         },
         "erase a participant");
     if (!erased) return std::nullopt;
@@ -332,6 +335,38 @@ std::optional<ErasedCounts> SqliteResearchTables::erase_participant(const std::s
     counts.file_scrubbed =
         sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) == SQLITE_OK;
     return counts;
+}
+
+std::vector<ErasureJob> SqliteResearchTables::erasure_jobs() const {
+    return erasure_job_table::all(db_);
+}
+
+bool SqliteResearchTables::add_erasure_texts(std::int64_t job, const std::vector<std::string>& texts) {
+    return in_transaction([&] { return erasure_job_table::add_texts(db_, job, texts); },
+                          "note what identifies a withdrawn child");
+}
+
+bool SqliteResearchTables::erasure_file_done(std::int64_t job, const std::string& file) {
+    return in_transaction([&] { return erasure_job_table::drop_file(db_, job, file); },
+                          "note that a file of an erasure is clean");
+}
+
+std::optional<std::string> SqliteResearchTables::finish_erasure(std::int64_t job) {
+    sqlite3_exec(db_, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
+    // An erase of everything rebuilt the file after its commit; a run stopped before that
+    // (or blocked by a reader) left free pages holding the rows: rebuilt here again.
+    const auto jobs = erasure_job_table::all(db_);
+    const bool erase_all = std::any_of(jobs.begin(), jobs.end(), [&](const ErasureJob& open) {
+        return open.id == job && open.kind == ErasureJob::Kind::erase_all;
+    });
+    if (erase_all && sqlite3_exec(db_, "VACUUM", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return std::string("the store file could not be rebuilt: ") + sqlite3_errmsg(db_);
+    // The erased rows' images leave the log first: while a reader blocks that, the job stays.
+    if (auto problem = erasure_job_table::empty_log(db_)) return problem;
+    if (!in_transaction([&] { return erasure_job_table::drop(db_, job); }, "drop a finished erasure"))
+        return std::string("the finished erasure could not be dropped from the store");
+    // The job named the child: its own rows leave the log too.
+    return erasure_job_table::empty_log(db_);
 }
 
 }  // namespace engine

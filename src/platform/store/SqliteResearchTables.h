@@ -41,13 +41,21 @@ public:
     std::optional<ConsentRow> claim_consent(const std::string& participant) override;
     std::vector<ConsentRow> consents() const override;
     std::optional<ErasedCounts> erase_participant(const std::string& participant,
-                                                  const std::vector<std::string>& keys) override;
+                                                  const std::vector<std::string>& keys,
+                                                  const ErasureJob* job) override;
+    std::vector<ErasureJob> erasure_jobs() const override;
+    bool add_erasure_texts(std::int64_t job, const std::vector<std::string>& texts) override;
+    bool erasure_file_done(std::int64_t job, const std::string& file) override;
+    std::optional<std::string> finish_erasure(std::int64_t job) override;
     int erasures() const override { return erasures_; }
 
     /// Told by the store after delete_all emptied every table.
     void note_everything_erased() { ++erasures_; }
     /// Transactions that could not be committed since opening.
     int write_failures() const { return write_failures_; }
+    /// While the gate answers no, every write is refused (and not counted as a failure):
+    /// the file is a copy that is not being kept, and what it would take could be lost.
+    void set_write_gate(std::function<bool()> open) { write_gate_ = std::move(open); }
 
 private:
     SqliteResearchTables(sqlite3* db, Log& log, ForgetKeys forget_keys);
@@ -72,6 +80,7 @@ private:
     int erasures_ = 0;
     int write_failures_ = 0;
     std::int64_t waiting_consent_ = 0;  ///< id of the consent the next registration claims; 0: none
+    std::function<bool()> write_gate_;
 };
 
 }  // namespace engine

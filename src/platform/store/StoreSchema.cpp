@@ -42,6 +42,17 @@ constexpr SchemaObject kObjects[] = {
     // numbers of erased newest rows again, which an earlier export already cited.
     {"table", "numbers_given",
      "CREATE TABLE numbers_given (name TEXT PRIMARY KEY NOT NULL, last INTEGER NOT NULL) WITHOUT ROWID"},
+    // An erasure (a withdrawal, an erase of everything) not yet finished in the folder's other
+    // files: recorded by the transaction that deleted the rows, dropped once every file is
+    // clean and the write-ahead log is emptied. `kind` is "withdraw" or "erase_all".
+    {"table", "erasures",
+     "CREATE TABLE erasures (id INTEGER PRIMARY KEY, kind TEXT NOT NULL, participant TEXT NOT NULL)"},
+    // What identifies the withdrawn child beside its ID (names, information texts).
+    {"table", "erasure_texts",
+     "CREATE TABLE erasure_texts (id INTEGER PRIMARY KEY, erasure INTEGER NOT NULL, text TEXT NOT NULL)"},
+    // The data-folder files an erasure still has to clean, by name inside the folder.
+    {"table", "erasure_files",
+     "CREATE TABLE erasure_files (id INTEGER PRIMARY KEY, erasure INTEGER NOT NULL, file TEXT NOT NULL)"},
 };
 
 // A file written before numbers_given existed (or by any run) catches up with the numbers

@@ -9,12 +9,15 @@ namespace web {
 namespace {
 
 // The page may wake the loop early: a page going to the background draws no more frames,
-// but its pause must still be recorded and saved.
+// but its pause must still be recorded and saved. A seen page whose animation frame does not
+// come (one some browsers lose across a freeze) goes on after half a second all the same.
 EM_ASYNC_JS(void, next_animation_frame, (int drawn), {
+    let watchdog = 0;
     await new Promise((resolve) => {
         Module.oyunlabPage.wake = resolve;
         if (drawn) {
             requestAnimationFrame(resolve);
+            if (document.visibilityState === "visible") watchdog = setTimeout(resolve, 500);
         } else {
             // A frame nobody sees goes on at once; a message, unlike a timeout, is not
             // held back to 4 ms.
@@ -23,6 +26,7 @@ EM_ASYNC_JS(void, next_animation_frame, (int drawn), {
             channel.port2.postMessage(0);
         }
     });
+    clearTimeout(watchdog);
     Module.oyunlabPage.wake = null;
 });
 

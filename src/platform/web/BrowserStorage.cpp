@@ -2,50 +2,52 @@
 
 #include <emscripten.h>
 
-#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
 #include <system_error>
+
+#include "platform/services/Log.h"
 
 namespace web {
 
 namespace {
 
-// Mounts IDBFS and loads it; resolves with 1 on success, 0 on failure.
+// Resolves with 1 when the folder was loaded, 0 when the storage could not be read.
 EM_ASYNC_JS(int, mount_and_load, (const char* folder_utf8), {
     const folder = UTF8ToString(folder_utf8);
     return await Module.oyunlabStorage.mount(folder);
 });
 
-/// A fingerprint of every file's size and change time in the folder.
-std::uint64_t folder_fingerprint(const std::filesystem::path& folder) {
-    std::uint64_t fingerprint = 1469598103934665603ull;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const auto size = entry.file_size(error);
-        const auto time = entry.last_write_time(error).time_since_epoch().count();
-        for (std::uint64_t part : {std::uint64_t(size), std::uint64_t(time),
-                                   std::uint64_t(std::hash<std::string>{}(entry.path().filename().string()))})
-            fingerprint = (fingerprint ^ part) * 1099511628211ull;
-    }
-    return fingerprint;
-}
+// The page's own strings, copied into memory that the caller frees.
+EM_JS(char*, take_storage_lines, (), { return stringToNewUTF8(Module.oyunlabStorage.takeLogLines()); });
+EM_JS(char*, unsaved_since, (), { return stringToNewUTF8(Module.oyunlabStorage.unsavedSince()); });
 
-std::uint64_t g_saved_fingerprint = 0;
+std::string take_page_string(char* text) {
+    const std::unique_ptr<char, decltype(&std::free)> owned(text, &std::free);
+    return owned ? std::string(owned.get()) : std::string();
+}
 
 }  // namespace
 
 bool mount_data_folder(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    const bool mounted = mount_and_load(folder.c_str()) == 1;
-    g_saved_fingerprint = folder_fingerprint(folder);
-    return mounted;
+    return mount_and_load(folder.c_str()) == 1;
 }
 
-void save_data_folder_if_changed(const std::filesystem::path& folder) {
-    const std::uint64_t fingerprint = folder_fingerprint(folder);
-    if (fingerprint == g_saved_fingerprint) return;
-    g_saved_fingerprint = fingerprint;
-    EM_ASM({ Module.oyunlabStorage.save(); });
+void save_data_folder_if_changed(engine::Log& log) {
+    EM_ASM({ Module.oyunlabStorage.saveIfChanged(); });
+    std::istringstream lines(take_page_string(take_storage_lines()));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) log.line(line);
+}
+
+KeepingState data_folder_keeping() {
+    KeepingState state;
+    state.keeping = static_cast<Keeping>(EM_ASM_INT({ return Module.oyunlabStorage.keeping(); }));
+    if (state.keeping == Keeping::save_failing) state.unsaved_since = take_page_string(unsaved_since());
+    return state;
 }
 
 }  // namespace web

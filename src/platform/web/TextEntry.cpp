@@ -8,7 +8,17 @@ namespace web {
 
 namespace {
 
-std::string g_shown;  // the field's text as last handed over
+std::string g_shown;     // the field's text as last handed over
+render::RectF g_placed;  // where the input was last put
+
+bool same_place(const render::RectF& a, const render::RectF& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+void place(const render::RectF& field) {
+    g_placed = field;
+    EM_ASM({ Module.oyunlabPage.placeTextEntry($0, $1, $2, $3); }, field.x, field.y, field.w, field.h);
+}
 
 bool continuation_byte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -31,9 +41,14 @@ TextEdit edit_between(std::string_view before, std::string_view after) {
     return {.backspaces = code_points(before.substr(common)), .inserted = std::string(after.substr(common))};
 }
 
-void show_text_entry(std::string_view text, engine::Vec2 at) {
+void show_text_entry(std::string_view text, const render::RectF& field) {
     g_shown = std::string(text);
-    EM_ASM({ Module.oyunlabPage.showTextEntry(UTF8ToString($0), $1, $2); }, g_shown.c_str(), at.x, at.y);
+    place(field);
+    EM_ASM({ Module.oyunlabPage.showTextEntry(UTF8ToString($0)); }, g_shown.c_str());
+}
+
+void place_text_entry(const render::RectF& field) {
+    if (!same_place(field, g_placed)) place(field);
 }
 
 void hide_text_entry() {

@@ -4,16 +4,19 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/Math.h"
+#include "platform/render/DrawList.h"
 
 namespace web {
 
 /// A tablet shows its own keyboard (with every Turkish letter) only for a real text field,
 /// so the browser build edits the focused input field through an HTML input placed over it.
 
-/// Shows the HTML input at a screen point (canvas pixels) holding the field's text, and
-/// focuses it.
-void show_text_entry(std::string_view text, engine::Vec2 at);
+/// Shows the HTML input exactly over the field's rectangle on screen (layout points, the
+/// page's CSS pixels) holding the field's text, and focuses it.
+void show_text_entry(std::string_view text, const render::RectF& field);
+/// Moves the shown input with its field (a resize, a zoom, a turned tablet); nothing is
+/// handed to the page while the rectangle stays the same.
+void place_text_entry(const render::RectF& field);
 void hide_text_entry();
 
 /// What was typed since the last call: code points deleted from the end, then text added.

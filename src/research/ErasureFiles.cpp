@@ -1,0 +1,130 @@
+#include "research/ErasureFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "platform/services/DurableFile.h"
+#include "platform/services/UrlOpener.h"
+#include "reports/DataExport.h"
+
+namespace research {
+
+namespace {
+
+constexpr std::string_view kDamagedMark = ".damaged-";
+constexpr std::string_view kPartial = engine::kPartialSuffix;
+constexpr std::string_view kLogFile = "oyunlab.log";
+
+bool is_companion(const std::string& name) {
+    return name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal");
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+FileKind kind_of(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (error || status.type() == std::filesystem::file_type::not_found) return FileKind::absent;
+    if (status.type() == std::filesystem::file_type::symlink) return FileKind::link;
+    if (status.type() == std::filesystem::file_type::directory) return FileKind::folder;
+    return status.type() == std::filesystem::file_type::regular ? FileKind::regular : FileKind::other;
+}
+
+std::optional<std::string> read_regular(const std::filesystem::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            close(fd);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return content;
+}
+
+std::optional<std::string> replace_regular(const std::filesystem::path& path, const std::string& content) {
+    if (kind_of(path) != FileKind::regular) return std::string("it is not a regular file");
+    std::string error;
+    if (engine::write_file_durably(path, content, error)) return std::nullopt;
+    return error;
+}
+
+std::optional<std::string> empty_regular(const std::filesystem::path& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::string(std::strerror(errno));
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    if (!synced) return std::string(std::strerror(errno));
+    return std::nullopt;
+}
+
+std::optional<std::string> remove_name(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (error) return error.message();
+    return std::nullopt;
+}
+
+bool is_log_file(const std::string& name) {
+    if (name == kLogFile) return true;
+    if (!name.starts_with(std::string(kLogFile) + ".")) return false;
+    const std::string rest = name.substr(kLogFile.size() + 1);
+    return !rest.empty() &&
+           std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool is_damaged_copy(const std::string& name) {
+    return name.find(kDamagedMark) != std::string::npos && !is_companion(name) && !name.ends_with(kPartial);
+}
+
+std::vector<std::string> erasure_files(const std::filesystem::path& folder, bool erase_all) {
+    std::vector<std::string> files;
+    // Damaged copies first: a withdrawal learns from them more texts that name the child.
+    for (const std::string& name : names_in(folder))
+        if (is_damaged_copy(name) || (erase_all && name.find(kDamagedMark) != std::string::npos))
+            files.push_back(name);
+    for (const char* name : {"Data.txt", "DataCopied.txt"}) files.emplace_back(name);
+    files.emplace_back(engine::kOpenedLinksFile);
+    for (const std::string& name : names_in(folder))
+        if (is_log_file(name) || (name.ends_with(kPartial) && name.find(kDamagedMark) == std::string::npos))
+            files.push_back(name);
+    const std::string exports(reports::DataExport::kFolder);
+    const FileKind exports_kind = kind_of(folder / exports);
+    if (exports_kind == FileKind::link || exports_kind == FileKind::other) {
+        files.push_back(exports);  // named, never walked
+    } else if (exports_kind == FileKind::folder) {
+        // Its files and links (a link is named, never followed); a folder in it is not ours.
+        for (const std::string& name : names_in(folder / exports))
+            if (kind_of(folder / exports / name) != FileKind::folder) files.push_back(exports + "/" + name);
+    }
+    // Only what is there now: a file that is absent has nothing to clean. The report file
+    // of a withdrawal is written anew from the store all the same.
+    std::erase_if(files, [&](const std::string& name) {
+        return kind_of(folder / name) == FileKind::absent && (erase_all || name != "Data.txt");
+    });
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    return files;
+}
+
+}  // namespace research

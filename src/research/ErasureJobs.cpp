@@ -1,0 +1,189 @@
+#include "research/ErasureJobs.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/services/Log.h"
+#include "platform/store/PrefsStore.h"
+#include "platform/store/ResearchTables.h"
+#include "records/Keys.h"
+#include "reports/ReportText.h"
+#include "research/ChildMarks.h"
+#include "research/ChildTraces.h"
+#include "research/DamagedCopies.h"
+#include "research/ErasureFiles.h"
+#include "research/FilesLeft.h"
+
+namespace research {
+
+namespace {
+
+using engine::ErasureJob;
+
+std::function<void(std::string_view)>& step_hook() {
+    static std::function<void(std::string_view)> hook;
+    return hook;
+}
+
+const char* kind_name(ErasureJob::Kind kind) {
+    return kind == ErasureJob::Kind::withdraw ? "withdraw" : "erase all";
+}
+
+void step(const ErasureJob& job, const std::string& what) {
+    if (step_hook())
+        step_hook()(std::string(job.kind == ErasureJob::Kind::withdraw ? "withdraw " : "erase_all ") + what);
+}
+
+/// One file of an erase of everything: the log is emptied in place (it is being written),
+/// the report file is left empty, anything else is removed.
+std::optional<std::string> erase_file(const std::filesystem::path& folder, const std::string& name) {
+    const std::filesystem::path path = folder / name;
+    if (name == "oyunlab.log") return empty_regular(path);
+    if (name == "Data.txt") return replace_regular(path, "");
+    return remove_name(path);
+}
+
+/// The report file holds every record the store holds: rewritten from it, it holds the
+/// withdrawn child no more.
+std::optional<std::string> rewrite_report(const engine::PrefsStore& store,
+                                          const std::filesystem::path& folder, const ChildMarks& marks) {
+    std::string exit_time, day_time;
+    if (!reports::write_report_file(store.get_int(records::key::Session), exit_time, day_time))
+        return std::string("it could not be rewritten");
+    const auto report = read_regular(folder / "Data.txt");
+    if (!report) return std::string("it could not be rewritten");
+    for (const CsvRecord& record : csv_records(*report))
+        if (marks.in_csv_fields(record.fields)) return std::string("it could not be rewritten");
+    return std::nullopt;
+}
+
+class JobRun {
+public:
+    JobRun(engine::PrefsStore& store, const std::filesystem::path& folder, engine::Log& log, ErasureJob job)
+        : store_(store), tables_(store.research_tables()), folder_(folder), log_(log), job_(std::move(job)) {}
+
+    /// Cleans the files still named; false when one stays.
+    bool clean_files(ErasureProgress& progress) {
+        bool all_clean = true;
+        for (const std::string& name : std::vector<std::string>(job_.files)) {
+            step(job_, name);
+            if (const auto problem = clean(name)) {
+                log_.line(std::string(kind_name(job_.kind)) + ": " + name + " was not cleaned: " + *problem);
+                progress.files_left.push_back(name);
+                all_clean = false;
+            } else if (job_.id != 0 && !tables_->erasure_file_done(job_.id, name)) {
+                progress.store_problem = "the store could not note what was cleaned";
+                return false;
+            }
+        }
+        return all_clean;
+    }
+
+    bool finish(ErasureProgress& progress) {
+        step(job_, "checkpoint");
+        if (job_.id == 0) return true;
+        if (const auto problem = tables_->finish_erasure(job_.id)) {
+            log_.line(std::string(kind_name(job_.kind)) +
+                      ": the store file may still hold erased bytes: " + *problem);
+            progress.store_problem = *problem;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    std::optional<std::string> clean(const std::string& name) {
+        const std::filesystem::path path = folder_ / name;
+        const FileKind kind = kind_of(path);
+        const bool withdraw = job_.kind == ErasureJob::Kind::withdraw;
+        if (kind == FileKind::absent && withdraw && name == "Data.txt")
+            return rewrite_report(store_, folder_, ChildMarks(job_.participant, job_.texts));
+        if (kind == FileKind::absent) return std::nullopt;
+        if (kind == FileKind::link) return std::string("it is a symbolic link; it was left alone");
+        if (kind != FileKind::regular) return std::string("it is not a regular file; it was left alone");
+        if (!withdraw) return erase_file(folder_, name);
+        if (is_damaged_copy(name)) return clean_copy(name);
+        const ChildMarks marks(job_.participant, job_.texts);
+        if (name == "Data.txt") return rewrite_report(store_, folder_, marks);
+        // Asked before: once replaced, the old file is no longer at the path.
+        std::error_code unknown;
+        const bool our_log =
+            !log_.file_path().empty() && std::filesystem::equivalent(log_.file_path(), path, unknown);
+        auto problem = clean_child_traces(folder_, name, marks);
+        // The log was replaced by a clean file: lines from now on go into that one.
+        if (!problem && our_log) log_.set_file(log_.file_path());
+        return problem;
+    }
+
+    std::optional<std::string> clean_copy(const std::string& name) {
+        const auto copy = withdraw_from_damaged_copy(folder_, name, job_.participant, job_.texts, log_);
+        std::vector<std::string> found;
+        for (const std::string& text : copy.traces)
+            if (text != job_.participant &&
+                std::find(job_.texts.begin(), job_.texts.end(), text) == job_.texts.end())
+                found.push_back(text);
+        // What the copy knew the child by is sought in the other files too.
+        if (!found.empty() && (job_.id == 0 || tables_->add_erasure_texts(job_.id, found)))
+            job_.texts.insert(job_.texts.end(), found.begin(), found.end());
+        if (copy.left.empty()) return std::nullopt;
+        return "it still holds the child: " + files_left_text(copy.left);
+    }
+
+    engine::PrefsStore& store_;
+    engine::ResearchTables* tables_;  // null for an erasure the store cannot record
+    const std::filesystem::path& folder_;
+    engine::Log& log_;
+    ErasureJob job_;
+};
+
+}  // namespace
+
+ErasureProgress finish_erasures(engine::PrefsStore& store, const std::filesystem::path& folder,
+                                engine::Log& log) {
+    ErasureProgress progress;
+    engine::ResearchTables* tables = store.research_tables();
+    if (!tables) return progress;
+    for (ErasureJob& job : tables->erasure_jobs()) {
+        const char* kind = kind_name(job.kind);
+        JobRun run(store, folder, log, std::move(job));
+        if (!run.clean_files(progress) || !run.finish(progress))
+            progress.finished = false;
+        else
+            log.line(std::string(kind) + ": finished; no file of the data folder holds what was erased");
+    }
+    if (!progress.finished)
+        log.line("erasure: an erasure is not finished" +
+                 (progress.files_left.empty() ? std::string()
+                                              : "; files left: " + files_left_text(progress.files_left)) +
+                 "; it is resumed at the next start and by the next command");
+    return progress;
+}
+
+ErasureProgress run_unrecorded_erasure(engine::PrefsStore& store, const std::filesystem::path& folder,
+                                       engine::Log& log, engine::ErasureJob job) {
+    ErasureProgress progress;
+    job.id = 0;
+    JobRun run(store, folder, log, std::move(job));
+    progress.finished = run.clean_files(progress);
+    return progress;
+}
+
+bool erasure_pending(const engine::PrefsStore& store) {
+    const engine::ResearchTables* tables = store.research_tables();
+    return tables && !tables->erasure_jobs().empty();
+}
+
+void set_erasure_step_hook(std::function<void(std::string_view step)> hook) {
+    step_hook() = std::move(hook);
+}
+
+std::string erasure_pending_notice(const ErasureProgress& progress) {
+    std::string notice = "Silme işlemi bitmedi";
+    if (!progress.files_left.empty())
+        notice += "; temizlenemeyen: " + files_left_text(progress.files_left);
+    else if (!progress.store_problem.empty())
+        notice += "; veri deposunu başka bir program okuyor olabilir";
+    return notice + ". Sorun giderilince ekran yeniden açıldığında tamamlanır.";
+}
+
+}  // namespace research
