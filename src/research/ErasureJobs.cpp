@@ -52,15 +52,38 @@ std::optional<std::string> rewrite_report(const engine::PrefsStore& store,
         return std::string("it could not be rewritten");
     const auto report = read_regular(folder / "Data.txt");
     if (!report) return std::string("it could not be rewritten");
+    // By the ID alone: a name or class the child shared stays with the children who stay.
     for (const CsvRecord& record : csv_records(*report))
-        if (marks.in_csv_fields(record.fields)) return std::string("it could not be rewritten");
+        for (const std::string& field : record.fields)
+            if (marks.is_participant(field)) return std::string("it could not be rewritten");
     return std::nullopt;
+}
+
+/// The names and information texts of the records the store holds: the children who stay.
+std::vector<std::string> staying_texts(const engine::PrefsStore& store) {
+    std::vector<std::string> texts;
+    const std::int32_t newest = store.get_int(records::key::Session);
+    for (std::int32_t session = 1; session <= newest; ++session)
+        for (std::string_view prefix : {records::key::PlayerName, records::key::PlayerInfo}) {
+            std::string text = store.get_string(records::session_key(prefix, session));
+            if (!text.empty()) texts.push_back(std::move(text));
+        }
+    return texts;
+}
+
+/// The texts a damaged copy is searched for: the job's record numbers are not among them.
+std::vector<std::string> plain_texts(const std::vector<std::string>& texts) {
+    std::vector<std::string> plain;
+    for (const std::string& text : texts)
+        if (!text.starts_with('\x1f')) plain.push_back(text);
+    return plain;
 }
 
 class JobRun {
 public:
     JobRun(engine::PrefsStore& store, const std::filesystem::path& folder, engine::Log& log, ErasureJob job)
-        : store_(store), tables_(store.research_tables()), folder_(folder), log_(log), job_(std::move(job)) {}
+        : store_(store), tables_(store.research_tables()), folder_(folder), log_(log), job_(std::move(job)),
+          kept_(staying_texts(store)) {}
 
     /// Cleans the files still named; false when one stays.
     bool clean_files(ErasureProgress& progress) {
@@ -97,13 +120,13 @@ private:
         const FileKind kind = kind_of(path);
         const bool withdraw = job_.kind == ErasureJob::Kind::withdraw;
         if (kind == FileKind::absent && withdraw && name == "Data.txt")
-            return rewrite_report(store_, folder_, ChildMarks(job_.participant, job_.texts));
+            return rewrite_report(store_, folder_, marks());
         if (kind == FileKind::absent) return std::nullopt;
         if (kind == FileKind::link) return std::string("it is a symbolic link; it was left alone");
         if (kind != FileKind::regular) return std::string("it is not a regular file; it was left alone");
         if (!withdraw) return erase_file(folder_, name);
         if (is_damaged_copy(name)) return clean_copy(name);
-        const ChildMarks marks(job_.participant, job_.texts);
+        const ChildMarks marks = this->marks();
         if (name == "Data.txt") return rewrite_report(store_, folder_, marks);
         // Asked before: once replaced, the old file is no longer at the path.
         std::error_code unknown;
@@ -115,8 +138,11 @@ private:
         return problem;
     }
 
+    ChildMarks marks() const { return ChildMarks(job_.participant, job_.texts, kept_); }
+
     std::optional<std::string> clean_copy(const std::string& name) {
-        const auto copy = withdraw_from_damaged_copy(folder_, name, job_.participant, job_.texts, log_);
+        const auto copy =
+            withdraw_from_damaged_copy(folder_, name, job_.participant, plain_texts(job_.texts), log_);
         std::vector<std::string> found;
         for (const std::string& text : copy.traces)
             if (text != job_.participant &&
@@ -134,6 +160,7 @@ private:
     const std::filesystem::path& folder_;
     engine::Log& log_;
     ErasureJob job_;
+    std::vector<std::string> kept_;
 };
 
 }  // namespace
