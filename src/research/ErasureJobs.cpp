@@ -13,6 +13,7 @@
 #include "research/DamagedCopies.h"
 #include "research/ErasureFiles.h"
 #include "research/FilesLeft.h"
+#include "research/IdSearch.h"
 
 namespace research {
 
@@ -102,6 +103,21 @@ public:
         return all_clean;
     }
 
+    /// Every file of the folder, the program's or not, is searched for the withdrawn ID: a
+    /// file that still holds it is named and keeps the job open; one the program did not
+    /// write is never cleaned by it, only reported.
+    bool nothing_holds_the_id(ErasureProgress& progress) {
+        if (job_.kind != ErasureJob::Kind::withdraw || job_.participant.empty()) return true;
+        const auto holding = files_holding_participant(folder_, job_.participant);
+        for (const std::string& name : holding) {
+            log_.line("withdraw: " + name +
+                      " still holds the withdrawn participant ID; it is not a file the program cleans: "
+                      "remove the ID from it or remove the file");
+            progress.files_left.push_back(name);
+        }
+        return holding.empty();
+    }
+
     bool finish(ErasureProgress& progress) {
         step(job_, "checkpoint");
         if (job_.id == 0) return true;
@@ -173,7 +189,7 @@ ErasureProgress finish_erasures(engine::PrefsStore& store, const std::filesystem
     for (ErasureJob& job : tables->erasure_jobs()) {
         const char* kind = kind_name(job.kind);
         JobRun run(store, folder, log, std::move(job));
-        if (!run.clean_files(progress) || !run.finish(progress))
+        if (!run.clean_files(progress) || !run.nothing_holds_the_id(progress) || !run.finish(progress))
             progress.finished = false;
         else
             log.line(std::string(kind) + ": finished; no file of the data folder holds what was erased");

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -175,6 +176,75 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"InfoLikeAVersion", {"Ali", "1"}, {"Mehmet", "2. sınıf"}},
                       PairCase{"CommaAndQuote", {"Ali, Can", "a \"c\""}, {"Mehmet", "b"}},
                       PairCase{"QuotedName", {"Ali \"Can\"", "a"}, {"Mehmet", "b"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// --- the final search: a file the program does not clean that still holds the ID ---------
+
+namespace {
+
+/// The ID as someone copied it by hand: lower case, no "P-", O for 0.
+std::string hand_copied(const std::string& id) {
+    std::string copied;
+    for (char c : id.substr(2)) copied += c == '0' ? 'o' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return copied;
+}
+
+struct LeftCase {
+    const char* name;
+    const char* file;
+    std::string (*content)(const std::string& id);
+};
+
+class FileStillHolding : public ::testing::TestWithParam<LeftCase> {};
+
+TEST_P(FileStillHolding, IsNamedKeepsTheJobOpenAndTheNextCommandFinishesOnceItIsGone) {
+    const LeftCase& c = GetParam();
+    engine::TempDir dir{"oyunlab-final-search"};
+    const fs::path folder = dir.path() / "data";
+    fs::create_directories(folder);
+    for (const auto& run : {play(folder, "first", registration(true, {"Ayşe", "1. sınıf"})),
+                            play(folder, "second", registration(false, {"Mehmet", "2. sınıf"}))})
+        ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    const auto ids = participants(folder);
+    ASSERT_EQ(ids.size(), 2u);
+    fs::create_directories((folder / c.file).parent_path());
+    std::ofstream(folder / c.file, std::ios::binary) << c.content(ids[0]);
+
+    const auto run = run_oyunlab({"withdraw", "--participant", ids[0], "--data-dir", folder.string()});
+    EXPECT_EQ(run.exit_code, 1) << run.output << run.errors;
+    EXPECT_NE((run.output + run.errors).find(std::string(c.file) + " still holds the withdrawn participant ID"),
+              std::string::npos)
+        << run.output << run.errors;
+    EXPECT_EQ((run.output + run.errors).find("finished; no file"), std::string::npos) << run.errors;
+    EXPECT_EQ(pending_jobs(folder), 1);
+    const auto again = run_oyunlab({"withdraw", "--participant", ids[0], "--data-dir", folder.string()});
+    EXPECT_EQ(again.exit_code, 1) << "the job stays open while the file holds the ID";
+
+    fs::remove(folder / c.file);
+    const auto mended = run_oyunlab({"withdraw", "--participant", ids[0], "--data-dir", folder.string()});
+    EXPECT_EQ(mended.exit_code, 0) << mended.output << mended.errors;
+    EXPECT_EQ(pending_jobs(folder), 0);
+    EXPECT_EQ(participants(folder), std::vector<std::string>{ids[1]});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileStillHolding,
+    ::testing::Values(
+        LeftCase{"RotatedLogField", "oyunlab.log.1", [](const std::string& id) { return "store: id=" + id + "\n"; }},
+        LeftCase{"HandCopiedInTheLog", "oyunlab.log",
+                 [](const std::string& id) { return "not: " + hand_copied(id) + " yazildi\n"; }},
+        LeftCase{"HandCopiedWithHyphens", "oyunlab.log.2",
+                 [](const std::string& id) {
+                     const std::string copied = hand_copied(id);
+                     return "not: " + copied.substr(0, 4) + "-" + copied.substr(4, 4) + "-" + copied.substr(8) + "\n";
+                 }},
+        LeftCase{"TextInExports", "exports/x.txt", [](const std::string& id) { return "kimlik " + id + "\n"; }},
+        LeftCase{"SemicolonCsv", "exports/kopya.csv",
+                 [](const std::string& id) { return "session;participant;name\n1;" + id + ";Ayşe\n"; }},
+        LeftCase{"CsvInASubfolder", "exports/eski/kayitlar.csv",
+                 [](const std::string& id) { return "session,participant\n1," + id + "\n"; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
