@@ -103,18 +103,26 @@ public:
         return all_clean;
     }
 
-    /// Every file of the folder, the program's or not, is searched for the withdrawn ID: a
-    /// file that still holds it is named and keeps the job open; one the program did not
-    /// write is never cleaned by it, only reported.
-    bool nothing_holds_the_id(ErasureProgress& progress) {
-        if (job_.kind != ErasureJob::Kind::withdraw || job_.participant.empty()) return true;
-        const auto holding = files_holding_participant(folder_, job_.participant);
+    /// Every file of the folder, the program's or not, is searched for each erased ID (a
+    /// withdrawal's child; an erase of everything: every record's): a file that still
+    /// holds one is named and keeps the job open; one the program did not write is never
+    /// cleaned by it, only reported.
+    bool nothing_holds_the_ids(ErasureProgress& progress) {
+        const bool withdraw = job_.kind == ErasureJob::Kind::withdraw;
+        const std::vector<std::string> ids =
+            withdraw ? std::vector<std::string>{job_.participant} : plain_texts(job_.texts);
+        std::vector<std::string> holding;
+        for (const std::string& id : ids)
+            if (!id.empty())
+                for (const std::string& name : files_holding_participant(folder_, id))
+                    if (std::find(holding.begin(), holding.end(), name) == holding.end()) holding.push_back(name);
         for (const std::string& name : holding) {
-            log_.line("withdraw: " + name +
-                      " still holds the withdrawn participant ID; it is not a file the program cleans: "
-                      "remove the ID from it or remove the file");
+            log_.line(std::string(kind_name(job_.kind)) + ": " + name + " still holds " +
+                      (withdraw ? "the withdrawn participant ID" : "an erased participant ID") +
+                      "; it is not a file the program cleans: remove the ID from it or remove the file");
             progress.files_left.push_back(name);
         }
+        if (!withdraw) name_exports_subfolders();
         return holding.empty();
     }
 
@@ -131,6 +139,18 @@ public:
     }
 
 private:
+    /// An erase of everything leaves the folders inside exports/ (not the program's): said.
+    void name_exports_subfolders() {
+        std::error_code error;
+        const std::filesystem::path exports = folder_ / "exports";
+        if (kind_of(exports) != FileKind::folder) return;
+        for (auto it = std::filesystem::recursive_directory_iterator(exports, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+            if (it.depth() > 0 && kind_of(it->path()) == FileKind::regular)
+                log_.line("erase all: " + std::filesystem::relative(it->path(), folder_, error).generic_string() +
+                          " is in a folder inside exports/ and was left as it is");
+    }
+
     std::optional<std::string> clean(const std::string& name) {
         const std::filesystem::path path = folder_ / name;
         const FileKind kind = kind_of(path);
@@ -189,7 +209,7 @@ ErasureProgress finish_erasures(engine::PrefsStore& store, const std::filesystem
     for (ErasureJob& job : tables->erasure_jobs()) {
         const char* kind = kind_name(job.kind);
         JobRun run(store, folder, log, std::move(job));
-        if (!run.clean_files(progress) || !run.nothing_holds_the_id(progress) || !run.finish(progress))
+        if (!run.clean_files(progress) || !run.nothing_holds_the_ids(progress) || !run.finish(progress))
             progress.finished = false;
         else
             log.line(std::string(kind) + ": finished; no file of the data folder holds what was erased");

@@ -221,6 +221,10 @@ TEST_P(FileStillHolding, IsNamedKeepsTheJobOpenAndTheNextCommandFinishesOnceItIs
     EXPECT_EQ(pending_jobs(folder), 1);
     const auto again = run_oyunlab({"withdraw", "--participant", ids[0], "--data-dir", folder.string()});
     EXPECT_EQ(again.exit_code, 1) << "the job stays open while the file holds the ID";
+    const auto game = play(folder, "game", {"wait 1", "quit"});
+    EXPECT_EQ(game.exit_code, 1) << "a game run that leaves the erasure unfinished fails: " << game.output;
+    EXPECT_NE(game.output.find("the erasure of this run was not done"), std::string::npos) << game.output;
+    EXPECT_EQ(pending_jobs(folder), 1);
 
     fs::remove(folder / c.file);
     const auto mended = run_oyunlab({"withdraw", "--participant", ids[0], "--data-dir", folder.string()});
@@ -246,5 +250,54 @@ INSTANTIATE_TEST_SUITE_P(
         LeftCase{"CsvInASubfolder", "exports/eski/kayitlar.csv",
                  [](const std::string& id) { return "session,participant\n1," + id + "\n"; }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+const std::vector<std::string> kEraseAllOnScreen = {
+    "until-scene 5 Entry 1",   "click AnketPanelOpen",    "click SifrePanelOpen", "answer-gate",
+    "type inputSifre Deneme",  "until-scene 5 DataScene", "wait 0.5",             "click OpenErasePanel",
+    "click ResAllPrefs",       "wait 0.5",                "quit"};
+
+struct EraseAllCase {
+    const char* name;
+    const char* file;
+    bool holds_id;
+};
+
+class EraseAllLeaving : public ::testing::TestWithParam<EraseAllCase> {};
+
+TEST_P(EraseAllLeaving, NamesWhatItLeavesAndWaitsWhileAnIdStays) {
+    const EraseAllCase& c = GetParam();
+    engine::TempDir dir{"oyunlab-erase-search"};
+    const fs::path folder = dir.path() / "data";
+    fs::create_directories(folder);
+    std::ofstream(folder / "oyunlab.toml") << "supervisor_codes = [\"Deneme\"]\n";
+    for (const auto& run : {play(folder, "first", registration(true, {"Ayşe", "1. sınıf"})),
+                            play(folder, "second", registration(false, {"Mehmet", "2. sınıf"}))})
+        ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    const auto ids = participants(folder);
+    ASSERT_EQ(ids.size(), 2u);
+    fs::create_directories((folder / c.file).parent_path());
+    std::ofstream(folder / c.file) << "session,participant\n2," << (c.holds_id ? ids[1] : "yok") << "\n";
+
+    const auto run = play(folder, "erase", kEraseAllOnScreen);
+    EXPECT_NE(run.output.find(c.file), std::string::npos) << run.output;
+    EXPECT_EQ(run.exit_code, c.holds_id ? 1 : 0) << run.output << run.errors;
+    EXPECT_EQ(pending_jobs(folder), c.holds_id ? 1 : 0);
+    EXPECT_TRUE(fs::exists(folder / c.file)) << "a file the program did not write is never removed";
+    fs::remove(folder / c.file);
+    const auto started = play(folder, "start", {"wait 1", "quit"});
+    EXPECT_EQ(started.exit_code, 0) << started.output << started.errors;
+    EXPECT_EQ(pending_jobs(folder), 0);
+    EXPECT_TRUE(participants(folder).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EraseAllLeaving,
+                         ::testing::Values(EraseAllCase{"IdInASubfolder", "exports/eski/kayitlar.csv", true},
+                                           EraseAllCase{"NoIdInASubfolder", "exports/eski/notlar.csv", false},
+                                           EraseAllCase{"IdBesideTheFolder", "notlar/kopya.csv", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
