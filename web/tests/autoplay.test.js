@@ -43,7 +43,14 @@ test("an autoplay visit in the browser stores what the desktop's stores", { time
       }
       if (state.scene && !seen.has(state.scene)) {
         seen.add(state.scene);
-        await browser.frames(60);
+        // A scene seen late (a slow or loaded machine) may be the last: the visit can end
+        // within these frames, and then the loop sees the exit instead of a picture.
+        const drawn = await browser.evaluate("window.oyunlab.frames");
+        await browser.waitFor(
+          `window.oyunlab.frames >= ${drawn + 60} || window.oyunlab.exitCode !== null`,
+          "60 frames or the end of the visit",
+        );
+        if ((await browser.evaluate("window.oyunlab.exitCode")) !== null) continue;
         // Named after the scene on screen when the picture was taken (the visit goes fast).
         const shown = await browser.evaluate("window.oyunlab.scene");
         await browser.screenshot(path.join(shots, `autoplay-${String(seen.size).padStart(2, "0")}-${shown.replace(/ /g, "_")}.png`));

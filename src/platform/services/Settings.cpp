@@ -265,9 +265,16 @@ Settings Settings::load(const std::filesystem::path& data_folder, Log& log, Code
     settings.file_ = file;
     std::ifstream in(file, std::ios::binary);
     if (in) {
-        std::ostringstream content;
-        content << in.rdbuf();
-        settings = parse(content.str(), file, log, rule);
+        // Read no further than the limit: a huge file is refused without being held.
+        std::string content(kMaxFileBytes + 1, '\0');
+        in.read(content.data(), static_cast<std::streamsize>(content.size()));
+        content.resize(static_cast<std::size_t>(in.gcount()));
+        if (content.size() > kMaxFileBytes)
+            log.line("settings: " + file.string() + " is larger than " + std::to_string(kMaxFileBytes) +
+                     " bytes, more than any settings file needs; the file is not used, so only OYUNLAB_* "
+                     "environment settings apply");
+        else
+            settings = parse(content, file, log, rule);
     }
 
     for (const auto& known : kKnown) {

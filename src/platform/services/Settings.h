@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -27,6 +28,8 @@ class Settings {
 public:
     static constexpr std::string_view kFileName = "oyunlab.toml";
     static constexpr int kDefaultSmtpPort = 587;
+    /// A larger file is refused as a malformed one is (1 MiB; settings take a few lines).
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
     /// Which supervisor codes a settings file may hold.
     enum class CodeRule {
@@ -43,8 +46,9 @@ public:
     Settings() = default;
 
     /// Reads the file (a missing file is no error: every setting is then absent) and the
-    /// environment. A malformed file is logged with its line and column, and the settings
-    /// then come from the environment alone, so the game still starts.
+    /// environment. A malformed file is logged with its line and column, and a file over
+    /// kMaxFileBytes is logged with its limit; the settings then come from the environment
+    /// alone, so the game still starts.
     static Settings load(const std::filesystem::path& data_folder, Log& log, CodeRule rule = kCodeRule);
     /// The file part of load(): the settings in this text (no environment), read as `file`.
     static Settings parse(std::string_view text, const std::filesystem::path& file, Log& log,
