@@ -89,6 +89,7 @@ void AdultGate::press_key(int digit) {
     if (entered_.size() < wanted.size()) return;
     std::function<void()> then = std::move(then_);
     GateClose();
+    engine::log().line("adult gate: answered");
     if (then) then();
 }
 
@@ -107,6 +108,10 @@ AdultGate& add_adult_gate(engine::Scene& scene) {
     card.drop_shadow = true;
     auto& gate = shade.object().add<AdultGate>();
     gate.panel = &shade.object();
+    // A touch anywhere but a key closes the gate too: random touches must then land on the
+    // two right keys as the very next touches after opening it, not any time they happen by.
+    button_on(shade.object()).on_click(gate, "GateClose");
+    button_on(card.object()).on_click(gate, "GateClose");
     Text& heading = text(scene, card.object(), "GateHeading", anchor_top({0, -30}, {1000, 90}),
                          "Yetişkin için: toplamı dokunarak yazın", t.body_size, t.purple);
     heading.bold = true;

@@ -19,8 +19,9 @@ class Text;
 /// (consent, the supervisor code panel, quitting): "23 + 8 = ?", answered by touching the
 /// two digits of the sum on a pad of pictured digits in a new order each time. Numbers and
 /// order come from the game's seeded random. A right answer hides the gate and runs what it
-/// guards; a wrong digit closes the gate, so random touches must hit two right keys out of
-/// ten in a row after opening it. "Vazgeç" closes it.
+/// guards; a wrong digit, or a touch anywhere beside the keys, closes the gate, so random
+/// touches must hit the two right keys out of ten as the very next touches after opening it.
+/// "Vazgeç" closes it.
 ///
 /// Objects: "AdultGate" (the dimmed panel), "GateQuestion" (its text), "GateKey 0" to
 /// "GateKey 9" (the keys, named by their digit), "GateClose".
