@@ -381,7 +381,7 @@ void title_band(Scene& scene, Screen& s, int records) {
     count.align = ui::HAlign::Right;
     count.bold = true;
     count.ellipsis = true;
-    refresh_after_erasing(scene, *s.manager, *s.list, *s.withdraw, count);
+    refresh_after_erasing(scene, *s.manager, *s.list, count);
 }
 
 /// A button of the side column, `top` units below the column's top.

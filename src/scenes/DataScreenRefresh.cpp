@@ -3,21 +3,28 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
+#include "records/Keys.h"
+#include "records/StoredRecords.h"
 #include "reports/Manager.h"
 #include "reports/RecordList.h"
-#include "reports/WithdrawConfirmation.h"
 
 namespace scenes {
 
 void refresh_after_erasing(engine::Scene& scene, reports::Manager& manager, reports::RecordList& list,
-                           const reports::WithdrawConfirmation& withdraw, ui::Text& count) {
-    manager.on_records_changed = [&scene, &manager, &list, &withdraw, &count] {
-        const int records = std::max(manager.a, 0);
-        count.text = std::to_string(std::max(records - withdraw.withdrawn_count(), 0)) + " kayıt";
-        if (records == 0) list.set_record_count(0);
+                           ui::Text& count) {
+    manager.on_records_changed = [&scene, &list, &count] {
+        // The records the store holds now: a withdrawn child's records leave the list and its
+        // pager at once, as they leave the count.
+        list.record_numbers =
+            records::stored_records(engine::prefs(), engine::prefs().get_int(records::key::Session));
+        const int records = static_cast<int>(list.record_numbers.size());
+        count.text = std::to_string(records) + " kayıt";
+        list.set_record_count(records);
         if (engine::GameObject* none = scene.find("NoRecords")) none->set_active(records == 0);
     };
 }

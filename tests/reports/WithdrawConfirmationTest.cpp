@@ -172,6 +172,9 @@ TEST_F(WithdrawOnTheDataScreen, ConfirmErasesExactlyTheChosenChildAndItsRecordsL
     world.step();
 
     EXPECT_EQ(world.get<ui::Text>("RecordCount").text, "2 kayıt") << "the count follows at once";
+    world.step();
+    const std::string position = world.get<ui::Text>("ListPosition").text;
+    EXPECT_NE(position.find("/ 2"), std::string::npos) << "the pager follows at once: " << position;
     EXPECT_FALSE(panel().active_self());
     EXPECT_TRUE(keys_of(3, 4).empty()) << "every session key of Mert's records is erased";
     EXPECT_EQ(keys_of(1, 2), ayse_keys) << "Ayşe's records are untouched";
