@@ -13,7 +13,6 @@ namespace research {
 
 namespace {
 
-constexpr std::string_view kPartial = engine::kPartialSuffix;
 
 /// Keeps every line (with its line end) for which `names_child` is false.
 template <class Test>
