@@ -13,7 +13,6 @@ namespace research {
 
 namespace {
 
-
 /// Keeps every line (with its line end) for which `names_child` is false.
 template <class Test>
 std::string lines_without(const std::string& content, Test names_child) {
