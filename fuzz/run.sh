@@ -38,7 +38,9 @@ if ((${#targets[@]} == 0)); then
   for source in fuzz/fuzz_*.cpp; do targets+=("$(basename "$source" .cpp)"); done
 fi
 
+# Line tables (-g1) give the crash reports their functions and lines, and compile faster.
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DOYUNLAB_FUZZ=ON -DOYUNLAB_TESTS=OFF -DOYUNLAB_BENCHMARKS=OFF >/dev/null
 cmake --build "$build_dir" -j"$jobs" --target "${targets[@]}"
 

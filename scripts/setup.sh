@@ -11,6 +11,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libbullet-dev libsqlite3-dev libtomlplusplus-dev libcurl4-openssl-dev
   libtweeny-dev nlohmann-json3-dev fonts-dejavu-core libxlsxwriter-dev
+  # supervisor codes kept as argon2id hashes
+  libsodium-dev
   # tests and benchmarks (xvfb: a display for the window benchmarks; faketime: clock changes;
   # strace: a kill at a chosen system call of a write)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb

@@ -7,7 +7,8 @@
 #
 # The libraries come from Debian's source packages, fetched with apt-get source through an
 # apt configuration of its own inside build-web/apt (the machine's apt sources stay as they
-# are), built with emscripten into build-web/prefix and kept there between runs.
+# are), built with emscripten into build-web/prefix and kept there between runs, and in a
+# cache outside the clone for the next clean clone (see "the libraries' cache").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -15,7 +16,7 @@ out="$root/build-web"
 jobs="${OYUNLAB_JOBS:-$(nproc)}"  # a shared machine may ask for fewer
 mkdir -p "$out"
 
-web_packages=(emscripten chromium dpkg-dev nodejs brotli tcl)
+web_packages=(emscripten chromium dpkg-dev nodejs brotli tcl autoconf automake libtool)
 
 install_toolchain() {
   bash scripts/setup.sh
@@ -53,9 +54,9 @@ apt_options=(
 )
 
 # The Debian source packages the web build compiles.
-source_packages=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype sqlite3 bullet ffmpeg)
+source_packages=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype sqlite3 bullet ffmpeg libsodium)
 
-fetch_sources() {
+write_apt_sources() {
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d" "$out/src"
   : > "$apt_dir/status"
   # The same archive the machine installs from, as source entries.
@@ -64,12 +65,25 @@ deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.de
 deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm-updates main
 deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian-security bookworm-security main
 LIST
+}
+
+# The source lists are read once a run, before anything is fetched or looked up.
+apt_lists_read=0
+update_apt_lists() {
+  [ "$apt_lists_read" = 1 ] && return 0
+  write_apt_sources
+  apt-get "${apt_options[@]}" -q update
+  apt_lists_read=1
+}
+
+fetch_sources() {
+  write_apt_sources
   local need=()
   for package in "${source_packages[@]}"; do
     [ -f "$out/src/$package.done" ] || need+=("$package")
   done
   ((${#need[@]})) || return 0
-  apt-get "${apt_options[@]}" -q update
+  update_apt_lists
   for package in "${need[@]}"; do
     rm -rf "$out/src/$package"
     mkdir -p "$out/src/$package"
@@ -184,16 +198,100 @@ build_ffmpeg() {
   make -C "$build" install
 }
 
+build_libsodium() {
+  # The supervisor codes' argon2id hashes. Debian's source comes without a configure script:
+  # it is generated in a copy (autoreconf, never fetching newer config scripts). Portable C
+  # only, as libsodium's own emscripten build makes it: no assembly, no threads, no stack
+  # protector.
+  local build="$libs/libsodium"
+  rm -rf "$build"
+  mkdir -p "$build"
+  cp -r "$(source_dir libsodium)" "$build/source"
+  (cd "$build/source" && autoreconf -ivf)
+  (cd "$build" && CFLAGS="-O2" emconfigure "$build/source/configure" --prefix="$prefix" \
+    --host=wasm32-unknown-emscripten --disable-shared --enable-static --without-pthreads --disable-ssp \
+    --disable-asm --disable-pie)
+  make -C "$build" -j"$jobs"
+  make -C "$build" install
+}
+
+# Each library as its stamp's name and the function that builds it, in build order.
+libraries_in_order=(sdl2:build_sdl freetype:build_freetype sdl2_ttf:build_sdl_ttf sdl2_image:build_sdl_image
+  sdl2_mixer:build_sdl_mixer bullet:build_bullet sqlite3:build_sqlite ffmpeg:build_ffmpeg
+  libsodium:build_libsodium)
+
 build_libraries() {
   mkdir -p "$prefix"
-  build_once sdl2 build_sdl
-  build_once freetype build_freetype
-  build_once sdl2_ttf build_sdl_ttf
-  build_once sdl2_image build_sdl_image
-  build_once sdl2_mixer build_sdl_mixer
-  build_once bullet build_bullet
-  build_once sqlite3 build_sqlite
-  build_once ffmpeg build_ffmpeg
+  local entry
+  for entry in "${libraries_in_order[@]}"; do
+    build_once "${entry%%:*}" "${entry#*:}"
+  done
+}
+
+# --- the libraries' cache --------------------------------------------------------------------
+#
+# Built libraries are kept outside the clone too, under a key made of exactly what they are
+# built from: each source package's .dsc (name, version and checksum, as apt-get source
+# would fetch it now), the emscripten version and this script's library steps. A fresh
+# clone whose key matches copies them instead of fetching and building (the slowest part of
+# a clean browser build); any change of a source, the compiler or a step gives a new key.
+# OYUNLAB_WEB_CACHE sets the folder; OYUNLAB_WEB_CACHE=off keeps nothing outside.
+cache_root="${OYUNLAB_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/oyunlab/web-libraries}"
+
+libraries_key() {
+  {
+    local package
+    for package in "${source_packages[@]}"; do
+      apt-get "${apt_options[@]}" -q source --print-uris "$package" | grep -F ".dsc'" | cut -d' ' -f2-
+    done
+    emcc --version | head -n 1
+    sed -n '/^# --- libraries/,/^# --- the libraries. cache/p' "$root/scripts/web.sh"
+  } | sha256sum | cut -c1-24
+}
+
+all_libraries_built() {
+  local entry
+  for entry in "${libraries_in_order[@]}"; do
+    [ -f "$1/${entry%%:*}.built" ] || return 1
+  done
+}
+
+# Copies a cached prefix into the clone; false when the cache has none for this key.
+take_cached_libraries() {
+  local cached="$cache_root/$1"
+  all_libraries_built "$cached" || return 1
+  rm -rf "$prefix"
+  cp -a "$cached" "$prefix"
+  echo "web: libraries taken from the cache ($cached)"
+}
+
+# Keeps a complete prefix in the cache, written beside and renamed, so that a clone running
+# at the same time sees the whole folder or none.
+keep_libraries() {
+  local cached="$cache_root/$1"
+  all_libraries_built "$prefix" || return 0
+  [ -d "$cached" ] && return 0
+  mkdir -p "$cache_root"
+  local partial
+  partial="$(mktemp -d "$cache_root/.partial-XXXXXX")"
+  cp -a "$prefix/." "$partial/"
+  mv -T "$partial" "$cached" 2>/dev/null || rm -rf "$partial"
+}
+
+libraries() {
+  if [ "${OYUNLAB_WEB_CACHE:-}" = off ] || all_libraries_built "$prefix"; then
+    fetch_sources
+    build_libraries
+    return
+  fi
+  update_apt_lists
+  local key
+  key="$(libraries_key)"
+  if ! take_cached_libraries "$key"; then
+    fetch_sources
+    build_libraries
+    keep_libraries "$key"
+  fi
 }
 
 # Header-only libraries come from the machine's Debian -dev packages; only their own folders
@@ -255,18 +353,14 @@ serve_site() {
 case "${1:-build}" in
   setup) install_toolchain ;;
   fetch) fetch_sources ;;
-  libraries)
-    fetch_sources
-    build_libraries
-    ;;
+  libraries) libraries ;;
   game)
     build_game
     assemble_site
     ;;
   build | serve)
     install_toolchain
-    fetch_sources
-    build_libraries
+    libraries
     build_game
     assemble_site
     if [ "${1:-build}" = serve ]; then serve_site; fi

@@ -26,6 +26,7 @@ oyunlab_web_library(PkgConfig::FFMPEG LIBS libavformat.a libavcodec.a libswscale
 oyunlab_web_library(PkgConfig::BULLET INCLUDES ${web_include}/bullet
   LIBS libBulletDynamics.a libBulletCollision.a libLinearMath.a)
 oyunlab_web_library(SQLite::SQLite3 LIBS libsqlite3.a)
+oyunlab_web_library(PkgConfig::SODIUM LIBS libsodium.a)
 # Header-only, copied from the Debian -dev packages.
 oyunlab_web_library(tomlplusplus::tomlplusplus DEFINES TOML_HEADER_ONLY=1)
 oyunlab_web_library(nlohmann_json::nlohmann_json)

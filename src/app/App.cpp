@@ -8,6 +8,7 @@
 #include "app/CommandRunner.h"
 #include "app/GameLoop.h"
 #include "app/GameScreen.h"
+#include "app/HashCodeCommand.h"
 #include "app/QuitSignals.h"
 #include "app/Runtime.h"
 #include "app/SaveFailureNotice.h"
@@ -119,6 +120,9 @@ int run(int argc, char** argv) {
         std::cout << "oyunlab " OYUNLAB_VERSION "\n";
         return std::cout.flush() ? kExitOk : kExitFailed;
     }
+    // Needs no data folder: the hash goes into the settings of any folder, or of a web site.
+    if (options.command == Options::Command::HashCode)
+        return hash_code_command(std::cin, std::cout, std::cerr);
     const std::filesystem::path folder = options.data_dir.value_or(engine::default_data_folder());
     if (options.command != Options::Command::Game) return run_command(options, folder);
     return run_game_in(folder, options);

@@ -90,6 +90,15 @@ std::string answer_for(std::string_view query) {
         return text_of ? text_of->text : std::string();
     }
     if (query == "!smallest") return smallest_on_screen();
+    if (query.size() > 1 && query.front() == '=') {
+        // The text a shown label (or a button's label) holds.
+        engine::GameObject* object = g_runner->find_shown(query.substr(1));
+        if (!object) return {};
+        const ui::Text* label = object->get<ui::Text>();
+        for (engine::Transform* child : object->transform().children())
+            if (!label && child->object().name() == "Text") label = child->object().get<ui::Text>();
+        return label ? label->text : std::string();
+    }
     const engine::GameObject* object = g_runner->find_shown(query);
     if (!object) return {};
     const auto point = g_runner->screen_point(*object);

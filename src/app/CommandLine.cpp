@@ -48,6 +48,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             if (auto v = value("--script")) options.script = *v;
         } else if (argument == "--autoplay") {
             options.autoplay = true;
+        } else if (argument == "--autoplay-code") {
+            if (auto v = value("--autoplay-code")) options.autoplay_code = *v;
         } else if (argument == "--screenshots") {
             if (auto v = value("--screenshots")) options.screenshots = *v;
         } else if (argument == "--scene") {
@@ -109,6 +111,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
         if (options.export_events + options.export_consents + options.export_plays + options.export_codebook >
             1)
             options.error = "export takes one of --events, --plays, --consents and --codebook";
+    } else if (positional[0] == "hash-code" && positional.size() == 1) {
+        options.command = Options::Command::HashCode;
     } else if (positional[0] == "withdraw" && positional.size() == 1) {
         options.command = Options::Command::Withdraw;
         if (options.participant.empty()) options.error = "withdraw needs --participant ID";
@@ -124,6 +128,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             "the export command";
     if (options.command != Options::Command::Withdraw && !options.participant.empty())
         options.error = "--participant belongs to the withdraw command";
+    if ((options.command != Options::Command::Game || !options.autoplay) && !options.autoplay_code.empty())
+        options.error = "--autoplay-code belongs to --autoplay";
     if (options.step_erasures && options.command != Options::Command::Game &&
         options.command != Options::Command::Withdraw && options.command != Options::Command::PrefsImport)
         options.error = "--step-erasures belongs to the game, withdraw and prefs import";
@@ -135,6 +141,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
 std::string usage() {
     return "usage: oyunlab [--data-dir DIR] [--headless] [--script FILE] [--autoplay] [--screenshots DIR]\n"
            "               [--trace-writes] [--step-erasures] [--seconds S] [--size WxH] [--scene NAME]\n"
+           "               [--autoplay-code CODE]               (the code the autoplay types when the\n"
+           "                                                    settings hold only hashes)\n"
            "       oyunlab --version                            print the application's version\n"
            "       oyunlab prefs dump [--data-dir DIR]          print the whole store as JSON\n"
            "       oyunlab prefs import FILE [--import-unknown-keys] [--data-dir DIR]\n"
@@ -151,7 +159,13 @@ std::string usage() {
            "                                                    --out; --pseudonymous leaves out names and\n"
            "                                                    free text\n"
            "       oyunlab withdraw --participant ID [--step-erasures] [--data-dir DIR]\n"
-           "                                                    erase one child's records and events\n";
+           "                                                    erase one child's records and events\n"
+           "       oyunlab hash-code < CODE                     print the salted hash of the supervisor "
+           "code\n"
+           "                                                    read from standard input (asked for unseen "
+           "on a\n"
+           "                                                    terminal), for supervisor_codes in "
+           "oyunlab.toml\n";
 }
 
 }  // namespace app

@@ -9,13 +9,15 @@ namespace app {
 
 /// What the command line asked for.
 struct Options {
-    enum class Command { Game, PrefsDump, PrefsImport, Export, Withdraw, Help, Version };
+    enum class Command { Game, PrefsDump, PrefsImport, Export, Withdraw, HashCode, Help, Version };
     Command command = Command::Game;
 
-    std::optional<std::filesystem::path> data_dir;     ///< --data-dir DIR
-    bool headless = false;                             ///< --headless: no window, dummy drivers
-    std::optional<std::filesystem::path> script;       ///< --script FILE
-    bool autoplay = false;                             ///< --autoplay
+    std::optional<std::filesystem::path> data_dir;  ///< --data-dir DIR
+    bool headless = false;                          ///< --headless: no window, dummy drivers
+    std::optional<std::filesystem::path> script;    ///< --script FILE
+    bool autoplay = false;                          ///< --autoplay
+    std::string
+        autoplay_code;  ///< --autoplay-code CODE: what the autoplay types when the settings hold hashes
     std::optional<std::filesystem::path> screenshots;  ///< --screenshots DIR
     std::string scene;                                 ///< --scene NAME: start on this scene instead
     bool trace_writes = false;                         ///< --trace-writes: log each committed key

@@ -27,6 +27,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/WorldLayer.h"
 #include "platform/services/Clock.h"
+#include "platform/services/CodeHash.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/CanvasLayer.h"
@@ -100,11 +101,15 @@ int run_autoplay(engine::Engine& e, ScriptRunner& runner, const Options& options
         return played ? 0 : 1;
     }
     autoplay::VisitPlan plan;
-    const auto codes = engine::settings().list("supervisor_codes");
-    if (!codes.empty())
-        plan.supervisor_code = codes.front();
-    else
-        log.line("autoplay: no supervisor code is configured, so the visit ends before the data screen");
+    // A hash cannot be typed: the code then comes from the command line.
+    plan.supervisor_code = options.autoplay_code;
+    for (const std::string& code : engine::settings().list("supervisor_codes"))
+        if (plan.supervisor_code.empty() && !engine::code_hash::looks_like_hash(code))
+            plan.supervisor_code = code;
+    if (plan.supervisor_code.empty())
+        log.line(
+            "autoplay: no supervisor code to type is configured (a plain one in the settings or "
+            "--autoplay-code), so the visit ends before the data screen");
     return autoplay::run_visit(context, plan);
 }
 
@@ -175,7 +180,18 @@ bool game_clock_follows_frames(const Options& options) {
 }
 
 std::string start_scene(const Options& options, engine::Log& log) {
-    const std::string start = options.scene.empty() ? std::string(scenes::kStartScene) : options.scene;
+    std::string start = options.scene.empty() ? std::string(scenes::kStartScene) : options.scene;
+#ifdef __EMSCRIPTEN__
+    // In a browser the start scene comes from the page's address, which anyone can type:
+    // a supervisor's scene is reached only through the code.
+    if (scenes::behind_supervisor_code(start)) {
+        log.line("oyunlab: the scene \"" + start +
+                 "\" opens only with the supervisor code, not from the page "
+                 "address; starting on \"" +
+                 std::string(scenes::kStartScene) + "\"");
+        start = std::string(scenes::kStartScene);
+    }
+#endif
     // The catalog alone, without an engine: the name is checked before anything starts.
     engine::SceneRegistry catalog;
     scenes::register_scenes(catalog);

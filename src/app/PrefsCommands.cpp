@@ -15,20 +15,11 @@ namespace app {
 
 namespace {
 
-const char* type_name(records::KeyType type) {
-    return type == records::KeyType::integer ? "an integer" : "a text";
-}
-
-// The first key whose value has the other type than the key tables give it.
-std::string wrong_type(const engine::PrefsStore::Snapshot& values) {
-    for (const auto& [key, value] : values) {
-        const auto type = records::key_type(key);
-        if (!type || *type == records::KeyType::any) continue;
-        const bool integer = std::holds_alternative<std::int32_t>(value);
-        if (integer != (*type == records::KeyType::integer))
-            return "key \"" + key + "\" holds " + type_name(*type) + ", but the file gives it " +
-                   (integer ? "an integer" : "a text");
-    }
+// The first key whose value the key tables do not allow: the other type, out of its range,
+// a text too long, or a record the data screen could not list.
+std::string refused_value(const engine::PrefsStore::Snapshot& values) {
+    for (const auto& [key, value] : values)
+        if (std::string problem = records::value_problem(key, value); !problem.empty()) return problem;
     return {};
 }
 
@@ -61,7 +52,7 @@ int import_prefs(engine::PrefsStore& store, const std::filesystem::path& file, b
     text << in.rdbuf();
     std::string error;
     auto values = engine::prefs_from_json(text.str(), error);
-    if (values) error = wrong_type(*values);
+    if (values) error = refused_value(*values);
     if (!error.empty()) {
         log.line("prefs import: " + file.string() + ": " + error + "; nothing was changed");
         return 1;

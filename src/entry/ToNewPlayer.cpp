@@ -79,10 +79,7 @@ void ToNewPlayer::open_data_screen_if_accepted(const std::string& code) {
         engine::current().report_programming_error("ToNewPlayer: the scene did not wire `inputSifre`");
         return;
     }
-    if (code_.accepts(code))
-        engine::current().load_scene("DataScene");
-    else
-        SupervisorCode::retry(inputSifre);
+    if (code_.try_code(code, inputSifre)) engine::current().load_scene("DataScene");
 }
 
 }  // namespace entry

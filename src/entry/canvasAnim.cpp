@@ -231,10 +231,7 @@ void canvasAnim::SifrePanelKapat() {
 
 void canvasAnim::OnEndSifre() {
     sifre = label_text(inputSifre, "inputSifre");
-    if (code_.accepts(sifre))
-        engine::current().load_scene("DataScene");
-    else
-        SupervisorCode::retry(inputSifre);
+    if (code_.try_code(sifre, inputSifre)) engine::current().load_scene("DataScene");
 }
 
 void canvasAnim::Scene360() {

@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
+#include "records/KeyTypes.h"
 #include "records/Keys.h"
 #include "research/RecordStamps.h"
 
@@ -41,6 +42,13 @@ std::int32_t StoreData::open_record() {
     // "Session" write was lost would be opened again by the next run over this one's keys.
     if (store.saving_failed()) {
         engine::log().line("records: the store is not saving, so no new record is opened");
+        return 0;
+    }
+    // Past the last number the lists can show (a store planted by hand) no record opens,
+    // rather than one that would never be listed, or a number that overflows.
+    if (SessionCount < 0 || SessionCount >= kMaxRecordNumber) {
+        engine::log().line("records: \"Session\" is " + std::to_string(SessionCount) + ", outside 0 to " +
+                           std::to_string(kMaxRecordNumber) + ", so no new record is opened");
         return 0;
     }
     store.set_int(key::Session, SessionCount + 1);

@@ -9,6 +9,7 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
 #include "records/Keys.h"
+#include "records/StoredRecords.h"
 #include "reports/FileProblemText.h"
 #include "reports/ReportText.h"
 #include "research/ErasureJobs.h"
@@ -59,7 +60,9 @@ void Manager::awake() {
 }
 
 void Manager::start() {
-    for (int i = 1; i <= a; ++i) FillBoxes(i);
+    // Recycled rows are filled as the list binds them; fixed rows here, one per record stored.
+    if (shownRecord.empty())
+        for (const int n : records::stored_records(engine::prefs(), a)) FillBoxes(n);
     CreateText();
     show_unfinished_erasure();
 }

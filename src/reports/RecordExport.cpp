@@ -9,6 +9,7 @@
 #include "platform/store/ResearchTables.h"
 #include "records/KeyTypes.h"
 #include "records/Keys.h"
+#include "records/StoredRecords.h"
 
 namespace reports {
 
@@ -172,7 +173,7 @@ std::string export_records(const engine::PrefsStore& prefs, research::ExportForm
     const Stamps stamps = stamps_of(tables);
     const Spans spans = spans_of(tables);
     const int count = prefs.get_int(records::key::Session);
-    for (int n = 1; n <= count; ++n) {
+    for (const int n : records::stored_records(prefs, count)) {
         const RecordRow row(prefs, n, find_in(stamps, n), find_in(spans, n));
         // A withdrawn record lost every key and its stamp: it is no row.
         if (!row.held()) continue;

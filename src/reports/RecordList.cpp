@@ -122,9 +122,15 @@ void RecordList::place_row(int row, int record) {
         rect->anchored_position.y = -row_height * static_cast<float>(record);
         rect->size_delta.y = row_height;
     }
-    if (bound_[row] == record + 1) return;
-    bound_[row] = record + 1;
-    if (on_bind) on_bind(row, record + 1);
+    const int number = number_at(record);
+    if (bound_[row] == number) return;
+    bound_[row] = number;
+    if (on_bind) on_bind(row, number);
+}
+
+int RecordList::number_at(int place) const {
+    if (record_numbers.empty()) return place + 1;
+    return place < static_cast<int>(record_numbers.size()) ? record_numbers[place] : 0;
 }
 
 float RecordList::pixels_per_unit() const {

@@ -35,10 +35,12 @@ class RecordList : public ui::Selectable {
 public:
     ui::RectTransform* content = nullptr;   ///< holds the rows; its top is pinned to the viewport's top
     std::vector<engine::GameObject*> rows;  ///< the recycled row objects
-    int record_count = 0;      ///< records in the list; record k lies k * row_height below the top
+    int record_count = 0;  ///< records in the list; record k lies k * row_height below the top
+    /// The record number at each place of the list; empty: place k shows record k + 1.
+    std::vector<int> record_numbers;
     float row_height = 180;    ///< layout units, gap included; set by the list when min_row_height is
     float min_row_height = 0;  ///< 0: rows keep row_height
-    /// Fills row `row` with record `session` (1-based) when it starts showing it.
+    /// Fills row `row` with record number `session` when it starts showing it.
     std::function<void(int row, int session)> on_bind;
     ui::Text* position_label = nullptr;  ///< "Kayıt 1–4 / 40", optional
     ui::Button* up_button = nullptr;     ///< optional; not interactable at the top
@@ -61,7 +63,7 @@ public:
     /// Records (0-based) wholly visible at the current offset: [first, last], empty when first > last.
     int first_visible() const;
     int last_visible() const;
-    /// The record (1-based) row `row` shows; 0 when it shows none.
+    /// The record number row `row` shows; 0 when it shows none.
     int record_of(int row) const;
 
     void on_pointer_down(const ui::Pointer& pointer) override;
@@ -83,8 +85,9 @@ private:
     float pixels_per_unit() const;
 
     void place_row(int row, int record);
+    int number_at(int place) const;
 
-    std::vector<int> bound_;  // per row: the record shown (1-based), 0: none
+    std::vector<int> bound_;  // per row: the record number shown, 0: none
     float offset_ = 0;
     float drag_start_offset_ = 0;
     float drag_start_y_ = 0;

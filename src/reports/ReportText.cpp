@@ -6,6 +6,7 @@
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 #include "records/Keys.h"
+#include "records/StoredRecords.h"
 
 namespace reports {
 
@@ -126,12 +127,16 @@ bool write_report_file(engine::Files& files, const engine::PrefsStore& prefs, co
     // part of it (it was truncated first and appended to, and a kill left it empty).
     std::string report;
     QuitStamp last;
-    for (int n = 1; n <= a; ++n) last = append_block(report, prefs, n, BlockStyle::ReportFile, device);
+    bool any_block = false;
+    for (const int n : records::stored_records(prefs, a)) {
+        last = append_block(report, prefs, n, BlockStyle::ReportFile, device);
+        any_block = true;
+    }
     if (!files.write_text(kReportFile, report)) {
         log.line("reports: the report file Data.txt was not rewritten; it holds what it held before");
         return false;
     }
-    if (a >= 1) {
+    if (any_block) {
         exitTime = std::move(last.exitTime);
         dayTime = std::move(last.dayTime);
     }
@@ -153,7 +158,7 @@ bool write_report_file(int a, std::string& exitTime, std::string& dayTime) {
 std::string mail_body(const engine::PrefsStore& prefs, const engine::Device& device, int a,
                       std::string& exitTime, std::string& dayTime) {
     std::string body;
-    for (int n = 1; n <= a; ++n) {
+    for (const int n : records::stored_records(prefs, a)) {
         QuitStamp stamp = append_block(body, prefs, n, BlockStyle::MailBody, device);
         exitTime = std::move(stamp.exitTime);
         dayTime = std::move(stamp.dayTime);

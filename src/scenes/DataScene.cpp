@@ -15,6 +15,7 @@
 #include "platform/ui/ShowWhenWide.h"
 #include "platform/ui/Text.h"
 #include "records/Keys.h"
+#include "records/StoredRecords.h"
 #include "reports/ColumnSpread.h"
 #include "reports/DataExport.h"
 #include "reports/EraseConfirmation.h"
@@ -328,7 +329,8 @@ void list_header(Scene& scene, GameObject& card) {
     show_when_wide(header, key);
 }
 
-void record_list(Scene& scene, Screen& s, int records) {
+void record_list(Scene& scene, Screen& s, const std::vector<std::int32_t>& numbers) {
+    const int records = static_cast<int>(numbers.size());
     ui::Image& card = ui::panel(scene, *s.canvas, "RecordsCard",
                                 ui::stretch({kMargin, kTop, kMargin + kSideWidth + kMargin, kMargin}),
                                 kListBack, kRadius + 4);
@@ -343,6 +345,7 @@ void record_list(Scene& scene, Screen& s, int records) {
                     {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kMinRowHeight * static_cast<float>(records)}});
     s.list->content = content.get<ui::RectTransform>();
     s.list->record_count = records;
+    s.list->record_numbers = numbers;
     const int pooled = std::min(records, kPooledRows);
     s.manager->shownRecord.assign(static_cast<std::size_t>(pooled), 0);
     for (int k = 0; k < pooled; ++k) s.list->rows.push_back(&record_row(scene, content, k, s));
@@ -553,7 +556,10 @@ void busy_panel(Scene& scene, Screen& s) {
 
 void build_DataScene(Scene& scene) {
     const ui::Theme& t = ui::theme();
-    const int records = engine::prefs().get_int(records::key::Session);
+    // The records stored, not the numbers up to "Session": a huge "Session" over a few
+    // records opens at once.
+    const std::vector<std::int32_t> records =
+        records::stored_records(engine::prefs(), engine::prefs().get_int(records::key::Session));
     Screen s;
     s.manager = &scene.create("Manager").add<reports::Manager>();
     auto& mailer = scene.create("Mailer").add<reports::TxtSendMail>();
@@ -575,8 +581,8 @@ void build_DataScene(Scene& scene) {
     s.canvas->get<ui::Canvas>()->min_scale = 1;
     s.canvas->get<ui::Canvas>()->click_sound = &s.canvas->add<engine::Sound>("sounds/click.ogg");
     ui::panel(scene, *s.canvas, "Background", ui::stretch(), t.background);
-    record_list(scene, s, records < 0 ? 0 : records);
-    title_band(scene, s, records < 0 ? 0 : records);
+    record_list(scene, s, records);
+    title_band(scene, s, static_cast<int>(records.size()));
     side_column(scene, s);
     erase_panel(scene, s);
     withdraw_panel(scene, s);

@@ -15,6 +15,7 @@
 #include "scenes/SceneCatalog.h"
 #include "scenes/SceneChangers.h"
 #include "scenes/kit/Celebration.h"
+#include "scenes/kit/CodeField.h"
 #include "scenes/kit/MenuKit.h"
 
 namespace scenes {
@@ -189,22 +190,19 @@ void policy_declined(Scene& scene, GameObject& canvas, entry::canvasAnim& entry)
 
 void supervisor(Scene& scene, GameObject& canvas, entry::canvasAnim& entry) {
     const ui::Theme& t = ui::theme();
-    // Controls 124 units high: 44 px even where a phone held sideways shows the 1080 units in 390.
-    ui::Image& card = kit::modal(scene, canvas, "sifrePanel", {1100, 760});
+    ui::Image& card = kit::modal(scene, canvas, "sifrePanel", {1100, 860});
     heading(scene, card.object(), "Gözetmen girişi", -40, t.purple);
     ui::text(scene, card.object(), "Hint", ui::anchor_top({0, -140}, {1000, 60}),
              "Gözetmen kodunu yazıp Enter'a basın.", t.body_size * 0.85f);
-    ui::InputField& code =
-        ui::input_field(scene, card.object(), "inputSifre", ui::anchor_top({0, -220}, {700, 124}), "Kod");
-    code.text_component->masked = true;
+    ui::InputField& code = kit::code_field(scene, card, -215);
     code.on_end_edit(entry, "OnEndSifre");
     entry.inputSifre = code.text_component;
-    ui::text(scene, card.object(), "ShortcutsLabel", ui::anchor_top({0, -370}, {1000, 60}),
+    ui::text(scene, card.object(), "ShortcutsLabel", ui::anchor_top({0, -480}, {1000, 60}),
              "Doğrudan bir oyuna git:", t.body_size * 0.85f);
-    ui::button(scene, card.object(), "OpenMatch", ui::anchor_top({-230, -440}, {420, 124}), "Şekiller",
+    ui::button(scene, card.object(), "OpenMatch", ui::anchor_top({-230, -550}, {420, 124}), "Şekiller",
                t.orange)
         .on_click(entry, "OpenMatch");
-    ui::button(scene, card.object(), "Scene360", ui::anchor_top({230, -440}, {420, 124}), "Fırlatma", t.green)
+    ui::button(scene, card.object(), "Scene360", ui::anchor_top({230, -550}, {420, 124}), "Fırlatma", t.green)
         .on_click(entry, "Scene360");
     ui::button(scene, card.object(), "SifrePanelKapat", ui::anchor_bottom({0, 40}, {360, 124}), "Kapat",
                t.red)

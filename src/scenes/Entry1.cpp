@@ -17,6 +17,7 @@
 #include "scenes/SceneCatalog.h"
 #include "scenes/SceneChangers.h"
 #include "scenes/kit/Celebration.h"
+#include "scenes/kit/CodeField.h"
 #include "scenes/kit/MenuKit.h"
 
 namespace scenes {
@@ -55,12 +56,10 @@ void supervisor_panel(Scene& scene, GameObject& canvas, entry::ToNewPlayer& pane
 
 void code_panel(Scene& scene, GameObject& canvas, entry::ToNewPlayer& panel) {
     const ui::Theme& t = ui::theme();
-    ui::Image& card = kit::modal(scene, canvas, "sifrePanel", {1100, 600});
+    ui::Image& card = kit::modal(scene, canvas, "sifrePanel", {1100, 720});
     kit::card_heading(scene, card, "Gözetmen kodu");
     kit::card_text(scene, card, "Kodu yazıp Enter'a ya da Aç'a basın.", -140, 70);
-    ui::InputField& code =
-        ui::input_field(scene, card.object(), "inputSifre", ui::anchor_top({0, -240}, {700, 124}), "Kod");
-    code.text_component->masked = true;
+    ui::InputField& code = kit::code_field(scene, card, -230);
     code.on_end_edit(panel, "OnEndSifre");
     panel.inputSifre = code.text_component;
     ui::button(scene, card.object(), "AnketScene", ui::anchor_bottom({-220, 50}, {380, 130}), "Aç", t.green)

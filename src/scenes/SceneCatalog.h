@@ -15,6 +15,11 @@ void register_scenes(engine::SceneRegistry& registry);
 /// The scene the application starts on.
 inline constexpr std::string_view kStartScene = "Entry";
 
+/// Whether a scene is one of the supervisor's, opened only through the supervisor code.
+inline bool behind_supervisor_code(std::string_view name) {
+    return name == "DataScene";
+}
+
 // Builders, one file each.
 void build_Entry(engine::Scene& scene);
 void build_Entry1(engine::Scene& scene);

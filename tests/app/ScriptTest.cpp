@@ -194,6 +194,16 @@ TEST(ScriptRunner, TypeAndSelectGoThroughTheControls) {
     EXPECT_FALSE(s.list->is_open());
 }
 
+TEST(ScriptRunner, ExpectTextReadsAButtonsLabelAndSaysWhatItShowsInstead) {
+    ScriptWorld s;
+    EXPECT_TRUE(s.runner.run_line("expect-text Go Git").ok) << "a button's label";
+    const auto other = s.runner.run_line("expect-text Go Veli");
+    EXPECT_FALSE(other.ok);
+    EXPECT_NE(other.error.find("shows \"Git\", without \"Veli\""), std::string::npos) << other.error;
+    EXPECT_FALSE(s.runner.run_line("expect-text NoSuchLabel x").ok);
+    EXPECT_FALSE(s.runner.run_line("expect-text Go").ok) << "a text is needed";
+}
+
 TEST(ScriptRunner, CoveredOrWaitingStepsFailClearly) {
     ScriptWorld s;
     ui::panel(s.ui.world.engine().active_scene(), ui::default_canvas(s.ui.world.engine().active_scene()),

@@ -215,11 +215,14 @@ void setting_off_after_child_consents(Device& device) {
 
 const ConsentSequence kSequences[] = {
     {"AcceptThenRegister", usual, {{"child", "Ayşe"}}, {{"Ayşe", 0}}},
-    {"WithdrawTheNewestThenRegister", withdraw_newest_then_register, {{"child", "Mert"}}, {{"Mert", 0}}},
+    {"WithdrawTheNewestThenRegister",
+     withdraw_newest_then_register,
+     {{"child", "Mert"}},
+     {{"Mert", 0}}},  // the withdrawn record is stored no more, so not exported
     {"WithdrawTheNewestOnTheDataScreenThenRegister",
      withdraw_newest_on_the_data_screen_then_register,
      {{"child", "Mert"}},
-     {{"Mert", 0}}},
+     {{"Mert", 0}}},  // the withdrawn record is stored no more, so not exported
     {"AcceptQuitAndRegisterInALaterRun",
      quit_before_registering,
      {{"unclaimed", ""}, {"child", "Ayşe"}},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/SqliteScript.h"
 #include "support/RunProcess.h"
 #include "support/SmtpServer.h"
 #include "support/TempDir.h"
@@ -79,6 +80,31 @@ TEST_F(DataSceneRun, TheDataScreenOpenedDirectlyMailsWithoutAServerAndFailsClean
     auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--data-dir", data(), "--script",
                             kScripts + "data_scene_mail.script"});
     expect_clean_failed_mailing(run);
+}
+
+// "Session" far above the records stored (the highest an import accepts, then the highest a
+// store can hold, planted by hand): the screen lists the two records there are, and the
+// report holds their two blocks. Walking every number up to "Session" never reached the
+// script's first step.
+TEST_F(DataSceneRun, AHugeSessionOverTwoStoredRecordsShowsTheTwo) {
+    std::ofstream(dir.file("session.json")) << R"({"Session": 1000000})";
+    ASSERT_EQ(
+        run_oyunlab({"prefs", "import", dir.file("session.json").string(), "--data-dir", data()}).exit_code,
+        0);
+    for (const std::string session : {"1000000", "2147483647"}) {
+        std::string error;
+        ASSERT_TRUE(engine::run_sql_script(
+            dir.file("prefs.sqlite3"), "UPDATE prefs SET int_value = " + session + " WHERE key = 'Session'",
+            error))
+            << error;
+        auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--data-dir", data(), "--script",
+                                kScripts + "data_scene_two_records.script"});
+        EXPECT_EQ(run.exit_code, 0) << session << "\n" << run.output << run.errors;
+        const std::string report = read("Data.txt");
+        EXPECT_EQ(report.rfind("1,Ayşe,Kız,7 Yaş,,\n", 0), 0) << report;
+        EXPECT_NE(report.find(",1\n\n2,Can,Erkek,5 Yaş,,\n"), std::string::npos) << report;
+        EXPECT_EQ(report.find("\n\n", report.find("2,Can,")), report.size() - 2) << "two blocks, no more";
+    }
 }
 
 /// A quit while a mail is out, or once it has ended, against the real loopback server.

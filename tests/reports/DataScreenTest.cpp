@@ -189,7 +189,7 @@ class DataScreenMarks : public ::testing::TestWithParam<MarkCase> {};
 TEST_P(DataScreenMarks, FollowTheRulesForBothGames) {
     const MarkCase c = GetParam();
     TestWorld world;
-    engine::PrefsStore::Snapshot keys{{"Session", 1}};
+    engine::PrefsStore::Snapshot keys{{"Session", 1}, {"SessionNumber1", 1}};
     for (const char* game : {"Cards", "Shapes"}) {
         if (c.finished) keys[std::string(game) + "Finished1"] = std::string(c.finished);
         if (c.not_finished) keys[std::string(game) + "NotFinished1"] = std::string(c.not_finished);

@@ -39,8 +39,9 @@ const std::vector<ReportCase> kCases = {
       {"PlayerAge1", std::string("5")},
       {"PlayerInfo1", std::string("sınıf A")}},
      "1,Ali,Erkek,5 Yaş,sınıf A,\n" + kUnplayedGames + "Desktop,Test Model,test-device,Still,Still,1\n\n"},
-    {"a record with no key at all reads zeros, empty texts and Still",
-     {{"Session", 1}},
+    {"a record with no key at all is not stored, so not listed", {{"Session", 1}}, ""},
+    {"a record with one key reads zeros, empty texts and Still for the others",
+     {{"Session", 1}, {"ShapesTrue1", 0}},
      "0,,, Yaş,,\n" + kUnplayedGames + "Desktop,Test Model,test-device,Still,Still,0\n\n"},
     {"a name with a comma and a line break goes in unchanged",
      {{"Session", 1},
@@ -144,7 +145,7 @@ TEST_P(ReportFile, TheDataScreenCallAndTxtCreatorGiveIdenticalBytes) {
     std::string exitTime = "unchanged", dayTime = "unchanged";
     reports::write_report_file(world.prefs().get_int("Session"), exitTime, dayTime);
     EXPECT_EQ(report(), by_creator);
-    if (writer.a >= 1) {
+    if (!by_creator->empty()) {  // a block was written
         EXPECT_EQ(exitTime, writer.exitTime);
         EXPECT_EQ(dayTime, writer.dayTime);
     } else {

@@ -21,6 +21,7 @@
 #include "records/StoreData.h"
 #include "reports/Manager.h"
 #include "reports/RecordExport.h"
+#include "reports/RecordList.h"
 #include "reports/ReportText.h"
 #include "reports/WithdrawConfirmation.h"
 #include "research/ErasureJobs.h"
@@ -158,7 +159,7 @@ TEST_F(WithdrawOnTheDataScreen, CancelErasesNothing) {
     EXPECT_EQ(events_of(1, 4), 8);
 }
 
-TEST_F(WithdrawOnTheDataScreen, ConfirmErasesExactlyTheChosenChildAndTheReportShowsItsRecordsEmpty) {
+TEST_F(WithdrawOnTheDataScreen, ConfirmErasesExactlyTheChosenChildAndItsRecordsLeaveTheReport) {
     const std::string ayse = participant(1);
     const std::string mert = participant(3);
     const auto ayse_keys = keys_of(1, 2);
@@ -185,11 +186,12 @@ TEST_F(WithdrawOnTheDataScreen, ConfirmErasesExactlyTheChosenChildAndTheReportSh
     EXPECT_FALSE(world.log().contains(mert));
     EXPECT_FALSE(world.log().contains("Mert")) << "the log holds counts, not content";
 
-    // The report file was rewritten at once: Mert's blocks are there, with empty fields.
+    // The report file was rewritten at once: Ayşe's two blocks, none for Mert's erased records.
     const std::string report = report_file();
     EXPECT_EQ(report.find("Mert"), std::string::npos) << report;
     EXPECT_NE(report.find("1,Ayşe,"), std::string::npos) << report;
-    EXPECT_NE(report.find("0,,, Yaş,,\nKartlar,,,0 Saniye Sürdü"), std::string::npos) << report;
+    EXPECT_NE(report.find("2,Ayşe,"), std::string::npos) << report;
+    EXPECT_EQ(report.find("0,,, Yaş,,"), std::string::npos) << report;
 
     // The rows follow: Mert's are empty, without ID or button; Ayşe's are as before.
     for (int k : {2, 3}) {
@@ -206,12 +208,13 @@ TEST_F(WithdrawOnTheDataScreen, ConfirmErasesExactlyTheChosenChildAndTheReportSh
     EXPECT_NE(withdraw().statusText->text.find(mert + " kimlikli katılımcının 2 kaydı silindi"),
               std::string::npos);
 
-    // Opening the screen again shows the same: no ID and no button for the erased records.
+    // Opening the screen again lists the records still stored: Ayşe's two.
     world.load("DataScene");
     world.step();
-    EXPECT_EQ(withdraw().participantLabels[2]->text, "—");
-    EXPECT_FALSE(withdraw().withdrawButtons[3]->object().active_self());
+    EXPECT_EQ(world.get<reports::RecordList>("RecordList").record_count, 2);
+    EXPECT_EQ(world.get<ui::Text>("RecordCount").text, "2 kayıt");
     EXPECT_EQ(withdraw().participantLabels[0]->text, ayse.substr(0, 6));
+    EXPECT_EQ(withdraw().participantLabels[1]->text, ayse.substr(0, 6));
 }
 
 TEST_F(WithdrawOnTheDataScreen, OnlyATouchOnConfirmErasesStrayTouchesDoNot) {

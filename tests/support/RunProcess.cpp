@@ -22,14 +22,16 @@ void drain(int fd, std::string& into, bool& open) {
         open = false;
 }
 
-}  // namespace
-
-ProcessResult run_program(const std::string& program, const std::vector<std::string>& arguments,
-                          double timeout_seconds) {
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return {};
+ProcessResult run(const std::string& program, const std::vector<std::string>& arguments,
+                  double timeout_seconds, const std::string* input) {
+    int out[2], err[2], in[2] = {-1, -1};
+    if (pipe(out) != 0 || pipe(err) != 0 || (input && pipe(in) != 0)) return {};
     const pid_t child = fork();
     if (child == 0) {
+        if (input) {
+            dup2(in[0], STDIN_FILENO);
+            close(in[0]), close(in[1]);
+        }
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         close(out[0]), close(err[0]), close(out[1]), close(err[1]);
@@ -42,6 +44,19 @@ ProcessResult run_program(const std::string& program, const std::vector<std::str
         _exit(127);
     }
     close(out[1]), close(err[1]);
+    if (input) {
+        // Small enough for the pipe's buffer: written whole before the output is read. A
+        // child that left early must not take this process with it (SIGPIPE).
+        close(in[0]);
+        const auto previous = signal(SIGPIPE, SIG_IGN);
+        for (std::size_t done = 0; done < input->size();) {
+            const ssize_t n = write(in[1], input->data() + done, input->size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        close(in[1]);
+        signal(SIGPIPE, previous);
+    }
 
     ProcessResult result;
     bool out_open = true, err_open = true;
@@ -65,8 +80,20 @@ ProcessResult run_program(const std::string& program, const std::vector<std::str
     return result;
 }
 
+}  // namespace
+
+ProcessResult run_program(const std::string& program, const std::vector<std::string>& arguments,
+                          double timeout_seconds) {
+    return run(program, arguments, timeout_seconds, nullptr);
+}
+
 ProcessResult run_oyunlab(const std::vector<std::string>& arguments, double timeout_seconds) {
-    return run_program(OYUNLAB_TEST_EXECUTABLE, arguments, timeout_seconds);
+    return run(OYUNLAB_TEST_EXECUTABLE, arguments, timeout_seconds, nullptr);
+}
+
+ProcessResult run_oyunlab_with_input(const std::vector<std::string>& arguments, const std::string& input,
+                                     double timeout_seconds) {
+    return run(OYUNLAB_TEST_EXECUTABLE, arguments, timeout_seconds, &input);
 }
 
 }  // namespace testing_support

@@ -68,6 +68,7 @@ Module.arguments = (() => {
   const local = ["127.0.0.1", "localhost", "[::1]"].includes(location.hostname);
   if (local) {
     if (query.has("autoplay")) args.push("--autoplay");
+    if (query.has("autoplay") && query.get("autoplay-code")) args.push("--autoplay-code", query.get("autoplay-code"));
     if (query.has("trace-writes")) args.push("--trace-writes");
     if (query.get("scene")) args.push("--scene", query.get("scene"));
   } else if (query.has("autoplay") || query.has("scene") || query.has("trace-writes")) {
@@ -97,9 +98,13 @@ Module.oyunlabPage = {
   },
 
   // Exactly over the game's field (layout points are the page's CSS pixels): the browser
-  // then brings up the device's own keyboard.
-  showTextEntry(text) {
+  // then brings up the device's own keyboard. hidden: a supervisor code, typed as dots
+  // (the browser's password field).
+  showTextEntry(text, hidden) {
     const entry = this.entry;
+    entry.type = hidden ? "password" : "text";
+    // No offer to save the code as a password of the site.
+    entry.autocomplete = hidden ? "new-password" : "off";
     entry.value = text;
     this.entryValue = null;
     entry.hidden = false;

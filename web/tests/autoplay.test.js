@@ -2,6 +2,7 @@
 "use strict";
 
 const assert = require("node:assert/strict");
+const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
 const path = require("node:path");
 const test = require("node:test");
@@ -9,6 +10,9 @@ const { serveSite, launch, newProfile, readDataFolder } = require("./browser");
 const desktop = require("./desktop");
 
 const settings = 'supervisor_codes = ["Deneme", "deneme"]\n';
+// A web site's settings take the code only as a hash; the autoplay is told what to type.
+const siteSettings = () =>
+  `supervisor_codes = ["${execFileSync(desktop.executable, ["hash-code"], { input: "Deneme\n", encoding: "utf8" }).trim()}"]\n`;
 const shots = process.env.OYUNLAB_WEB_SHOTS || path.join(require("./browser").root, "build-web", "shots");
 
 // Dates and durations of real time differ between two runs; everything else must not.
@@ -24,10 +28,10 @@ test("an autoplay visit in the browser stores what the desktop's stores", { time
   desktop.run(["--headless", "--autoplay", "--data-dir", folder]);
   const expected = desktop.dumpStore(folder);
 
-  const site = await serveSite({ extra: { "/oyunlab.toml": settings } });
+  const site = await serveSite({ extra: { "/oyunlab.toml": siteSettings() } });
   const browser = await launch(newProfile());
   try {
-    await browser.open(site.url + "?autoplay&size=1280x800");
+    await browser.open(site.url + "?autoplay&autoplay-code=Deneme&size=1280x800");
     // A picture of each scene the visit passes through, once it has been drawn a while.
     fs.mkdirSync(shots, { recursive: true });
     const seen = new Set();
@@ -39,7 +43,14 @@ test("an autoplay visit in the browser stores what the desktop's stores", { time
       }
       if (state.scene && !seen.has(state.scene)) {
         seen.add(state.scene);
-        await browser.frames(60);
+        // A scene seen late (a slow or loaded machine) may be the last: the visit can end
+        // within these frames, and then the loop sees the exit instead of a picture.
+        const drawn = await browser.evaluate("window.oyunlab.frames");
+        await browser.waitFor(
+          `window.oyunlab.frames >= ${drawn + 60} || window.oyunlab.exitCode !== null`,
+          "60 frames or the end of the visit",
+        );
+        if ((await browser.evaluate("window.oyunlab.exitCode")) !== null) continue;
         // Named after the scene on screen when the picture was taken (the visit goes fast).
         const shown = await browser.evaluate("window.oyunlab.scene");
         await browser.screenshot(path.join(shots, `autoplay-${String(seen.size).padStart(2, "0")}-${shown.replace(/ /g, "_")}.png`));

@@ -324,6 +324,28 @@ class Browser {
     await this.client.Page.bringToFront();
   }
 
+  /** The data screen as a supervisor reaches it from the scene on screen (the entry screen
+   * or the child's menu): the code panel and the code, which the site's settings must hold
+   * (siteCodeSettings). No page address opens it. */
+  async dataScreenByCode(code = "Deneme") {
+    await this.enableTouch();
+    await this.waitFor(`["Entry", "Entry 1"].includes(window.oyunlab.scene)`, "the entry screen or the child's menu", 60);
+    await this.frames(5);
+    if ((await this.evaluate("window.oyunlab.scene")) === "Entry 1") {
+      await this.tapControl("AnketPanelOpen");
+      await this.tapControl("SifrePanelOpen");
+    } else {
+      if (await this.evaluate(`window.oyunlab.where("PolicyAccepted") !== ""`)) await this.tapControl("PolicyAccepted");
+      if (await this.evaluate(`window.oyunlab.where("GirlClicked") !== ""`)) await this.tapControl("GirlClicked");
+      await this.tapControl("GozetmenClick");
+    }
+    await this.tapControl("inputSifre");
+    await this.waitFor(`!document.getElementById("text-entry").hidden`, "the code entry");
+    await this.client.Input.insertText({ text: code });
+    await this.client.Input.dispatchKeyEvent({ type: "keyDown", key: "Enter", code: "Enter", windowsVirtualKeyCode: 13 });
+    await this.waitForScene("DataScene", 60);
+  }
+
   /** Waits until the game has drawn n more frames. */
   async frames(n) {
     const now = await this.evaluate("window.oyunlab.frames");
@@ -393,4 +415,12 @@ async function readDataFolder(browser) {
   })()`);
 }
 
-module.exports = { serveSite, launch, newProfile, temporaryFolder, readDataFolder, siteDir, root };
+/** A site's settings holding the supervisor code as a hash (a site takes hashes only), made
+ * by the desktop's `oyunlab hash-code`. */
+function siteCodeSettings(code = "Deneme") {
+  const executable = process.env.OYUNLAB_DESKTOP || path.join(root, "build", "oyunlab");
+  const hash = require("node:child_process").execFileSync(executable, ["hash-code"], { input: code + "\n", encoding: "utf8" });
+  return `supervisor_codes = ["${hash.trim()}"]\n`;
+}
+
+module.exports = { serveSite, launch, newProfile, temporaryFolder, readDataFolder, siteCodeSettings, siteDir, root };

@@ -6,7 +6,7 @@
 const assert = require("node:assert/strict");
 const path = require("node:path");
 const test = require("node:test");
-const { serveSite, launch, newProfile, readDataFolder, root } = require("./browser");
+const { serveSite, launch, newProfile, readDataFolder, siteCodeSettings, root } = require("./browser");
 const desktop = require("./desktop");
 
 const shots = path.join(root, "build-web", "test-screenshots");
@@ -168,7 +168,7 @@ test("storage that cannot be read at the start is never written over, and the ad
 
 test("a visit closed while the storage took no saves is told on the data screen of the next", { timeout: 5 * 60 * 1000 }, async () => {
   const profile = newProfile();
-  let site = await serveSite({ extra: { "/blank.html": "<!doctype html><title>-</title>" } });
+  let site = await serveSite({ extra: { "/blank.html": "<!doctype html><title>-</title>", "/oyunlab.toml": siteCodeSettings() } });
   const port = site.port;
   let browser = await launch(profile);
   try {
@@ -181,22 +181,22 @@ test("a visit closed while the storage took no saves is told on the data screen 
     await browser.kill(); // closed before saving worked again
     await site.close();
   }
-  site = await serveSite({ port, extra: { "/blank.html": "<!doctype html><title>-</title>" } });
+  site = await serveSite({ port, extra: { "/blank.html": "<!doctype html><title>-</title>", "/oyunlab.toml": siteCodeSettings() } });
   browser = await launch(profile);
   try {
     // The blocking database goes, and what it held with it.
     await browser.open(site.url + "blank.html");
     await browser.evaluate(unblockStorage);
-    await browser.open(site.url + "?scene=DataScene");
-    await browser.waitForScene("DataScene", 60);
+    await browser.open(site.url);
+    await browser.dataScreenByCode();
     await browser.waitFor(`window.oyunlab.log.some((line) => /^storage: an earlier visit ended while the browser's storage took no saves: what it changed since \\S+ was not saved$/.test(line))`, "the earlier visit in the log");
     await browser.waitFor(`/^Kaydedilemeyen: önceki ziyarette .* ve sonrası\./.test(window.oyunlab.textOf("EraseStatus"))`, "the earlier visit in the data screen's status line");
     await browser.screenshot(path.join(shots, "storage-earlier-visit.png"));
     await browser.waitFor("window.oyunlab.storage.earlierVisitTold", "the note forgotten once shown");
 
     // Said once.
-    await browser.open(site.url + "?scene=DataScene");
-    await browser.waitForScene("DataScene", 60);
+    await browser.open(site.url);
+    await browser.dataScreenByCode();
     await browser.waitFor(`/^Kalıcı depolama/.test(window.oyunlab.textOf("EraseStatus"))`, "the data screen without it");
   } finally {
     await browser.close();
@@ -211,15 +211,15 @@ for (const { name, grant, persisted, says } of [
   { name: "granted", grant: true, persisted: true, says: /^Kalıcı depolama: var; / },
 ]) {
   test(`persistent storage is asked for and shown on the data screen (${name})`, { timeout: 5 * 60 * 1000 }, async () => {
-    const site = await serveSite();
+    const site = await serveSite({ extra: { "/oyunlab.toml": siteCodeSettings() } });
     const browser = await launch(newProfile());
     try {
       if (grant) {
         const origin = site.url.replace(/\/$/, "");
         await browser.client.Browser.grantPermissions({ origin, permissions: ["durableStorage"] });
       }
-      await browser.open(site.url + "?scene=DataScene");
-      await browser.waitForScene("DataScene", 60);
+      await browser.open(site.url);
+      await browser.dataScreenByCode();
       await browser.waitFor("window.oyunlab.storage.persisted !== null && window.oyunlab.storage.usage !== null", "the answer and the measure");
       const state = await browser.evaluate("window.oyunlab.storage");
       if (persisted !== undefined) assert.equal(state.persisted, persisted);
@@ -243,13 +243,13 @@ for (const { name, grant, persisted, says } of [
 // A phone held sideways: the storage text is in the data screen's own status line, so
 // nothing lies over its buttons and "Dışa Aktar" answers a finger.
 test("at 844x390@3x the storage text is on the data screen and Dışa Aktar can be tapped", { timeout: 5 * 60 * 1000 }, async () => {
-  const site = await serveSite();
+  const site = await serveSite({ extra: { "/oyunlab.toml": siteCodeSettings() } });
   const browser = await launch(newProfile());
   try {
     await browser.enableTouch();
     await browser.emulate({ width: 844, height: 390, scale: 3 });
-    await browser.open(site.url + "?scene=DataScene");
-    await browser.waitForScene("DataScene", 60);
+    await browser.open(site.url);
+    await browser.dataScreenByCode();
     await browser.waitFor(`/^Kalıcı depolama: .*Kayıtlar: /.test(window.oyunlab.textOf("EraseStatus"))`, "the storage text in the status line");
     await browser.waitFor(`window.oyunlab.where("OpenExportPanel") !== ""`, "the export button");
     const point = await browser.where("OpenExportPanel");

@@ -7,7 +7,13 @@ const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
 const test = require("node:test");
+const { execFileSync } = require("node:child_process");
 const { serveSite, launch, newProfile } = require("./browser");
+const desktop = require("./desktop");
+
+// A web site's settings hold the supervisor code as a hash only.
+const settings = () =>
+  `supervisor_codes = ["${execFileSync(desktop.executable, ["hash-code"], { input: "Deneme\n", encoding: "utf8" }).trim()}"]\n`;
 
 /** The downloaded file whose name matches, once the browser has finished writing it. */
 async function downloadedFile(folder, pattern, browser) {
@@ -23,7 +29,7 @@ async function downloadedFile(folder, pattern, browser) {
 }
 
 test("in a browser \"Raporu Gönder\" downloads the report and \"Dışa Aktar\" downloads the records and events", { timeout: 5 * 60 * 1000 }, async () => {
-  const site = await serveSite();
+  const site = await serveSite({ extra: { "/oyunlab.toml": settings() } });
   const browser = await launch(newProfile());
   const downloads = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "oyunlab-downloads-"));
   try {
@@ -40,7 +46,15 @@ test("in a browser \"Raporu Gönder\" downloads the report and \"Dışa Aktar\" 
     await browser.waitForScene("Entry 2", 30);
     await browser.saved();
 
-    await browser.open(site.url + "?scene=DataScene");
+    // The supervisor's way in: the child's menu, the panel and the code.
+    await browser.open(site.url);
+    await browser.waitForScene("Entry 1", 60);
+    await browser.tapControl("AnketPanelOpen");
+    await browser.tapControl("SifrePanelOpen");
+    await browser.tapControl("inputSifre");
+    await browser.waitFor(`!document.getElementById("text-entry").hidden`, "the code entry");
+    await browser.client.Input.insertText({ text: "Deneme" });
+    await browser.client.Input.dispatchKeyEvent({ type: "keyDown", key: "Enter", code: "Enter", windowsVirtualKeyCode: 13 });
     await browser.waitForScene("DataScene", 60);
     assert.equal(await browser.evaluate(`document.querySelectorAll("#downloads, .dialog").length`), 0,
       "no download bar and no page dialog beside the game's own");

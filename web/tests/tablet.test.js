@@ -7,6 +7,13 @@ const fs = require("node:fs");
 const path = require("node:path");
 const test = require("node:test");
 const { serveSite, launch, newProfile, root } = require("./browser");
+const desktop = require("./desktop");
+
+// A web site's settings hold the supervisor code as a hash only.
+const codeSettings = () =>
+  `supervisor_codes = ["${require("node:child_process")
+    .execFileSync(desktop.executable, ["hash-code"], { input: "Deneme\n", encoding: "utf8" })
+    .trim()}"]\n`;
 
 const shots = process.env.OYUNLAB_WEB_SHOTS || path.join(root, "build-web", "shots");
 // Set (to a folder) to keep the pictures at CSS size, as the README shows them.
@@ -80,7 +87,7 @@ async function assertEntryOverField(browser, what) {
 
 for (const viewport of viewports) {
   test(`at ${viewport.name}: sound from the first touch, drawn at the screen's pixels, nothing off screen, the text box over its field`, { timeout: 5 * 60 * 1000 }, async () => {
-    const site = await serveSite();
+    const site = await serveSite({ extra: { "/oyunlab.toml": codeSettings() } });
     const browser = await launch(newProfile());
     try {
       await browser.enableTouch();
@@ -147,8 +154,15 @@ for (const viewport of viewports) {
       await assertDrawnAtScreenPixels(browser, screen, "the games' menu");
       await assertControlsOnScreen(browser, screen, "the games' menu");
 
-      // What a supervisor sees there: the data screen (the picture for the README).
-      await browser.open(site.url + "?scene=DataScene");
+      // What a supervisor sees there: the data screen (the picture for the README), reached
+      // as a supervisor reaches it, by the code (no address opens it).
+      await browser.open(site.url);
+      await browser.waitForScene("Entry", 60);
+      await browser.tapControl("GozetmenClick");
+      await browser.tapControl("inputSifre");
+      await browser.waitFor(`!document.getElementById("text-entry").hidden`, "the code entry");
+      await browser.client.Input.insertText({ text: "Deneme" });
+      await browser.client.Input.dispatchKeyEvent({ type: "keyDown", key: "Enter", code: "Enter", windowsVirtualKeyCode: 13 });
       await browser.waitForScene("DataScene", 60);
       await assertDrawnAtScreenPixels(browser, screen, "the data screen");
       if (screen === viewport) await picture(browser, `${viewport.name}-data`, screen);

@@ -6,7 +6,7 @@
 const assert = require("node:assert/strict");
 const path = require("node:path");
 const test = require("node:test");
-const { serveSite, launch, newProfile, readDataFolder, root } = require("./browser");
+const { serveSite, launch, newProfile, readDataFolder, siteCodeSettings, root } = require("./browser");
 const desktop = require("./desktop");
 
 const shots = path.join(root, "build-web", "test-screenshots");
@@ -101,7 +101,7 @@ test("a second tab waits for the adult; continuing there stops the first, and bo
 });
 
 test("an erase in one tab is never undone by a touch in another", { timeout: 10 * 60 * 1000 }, async () => {
-  const site = await serveSite();
+  const site = await serveSite({ extra: { "/oyunlab.toml": siteCodeSettings() } });
   const first = await launch(newProfile());
   try {
     await first.consentByTouch(site.url);
@@ -109,9 +109,9 @@ test("an erase in one tab is never undone by a touch in another", { timeout: 10 
     await first.saved();
 
     // The supervisor erases every record in a second tab.
-    const second = await secondTab(first, site.url + "?scene=DataScene");
+    const second = await secondTab(first, site.url);
     await continueHere(second, first);
-    await second.waitForScene("DataScene", 60);
+    await second.dataScreenByCode();
     await second.tapControl("OpenErasePanel");
     await second.tapControl("ResAllPrefs");
     await second.frames(10);

@@ -96,7 +96,10 @@ Question1* cardsManager1::mode_question() {
 }
 
 void cardsManager1::awake() {
-    if (engine::prefs().get_int(key::CardPlay) == 0) engine::prefs().set_int(key::CardPlay, 1);
+    // Absent, 0, or a set that does not exist (a store from before imports were checked):
+    // the first set, never a game without questions.
+    if (const int set = engine::prefs().get_int(key::CardPlay); set != 1 && set != 2)
+        engine::prefs().set_int(key::CardPlay, 1);
     // Both lists, not only the mode's: a list left from an earlier load points into that
     // unloaded scene, and "CardPlay" may change before the first frame draws from it.
     forget_questions();

@@ -14,6 +14,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Text.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserFrame.h"
 #include "platform/web/DeviceMotion.h"
@@ -62,6 +63,7 @@ struct InputPump::Impl {
     std::map<SDL_FingerID, int> fingers;  // SDL finger → engine finger id (1, 2, …)
     bool mouse_down = false;
     bool text_input = false;
+    bool text_hidden = false;  // the focused field shows dots
     engine::Vec2 key_tilt;
     bool key_tilt_active = false;
     engine::Vec2 last_touch;   // where the field that takes text input was touched
@@ -237,9 +239,9 @@ struct InputPump::Impl {
         if (const auto motion = web::device_motion()) engine.input().set_acceleration(*motion);
     }
 
-    void browser_text_input(bool wanted, ui::EventSystem* events) {
+    void browser_text_input(bool wanted, bool hidden, ui::EventSystem* events) {
         if (wanted && events && events->focused())
-            web::show_text_entry(events->focused()->text(), field_on_screen(*events->focused()));
+            web::show_text_entry(events->focused()->text(), field_on_screen(*events->focused()), hidden);
         else
             web::hide_text_entry();
     }
@@ -266,13 +268,22 @@ InputPump::~InputPump() = default;
 void InputPump::poll_input(engine::Engine& engine) {
     ui::EventSystem* events = ui::EventSystem::current();
     const bool wants_text = events && events->wants_text_input();
-    if (wants_text != impl_->text_input) {
+    // A code field types as dots until its "Göster" is pressed; the page's entry follows.
+    const ui::Text* label = wants_text ? events->focused()->text_component : nullptr;
+    const bool hidden = label && label->masked;
+    bool entry_stale = false;
 #ifdef __EMSCRIPTEN__
-        impl_->browser_text_input(wants_text, events);
+    // The game changed the field itself (a wrong code empties it): the page's input follows.
+    entry_stale = wants_text && impl_->text_input && !web::text_entry_holds(events->focused()->text());
+#endif
+    if (wants_text != impl_->text_input || hidden != impl_->text_hidden || entry_stale) {
+#ifdef __EMSCRIPTEN__
+        impl_->browser_text_input(wants_text, hidden, events);
 #else
-        wants_text ? SDL_StartTextInput() : SDL_StopTextInput();
+        if (wants_text != impl_->text_input) wants_text ? SDL_StartTextInput() : SDL_StopTextInput();
 #endif
         impl_->text_input = wants_text;
+        impl_->text_hidden = hidden;
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) impl_->handle(e, engine);

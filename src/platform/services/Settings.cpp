@@ -10,6 +10,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/mail/MailAddress.h"
+#include "platform/services/CodeHash.h"
 #include "platform/services/Log.h"
 
 namespace engine {
@@ -52,6 +53,7 @@ std::string number_problem(const KnownSetting& known, std::int64_t value) {
 }
 
 constexpr std::string_view kSecret = "smtp_password";
+constexpr std::string_view kCodes = "supervisor_codes";
 constexpr std::string_view kMailbox = "report_mailbox";
 
 const KnownSetting* find_known(std::string_view name) {
@@ -84,6 +86,21 @@ std::vector<std::string> split_list(std::string_view text) {
         start = comma + 1;
     }
     return items;
+}
+
+// A comma-separated list of codes: the commas inside a hash's parameters ("m=65536,t=2,p=1")
+// do not split it; a hash is whole once it has its five '$'.
+std::vector<std::string> split_codes(std::string_view text) {
+    std::vector<std::string> codes;
+    for (std::string& piece : split_list(text)) {
+        const bool unfinished_hash = !codes.empty() && code_hash::looks_like_hash(codes.back()) &&
+                                     std::count(codes.back().begin(), codes.back().end(), '$') < 5;
+        if (unfinished_hash)
+            codes.back() += "," + piece;
+        else
+            codes.push_back(std::move(piece));
+    }
+    return codes;
 }
 
 std::optional<int> parse_int(std::string_view text) {
@@ -161,9 +178,22 @@ bool accepted_mailbox(const std::vector<std::string>& values, const std::string&
     return false;
 }
 
+// Where each element of a list was written ("oyunlab.toml line 3"), so that an error names
+// the line of the very element; a single value is one element.
+std::vector<std::string> element_places(const toml::node& node, const std::string& file_name) {
+    auto place = [&](const toml::node& n) {
+        return file_name + " line " + std::to_string(n.source().begin.line);
+    };
+    std::vector<std::string> places;
+    if (const auto* array = node.as_array())
+        for (const auto& item : *array) places.push_back(place(item));
+    if (places.empty()) places.push_back(place(node));
+    return places;
+}
+
 }  // namespace
 
-Settings Settings::parse(std::string_view text, const std::filesystem::path& file, Log& log) {
+Settings Settings::parse(std::string_view text, const std::filesystem::path& file, Log& log, CodeRule rule) {
     Settings settings;
     settings.file_ = file;
     const std::string file_name = file.string();
@@ -184,6 +214,9 @@ Settings Settings::parse(std::string_view text, const std::filesystem::path& fil
                 continue;
             }
             if (known->name == kMailbox && !accepted_mailbox(*values, where, log)) continue;
+            if (known->name == kCodes &&
+                !settings.accept_codes(*values, element_places(node, file_name), rule, log))
+                continue;
             settings.values_[std::string(known->name)] = *values;
         }
     } catch (const toml::parse_error& error) {
@@ -197,26 +230,63 @@ Settings Settings::parse(std::string_view text, const std::filesystem::path& fil
                  "; the file is not used, so only OYUNLAB_* environment settings apply");
         settings.values_.clear();
         settings.invalid_.clear();
+        settings.plain_codes_refused_ = false;
     }
     return settings;
 }
 
-Settings Settings::load(const std::filesystem::path& data_folder, Log& log) {
+bool Settings::accept_codes(const std::vector<std::string>& codes, const std::vector<std::string>& places,
+                            CodeRule rule, Log& log) {
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        // Only the position is named: the code itself is never written to the log.
+        const std::string element = "element " + std::to_string(i + 1) + " of supervisor_codes";
+        const std::string& where = i < places.size() ? places[i] : places.back();
+        if (code_hash::looks_like_hash(codes[i])) {
+            if (const std::string problem = code_hash::problem(codes[i]); !problem.empty()) {
+                refuse(kCodes, where + ": " + element + " is meant as a hash, but " + problem, log);
+                return false;
+            }
+        } else if (rule == CodeRule::HashOnly && !codes[i].empty()) {
+            refuse(kCodes,
+                   where + ": " + element +
+                       " is a code in plain text, and anyone can read a web site's settings file: "
+                       "write its hash instead (oyunlab hash-code); no code opens the data screen until then",
+                   log);
+            plain_codes_refused_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+Settings Settings::load(const std::filesystem::path& data_folder, Log& log, CodeRule rule) {
     const std::filesystem::path file = data_folder / kFileName;
     Settings settings;
     settings.file_ = file;
     std::ifstream in(file, std::ios::binary);
     if (in) {
-        std::ostringstream content;
-        content << in.rdbuf();
-        settings = parse(content.str(), file, log);
+        // Read no further than the limit: a huge file is refused without being held.
+        std::string content(kMaxFileBytes + 1, '\0');
+        in.read(content.data(), static_cast<std::streamsize>(content.size()));
+        content.resize(static_cast<std::size_t>(in.gcount()));
+        if (content.size() > kMaxFileBytes)
+            log.line("settings: " + file.string() + " is larger than " + std::to_string(kMaxFileBytes) +
+                     " bytes, more than any settings file needs; the file is not used, so only OYUNLAB_* "
+                     "environment settings apply");
+        else
+            settings = parse(content, file, log, rule);
     }
 
     for (const auto& known : kKnown) {
         const char* value = std::getenv(env_name(known.name).c_str());
         if (!value || !*value) continue;
         settings.invalid_.erase(std::string(known.name));
-        if (known.kind == Kind::List) {
+        if (known.name == kCodes) {
+            settings.plain_codes_refused_ = false;
+            auto codes = split_codes(value);
+            if (settings.accept_codes(codes, {"environment variable " + env_name(known.name)}, rule, log))
+                settings.values_[std::string(known.name)] = std::move(codes);
+        } else if (known.kind == Kind::List) {
             settings.values_[std::string(known.name)] = split_list(value);
         } else if (known.name == kMailbox) {
             if (accepted_mailbox({trim(value)}, env_name(known.name), log))

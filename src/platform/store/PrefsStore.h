@@ -65,6 +65,10 @@ public:
 
     /// Every key with its value, for dumps and reports.
     virtual Snapshot snapshot() const = 0;
+    /// Calls `visit` with each key that begins with `prefix`, in order, without copying
+    /// them; as cheap as the keys it finds. The store must not change during the walk.
+    virtual void visit_keys_with_prefix(std::string_view prefix,
+                                        const std::function<void(std::string_view key)>& visit) const = 0;
     /// Writes all given keys in one transaction (keys not named are left as they are).
     /// Returns false, and changes nothing, when the transaction could not be committed.
     virtual bool import(const Snapshot& values) = 0;

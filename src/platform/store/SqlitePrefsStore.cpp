@@ -475,6 +475,13 @@ PrefsStore::Snapshot SqlitePrefsStore::snapshot() const {
     return values_;
 }
 
+void SqlitePrefsStore::visit_keys_with_prefix(std::string_view prefix,
+                                              const std::function<void(std::string_view key)>& visit) const {
+    for (auto place = values_.lower_bound(prefix); place != values_.end() && place->first.starts_with(prefix);
+         ++place)
+        visit(place->first);
+}
+
 bool SqlitePrefsStore::import(const Snapshot& values) {
     if (db_ && !values.empty()) {
         if (refuses_writes()) return false;

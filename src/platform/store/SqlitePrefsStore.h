@@ -56,6 +56,8 @@ public:
     void delete_all() override;
     void delete_all_as_job(const ErasureJob& job) override;
     Snapshot snapshot() const override;
+    void visit_keys_with_prefix(std::string_view prefix,
+                                const std::function<void(std::string_view key)>& visit) const override;
     bool import(const Snapshot& values) override;
     void set_write_observer(std::function<void(std::string_view key)> observer) override;
     int failed_writes() const override { return failed_writes_; }

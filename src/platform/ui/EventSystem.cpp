@@ -121,8 +121,9 @@ void EventSystem::poll_input(engine::Engine& engine) {
 
 void EventSystem::begin(int finger, engine::Vec2 position, engine::Vec2 screen) {
     Selectable* target = target_at(position, screen);
-    // A touch anywhere but on the focused field takes the focus away from it.
-    if (focused_ && target != focused_) set_focus(nullptr);
+    // A touch anywhere but on the focused field (or on a control that keeps it) takes the
+    // focus away from it.
+    if (focused_ && target != focused_ && !(target && target->keeps_focus)) set_focus(nullptr);
     if (!target || !reachable(*target)) return;  // ending an edit may have changed the screen
     presses_.push_back({finger, target});
     target->set_pressed(true);

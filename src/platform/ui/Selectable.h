@@ -22,6 +22,9 @@ struct Pointer {
 class Selectable : public Element {
 public:
     bool interactable = true;
+    /// A touch on it leaves the focused input field editing (a show-the-code button beside
+    /// its field), instead of ending the edit as a touch elsewhere does.
+    bool keeps_focus = false;
     /// Held by a finger right now.
     bool pressed() const { return pressed_; }
 

@@ -41,14 +41,18 @@ TextEdit edit_between(std::string_view before, std::string_view after) {
     return {.backspaces = code_points(before.substr(common)), .inserted = std::string(after.substr(common))};
 }
 
-void show_text_entry(std::string_view text, const render::RectF& field) {
+void show_text_entry(std::string_view text, const render::RectF& field, bool hidden) {
     g_shown = std::string(text);
     place(field);
-    EM_ASM({ Module.oyunlabPage.showTextEntry(UTF8ToString($0)); }, g_shown.c_str());
+    EM_ASM({ Module.oyunlabPage.showTextEntry(UTF8ToString($0), $1); }, g_shown.c_str(), hidden);
 }
 
 void place_text_entry(const render::RectF& field) {
     if (!same_place(field, g_placed)) place(field);
+}
+
+bool text_entry_holds(std::string_view text) {
+    return g_shown == text;
 }
 
 void hide_text_entry() {
