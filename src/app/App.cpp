@@ -90,6 +90,7 @@ int run_game_in(const std::filesystem::path& folder, const Options& options) {
     runtime.prefs->set_keeper([] { return web::data_folder_keeping().keeping == web::Keeping::kept; });
 #endif
     if (options.trace_writes) trace_writes(runtime);
+    if (options.seed) runtime.random.seed(*options.seed);
     if (options.step_erasures) step_erasures(runtime.log);
     // An erasure a crash (or a reader of the store) left unfinished is finished before
     // anything is played or shown.

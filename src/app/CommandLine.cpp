@@ -28,6 +28,12 @@ bool parse_seconds(const std::string& text, double& seconds) {
     return true;
 }
 
+// A seed for the game's random source: a whole number from 0 to 2^64 - 1.
+bool parse_seed(const std::string& text, std::uint64_t& seed) {
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), seed);
+    return result.ec == std::errc{} && result.ptr == text.data() + text.size();
+}
+
 }  // namespace
 
 Options parse_command_line(const std::vector<std::string>& arguments) {
@@ -56,6 +62,14 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             if (auto v = value("--scene")) options.scene = *v;
         } else if (argument == "--trace-writes") {
             options.trace_writes = true;
+        } else if (argument == "--seed") {
+            if (auto v = value("--seed")) {
+                std::uint64_t seed = 0;
+                if (parse_seed(*v, seed))
+                    options.seed = seed;
+                else
+                    options.error = "--seed needs a whole number from 0";
+            }
         } else if (argument == "--step-erasures") {
             options.step_erasures = true;
         } else if (argument == "--seconds") {
@@ -141,6 +155,7 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
 std::string usage() {
     return "usage: oyunlab [--data-dir DIR] [--headless] [--script FILE] [--autoplay] [--screenshots DIR]\n"
            "               [--trace-writes] [--step-erasures] [--seconds S] [--size WxH] [--scene NAME]\n"
+           "               [--seed N]                           (the same shapes and balls on every run)\n"
            "               [--autoplay-code CODE]               (the code the autoplay types when the\n"
            "                                                    settings hold only hashes)\n"
            "       oyunlab --version                            print the application's version\n"

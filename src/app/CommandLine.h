@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct Options {
     std::optional<std::filesystem::path> screenshots;  ///< --screenshots DIR
     std::string scene;                                 ///< --scene NAME: start on this scene instead
     bool trace_writes = false;                         ///< --trace-writes: log each committed key
+    std::optional<std::uint64_t> seed;                 ///< --seed N: the same game on every run
     bool step_erasures = false;  ///< --step-erasures: name each erasure step, wait for a line on stdin
     double seconds = 0;          ///< --seconds S: stop after S s of game time (0: no limit)
     int width = 1280;            ///< --size WxH

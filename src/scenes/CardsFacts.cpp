@@ -3,6 +3,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/ui/Builders.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/HoldToConfirm.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Theme.h"
@@ -74,9 +75,9 @@ void build_CardsFacts(engine::Scene& scene) {
     ui::button(scene, canvas, "UserSelectFalse", ui::anchor_bottom({300, 150}, {460, 160}), "Yanlış", t.red)
         .on_click(manager, "UserSelectFalse");
     auto& screens = scene.create("CardScreens").add<games::cards::CardScreens>();
-    ui::button(scene, canvas, "OpenCards1", ui::anchor_top_left({30, -30}, {330, 130}), "Kart Oyunu",
+    ui::hold_button(scene, canvas, "OpenCards1", ui::anchor_top_left({30, -30}, {330, 130}), "Kart Oyunu",
                t.orange)
-        .on_click(screens, "OpenCards1");
+        .on_confirm(screens, "OpenCards1");
 }
 
 }  // namespace scenes

@@ -7,6 +7,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/ui/Builders.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/HoldToConfirm.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Theme.h"
 #include "scenes/cards/CardPieces.h"
@@ -37,12 +38,12 @@ engine::GameObject& add_panel(engine::Scene& scene, engine::GameObject& canvas, 
     scenes::cards::question_banner(scene, panel, p.question);
     if (p.right < 0) {
         const ui::Theme& t = ui::theme();
-        ui::button(scene, panel, "GoEntry", ui::anchor_bottom_left({40, 40}, {330, 130}), "Ana Sayfa",
+        ui::hold_button(scene, panel, "GoEntry", ui::anchor_bottom_left({40, 40}, {330, 130}), "Ana Sayfa",
                    t.purple)
-            .on_click(show, "GoEntry");
-        ui::button(scene, panel, "Reload", ui::anchor_bottom_right({-40, 40}, {330, 130}), "Kart Oyunu",
+            .on_confirm(show, "GoEntry");
+        ui::hold_button(scene, panel, "Reload", ui::anchor_bottom_right({-40, 40}, {330, 130}), "Kart Oyunu",
                    t.orange)
-            .on_click(show, "Reload");
+            .on_confirm(show, "Reload");
     }
     panel.set_active(false);
     return panel;

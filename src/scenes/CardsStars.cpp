@@ -5,6 +5,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/ui/Builders.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/HoldToConfirm.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Theme.h"
@@ -51,9 +52,9 @@ void build_CardsStars(engine::Scene& scene) {
         board.Star.push_back(&star.object());
     }
     auto& screens = scene.create("CardScreens").add<games::cards::CardScreens>();
-    ui::button(scene, canvas, "OpenCards1", ui::anchor_top_left({30, -30}, {330, 130}), "Kart Oyunu",
+    ui::hold_button(scene, canvas, "OpenCards1", ui::anchor_top_left({30, -30}, {330, 130}), "Kart Oyunu",
                t.orange)
-        .on_click(screens, "OpenCards1");
+        .on_confirm(screens, "OpenCards1");
 }
 
 }  // namespace scenes

@@ -28,6 +28,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Text.h"
+#include "presentation/OverWorldPoint.h"
+#include "presentation/WrongSign.h"
 #include "records/DataShapes.h"
 #include "scenes/kit/Celebration.h"
 #include "scenes/kit/MenuKit.h"
@@ -52,6 +54,7 @@ const Vec3 kSquareHole{-4.2f, 0, 1.1f};
 const Vec3 kTriangleHole{0, 0, 2.1f};
 const Vec3 kCircleHole{4.2f, 0, 1.1f};
 constexpr float kHoleSize = 1.6f;
+constexpr float kSignSize = 150;  // layout units, as on the other games' answers
 
 // Shapes glide: drag holds a steady tilt to a walking pace; little friction, so a gentle
 // tilt already moves them.
@@ -196,7 +199,7 @@ struct Wiring {
     engine::Transform& spawn;
 };
 
-void add_square_hole(engine::Scene& scene, const Wiring& wiring) {
+games::shapes::karetrigger& add_square_hole(engine::Scene& scene, const Wiring& wiring) {
     GameObject& hole = scene.create("karetrigger", kSquareHole);
     auto& volume = hole.add<engine::BoxCollider>();
     volume.is_trigger = true;
@@ -207,9 +210,10 @@ void add_square_hole(engine::Scene& scene, const Wiring& wiring) {
     judge.zemin1 = &add_hole_look(scene, hole, "zemin1", Primitive::Box, {}, {kHoleSize, 0.02f, kHoleSize});
     judge.objects = shape_templates();
     judge.gm = &wiring.gm;
+    return judge;
 }
 
-void add_triangle_hole(engine::Scene& scene, const Wiring& wiring) {
+games::shapes::ucgentrigger& add_triangle_hole(engine::Scene& scene, const Wiring& wiring) {
     GameObject& hole = scene.create("ucgentrigger", kTriangleHole);
     auto& volume = hole.add<engine::CylinderCollider>();
     volume.is_trigger = true;
@@ -222,9 +226,10 @@ void add_triangle_hole(engine::Scene& scene, const Wiring& wiring) {
     judge.objects = shape_templates();
     judge.spawn = &wiring.spawn;
     judge.gm = &wiring.gm;
+    return judge;
 }
 
-void add_circle_hole(engine::Scene& scene, const Wiring& wiring) {
+games::shapes::yuvarlaktrigger& add_circle_hole(engine::Scene& scene, const Wiring& wiring) {
     GameObject& hole = scene.create("yuvarlaktrigger", kCircleHole);
     auto& volume = hole.add<engine::CylinderCollider>();
     volume.is_trigger = true;
@@ -237,6 +242,7 @@ void add_circle_hole(engine::Scene& scene, const Wiring& wiring) {
     judge.objects = shape_templates();
     judge.spawn = &wiring.spawn;
     judge.gm = &wiring.gm;
+    return judge;
 }
 
 void add_top_bar(engine::Scene& scene, GameObject& canvas, GameManager& gm) {
@@ -271,9 +277,28 @@ GameObject& add_home_panel(engine::Scene& scene, GameObject& canvas, GameManager
     return kit::modal_panel(card);
 }
 
-void build_ui(engine::Scene& scene, GameManager& gm) {
+/// The red cross of a wrong move, standing on the hole the shape went into.
+template <class Hole>
+void add_wrong_sign_on(engine::Scene& scene, GameObject& canvas, Hole& hole) {
+    // The place is larger than the badge, so the badge stands at its corner and the shape shows.
+    auto& place =
+        presentation::add_over_world_point(scene, canvas, hole.object().name() + "Sign", kSignSize * 1.8f);
+    place.target = &hole.object().transform();
+    hole.wrongSign = &presentation::add_wrong_sign(scene, place.object(), kSignSize);
+}
+
+struct Holes {
+    games::shapes::karetrigger& square;
+    games::shapes::ucgentrigger& triangle;
+    games::shapes::yuvarlaktrigger& circle;
+};
+
+void build_ui(engine::Scene& scene, GameManager& gm, const Holes& holes) {
     GameObject& canvas = ui::canvas(scene);
     canvas.get<ui::Canvas>()->click_sound = &canvas.add<engine::Sound>("sounds/click.ogg");
+    add_wrong_sign_on(scene, canvas, holes.square);
+    add_wrong_sign_on(scene, canvas, holes.triangle);
+    add_wrong_sign_on(scene, canvas, holes.circle);
     add_top_bar(scene, canvas, gm);
     ui::joystick(scene, canvas, "Joystick", ui::anchor_bottom_right({-40, 40}, {260, 260}));
     const auto guide = kit::add_guide_video(scene, canvas, ui::anchor_center({0, -40}, {640, 640}),
@@ -302,10 +327,9 @@ void build_Match(engine::Scene& scene) {
     add_board(scene);
     gm.spawn = &add_spawn(scene);
     const Wiring wiring{gm, *gm.spawn};
-    add_square_hole(scene, wiring);
-    add_triangle_hole(scene, wiring);
-    add_circle_hole(scene, wiring);
-    build_ui(scene, gm);
+    const Holes holes{add_square_hole(scene, wiring), add_triangle_hole(scene, wiring),
+                      add_circle_hole(scene, wiring)};
+    build_ui(scene, gm, holes);
 }
 
 }  // namespace scenes

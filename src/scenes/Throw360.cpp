@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "games/throwing/BlueDestroyer.h"
 #include "games/throwing/CamMod360.h"
@@ -24,6 +25,8 @@
 #include "platform/ui/AdultGate.h"
 #include "platform/ui/Builders.h"
 #include "platform/ui/HoldToConfirm.h"
+#include "presentation/OverWorldPoint.h"
+#include "presentation/WrongSign.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -166,8 +169,8 @@ std::string praise_of(Colour colour) {
     return std::string("voices/") + (boy ? "boy_" : "") + "praise_" + word + ".ogg";
 }
 
-void add_board(engine::Scene& scene, engine::GameObject& spinner, const Board& board, int index,
-               throw360& game) {
+TargetHit& add_board(engine::Scene& scene, engine::GameObject& spinner, const Board& board, int index,
+                     throw360& game) {
     // Seen from the throw line every layer looks the same size, so the three boards close
     // the ring whatever their depth.
     const float face = kFrontFace + kLayerGap * static_cast<float>(board.layer);
@@ -199,22 +202,25 @@ void add_board(engine::Scene& scene, engine::GameObject& spinner, const Board& b
     // A white stripe along the board's inner edge makes the three parts read as one ring.
     mesh(scene, name + "Rim", render::Primitive::Box, {1, 1, 1, 1}, {0, -0.5f + 0.06f, -0.52f},
          {0.92f, 0.1f, 0.05f}, &object.transform());
+    return hit;
 }
 
-void add_spinners(engine::Scene& scene, throw360& game) {
+std::vector<TargetHit*> add_spinners(engine::Scene& scene, throw360& game) {
+    std::vector<TargetHit*> hits;
     int index = 0;
     for (const Spinner& spinner : kSpinners) {
         const float yaw = spinner.yaw * engine::kDegToRad;
         const Vec3 hub{std::sin(yaw) * kFrontFace, kHubHeight, std::cos(yaw) * kFrontFace};
         engine::GameObject& root = scene.create("Spinner" + std::to_string(index / 3), hub);
         root.transform().local_euler = {0, spinner.yaw, 0};
-        for (const Board& board : spinner.boards) add_board(scene, root, board, index++, game);
+        for (const Board& board : spinner.boards) hits.push_back(&add_board(scene, root, board, index++, game));
         mesh(scene, "Hub", render::Primitive::Cylinder, {1.0f, 0.83f, 0.22f, 1}, {0, 0, -0.08f},
              {0.55f, 0.05f, 0.55f}, &root.transform(), {90, 0, 0});
         mesh(scene, "Post", render::Primitive::Cylinder, {0.55f, 0.38f, 0.24f, 1},
              {0, -kHubHeight / 2, 2 * kLayerGap + kBoardDepth + 0.2f}, {0.35f, kHubHeight, 0.35f},
              &root.transform());
     }
+    return hits;
 }
 
 void add_scenery(engine::Scene& scene) {
@@ -354,6 +360,17 @@ engine::GameObject& add_help_panel(engine::Scene& scene, engine::GameObject& can
     return shade.object();
 }
 
+/// One red cross for a wrong hit, moved by the struck board to where the ball met it.
+void add_wrong_sign(engine::Scene& scene, engine::GameObject& canvas, const std::vector<TargetHit*>& hits) {
+    constexpr float kSize = 150;
+    auto& place = presentation::add_over_world_point(scene, canvas, "WrongHit", kSize);
+    auto& sign = presentation::add_wrong_sign(scene, place.object(), kSize);
+    for (TargetHit* hit : hits) {
+        hit->wrongSign = &sign;
+        hit->wrongPlace = &place;
+    }
+}
+
 }  // namespace
 
 void build_Throw360(engine::Scene& scene) {
@@ -371,10 +388,11 @@ void build_Throw360(engine::Scene& scene) {
 
     add_view(scene, game);
     add_scenery(scene);
-    add_spinners(scene, game);
+    const std::vector<TargetHit*> hits = add_spinners(scene, game);
 
     engine::GameObject& canvas = ui::canvas(scene);
     canvas.get<ui::Canvas>()->click_sound = &canvas.add<engine::Sound>("sounds/click.ogg");
+    add_wrong_sign(scene, canvas, hits);
     add_top_bar(scene, canvas, game);
     add_controls(scene, canvas, game, kit::add_spoken_hint(scene, "throwing"));
 

@@ -81,6 +81,46 @@ INSTANTIATE_TEST_SUITE_P(Games, EachGame,
                              return scene;
                          });
 
+struct CardScreen {
+    const char* test;
+    const char* scene;
+    const char* before;  // steps that bring the way out on screen
+    const char* way_out;
+    const char* leads_to;
+};
+
+class EachCardScreen : public ::testing::TestWithParam<CardScreen> {};
+
+// The screens opened from the Cards menu keep the child too: random taps leave no screen.
+TEST_P(EachCardScreen, TwoHundredFiftyRandomTapsLeaveNoScreen) {
+    const CardScreen& c = GetParam();
+    ChildDataFolder child("oyunlab-card-screen-taps", testing_support::registered_child());
+    const auto run =
+        play(child, c.scene, std::string("wait 1\nrandom-taps 250 7 2027\nexpect-scene ") + c.scene + "\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+}
+
+// Their ways out run once held for a second, and not when let go at half a second.
+TEST_P(EachCardScreen, TheWayOutLeavesOnlyWhenHeldForASecond) {
+    const CardScreen& c = GetParam();
+    ChildDataFolder child("oyunlab-card-screen-hold", testing_support::registered_child());
+    const auto run = play(child, c.scene,
+                          std::string("wait 1\n") + c.before + "hold " + c.way_out + " 0.5\nwait 1\nexpect-scene " +
+                              c.scene + "\nhold " + c.way_out + " 1\nuntil-scene 3 " + c.leads_to + "\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+}
+
+// The show's ways out come with its last group of cards.
+constexpr const char* kShowToTheEnd = "wait 3\nclick FirstClick\nwait 4\nclick SecondClick\nwait 4\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    CardScreens, EachCardScreen,
+    ::testing::Values(CardScreen{"ShowHome", "Cards Show", kShowToTheEnd, "GoEntry", "Entry 1"},
+                      CardScreen{"ShowCards", "Cards Show", kShowToTheEnd, "Reload", "Cards 1"},
+                      CardScreen{"Facts", "Cards Facts", "", "OpenCards1", "Cards 1"},
+                      CardScreen{"Stars", "Cards Stars", "", "OpenCards1", "Cards 1"}),
+    [](const auto& info) { return std::string(info.param.test); });
+
 // A stray tap on the new-player answer does nothing; a second's hold registers a new child.
 TEST(HeldButton, ASecondOnTheNewPlayerAnswerRegistersANewChildAndAStrayTapDoesNot) {
     ChildDataFolder child("oyunlab-new-player", testing_support::registered_child());

@@ -40,7 +40,7 @@ struct CodeRun : ::testing::Test {
     /// Runs the steps after the code panel of the child's menu is open.
     testing_support::ProcessResult on_code_panel(const std::string& steps) const {
         const auto script = dir.file("steps.script");
-        std::ofstream(script) << "until-scene 5 Entry 1\nclick AnketPanelOpen\nclick SifrePanelOpen\n"
+        std::ofstream(script) << "until-scene 5 Entry 1\nclick AnketPanelOpen\nclick SifrePanelOpen\nanswer-gate\n"
                               << steps;
         return run_oyunlab({"--headless", "--data-dir", data(), "--script", script.string()});
     }

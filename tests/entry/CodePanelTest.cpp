@@ -19,6 +19,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/Gestures.h"
 #include "support/TestWorld.h"
 
 using testing_support::TestWorld;
@@ -56,6 +57,7 @@ protected:
             world.step();
             tap("GozetmenClick");
         }
+        testing_support::answer_gate(world);  // the code panel waits behind the adult gate
         ASSERT_TRUE(entry_tests::shown(world, "sifrePanel"));
     }
     void TearDown() override { world.engine().remove_subsystem(&events); }
@@ -181,6 +183,7 @@ TEST_P(ChildsMenuCodePanel, APanelOpenedAgainDuringTheWaitCountsItDown) {
     world.run_for(2);
     tap("AnketPanelOpen");
     tap("SifrePanelOpen");
+    testing_support::answer_gate(world);
     world.step();
     EXPECT_EQ(panel().message->text, entry::CodePanel::wait_text(3)) << panel().message->text;
     world.run_for(3.1);

@@ -32,6 +32,7 @@ void right_move(engine::Component& hole, engine::GameObject& shape, const HoleWi
 void wrong_move(const HoleWiring& wiring) {
     if (wiring.gm) wiring.gm->NegativeCount();
     engine::log().line("Yanlış!");
+    if (wiring.wrong_sign) wiring.wrong_sign->call("Show");
 }
 
 }  // namespace

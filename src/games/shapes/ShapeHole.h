@@ -42,12 +42,13 @@ struct HoleWiring {
     const std::vector<const engine::ObjectTemplate*>* objects = nullptr;
     engine::Transform* spawn = nullptr;
     GameManager* gm = nullptr;
+    engine::Component* wrong_sign = nullptr;  ///< "Show" at a wrong move: seen without sound
 };
 
 /// Judges an object entering a hole by its tag. The hole's own kind is a right move:
 /// green floor, the shape destroyed, PositiveCount, "siyah" on `hole` after 0.4 s and a
-/// new random shape at the spawn point. The other two kinds are a wrong move: NegativeCount
-/// and "Yanlış!" in the log; the shape stays. Any other tag is ignored.
+/// new random shape at the spawn point. The other two kinds are a wrong move: NegativeCount,
+/// "Yanlış!" in the log and the hole's wrong sign; the shape stays. Any other tag is ignored.
 void judge_entering(engine::Component& hole, std::string_view own_tag, engine::GameObject& entering,
                     const HoleWiring& wiring);
 

@@ -12,7 +12,7 @@ const engine::Operations& karetrigger::operations() const {
 
 void karetrigger::on_trigger_enter(engine::GameObject& other) {
     judge_entering(*this, kSquareTag, other,
-                   {.floor = zemin1, .objects = &objects, .spawn = spawn, .gm = gm});
+                   {.floor = zemin1, .objects = &objects, .spawn = spawn, .gm = gm, .wrong_sign = wrongSign});
 }
 
 void karetrigger::siyah() {

@@ -26,6 +26,7 @@ public:
     engine::GameObject* kareobje = nullptr;              ///< not read
     std::vector<const engine::ObjectTemplate*> objects;  ///< shape templates; the first three are drawn from
     GameManager* gm = nullptr;
+    engine::Component* wrongSign = nullptr;  ///< shown at a wrong move
 
     /// Turns the floor black again after a flash (delayed call "siyah").
     void siyah();

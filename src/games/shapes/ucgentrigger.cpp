@@ -12,7 +12,7 @@ const engine::Operations& ucgentrigger::operations() const {
 
 void ucgentrigger::on_trigger_enter(engine::GameObject& other) {
     judge_entering(*this, kTriangleTag, other,
-                   {.floor = zemin3, .objects = &objects, .spawn = spawn, .gm = gm});
+                   {.floor = zemin3, .objects = &objects, .spawn = spawn, .gm = gm, .wrong_sign = wrongSign});
 }
 
 void ucgentrigger::siyah() {

@@ -25,6 +25,7 @@ public:
     std::vector<const engine::ObjectTemplate*> objects;  ///< shape templates; the first three are drawn from
     engine::Transform* spawn = nullptr;                  ///< where the next shape is created
     GameManager* gm = nullptr;
+    engine::Component* wrongSign = nullptr;  ///< shown at a wrong move
 
     /// Turns the floor black again after a flash (delayed call "siyah").
     void siyah();

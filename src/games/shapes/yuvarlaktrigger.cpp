@@ -12,7 +12,7 @@ const engine::Operations& yuvarlaktrigger::operations() const {
 
 void yuvarlaktrigger::on_trigger_enter(engine::GameObject& other) {
     judge_entering(*this, kCircleTag, other,
-                   {.floor = zemin2, .objects = &objects, .spawn = spawn, .gm = gm});
+                   {.floor = zemin2, .objects = &objects, .spawn = spawn, .gm = gm, .wrong_sign = wrongSign});
 }
 
 void yuvarlaktrigger::siyah() {

@@ -5,6 +5,7 @@
 #include "platform/audio/Sound.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "presentation/OverWorldPoint.h"
 
 namespace games::throwing {
 
@@ -32,11 +33,21 @@ void TargetHit::on_collision_enter(const engine::Collision& collision) {
         show_burst(*burst, own);
         t360->WrongSplashSound();
         t360->NegativeCount();
+        show_wrong_sign();
     }
     // Whatever its colour, the body goes, and the first target it strikes brings the next.
     engine::current().destroy(*collision.other);
     t360->shot = false;
     bring_next_throwable();
+}
+
+void TargetHit::show_wrong_sign() {
+    if (!wrongSign) return;
+    if (wrongPlace) {
+        wrongPlace->point = contact.point;
+        wrongPlace->follow();
+    }
+    wrongSign->call("Show");
 }
 
 const engine::ObjectTemplate* TargetHit::burst_for(std::string_view tag) const {

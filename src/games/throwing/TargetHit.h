@@ -15,6 +15,10 @@ class Sound;
 class Transform;
 }  // namespace engine
 
+namespace presentation {
+class OverWorldPoint;
+}  // namespace presentation
+
 namespace games::throwing {
 
 class throw360;
@@ -35,6 +39,9 @@ public:
     engine::Vec3 rotation;          ///< given to every burst: none
     engine::Vec3 position;          ///< where the latest burst was created
     engine::Sound* nice = nullptr;  ///< praise at a right hit while the score is at most 144
+    /// The red cross of a wrong hit ("Show"), moved to the contact point first.
+    engine::Component* wrongSign = nullptr;
+    presentation::OverWorldPoint* wrongPlace = nullptr;
 
     static constexpr int kPointsPerHit = 10;
     static constexpr int kPraiseUpTo = 144;
@@ -63,6 +70,7 @@ private:
     void show_burst(const engine::ObjectTemplate& burst, const Rules& rules);
     void judge_right();
     void judge_wrong();
+    void show_wrong_sign();
     void bring_next_throwable();
 
     std::deque<engine::GameObject*> bursts_to_remove_;
