@@ -334,10 +334,15 @@ class Browser {
     if ((await this.evaluate("window.oyunlab.scene")) === "Entry 1") {
       await this.tapControl("AnketPanelOpen");
       await this.tapControl("SifrePanelOpen");
+      await this.answerGate();
     } else {
-      if (await this.evaluate(`window.oyunlab.where("PolicyAccepted") !== ""`)) await this.tapControl("PolicyAccepted");
+      if (await this.evaluate(`window.oyunlab.where("PolicyAccepted") !== ""`)) {
+        await this.tapControl("PolicyAccepted");
+        await this.answerGate();
+      }
       if (await this.evaluate(`window.oyunlab.where("GirlClicked") !== ""`)) await this.tapControl("GirlClicked");
       await this.tapControl("GozetmenClick");
+      await this.answerGate();
     }
     await this.tapControl("inputSifre");
     await this.waitFor(`!document.getElementById("text-entry").hidden`, "the code entry");
