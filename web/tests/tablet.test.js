@@ -159,6 +159,7 @@ for (const viewport of viewports) {
       await browser.open(site.url);
       await browser.waitForScene("Entry", 60);
       await browser.tapControl("GozetmenClick");
+      await browser.answerGate();
       await browser.tapControl("inputSifre");
       await browser.waitFor(`!document.getElementById("text-entry").hidden`, "the code entry");
       await browser.client.Input.insertText({ text: "Deneme" });
