@@ -96,7 +96,10 @@ int run_game_in(const std::filesystem::path& folder, const Options& options) {
     // anything is played or shown.
     if (research::erasure_pending(*runtime.prefs)) {
         runtime.log.line("oyunlab: an erasure left unfinished by an earlier run is being finished");
-        research::finish_erasures(*runtime.prefs, runtime.data_folder, runtime.log);
+        // A job of the run: still unfinished when the run ends, the exit code says so.
+        runtime.engine->jobs().started("erasure");
+        const bool finished = research::finish_erasures(*runtime.prefs, runtime.data_folder, runtime.log).finished;
+        runtime.engine->jobs().ended("erasure", finished);
     }
     // Without a window, links the game opens are written to a file in the data folder.
     engine::set_headless_links(options.headless);

@@ -1,5 +1,7 @@
 #include "reports/EraseAllRecords.h"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
@@ -19,6 +21,12 @@ EraseOutcome erase_all_records(engine::PrefsStore& store, engine::Files& files, 
     engine::ErasureJob job;
     job.kind = engine::ErasureJob::Kind::erase_all;
     job.files = research::erasure_files(folder, true);
+    // Every ID of the erased records: the last step searches the folder for each.
+    if (const engine::ResearchTables* tables = store.research_tables())
+        for (const auto& stamp : tables->stamps())
+            if (!stamp.participant.empty() &&
+                std::find(job.texts.begin(), job.texts.end(), stamp.participant) == job.texts.end())
+                job.texts.push_back(stamp.participant);
     const int failures_before = store.failed_writes();
     store.delete_all_as_job(job);
     const bool committed = store.failed_writes() == failures_before;

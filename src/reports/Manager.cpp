@@ -71,8 +71,10 @@ void Manager::start() {
 // supervisor is told while it stays so: the list alone would look erased.
 void Manager::show_unfinished_erasure() {
     if (!research::erasure_pending(engine::prefs())) return;
+    engine::current().jobs().started("erasure");
     const auto progress =
         research::finish_erasures(engine::prefs(), engine::files().data_folder(), engine::log());
+    engine::current().jobs().ended("erasure", progress.finished);
     if (progress.finished) return;
     engine::log().line("data screen: an erasure is not finished; the screen says so");
     set_text(statusText, research::erasure_pending_notice(progress));

@@ -46,14 +46,58 @@ std::vector<std::string_view> pieces(std::string_view line, const std::vector<st
 
 }  // namespace
 
-ChildMarks::ChildMarks(std::string participant, std::vector<std::string> texts)
+// A unit separator starts it: the name and information fields never take one.
+constexpr std::string_view kRecordPrefix = "\x1frecord ";
+
+ChildMarks::ChildMarks(std::string participant, std::vector<std::string> texts, const std::vector<std::string>& kept)
     : participant_(participant.empty() ? std::string() : canonical_participant_id(participant)) {
     for (std::string& text : texts) {
-        if (text.empty()) continue;
+        if (text.starts_with(kRecordPrefix)) {
+            records_.push_back(text.substr(kRecordPrefix.size()));
+            continue;
+        }
+        // A text a staying child shares is no evidence of this child.
+        if (text.empty() || std::find(kept.begin(), kept.end(), text) != kept.end()) continue;
         const std::string escaped = engine::url_escape(text);
         texts_.push_back(std::move(text));
         if (escaped != texts_.back()) texts_.push_back(escaped);
     }
+}
+
+std::string ChildMarks::record_text(std::int32_t record) {
+    return std::string(kRecordPrefix) + std::to_string(record);
+}
+
+bool ChildMarks::is_record(std::string_view number) const {
+    return std::find(records_.begin(), records_.end(), number) != records_.end();
+}
+
+std::optional<std::string> ChildMarks::rows_without_by_columns(std::string_view content) const {
+    const std::vector<CsvRecord> rows = csv_records(content);
+    if (rows.empty()) return std::nullopt;
+    const auto& header = rows.front().fields;
+    auto column = [&](std::string_view name) {
+        const auto at = std::find(header.begin(), header.end(), name);
+        return at == header.end() ? -1 : static_cast<int>(at - header.begin());
+    };
+    const int id = column("participant"), record = column("session");
+    if (id < 0 && record < 0) return std::nullopt;
+    auto field = [](const CsvRecord& row, int at) {
+        return at >= 0 && at < static_cast<int>(row.fields.size()) ? std::string_view(row.fields[at])
+                                                                    : std::string_view();
+    };
+    std::string kept = rows.front().raw;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const std::string_view its_id = field(rows[i], id);
+        const bool childs = !its_id.empty() ? is_participant(its_id) : is_record(field(rows[i], record));
+        if (!childs) kept += rows[i].raw;
+    }
+    return kept;
+}
+
+bool ChildMarks::block_is_childs(std::string_view block) const {
+    const auto comma = block.find(',');
+    return is_record(trimmed(block.substr(0, comma == std::string_view::npos ? block.size() : comma)));
 }
 
 bool ChildMarks::is_participant(std::string_view word) const {

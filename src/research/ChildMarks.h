@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +14,12 @@ namespace research {
 /// hyphens); names and information texts match exactly, raw or URL-escaped.
 class ChildMarks {
 public:
-    ChildMarks(std::string participant, std::vector<std::string> texts);
+    /// `texts` may hold record_text entries: the record numbers the child had. `kept` are
+    /// the names and information texts of the children who stay: such a text is no mark.
+    ChildMarks(std::string participant, std::vector<std::string> texts, const std::vector<std::string>& kept = {});
+
+    /// The text a job keeps for one record number of the child; never a typed name.
+    static std::string record_text(std::int32_t record);
 
     /// True when the value is one of the child's, whole.
     bool is_mark(std::string_view value) const;
@@ -24,11 +31,22 @@ public:
     /// is a mark, or one of its words is the participant ID.
     bool in_log_line(std::string_view line) const;
 
-private:
+    /// One of the child's record numbers, in decimal.
+    bool is_record(std::string_view number) const;
+    bool knows_records() const { return !records_.empty(); }
+    /// A CSV text with a header row naming "participant" or "session": its rows are the
+    /// child's by those columns alone, never by a shared name or info value. Nothing
+    /// when the text has no such header.
+    std::optional<std::string> rows_without_by_columns(std::string_view content) const;
+    /// A mail-link block ("n,name,info,…"): the child's by its record number.
+    bool block_is_childs(std::string_view block) const;
     bool is_participant(std::string_view word) const;
+
+private:
 
     std::string participant_;  // canonical form; empty: none
     std::vector<std::string> texts_;
+    std::vector<std::string> records_;
 };
 
 /// The records of a CSV text, each as its raw bytes (with its line end) and its fields. A

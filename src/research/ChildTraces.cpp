@@ -48,7 +48,9 @@ std::string blocks_without(std::string_view escaped, const ChildMarks& marks) {
     for (std::size_t start = 0; start < escaped.size();) {
         const std::size_t end = block_end(escaped, start);
         const std::string_view block = escaped.substr(start, end - start);
-        if (!marks.in_csv_text(url_unescape(block))) kept += block;
+        // By its record number when the job knows the child's; an older job by its values.
+        const std::string plain = url_unescape(block);
+        if (marks.knows_records() ? !marks.block_is_childs(plain) : !marks.in_csv_text(plain)) kept += block;
         start = end;
     }
     return kept;
@@ -117,6 +119,7 @@ std::optional<std::string> json_rows_without(const std::string& content, const C
 }
 
 std::string records_without(const std::string& content, const ChildMarks& marks) {
+    if (auto by_columns = marks.rows_without_by_columns(content)) return *by_columns;
     std::string kept;
     for (const CsvRecord& record : csv_records(content))
         if (!marks.in_csv_fields(record.fields)) kept += record.raw;

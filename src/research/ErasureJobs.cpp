@@ -7,12 +7,14 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/store/ResearchTables.h"
 #include "records/Keys.h"
+#include "records/StoredRecords.h"
 #include "reports/ReportText.h"
 #include "research/ChildMarks.h"
 #include "research/ChildTraces.h"
 #include "research/DamagedCopies.h"
 #include "research/ErasureFiles.h"
 #include "research/FilesLeft.h"
+#include "research/IdSearch.h"
 
 namespace research {
 
@@ -52,15 +54,38 @@ std::optional<std::string> rewrite_report(const engine::PrefsStore& store,
         return std::string("it could not be rewritten");
     const auto report = read_regular(folder / "Data.txt");
     if (!report) return std::string("it could not be rewritten");
+    // By the ID alone: a name or class the child shared stays with the children who stay.
     for (const CsvRecord& record : csv_records(*report))
-        if (marks.in_csv_fields(record.fields)) return std::string("it could not be rewritten");
+        for (const std::string& field : record.fields)
+            if (marks.is_participant(field)) return std::string("it could not be rewritten");
     return std::nullopt;
+}
+
+/// The names and information texts of the records the store holds: the children who stay.
+std::vector<std::string> staying_texts(const engine::PrefsStore& store) {
+    std::vector<std::string> texts;
+    const std::int32_t newest = store.get_int(records::key::Session);
+    for (std::int32_t session : records::stored_records(store, newest))
+        for (std::string_view prefix : {records::key::PlayerName, records::key::PlayerInfo}) {
+            std::string text = store.get_string(records::session_key(prefix, session));
+            if (!text.empty()) texts.push_back(std::move(text));
+        }
+    return texts;
+}
+
+/// The texts a damaged copy is searched for: the job's record numbers are not among them.
+std::vector<std::string> plain_texts(const std::vector<std::string>& texts) {
+    std::vector<std::string> plain;
+    for (const std::string& text : texts)
+        if (!text.starts_with('\x1f')) plain.push_back(text);
+    return plain;
 }
 
 class JobRun {
 public:
     JobRun(engine::PrefsStore& store, const std::filesystem::path& folder, engine::Log& log, ErasureJob job)
-        : store_(store), tables_(store.research_tables()), folder_(folder), log_(log), job_(std::move(job)) {}
+        : store_(store), tables_(store.research_tables()), folder_(folder), log_(log), job_(std::move(job)),
+          kept_(staying_texts(store)) {}
 
     /// Cleans the files still named; false when one stays.
     bool clean_files(ErasureProgress& progress) {
@@ -79,6 +104,29 @@ public:
         return all_clean;
     }
 
+    /// Every file of the folder, the program's or not, is searched for each erased ID (a
+    /// withdrawal's child; an erase of everything: every record's): a file that still
+    /// holds one is named and keeps the job open; one the program did not write is never
+    /// cleaned by it, only reported.
+    bool nothing_holds_the_ids(ErasureProgress& progress) {
+        const bool withdraw = job_.kind == ErasureJob::Kind::withdraw;
+        const std::vector<std::string> ids =
+            withdraw ? std::vector<std::string>{job_.participant} : plain_texts(job_.texts);
+        std::vector<std::string> holding;
+        for (const std::string& id : ids)
+            if (!id.empty())
+                for (const std::string& name : files_holding_participant(folder_, id))
+                    if (std::find(holding.begin(), holding.end(), name) == holding.end()) holding.push_back(name);
+        for (const std::string& name : holding) {
+            log_.line(std::string(kind_name(job_.kind)) + ": " + name + " still holds " +
+                      (withdraw ? "the withdrawn participant ID" : "an erased participant ID") +
+                      "; it is not a file the program cleans: remove the ID from it or remove the file");
+            progress.files_left.push_back(name);
+        }
+        if (!withdraw) name_exports_subfolders();
+        return holding.empty();
+    }
+
     bool finish(ErasureProgress& progress) {
         step(job_, "checkpoint");
         if (job_.id == 0) return true;
@@ -92,18 +140,30 @@ public:
     }
 
 private:
+    /// An erase of everything leaves the folders inside exports/ (not the program's): said.
+    void name_exports_subfolders() {
+        std::error_code error;
+        const std::filesystem::path exports = folder_ / "exports";
+        if (kind_of(exports) != FileKind::folder) return;
+        for (auto it = std::filesystem::recursive_directory_iterator(exports, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+            if (it.depth() > 0 && kind_of(it->path()) == FileKind::regular)
+                log_.line("erase all: " + std::filesystem::relative(it->path(), folder_, error).generic_string() +
+                          " is in a folder inside exports/ and was left as it is");
+    }
+
     std::optional<std::string> clean(const std::string& name) {
         const std::filesystem::path path = folder_ / name;
         const FileKind kind = kind_of(path);
         const bool withdraw = job_.kind == ErasureJob::Kind::withdraw;
         if (kind == FileKind::absent && withdraw && name == "Data.txt")
-            return rewrite_report(store_, folder_, ChildMarks(job_.participant, job_.texts));
+            return rewrite_report(store_, folder_, marks());
         if (kind == FileKind::absent) return std::nullopt;
         if (kind == FileKind::link) return std::string("it is a symbolic link; it was left alone");
         if (kind != FileKind::regular) return std::string("it is not a regular file; it was left alone");
         if (!withdraw) return erase_file(folder_, name);
         if (is_damaged_copy(name)) return clean_copy(name);
-        const ChildMarks marks(job_.participant, job_.texts);
+        const ChildMarks marks = this->marks();
         if (name == "Data.txt") return rewrite_report(store_, folder_, marks);
         // Asked before: once replaced, the old file is no longer at the path.
         std::error_code unknown;
@@ -115,8 +175,11 @@ private:
         return problem;
     }
 
+    ChildMarks marks() const { return ChildMarks(job_.participant, job_.texts, kept_); }
+
     std::optional<std::string> clean_copy(const std::string& name) {
-        const auto copy = withdraw_from_damaged_copy(folder_, name, job_.participant, job_.texts, log_);
+        const auto copy =
+            withdraw_from_damaged_copy(folder_, name, job_.participant, plain_texts(job_.texts), log_);
         std::vector<std::string> found;
         for (const std::string& text : copy.traces)
             if (text != job_.participant &&
@@ -134,6 +197,7 @@ private:
     const std::filesystem::path& folder_;
     engine::Log& log_;
     ErasureJob job_;
+    std::vector<std::string> kept_;
 };
 
 }  // namespace
@@ -146,7 +210,7 @@ ErasureProgress finish_erasures(engine::PrefsStore& store, const std::filesystem
     for (ErasureJob& job : tables->erasure_jobs()) {
         const char* kind = kind_name(job.kind);
         JobRun run(store, folder, log, std::move(job));
-        if (!run.clean_files(progress) || !run.finish(progress))
+        if (!run.clean_files(progress) || !run.nothing_holds_the_ids(progress) || !run.finish(progress))
             progress.finished = false;
         else
             log.line(std::string(kind) + ": finished; no file of the data folder holds what was erased");

@@ -7,6 +7,7 @@
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 #include "records/Keys.h"
+#include "research/ChildMarks.h"
 #include "reports/RecordExport.h"
 #include "research/ParticipantId.h"
 #include "research/Research.h"
@@ -93,11 +94,14 @@ std::optional<Withdrawn> withdraw_participant(engine::PrefsStore& store, const s
     const std::int32_t newest = store.get_int(records::key::Session);
     withdrawn.traces = traces_of(store, sessions);
     std::optional<engine::ErasureJob> job;
+    // The record numbers travel with the job: rows and mail blocks are the child's by them.
+    std::vector<std::string> job_texts = withdrawn.traces;
+    for (std::int32_t session : sessions) job_texts.push_back(ChildMarks::record_text(session));
     if (job_files)
         job = engine::ErasureJob{.id = 0,
                                  .kind = engine::ErasureJob::Kind::withdraw,
                                  .participant = withdrawn.participant,
-                                 .texts = withdrawn.traces,
+                                 .texts = job_texts,
                                  .files = *job_files};
     const auto counts = tables->erase_participant(withdrawn.participant, session_keys_of(sessions, newest),
                                                   job ? &*job : nullptr);

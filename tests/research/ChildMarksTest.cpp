@@ -68,4 +68,51 @@ TEST(ChildMarksValues, MatchEscapedFormsWhole) {
     EXPECT_FALSE(kSu.is_mark(""));
 }
 
+// Rows and blocks by the record they belong to: a name or class another child shares,
+// a value that happens to equal one of the child's in another column, never takes them.
+const research::ChildMarks kAyse("P-7K2M-9XQ4-RT3A",
+                                 {"Ayşe", "1", research::ChildMarks::record_text(1)}, {"Ayşe"});
+
+struct RowsCase {
+    const char* name;
+    const char* csv;
+    const char* kept;
+};
+
+class RowsByColumns : public ::testing::TestWithParam<RowsCase> {};
+
+TEST_P(RowsByColumns, GoByParticipantOrSession) {
+    const auto kept = kAyse.rows_without_by_columns(GetParam().csv);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(*kept, GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowsByColumns,
+    ::testing::Values(
+        RowsCase{"ById", "session,participant,name\n1,P-7K2M-9XQ4-RT3A,Ayşe\n2,P-7K2M-9XQ4-RT3B,Ayşe\n",
+                 "session,participant,name\n2,P-7K2M-9XQ4-RT3B,Ayşe\n"},
+        RowsCase{"ByHandCopiedId", "participant,x\np7k2m9xq4rt3a,1\nP-0000-0000-0000,1\n",
+                 "participant,x\nP-0000-0000-0000,1\n"},
+        RowsCase{"BySessionWithoutAnId", "session,participant,consent_version\n1,,1\n2,,1\n",
+                 "session,participant,consent_version\n2,,1\n"},
+        RowsCase{"AnIdBeforeTheSession", "session,participant\n1,P-0000-0000-0000\n", "session,participant\n1,P-0000-0000-0000\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RowsByColumns, NothingWithoutSuchAHeader) {
+    EXPECT_FALSE(kAyse.rows_without_by_columns("a;b\n1;P-7K2M-9XQ4-RT3A\n").has_value());
+}
+
+TEST(MailBlocks, GoByTheirRecordNumber) {
+    EXPECT_TRUE(kAyse.block_is_childs("1,Ali, \"Can\",Kız\r\n"));
+    EXPECT_FALSE(kAyse.block_is_childs("11,Ayşe,1\r\n"));
+    EXPECT_FALSE(kAyse.block_is_childs("2,1,1\r\n"));
+}
+
+TEST(SharedTexts, AreNoMarks) {
+    EXPECT_FALSE(kAyse.is_mark("Ayşe")) << "a child who stays has the same name";
+    EXPECT_TRUE(kAyse.is_mark("1"));
+    EXPECT_FALSE(kAyse.is_mark(research::ChildMarks::record_text(1))) << "a record number is no text";
+}
+
 }  // namespace

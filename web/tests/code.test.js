@@ -21,6 +21,7 @@ async function openCodePanel(browser, url) {
   await browser.consentByTouch(url);
   await browser.tapControl("GirlClicked");
   await browser.tapControl("GozetmenClick");
+  await browser.answerGate();
   await browser.tapControl("inputSifre");
   await browser.waitFor(`!document.getElementById("text-entry").hidden`, "the text entry");
 }

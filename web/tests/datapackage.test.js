@@ -19,12 +19,12 @@ function play(folder, name, steps) {
 test("the data screen's export is a valid data package whose files cast to their schema", { timeout: 5 * 60 * 1000 }, async () => {
   const folder = desktop.newDataFolder();
   fs.writeFileSync(path.join(folder, "oyunlab.toml"), 'supervisor_codes = ["Deneme"]\n');
-  play(folder, "register", ["until-scene 5 Entry", "click PolicyAccepted", "wait 1", "click GirlClicked", "wait 2",
+  play(folder, "register", ["until-scene 5 Entry", "click PolicyAccepted", "answer-gate", "wait 1", "click GirlClicked", "wait 2",
     "type inputField =Su", "type inputFieldInfo Ayşe'nin notu; ğüşİıöç", "select dSex 1", "select dAge 0",
     "click oynaTiklandi", "until-scene 5 Entry 2", "wait 0.5", "quit"]);
   desktop.run(["--headless", "--autoplay", "--data-dir", folder]);
   play(folder, "export", ["until-scene 5 Entry 1", "click AnketPanelOpen", "click SifrePanelOpen",
-    "type inputSifre Deneme", "until-scene 5 DataScene", "wait 0.5", "click OpenExportPanel",
+    "answer-gate", "type inputSifre Deneme", "until-scene 5 DataScene", "wait 0.5", "click OpenExportPanel",
     "click ExportWithNames", "wait 0.5", "quit"]);
 
   const descriptor = path.join(folder, "exports", "datapackage.json");

@@ -5,7 +5,7 @@
 
 const assert = require("node:assert/strict");
 const test = require("node:test");
-const { serveSite, launch, newProfile, readDataFolder } = require("./browser");
+const { serveSite, launch, newProfile, readDataFolder, siteCodeSettings } = require("./browser");
 const desktop = require("./desktop");
 
 /** A fixed sequence of numbers in [0, 1) (mulberry32), so every run taps the same places. */
@@ -47,7 +47,7 @@ async function closeWhatTheTapsOpened(browser) {
 async function events(browser) {
   await browser.saved();
   const folder = desktop.folderFrom(await readDataFolder(browser));
-  return JSON.parse(desktop.run(["export", "--events", "--format", "json", "--data-dir", folder]));
+  return JSON.parse(desktop.run(["export", "--events", "--format", "json", "--data-dir", folder])).rows;
 }
 
 // Scene, its held way out, where that leads, the event log's name of the game.
@@ -128,12 +128,14 @@ test("the adult gate in front of consent holds against random taps and opens for
 });
 
 test("the data screen on a phone held sideways (844x390 at 3x) keeps letters and buttons big enough", { timeout: 5 * 60 * 1000 }, async () => {
-  const site = await serveSite();
+  const site = await serveSite({ extra: { "/oyunlab.toml": siteCodeSettings() } });
   const browser = await launch(newProfile());
   try {
     await browser.client.Emulation.setDeviceMetricsOverride({ width: 844, height: 390, deviceScaleFactor: 3, mobile: true });
     await browser.enableTouch();
-    await browser.open(site.url + "?scene=DataScene");
+    // Reached as a supervisor reaches it: no page address opens the data screen.
+    await browser.open(site.url);
+    await browser.dataScreenByCode();
     await browser.waitForScene("DataScene", 60);
     await browser.frames(10);
     const smallest = await browser.smallestOnScreen();
