@@ -25,6 +25,7 @@
 #include "reports/RecordChart.h"
 #include "reports/RecordDetails.h"
 #include "reports/RecordList.h"
+#include "reports/StorageStatusLine.h"
 #include "reports/TxtSendMail.h"
 #include "reports/WithdrawConfirmation.h"
 #include "reports/mailTo.h"
@@ -439,6 +440,7 @@ void side_column(Scene& scene, Screen& s) {
     s.link->statusText = &status;
     s.manager->statusText = &status;
     s.exporter->statusText = &status;
+    status_area.object().add<reports::StorageStatusLine>().statusText = &status;
 }
 
 // --- Modal panels ------------------------------------------------------------------------

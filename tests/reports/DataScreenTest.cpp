@@ -25,6 +25,7 @@
 #include "reports/RecordDetails.h"
 #include "reports/RecordList.h"
 #include "reports/ReportText.h"
+#include "reports/StorageStatusLine.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -446,6 +447,39 @@ TEST_F(DataScreen, ExportWritesBothCsvFilesWithOrWithoutNamesAndSaysWhere) {
     tap("OpenErasePanel");
     tap("ResAllPrefs");
     EXPECT_TRUE(std::filesystem::is_empty(folder)) << "exports left after erase all";
+}
+
+TEST_F(DataScreen, TheStorageTextIsInTheStatusLineUntilAnotherToolWritesThere) {
+    records(2);
+    std::string storage = "Kalıcı depolama: var; tarayıcı kayıtları kendiliğinden silmez.";
+    const auto opened = [&] {
+        world.load("DataScene");
+        world.get<reports::StorageStatusLine>("StatusArea").source = [&storage] { return storage; };
+        world.step();
+    };
+    opened();
+    const auto line = [&] { return world.get<ui::Text>("EraseStatus").text; };
+    EXPECT_EQ(line(), storage) << "shown as the screen opens";
+    storage += " Kayıtlar: 12 KB.";
+    world.step();
+    EXPECT_EQ(line(), storage) << "shown again when it changes";
+
+    tap("OpenExportPanel");
+    tap("ExportPseudonymous");
+    const std::string exported = line();
+    EXPECT_EQ(exported.rfind("Dışa aktarıldı (adlar olmadan). Klasör: ", 0), 0u) << exported;
+    storage = "Kalıcı depolama: yok; tarayıcı yer daralınca kayıtları silebilir.";
+    world.step(3);
+    EXPECT_EQ(line(), exported) << "the export's outcome stays";
+
+    opened();
+    EXPECT_EQ(line(), storage) << "back when the screen opens again";
+}
+
+TEST_F(DataScreen, SaysNothingOfTheStorageWhereThePlatformHasNothingToSay) {
+    open();
+    world.step(3);
+    EXPECT_EQ(world.get<ui::Text>("EraseStatus").text, "");
 }
 
 TEST_F(DataScreen, ButtonsWhoseSettingIsMissingSayItOnScreen) {

@@ -18,6 +18,8 @@ oyunlab.where = (query) => {
   Module._free(text);
   return answer;
 };
+// What a shown label says ("" when none of that name is shown), as the screen shows it.
+oyunlab.textOf = (name) => oyunlab.where("?" + name);
 
 Module.canvas = document.getElementById("canvas");
 Module.print = (text) => {

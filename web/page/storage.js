@@ -30,6 +30,8 @@ Module.oyunlabStorage = {
   logLines: [],
   // When an earlier visit ended while saves failed: what it could not save since then.
   earlierUnsaved: null,
+  // What the data screen's status line says of the storage; "" until it is known.
+  statusLine: "",
   state: (oyunlab.storage = {
     mounted: false,
     saves: 0,
@@ -391,11 +393,10 @@ Module.oyunlabStorage = {
     this.showStatus();
   },
 
-  // The box on the data screen: whether the browser may remove the records, and how much
-  // room they take (the site's database, where the browser says so apart from its cache).
+  // The data screen's status line (the game reads statusLine each frame): whether the
+  // browser may remove the records, and how much room they take (the site's database,
+  // where the browser says so apart from its cache).
   showStatus() {
-    const status = document.getElementById("storage-status");
-    if (!status) return;
     const persisted = this.state.persisted;
     let text =
       persisted === true
@@ -412,13 +413,11 @@ Module.oyunlabStorage = {
       if (this.state.quota) text += " (en çok " + storageSize(this.state.quota) + ")";
       text += ".";
     }
-    status.textContent = text;
+    this.statusLine = text;
   },
 
-  // Shown with the data screen, measured afresh each time it opens.
+  // Measured afresh each time the data screen opens.
   sceneShown(scene) {
-    const status = document.getElementById("storage-status");
-    if (status) status.hidden = scene !== "DataScene";
     if (scene !== "DataScene") return;
     this.measure();
     this.earlierVisitTold();

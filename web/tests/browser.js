@@ -193,7 +193,7 @@ class Browser {
 
   /** What a shown label says, or "" when it is not shown. */
   async textOf(name) {
-    return this.evaluate(`window.oyunlab.where(${JSON.stringify("?" + name)})`);
+    return this.evaluate(`window.oyunlab.textOf(${JSON.stringify(name)})`);
   }
 
   /** Answers the shown adult gate as an adult reads it: the digits of its sum, key by key. */

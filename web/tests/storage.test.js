@@ -190,14 +190,14 @@ test("a visit closed while the storage took no saves is told on the data screen 
     await browser.open(site.url);
     await browser.dataScreenByCode();
     await browser.waitFor(`window.oyunlab.log.some((line) => /^storage: an earlier visit ended while the browser's storage took no saves: what it changed since \\S+ was not saved$/.test(line))`, "the earlier visit in the log");
-    await browser.waitFor(`/^Kaydedilemeyen: önceki ziyarette .* ve sonrası\./.test(document.getElementById("storage-status").textContent)`, "the earlier visit on the data screen");
+    await browser.waitFor(`/^Kaydedilemeyen: önceki ziyarette .* ve sonrası\./.test(window.oyunlab.textOf("EraseStatus"))`, "the earlier visit in the data screen's status line");
     await browser.screenshot(path.join(shots, "storage-earlier-visit.png"));
     await browser.waitFor("window.oyunlab.storage.earlierVisitTold", "the note forgotten once shown");
 
     // Said once.
     await browser.open(site.url);
     await browser.dataScreenByCode();
-    await browser.waitFor(`/^Kalıcı depolama/.test(document.getElementById("storage-status").textContent)`, "the data screen without it");
+    await browser.waitFor(`/^Kalıcı depolama/.test(window.oyunlab.textOf("EraseStatus"))`, "the data screen without it");
   } finally {
     await browser.close();
     await site.close();
@@ -225,19 +225,46 @@ for (const { name, grant, persisted, says } of [
       if (persisted !== undefined) assert.equal(state.persisted, persisted);
       const asked = `storage: persistent storage ${state.persisted ? "granted" : "not granted"}`;
       await browser.waitFor(`window.oyunlab.log.some((line) => line.startsWith(${JSON.stringify(asked)}))`, "the answer in the log");
-      await browser.waitFor(`!document.getElementById("storage-status").hidden`, "the storage line on the data screen");
-      const line = await browser.evaluate(`document.getElementById("storage-status").textContent`);
+      await browser.waitFor(`/Kayıtlar: /.test(window.oyunlab.textOf("EraseStatus"))`, "the storage in the data screen's status line");
+      const line = await browser.textOf("EraseStatus");
       assert.match(line, says || (state.persisted ? /^Kalıcı depolama: var; / : /^Kalıcı depolama: yok; /));
       assert.match(line, /Kayıtlar: [\d.,]+ (KB|MB) \(en çok [\d.,]+ (MB|GB)\)\./);
       await browser.screenshot(path.join(shots, `storage-persistence-${grant ? "granted" : "default"}.png`));
 
-      // Only with the data screen.
-      await browser.open(site.url);
-      await browser.waitFor("window.oyunlab.frames > 0", "the first frame", 60);
-      assert.ok(await browser.evaluate(`document.getElementById("storage-status").hidden`));
+      // Nothing of the page lies over the game.
+      assert.equal(await browser.evaluate(`document.getElementById("storage-status")`), null);
     } finally {
       await browser.close();
       await site.close();
     }
   });
 }
+
+// A phone held sideways: the storage text is in the data screen's own status line, so
+// nothing lies over its buttons and "Dışa Aktar" answers a finger.
+test("at 844x390@3x the storage text is on the data screen and Dışa Aktar can be tapped", { timeout: 5 * 60 * 1000 }, async () => {
+  const site = await serveSite({ extra: { "/oyunlab.toml": siteCodeSettings() } });
+  const browser = await launch(newProfile());
+  try {
+    await browser.enableTouch();
+    await browser.emulate({ width: 844, height: 390, scale: 3 });
+    await browser.open(site.url);
+    await browser.dataScreenByCode();
+    await browser.waitFor(`/^Kalıcı depolama: .*Kayıtlar: /.test(window.oyunlab.textOf("EraseStatus"))`, "the storage text in the status line");
+    await browser.waitFor(`window.oyunlab.where("OpenExportPanel") !== ""`, "the export button");
+    const point = await browser.where("OpenExportPanel");
+    const hit = await browser.evaluate(`document.elementFromPoint(${point.x}, ${point.y}).id`);
+    assert.equal(hit, "canvas", "the canvas is on top at the centre of Dışa Aktar");
+    assert.equal(await browser.where("CloseExportPanel"), null);
+    await browser.tap(point.x, point.y);
+    await browser.waitFor(`window.oyunlab.where("CloseExportPanel") !== ""`, "the export panel open");
+    await browser.screenshot(path.join(shots, "storage-line-phone.png"));
+    await browser.tapControl("CloseExportPanel");
+    await browser.waitFor(`window.oyunlab.where("CloseExportPanel") === ""`, "the export panel closed");
+    // The text stays in the line while nothing else was written there.
+    assert.match(await browser.textOf("EraseStatus"), /^Kalıcı depolama: /);
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+});

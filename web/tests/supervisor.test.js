@@ -51,6 +51,7 @@ test("in a browser \"Raporu Gönder\" downloads the report and \"Dışa Aktar\" 
     await browser.waitForScene("Entry 1", 60);
     await browser.tapControl("AnketPanelOpen");
     await browser.tapControl("SifrePanelOpen");
+    await browser.answerGate();
     await browser.tapControl("inputSifre");
     await browser.waitFor(`!document.getElementById("text-entry").hidden`, "the code entry");
     await browser.client.Input.insertText({ text: "Deneme" });

@@ -1,0 +1,7 @@
+#include "platform/services/StorageStatus.h"
+
+namespace engine {
+
+std::string storage_status() { return {}; }
+
+}  // namespace engine
