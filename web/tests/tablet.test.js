@@ -61,6 +61,8 @@ async function assertDrawnAtScreenPixels(browser, { width, height, scale }, what
 }
 
 async function assertControlsOnScreen(browser, { width, height }, what) {
+  // The game lays its controls out for a new screen size in the frame after it sees it.
+  await browser.frames(3);
   const controls = await browser.controls();
   assert.ok(controls.length > 0, `${what}: controls are shown`);
   for (const c of controls) {
