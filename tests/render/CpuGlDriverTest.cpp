@@ -3,6 +3,8 @@
 // costs a fraction of the CPU there, unless SDL_RENDER_DRIVER names a driver; the pictures
 // are those the OpenGL renderer draws, but for rounding.
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,12 +36,26 @@ std::filesystem::path find_in_path(const std::string& program) {
     return {};
 }
 
-/// An X server of its own (Xvfb), on the first free display it finds.
+/// An X server of its own (Xvfb), on the first free display it finds. Xvfb servers started
+/// at the same moment by parallel runs can race for a display and one gives up; it is then
+/// started again (three tries), so a busy machine does not fail the test.
 class VirtualDisplay {
 public:
     VirtualDisplay() {
         const std::filesystem::path xvfb = find_in_path("Xvfb");
         if (xvfb.empty()) return;
+        for (int attempt = 0; attempt < 3 && name_.empty(); ++attempt) start(xvfb);
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    /// The display's name (":N"), empty when no X server could be started.
+    const std::string& name() const { return name_; }
+
+private:
+    void start(const std::filesystem::path& xvfb) {
         int chosen[2];
         if (pipe(chosen) != 0) return;
         pid_ = fork();
@@ -52,19 +68,21 @@ public:
         }
         close(chosen[1]);
         char number[16] = {};
-        const ssize_t got = read(chosen[0], number, sizeof number - 1);
+        ssize_t got = -1;
+        do got = read(chosen[0], number, sizeof number - 1);
+        while (got < 0 && errno == EINTR);
         close(chosen[0]);
-        if (got > 0) name_ = ":" + std::string(number, std::size_t(got - (number[got - 1] == '\n')));
+        if (got > 0) {
+            name_ = ":" + std::string(number, std::size_t(got - (number[got - 1] == '\n')));
+            return;
+        }
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
     }
-    ~VirtualDisplay() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    /// The display's name (":N"), empty when no X server could be started.
-    const std::string& name() const { return name_; }
 
-private:
     pid_t pid_ = -1;
     std::string name_;
 };
