@@ -1,5 +1,5 @@
 // Withdrawal and erase-all as jobs, through the real executable and real files: two
-// children whose names and infos contain one another ("Su" / "Susan"), shared by mail
+// children whose names and infos contain one another ("Şu" / "Şusan"), shared by mail
 // link, exported, named by an older version's rotated log; then a withdrawal by command or
 // by the data screen, with and without a damaged copy, a kill at each step of it, a reader
 // holding the store, a symbolic link in place of the program's files.
@@ -39,8 +39,10 @@ struct Child {
     std::string name, info;
 };
 // Each value of the short child is a part of the long child's.
-const Child kShort{"Su", "Kırmızı"};
-const Child kLong{"Susan", "Kırmızı kalem"};
+// A Turkish letter in each: a random temporary folder name (in the log's first line) never
+// holds one, so a count of the name in a file counts only the name.
+const Child kShort{"Şu", "Kırmızı"};
+const Child kLong{"Şusan", "Kırmızı kalem"};
 
 std::string read_bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -287,7 +289,7 @@ struct WithdrawalCase {
     const char* name;
     bool by_screen;
     bool damaged_copy;
-    bool short_first;  // record 1, the one withdrawn, is "Su"; else "Susan"
+    bool short_first;  // record 1, the one withdrawn, is "Şu"; else "Şusan"
 };
 
 class WithdrawalJob : public ::testing::TestWithParam<WithdrawalCase> {};
@@ -304,8 +306,11 @@ TEST_P(WithdrawalJob, LeavesNoByteOfTheChildAndEveryByteOfTheOther) {
     const Child& gone = c.short_first ? kShort : kLong;
     const Child& kept = c.short_first ? kLong : kShort;
     const auto before = folder_bytes(device.folder());
-    for (const char* file : {"opened-links.txt", "DataCopied.txt", "Data.txt", "oyunlab.log.1"})
-        ASSERT_NE(count_of(before.at(file), gone.name), 0) << file << " holds the child before";
+    for (const char* file : {"opened-links.txt", "DataCopied.txt", "Data.txt", "oyunlab.log.1"}) {
+        int held = 0;  // as written, or escaped in a link
+        for (const std::string& form : forms_of(gone.name)) held += count_of(before.at(file), form);
+        ASSERT_NE(held, 0) << file << " holds the child before";
+    }
     for (const std::string prefix : {"exports/oyunlab-kayitlar-", "exports/kayitlar.json"})
         ASSERT_TRUE(std::any_of(before.begin(), before.end(),
                                 [&](const auto& file) {
@@ -489,8 +494,8 @@ TEST(ErasureOnAFullDisk, WaitsForRoomAndIsFinishedByTheNextCommand) {
     fs::copy(device_template(true), folder, fs::copy_options::recursive);
     const Device device(folder);
     const auto ids = device.participants();
-    std::string big = "participant,PlayerName\r\n" + ids[0] + ",Su\r\n";
-    while (big.size() < 1200 * 1000) big += ids[1] + ",Susan\r\n";
+    std::string big = "participant,PlayerName\r\n" + ids[0] + ",Şu\r\n";
+    while (big.size() < 1200 * 1000) big += ids[1] + ",Şusan\r\n";
     std::ofstream(folder / "exports" / "buyuk.csv", std::ios::binary) << big;
     struct statvfs room {};
     ASSERT_EQ(statvfs(folder.c_str(), &room), 0);
@@ -565,7 +570,7 @@ TEST_P(LinkedFile, IsLeftAloneAndNamedAndTheJobWaits) {
     const auto ids = device.participants();
     const fs::path place = device.folder() / c.file;
     const fs::path target = copy.dir.path() / "elsewhere";
-    const std::string outside = "Su\nKırmızı\n" + ids[0] + "\na document of someone else\n";
+    const std::string outside = "Şu\nKırmızı\n" + ids[0] + "\na document of someone else\n";
     if (std::string(c.file) == "exports") {
         fs::rename(place, target);
         std::ofstream(target / "belge.txt") << outside;
@@ -634,8 +639,8 @@ TEST(EraseAllJob, EmptiesTheRotatedLogsAndRemovesLeftoverTemporaryFiles) {
     DeviceCopy copy(true);
     const Device& device = copy.device;
     std::ofstream(device.folder() / "exports" / "oyunlab-kayitlar-20261224-083512.csv.partial")
-        << "1,Su,Kırmızı\n";
-    std::ofstream(device.folder() / "Data.txt.partial") << "1,Su,Kırmızı\n";
+        << "1,Şu,Kırmızı\n";
+    std::ofstream(device.folder() / "Data.txt.partial") << "1,Şu,Kırmızı\n";
     const auto run = device.play("erase", on_data_screen(kEraseAll));
     EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
     EXPECT_EQ(pending_jobs(device.folder()), 0);
