@@ -121,8 +121,10 @@ CommandResult run_server_command(const std::vector<std::string>& arguments, cons
     bool out_open = true, err_open = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSafetyLimitMs);
     while ((out_open || err_open) && std::chrono::steady_clock::now() < deadline) {
-        if (out_open) out_open = read_into(child.out, result.output, 20);
-        if (err_open) err_open = read_into(child.err, result.errors, 20);
+        pollfd ready[2] = {{out_open ? child.out : -1, POLLIN, 0}, {err_open ? child.err : -1, POLLIN, 0}};
+        if (poll(ready, 2, 100) <= 0) continue;
+        if (ready[0].revents) out_open = read_into(child.out, result.output, 0);
+        if (ready[1].revents) err_open = read_into(child.err, result.errors, 0);
     }
     if (out_open || err_open) kill(child.pid, SIGKILL);
     close(child.out);
