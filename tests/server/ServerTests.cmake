@@ -4,8 +4,8 @@
 find_package(ZLIB REQUIRED)
 file(GLOB OYUNLAB_SERVER_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/server/*.cpp)
 add_executable(oyunlab_server_tests ${OYUNLAB_SERVER_TEST_SOURCES})
-target_include_directories(oyunlab_server_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/server ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(oyunlab_server_tests PRIVATE oyunlab_core PkgConfig::LIBPQ PkgConfig::HTTPLIB
+target_include_directories(oyunlab_server_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/server)
+target_link_libraries(oyunlab_server_tests PRIVATE oyunlab_research PkgConfig::LIBPQ PkgConfig::HTTPLIB
                       ZLIB::ZLIB GTest::gtest GTest::gtest_main)
 set(OYUNLAB_SERVER_TEST_CLUSTER_FILE ${CMAKE_BINARY_DIR}/server-test-cluster)
 target_compile_definitions(oyunlab_server_tests PRIVATE
