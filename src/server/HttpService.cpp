@@ -71,10 +71,10 @@ void answer(const httplib::Request& request, httplib::Response& response, const 
             ThreadConnection& database, Handle&& handle) {
     std::string body;
     if (!read_body(reader, body)) {
+        // A 400 as for any malformed body: the protocol's devices know no other refusal.
         const bool too_large = body.size() > kMaxBodyBytes ||
                                request.get_header_value<std::uint64_t>("Content-Length") > kMaxBodyBytes;
-        reply(response, too_large ? 413 : 400,
-              {{"error", "malformed"}, {"detail", too_large ? "body too large" : "body unreadable"}});
+        reply(response, 400, {{"error", "malformed"}, {"detail", too_large ? "body over 16 MB" : "body unreadable"}});
         return;
     }
     const std::string token = bearer_token(request.get_header_value("Authorization"));

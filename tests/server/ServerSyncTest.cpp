@@ -119,24 +119,33 @@ TEST_F(ServerSync, RangesWithGapsAdvanceTheWatermarkAndARangeAheadOfItDoesNot) {
     EXPECT_EQ(resent_ahead.body["highest_numbers"]["event"], 31);
 }
 
-TEST_F(ServerSync, AGzippedBodyIsTakenAsThePlainOne) {
-    const std::string plain = batch_of(0, 2, json::array({event_row(1, "P-A"), event_row(2, "P-A")})).dump();
+std::string gzipped(const std::string& plain) {
     z_stream stream{};
-    ASSERT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string packed(compressBound(plain.size()) + 64, '\0');
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    std::string packed(compressBound(static_cast<uLong>(plain.size())) + 64, '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
     stream.avail_in = static_cast<uInt>(plain.size());
     stream.next_out = reinterpret_cast<Bytef*>(packed.data());
     stream.avail_out = static_cast<uInt>(packed.size());
-    ASSERT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    const int done = deflate(&stream, Z_FINISH);
     packed.resize(stream.total_out);
     deflateEnd(&stream);
+    return done == Z_STREAM_END ? packed : std::string();
+}
 
-    const Reply reply = post_raw(*client_, "/v1/sync", packed, device_.token, {{"Content-Encoding", "gzip"}});
+TEST_F(ServerSync, AGzippedBodyIsTakenAsThePlainOneAndOneThatUnpacksPast16MbIsRefused) {
+    const std::string plain = batch_of(0, 2, json::array({event_row(1, "P-A"), event_row(2, "P-A")})).dump();
+
+    const Reply reply = post_raw(*client_, "/v1/sync", gzipped(plain), device_.token, {{"Content-Encoding", "gzip"}});
+    // A few kilobytes that unpack to 17 MB.
+    const std::string bomb = gzipped(std::string(17 * 1024 * 1024, ' '));
+    ASSERT_LT(bomb.size(), 100000u);
+    const Reply refused = post_raw(*client_, "/v1/sync", bomb, device_.token, {{"Content-Encoding", "gzip"}});
 
     ASSERT_EQ(reply.status, 200) << reply.body;
     EXPECT_EQ(reply.body["event_watermark"], 2);
     EXPECT_EQ(count("events"), "2");
+    EXPECT_EQ(refused.status, 400);
 }
 
 struct MalformedCase {
@@ -170,7 +179,9 @@ TEST_F(ServerSync, AMalformedBodyIsRefusedWholeAndNothingOfItStored) {
     for (int number = 1; number <= 2001; ++number) too_many.push_back(event_row(number, "P-A"));
     EXPECT_EQ(sync(batch_of(0, 2001, too_many)).status, 400);
     EXPECT_EQ(post_raw(*client_, "/v1/sync", "{\"device_id\": ", device_.token).status, 400);
-    EXPECT_EQ(post_raw(*client_, "/v1/sync", std::string(17 * 1024 * 1024, ' '), device_.token).status, 413);
+    const Reply too_large = post_raw(*client_, "/v1/sync", std::string(17 * 1024 * 1024, ' '), device_.token);
+    EXPECT_EQ(too_large.status, 400);
+    EXPECT_EQ(too_large.body["detail"], "body over 16 MB");
     EXPECT_EQ(count("events"), "0");
     EXPECT_EQ(count("records"), "0");
 }
