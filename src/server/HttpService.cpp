@@ -10,6 +10,7 @@
 #include "server/Database.h"
 #include "server/DeviceAuth.h"
 #include "server/Enrolment.h"
+#include "server/FaultPoint.h"
 #include "server/Migrations.h"
 #include "server/RequestErrors.h"
 #include "server/SyncApply.h"
@@ -116,7 +117,9 @@ void add_routes(httplib::Server& http, ThreadConnection& database) {
                [](Connection& connection, const std::string& token, const std::string& body) {
                    // Parsed before the transaction, so a malformed body costs no connection time.
                    const SyncBatch batch = parse_sync_batch(body);
-                   return apply_sync(connection, token, batch);
+                   json committed = apply_sync(connection, token, batch);
+                   fault_point_after_commit();
+                   return committed;
                });
     });
 }

@@ -43,5 +43,31 @@ TEST(ServerFaults, TheDatabaseStoppedGives503NotA401AndTheServerRecoversWhenItRe
     EXPECT_EQ(exported.exit_code, 0) << exported.errors;
 }
 
+TEST(ServerFaults, AServerKilledBetweenTheCommitAndTheReplyLosesNothingAndTheResendIsStoredOnce) {
+    TestDatabase database;
+    const StudySite study = make_study_site(database);
+    ServerProcess doomed(database.url(), {}, {"OYUNLAB_SERVER_FAULT=kill-after-commit:1"});
+    ASSERT_TRUE(doomed.running()) << doomed.output();
+    auto client = doomed.client();
+    const Device device = enrol(*client, study.code);
+    ASSERT_FALSE(device.token.empty());
+    json body = sync_body(device);
+    body["events"] = events_block(0, 3, json::array({event_row(1, "P-A"), event_row(2, "P-A"), event_row(3, "P-A")}));
+
+    const Reply unanswered = post(*client, "/v1/sync", body, device.token);
+    ASSERT_TRUE(doomed.wait_killed());
+    const std::string committed = database.value("SELECT count(*) FROM events");
+    ServerProcess next(database.url());
+    auto resend_client = next.client();
+    const Reply resent = post(*resend_client, "/v1/sync", body, device.token);
+
+    EXPECT_EQ(unanswered.status, 0) << "no reply came";
+    EXPECT_EQ(committed, "3") << "the rows were committed before the kill";
+    ASSERT_EQ(resent.status, 200) << resent.body;
+    EXPECT_EQ(resent.body["event_watermark"], 3);
+    EXPECT_TRUE(resent.body["quarantined"].empty());
+    EXPECT_EQ(database.value("SELECT count(*) FROM events"), "3");
+}
+
 }  // namespace
 }  // namespace server_tests

@@ -162,10 +162,11 @@ CommandResult TestDatabase::command(std::vector<std::string> arguments) const {
     return run_server_command(arguments);
 }
 
-ServerProcess::ServerProcess(const std::string& database_url, std::vector<std::string> extra) {
+ServerProcess::ServerProcess(const std::string& database_url, std::vector<std::string> extra,
+                             std::vector<std::string> env) {
     std::vector<std::string> arguments{"serve", "--listen", "127.0.0.1:0", "--database", database_url};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    Spawned child = spawn(arguments, {}, false);
+    Spawned child = spawn(arguments, env, false);
     pid_ = child.pid;
     out_ = child.out;
     const std::regex listening("listening on https?://127\\.0\\.0\\.1:([0-9]+)");
@@ -194,6 +195,18 @@ int ServerProcess::stop() {
     pid_ = -1;
     port_ = 0;
     return code;
+}
+
+bool ServerProcess::wait_killed() {
+    if (pid_ <= 0) return false;
+    while (read_into(out_, output_, 100)) {
+    }
+    close(out_);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    port_ = 0;
+    return WIFSIGNALED(status);
 }
 
 std::unique_ptr<httplib::Client> ServerProcess::client() const {

@@ -49,7 +49,8 @@ private:
 /// The real `oyunlab-server serve` on a free loopback port, stopped at the end.
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::string& database_url, std::vector<std::string> extra = {});
+    explicit ServerProcess(const std::string& database_url, std::vector<std::string> extra = {},
+                           std::vector<std::string> env = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -61,6 +62,8 @@ public:
     std::unique_ptr<httplib::Client> client() const;
     /// Sends SIGTERM and waits; returns the exit code.
     int stop();
+    /// Waits for the process to end by itself; true when a signal ended it.
+    bool wait_killed();
 
 private:
     int pid_ = -1, out_ = -1, port_ = 0;
