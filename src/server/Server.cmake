@@ -23,3 +23,14 @@ target_include_directories(oyunlab-server PRIVATE ${OYUNLAB_SERVER_ROOT})
 target_link_libraries(oyunlab-server PRIVATE oyunlab_research PkgConfig::LIBPQ PkgConfig::HTTPLIB PkgConfig::SODIUM
                       nlohmann_json::nlohmann_json Threads::Threads)
 oyunlab_target_options(oyunlab-server)
+
+# The fault harness (bench/sync_faults): simulated devices through real servers, faults
+# injected; its small fixed-seed run is a test too (tests/server/ServerTests.cmake).
+file(GLOB OYUNLAB_SYNC_FAULTS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/sync_faults/*.cpp)
+add_executable(sync_faults ${OYUNLAB_SYNC_FAULTS_SOURCES})
+target_link_libraries(sync_faults PRIVATE PkgConfig::LIBPQ PkgConfig::HTTPLIB nlohmann_json::nlohmann_json
+                      Threads::Threads)
+target_compile_definitions(sync_faults PRIVATE OYUNLAB_SERVER_EXECUTABLE="$<TARGET_FILE:oyunlab-server>"
+                                               OYUNLAB_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+add_dependencies(sync_faults oyunlab-server)
+oyunlab_target_options(sync_faults)

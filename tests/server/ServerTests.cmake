@@ -23,3 +23,8 @@ set_tests_properties(ServerDatabase.Start PROPERTIES FIXTURES_SETUP ServerDataba
 set_tests_properties(ServerDatabase.Stop PROPERTIES FIXTURES_CLEANUP ServerDatabase)
 gtest_discover_tests(oyunlab_server_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
   PROPERTIES FIXTURES_REQUIRED ServerDatabase)
+
+# The fault harness's small fixed-seed run: servers killed after their commits, PostgreSQL
+# crashed four times, replies lost, withdrawals both ways in flight; the invariant decides.
+add_test(NAME ServerFaultHarness.SmallFixedSeedRunKeepsEveryEventOnce
+         COMMAND $<TARGET_FILE:sync_faults> --devices 6 --events 600 --batch 50 --seed 28)
