@@ -5,7 +5,8 @@
 // end every device's events must be in the database exactly once and identical, and
 // nothing of a withdrawn child anywhere. Exit 0 only then.
 //
-//   sync_faults [--devices N] [--events E] [--batch B] [--servers K] [--seed S] [--clean]
+//   sync_faults [--devices N] [--events E] [--batch B] [--servers K] [--seed S]
+//               [--kill-every C] [--drop-share P] [--clean]
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -29,6 +30,8 @@ namespace {
 struct Options {
     int devices = 8, events = 1000, batch = 100, servers = 2;
     std::uint32_t seed = 28;
+    int kill_every = 7;         ///< each server is killed after every Cth commit
+    double drop_share = 0.1;    ///< of the replies, lost after the commit
     bool faults = true;
 };
 
@@ -42,6 +45,8 @@ Options parse(int argc, char** argv) {
         else if (word == "--batch") options.batch = next();
         else if (word == "--servers") options.servers = next();
         else if (word == "--seed") options.seed = static_cast<std::uint32_t>(next());
+        else if (word == "--kill-every") options.kill_every = next();
+        else if (word == "--drop-share") options.drop_share = i + 1 < argc ? std::atof(argv[++i]) : 0;
         else if (word == "--clean") options.faults = false;
     }
     return options;
@@ -130,15 +135,15 @@ int run(const Options& options) {
     const std::string code = command(url, "enrol-code --site " + site + " --uses " + std::to_string(options.devices));
     const std::string logs = std::filesystem::temp_directory_path() / ("sync-faults-" + std::to_string(getpid()));
     std::filesystem::create_directories(logs);
-    // Every 7th commit of a server is its last: killed before the reply.
-    ServerPool servers(url, options.servers, options.faults ? 7 : 0, logs);
+    // Every Cth commit of a server is its last: killed before the reply.
+    ServerPool servers(url, options.servers, options.faults ? options.kill_every : 0, logs);
     if (!servers.ok()) {
         std::cerr << "sync_faults: the servers did not start (logs in " << logs << ")\n";
         return 1;
     }
     RunShared shared;
     shared.servers = &servers;
-    shared.drop_reply_share = options.faults ? 0.1 : 0;
+    shared.drop_reply_share = options.faults ? options.drop_share : 0;
 
     std::vector<SimulatedDevice> devices;
     for (int i = 0; i < options.devices; ++i)
