@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include <future>
+
 #include "ServerHarness.h"
 
 namespace server_tests {
@@ -61,6 +63,26 @@ TEST_F(ServerSync, TheSameBatchSentTwiceIsStoredOnce) {
     EXPECT_EQ(count("events"), "3");
     EXPECT_EQ(count("consents"), "1");
     EXPECT_EQ(count("records"), "1");
+}
+
+TEST_F(ServerSync, ResendsRacingTheFirstTryAreStoredOnceAndNeverQuarantined) {
+    json rows = json::array();
+    for (int number = 1; number <= 500; ++number) rows.push_back(event_row(number, "P-A"));
+    const json body = batch_of(0, 500, rows);
+    std::vector<std::future<Reply>> tries;
+    for (int i = 0; i < 6; ++i)
+        tries.push_back(std::async(std::launch::async, [&] {
+            auto client = server_->client();
+            return post(*client, "/v1/sync", body, device_.token);
+        }));
+    for (auto& attempt : tries) {
+        const Reply reply = attempt.get();
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        EXPECT_EQ(reply.body["event_watermark"], 500);
+        EXPECT_TRUE(reply.body["quarantined"].empty()) << reply.body;
+    }
+    EXPECT_EQ(count("events"), "500");
+    EXPECT_EQ(count("quarantine"), "0");
 }
 
 TEST_F(ServerSync, ADifferingResendIsQuarantinedAndTheStoredRowKept) {
