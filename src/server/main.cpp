@@ -1,5 +1,7 @@
 // oyunlab-server: the study server devices sync to, and the research team's commands.
 #include <iostream>
+#include <map>
+#include <set>
 #include <stdexcept>
 
 #include "server/AdminCommands.h"
@@ -25,6 +27,35 @@ constexpr const char* kUsage =
     "  withdraw PARTICIPANT | withdrawals\n"
     "  export --study ID [--events|--consents|--plays] --format csv|json\n"
     "The database is --database, else $OYUNLAB_DATABASE_URL, else the one ./scripts/server.sh started.\n";
+
+/// The options and flags each command takes; any other is refused, never ignored.
+const std::map<std::string, std::set<std::string>>& known_options() {
+    static const std::map<std::string, std::set<std::string>> known = {
+        {"serve", {"listen", "cert", "key", "threads"}},
+        {"migrate", {}},
+        {"study", {"no-consent"}},
+        {"site", {"study"}},
+        {"enrol-code", {"site", "uses", "days"}},
+        {"devices", {}},
+        {"withdraw", {}},
+        {"withdrawals", {}},
+        {"export", {"study", "format", "events", "consents", "plays"}},
+    };
+    return known;
+}
+
+void check_options(const ServerArguments& arguments) {
+    const auto command = known_options().find(arguments.words[0]);
+    if (command == known_options().end())
+        throw CommandError("unknown command \"" + arguments.words[0] + "\"; oyunlab-server --help lists them");
+    auto check = [&](const std::string& name) {
+        if (name != "database" && !command->second.contains(name))
+            throw CommandError("--" + name + " is no option of " + arguments.words[0] +
+                               "; oyunlab-server --help lists them");
+    };
+    for (const auto& [name, value] : arguments.options) check(name);
+    for (const std::string& name : arguments.flags) check(name);
+}
 
 std::string url_or_fail(const ServerArguments& arguments) {
     const auto url = database_url(arguments.option("database"));
@@ -93,9 +124,6 @@ int run_on_database(const ServerArguments& arguments) {
     else if (command == "export") {
         const std::int64_t rows = export_study(connection, export_request(arguments), std::cout);
         std::cerr << "export: " << rows << " rows written\n";
-    } else {
-        std::cerr << "oyunlab-server: unknown command \"" << command << "\"\n" << kUsage;
-        return 2;
     }
     return 0;
 }
@@ -110,6 +138,7 @@ int main(int argc, char** argv) {
             (arguments.flag("help") ? std::cout : std::cerr) << kUsage;
             return arguments.flag("help") ? 0 : 2;
         }
+        check_options(arguments);
         if (arguments.words[0] == "serve") return serve(serve_options(arguments));
         return run_on_database(arguments);
     } catch (const CommandError& error) {

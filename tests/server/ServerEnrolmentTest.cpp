@@ -107,12 +107,20 @@ TEST(ServerCommands, EveryCommandSaysWhatIsWrongAndExitsNonZero) {
         {{"export", "--study", "S-NONE", "--format", "csv"}, "there is no study S-NONE"},
         {{"export", "--study", "S-NONE", "--format", "xml"}, "--format must be csv or json"},
         {{"study", "create"}, "usage"},
+        {{"devices", "--uses", "3"}, "--uses is no option of devices"},
+        {{"export", "--study", "S-NONE", "--format", "csv", "--records"}, "--records is no option of export"},
+        {{"statistics"}, "unknown command \"statistics\""},
     };
     for (const CommandCase& entry : cases) {
         const CommandResult result = database.command(entry.arguments);
         EXPECT_EQ(result.exit_code, 1) << entry.arguments[0];
         EXPECT_NE(result.errors.find(entry.said), std::string::npos) << entry.arguments[0] << ": " << result.errors;
     }
+    const CommandResult no_database =
+        run_server_command({"devices"}, {"OYUNLAB_SERVER_HOME=/nonexistent/oyunlab-server", "OYUNLAB_DATABASE_URL="});
+    EXPECT_EQ(no_database.exit_code, 1);
+    EXPECT_NE(no_database.errors.find("no database given: start one with ./scripts/server.sh"), std::string::npos)
+        << no_database.errors;
     const CommandResult nowhere = run_server_command({"devices", "--database", "postgresql://nobody@127.0.0.1:1/none"});
     EXPECT_EQ(nowhere.exit_code, 1);
     EXPECT_NE(nowhere.errors.find("cannot connect to the database"), std::string::npos) << nowhere.errors;
