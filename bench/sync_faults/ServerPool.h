@@ -12,7 +12,8 @@ namespace sync_faults {
 /// it dies (the fault point kills it after every Nth commit), as a supervisor would.
 class ServerPool {
 public:
-    ServerPool(const std::string& database_url, int count, int kill_every_nth_commit, const std::string& log_folder);
+    ServerPool(const std::string& database_url, int count, int kill_every_nth_commit,
+               const std::string& log_folder);
     ~ServerPool();
     ServerPool(const ServerPool&) = delete;
     ServerPool& operator=(const ServerPool&) = delete;

@@ -18,8 +18,12 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kKinds[] = {"shown", "right", "wrong", "touch"};
 
 json row_of(const DeviceEvent& event) {
-    return {{"number", event.number}, {"participant", event.participant}, {"record", event.play / 4 + 1},
-            {"play", event.play},     {"game", "Cards"},                  {"kind", event.kind},
+    return {{"number", event.number},
+            {"participant", event.participant},
+            {"record", event.play / 4 + 1},
+            {"play", event.play},
+            {"game", "Cards"},
+            {"kind", event.kind},
             {"time_ms", event.time_ms}};
 }
 
@@ -52,13 +56,16 @@ bool SimulatedDevice::run(const std::string& code, RunShared& shared) {
         ++shared.refusals;
         // Capped and jittered, as a device's; short, because the faults here come fast.
         const int cap = std::min(200, 10 << std::min(attempt++, 4));
-        std::this_thread::sleep_for(std::chrono::milliseconds(cap / 2 + static_cast<int>(random_() % (cap / 2 + 1))));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(cap / 2 + static_cast<int>(random_() % (cap / 2 + 1))));
     };
     for (;;) {
-        const int status = post("/v1/enrol", json{{"code", code}, {"app_version", "bench"}}.dump(), "", reply, shared);
+        const int status =
+            post("/v1/enrol", json{{"code", code}, {"app_version", "bench"}}.dump(), "", reply, shared);
         if (status == 200) break;
         if (status != 0 && status != 503) {
-            std::cerr << "sync_faults: device " << index_ << " not enrolled: " << status << " " << reply << "\n";
+            std::cerr << "sync_faults: device " << index_ << " not enrolled: " << status << " " << reply
+                      << "\n";
             return false;
         }
         back_off();
@@ -75,7 +82,8 @@ bool SimulatedDevice::settle(RunShared& shared) {
     auto back_off = [&] {
         ++shared.refusals;
         const int cap = std::min(200, 10 << std::min(attempt++, 4));
-        std::this_thread::sleep_for(std::chrono::milliseconds(cap / 2 + static_cast<int>(random_() % (cap / 2 + 1))));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(cap / 2 + static_cast<int>(random_() % (cap / 2 + 1))));
     };
     const auto total = static_cast<std::int64_t>(events_.size());
     std::int64_t& acked = acked_;
@@ -103,7 +111,8 @@ bool SimulatedDevice::settle(RunShared& shared) {
                      {"receipts", receipts},
                      {"events", {{"after", acked}, {"through", through}, {"rows", rows}}}};
         if (!withdrawal.empty())
-            body["withdrawals"] = json::array({{{"participant", withdrawal}, {"at", "2027-01-03T09:14:05+03:00"}}});
+            body["withdrawals"] =
+                json::array({{{"participant", withdrawal}, {"at", "2027-01-03T09:14:05+03:00"}}});
         if (batch_after != acked) {
             batch_after = acked;
             batch_start = Clock::now();
@@ -136,8 +145,9 @@ bool SimulatedDevice::settle(RunShared& shared) {
         receipts = json::array();
         for (const json& elsewhere : answer["withdrawals"]) {
             const std::string participant = elsewhere["participant"];
-            const bool held = std::any_of(events_.begin(), events_.end(),
-                                          [&](const DeviceEvent& event) { return event.participant == participant; });
+            const bool held = std::any_of(events_.begin(), events_.end(), [&](const DeviceEvent& event) {
+                return event.participant == participant;
+            });
             erased_.insert(participant);
             receipts.push_back({{"withdrawal", elsewhere["id"]}, {"held", held}});
             cursor = std::max(cursor, elsewhere["id"].get<std::int64_t>());

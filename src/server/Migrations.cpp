@@ -26,7 +26,8 @@ public:
     }
     ~MigrationLock() {
         try {
-            if (connection_.usable()) connection_.exec(std::string("SELECT pg_advisory_unlock(") + kMigrationLock + ")");
+            if (connection_.usable())
+                connection_.exec(std::string("SELECT pg_advisory_unlock(") + kMigrationLock + ")");
         } catch (const DatabaseError&) {
             // The lock ends with the connection anyway.
         }

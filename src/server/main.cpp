@@ -47,7 +47,8 @@ const std::map<std::string, std::set<std::string>>& known_options() {
 void check_options(const ServerArguments& arguments) {
     const auto command = known_options().find(arguments.words[0]);
     if (command == known_options().end())
-        throw CommandError("unknown command \"" + arguments.words[0] + "\"; oyunlab-server --help lists them");
+        throw CommandError("unknown command \"" + arguments.words[0] +
+                           "\"; oyunlab-server --help lists them");
     auto check = [&](const std::string& name) {
         if (name != "database" && !command->second.contains(name))
             throw CommandError("--" + name + " is no option of " + arguments.words[0] +
@@ -71,7 +72,8 @@ ServeOptions serve_options(const ServerArguments& arguments) {
     options.database_url = url_or_fail(arguments);
     if (const auto listen = arguments.option("listen")) {
         const auto colon = listen->rfind(':');
-        if (colon == std::string::npos) throw CommandError("--listen takes HOST:PORT, not \"" + *listen + "\"");
+        if (colon == std::string::npos)
+            throw CommandError("--listen takes HOST:PORT, not \"" + *listen + "\"");
         options.host = listen->substr(0, colon);
         try {
             options.port = std::stoi(listen->substr(colon + 1));
@@ -88,7 +90,8 @@ ServeOptions serve_options(const ServerArguments& arguments) {
 }
 
 ExportRequest export_request(const ServerArguments& arguments) {
-    const std::string usage = "oyunlab-server export --study ID [--events|--consents|--plays] --format csv|json";
+    const std::string usage =
+        "oyunlab-server export --study ID [--events|--consents|--plays] --format csv|json";
     ExportRequest request;
     request.study = arguments.option("study").value_or("");
     if (request.study.empty()) throw CommandError("--study is missing; usage: " + usage);
@@ -97,8 +100,9 @@ ExportRequest export_request(const ServerArguments& arguments) {
         throw CommandError("--format must be csv or json; usage: " + usage);
     request.json = format == "json";
     int kinds = 0;
-    for (const auto& [flag, kind] : {std::pair{"events", ExportKind::events}, std::pair{"consents", ExportKind::consents},
-                                     std::pair{"plays", ExportKind::plays}})
+    for (const auto& [flag, kind] :
+         {std::pair{"events", ExportKind::events}, std::pair{"consents", ExportKind::consents},
+          std::pair{"plays", ExportKind::plays}})
         if (arguments.flag(flag)) {
             request.kind = kind;
             ++kinds;
@@ -115,12 +119,18 @@ int run_on_database(const ServerArguments& arguments) {
         std::cout << "schema up to date: " << ran << " migration" << (ran == 1 ? "" : "s") << " applied\n";
         return 0;
     }
-    if (command == "study") study_command(connection, arguments, std::cout);
-    else if (command == "site") site_command(connection, arguments, std::cout);
-    else if (command == "enrol-code") enrol_code_command(connection, arguments, std::cout);
-    else if (command == "devices") devices_command(connection, arguments, std::cout);
-    else if (command == "withdraw") withdraw_command(connection, arguments, std::cout);
-    else if (command == "withdrawals") withdrawals_command(connection, arguments, std::cout);
+    if (command == "study")
+        study_command(connection, arguments, std::cout);
+    else if (command == "site")
+        site_command(connection, arguments, std::cout);
+    else if (command == "enrol-code")
+        enrol_code_command(connection, arguments, std::cout);
+    else if (command == "devices")
+        devices_command(connection, arguments, std::cout);
+    else if (command == "withdraw")
+        withdraw_command(connection, arguments, std::cout);
+    else if (command == "withdrawals")
+        withdrawals_command(connection, arguments, std::cout);
     else if (command == "export") {
         const std::int64_t rows = export_study(connection, export_request(arguments), std::cout);
         std::cerr << "export: " << rows << " rows written\n";

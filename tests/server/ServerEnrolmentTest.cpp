@@ -76,8 +76,10 @@ TEST(ServerEnrolment, ARebindGivesANewIdentityInTheSameSiteAndKeepsTheOldOne) {
     auto client = server.client();
     const Device old = enrol(*client, study.code);
 
-    const Reply rebound = post(*client, "/v1/rebind", {{"device_id", old.id}, {"reason", "copied"}}, old.token);
-    const Reply wrong_reason = post(*client, "/v1/rebind", {{"device_id", old.id}, {"reason", "moved"}}, old.token);
+    const Reply rebound =
+        post(*client, "/v1/rebind", {{"device_id", old.id}, {"reason", "copied"}}, old.token);
+    const Reply wrong_reason =
+        post(*client, "/v1/rebind", {{"device_id", old.id}, {"reason", "moved"}}, old.token);
     json body = sync_body(old);
     body["events"] = events_block(0, 1, json::array({event_row(1, "P-OLD")}));
     const Reply old_still_syncs = post(*client, "/v1/sync", body, old.token);
@@ -85,7 +87,8 @@ TEST(ServerEnrolment, ARebindGivesANewIdentityInTheSameSiteAndKeepsTheOldOne) {
     ASSERT_EQ(rebound.status, 200) << rebound.body;
     EXPECT_NE(rebound.body["device_id"], old.id);
     EXPECT_EQ(rebound.body["site"], study.site);
-    EXPECT_EQ(database.value("SELECT replaces FROM devices WHERE id = '" + rebound.body["device_id"].get<std::string>() + "'"),
+    EXPECT_EQ(database.value("SELECT replaces FROM devices WHERE id = '" +
+                             rebound.body["device_id"].get<std::string>() + "'"),
               old.id);
     EXPECT_EQ(wrong_reason.status, 400);
     EXPECT_EQ(old_still_syncs.status, 200);
@@ -114,14 +117,17 @@ TEST(ServerCommands, EveryCommandSaysWhatIsWrongAndExitsNonZero) {
     for (const CommandCase& entry : cases) {
         const CommandResult result = database.command(entry.arguments);
         EXPECT_EQ(result.exit_code, 1) << entry.arguments[0];
-        EXPECT_NE(result.errors.find(entry.said), std::string::npos) << entry.arguments[0] << ": " << result.errors;
+        EXPECT_NE(result.errors.find(entry.said), std::string::npos)
+            << entry.arguments[0] << ": " << result.errors;
     }
-    const CommandResult no_database =
-        run_server_command({"devices"}, {"OYUNLAB_SERVER_HOME=/nonexistent/oyunlab-server", "OYUNLAB_DATABASE_URL="});
+    const CommandResult no_database = run_server_command(
+        {"devices"}, {"OYUNLAB_SERVER_HOME=/nonexistent/oyunlab-server", "OYUNLAB_DATABASE_URL="});
     EXPECT_EQ(no_database.exit_code, 1);
-    EXPECT_NE(no_database.errors.find("no database given: start one with ./scripts/server.sh"), std::string::npos)
+    EXPECT_NE(no_database.errors.find("no database given: start one with ./scripts/server.sh"),
+              std::string::npos)
         << no_database.errors;
-    const CommandResult nowhere = run_server_command({"devices", "--database", "postgresql://nobody@127.0.0.1:1/none"});
+    const CommandResult nowhere =
+        run_server_command({"devices", "--database", "postgresql://nobody@127.0.0.1:1/none"});
     EXPECT_EQ(nowhere.exit_code, 1);
     EXPECT_NE(nowhere.errors.find("cannot connect to the database"), std::string::npos) << nowhere.errors;
 }

@@ -34,7 +34,8 @@ std::string header_of(const research::ExportTable& table, bool sent_keys_only = 
         if (sent_keys_only && (column.key == "PlayerName" || column.key == "PlayerInfo")) continue;
         header += "," + std::string(column.name);
     }
-    for (const research::ExportColumn& column : research::export_info_columns()) header += "," + std::string(column.name);
+    for (const research::ExportColumn& column : research::export_info_columns())
+        header += "," + std::string(column.name);
     return header;
 }
 
@@ -49,10 +50,14 @@ protected:
         whole_device_ = enrol(*client_, study_.code, "once for the device");
         // P-C has a consent of its own, P-N none; the second tablet's consent covers P-D.
         json body = sync_body(child_device_);
-        body["events"] = events_block(0, 3, json::array({event_row(1, "P-C", 1, "play_started"),
-                                                         event_row(2, "P-C", 1, "completed"), event_row(3, "P-N")}));
+        body["events"] =
+            events_block(0, 3,
+                         json::array({event_row(1, "P-C", 1, "play_started"),
+                                      event_row(2, "P-C", 1, "completed"), event_row(3, "P-N")}));
         body["consents"] = json::array({consent(1, "P-C", true)});
-        body["records"] = json::array({{{"record", 1}, {"participant", "P-C"}, {"revision", 1},
+        body["records"] = json::array({{{"record", 1},
+                                        {"participant", "P-C"},
+                                        {"revision", 1},
                                         {"keys", {{"True", "4"}, {"PlayerAge", "6"}}}}});
         ASSERT_EQ(post(*client_, "/v1/sync", body, child_device_.token).status, 200);
         body = sync_body(whole_device_);
@@ -98,7 +103,8 @@ TEST_F(ServerExport, EachExportHasTheDevicesColumnsLedByTheSiteAndTheDevice) {
     EXPECT_NE(child_play.find(",completed,"), std::string::npos) << child_play;
     const auto records = lines_of(exported("").output);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_NE(records[1].find(study_.site + "," + child_device_.id + ",1,,,,6,4,"), std::string::npos) << records[1];
+    EXPECT_NE(records[1].find(study_.site + "," + child_device_.id + ",1,,,,6,4,"), std::string::npos)
+        << records[1];
 }
 
 TEST_F(ServerExport, AStudyThatRequiresConsentExportsOnlyChildrenWithAConsentRow) {

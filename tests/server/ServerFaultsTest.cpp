@@ -52,7 +52,8 @@ TEST(ServerFaults, AServerKilledBetweenTheCommitAndTheReplyLosesNothingAndTheRes
     const Device device = enrol(*client, study.code);
     ASSERT_FALSE(device.token.empty());
     json body = sync_body(device);
-    body["events"] = events_block(0, 3, json::array({event_row(1, "P-A"), event_row(2, "P-A"), event_row(3, "P-A")}));
+    body["events"] =
+        events_block(0, 3, json::array({event_row(1, "P-A"), event_row(2, "P-A"), event_row(3, "P-A")}));
 
     const Reply unanswered = post(*client, "/v1/sync", body, device.token);
     ASSERT_TRUE(doomed.wait_killed());

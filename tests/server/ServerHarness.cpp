@@ -26,7 +26,8 @@ struct Spawned {
     int pid = -1, out = -1, err = -1;
 };
 
-Spawned spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& env, bool separate_errors) {
+Spawned spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& env,
+              bool separate_errors) {
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
     const pid_t child = fork();
@@ -69,7 +70,8 @@ int wait_exit(int pid) {
 std::string fresh_name() {
     static std::atomic<int> count{0};
     std::random_device seed;
-    return "t" + std::to_string(getpid()) + "_" + std::to_string(count++) + "_" + std::to_string(seed() % 100000);
+    return "t" + std::to_string(getpid()) + "_" + std::to_string(count++) + "_" +
+           std::to_string(seed() % 100000);
 }
 
 std::string with_database(const std::string& url, const std::string& name) {
@@ -104,7 +106,8 @@ std::string cluster_url() {
     std::ifstream file(OYUNLAB_SERVER_TEST_CLUSTER_FILE);
     std::string url;
     if (!std::getline(file, url) || url.empty())
-        throw std::runtime_error("no test cluster: run the tests through ctest (the ServerDatabase.Start fixture)");
+        throw std::runtime_error(
+            "no test cluster: run the tests through ctest (the ServerDatabase.Start fixture)");
     return url;
 }
 
@@ -112,10 +115,12 @@ std::string CommandResult::last_word() const {
     const auto end = output.find_last_not_of(" \n\r\t");
     if (end == std::string::npos) return {};
     const auto start = output.find_last_of(" \n\t", end);
-    return output.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    return output.substr(start == std::string::npos ? 0 : start + 1,
+                         end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
-CommandResult run_server_command(const std::vector<std::string>& arguments, const std::vector<std::string>& env) {
+CommandResult run_server_command(const std::vector<std::string>& arguments,
+                                 const std::vector<std::string>& env) {
     Spawned child = spawn(arguments, env, true);
     CommandResult result;
     bool out_open = true, err_open = true;
@@ -223,12 +228,13 @@ StudySite make_study_site(const TestDatabase& database, const std::string& name,
     StudySite made;
     made.study = database.command(create).last_word();
     made.site = database.command({"site", "create", "--study", made.study, name + " site"}).last_word();
-    made.code = database.command({"enrol-code", "--site", made.site, "--uses", std::to_string(uses)}).last_word();
+    made.code =
+        database.command({"enrol-code", "--site", made.site, "--uses", std::to_string(uses)}).last_word();
     return made;
 }
 
-Reply post_raw(httplib::Client& client, const std::string& path, const std::string& body, const std::string& token,
-               const httplib::Headers& extra) {
+Reply post_raw(httplib::Client& client, const std::string& path, const std::string& body,
+               const std::string& token, const httplib::Headers& extra) {
     httplib::Headers headers = extra;
     if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
     auto result = client.Post(path.c_str(), headers, body, "application/json");
@@ -245,7 +251,8 @@ Reply post(httplib::Client& client, const std::string& path, const json& body, c
 }
 
 Device enrol(httplib::Client& client, const std::string& code, const std::string& label) {
-    const Reply reply = post(client, "/v1/enrol", {{"code", code}, {"app_version", "0.1.0"}, {"label", label}});
+    const Reply reply =
+        post(client, "/v1/enrol", {{"code", code}, {"app_version", "0.1.0"}, {"label", label}});
     if (reply.status != 200) return {};
     return {reply.body["device_id"], reply.body["token"]};
 }
@@ -258,7 +265,8 @@ json sync_body(const Device& device) {
             {"withdrawal_cursor", 0}};
 }
 
-json event_row(std::int64_t number, const std::string& participant, std::int64_t play, const std::string& kind) {
+json event_row(std::int64_t number, const std::string& participant, std::int64_t play,
+               const std::string& kind) {
     return {{"number", number},
             {"participant", participant},
             {"record", 1},

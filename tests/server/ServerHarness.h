@@ -89,8 +89,8 @@ struct Reply {
     json body;
 };
 Reply post(httplib::Client& client, const std::string& path, const json& body, const std::string& token = "");
-Reply post_raw(httplib::Client& client, const std::string& path, const std::string& body, const std::string& token,
-               const httplib::Headers& extra = {});
+Reply post_raw(httplib::Client& client, const std::string& path, const std::string& body,
+               const std::string& token, const httplib::Headers& extra = {});
 
 /// A sync body of a device; fill in its lists.
 json sync_body(const Device& device);

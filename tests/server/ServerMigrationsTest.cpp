@@ -34,7 +34,8 @@ TEST(ServerMigrations, AnOldSchemaIsMigratedOnceAndItsRowsKept) {
     EXPECT_EQ(first.exit_code, 0) << first.errors;
     EXPECT_NE(first.output.find("1 migration applied"), std::string::npos) << first.output;
     EXPECT_NE(second.output.find("0 migrations applied"), std::string::npos) << second.output;
-    EXPECT_EQ(database.value("SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_version"), "1,2");
+    EXPECT_EQ(database.value("SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_version"),
+              "1,2");
     EXPECT_EQ(database.value("SELECT name FROM studies WHERE id = 'S-OLD'"), "Old study");
     EXPECT_EQ(database.value("SELECT count(*) FROM pg_indexes WHERE indexname = 'events_device_play'"), "1");
 }

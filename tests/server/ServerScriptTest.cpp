@@ -17,23 +17,27 @@ TEST(ServerScript, StartsTheServerAndItsDatabaseInTheBackgroundAndStopStopsBoth)
     std::string folder = (std::filesystem::temp_directory_path() / "oyunlab-server-home-XXXXXX").string();
     ASSERT_TRUE(mkdtemp(folder.data()));
     chmod(folder.c_str(), 0755);
-    const std::string env = "OYUNLAB_SERVER_HOME='" + folder + "' OYUNLAB_SERVER_PORT=0 OYUNLAB_SERVER_EXECUTABLE='" +
+    const std::string env = "OYUNLAB_SERVER_HOME='" + folder +
+                            "' OYUNLAB_SERVER_PORT=0 OYUNLAB_SERVER_EXECUTABLE='" +
                             OYUNLAB_SERVER_EXECUTABLE + "' ";
     const std::string script = std::string("bash '") + OYUNLAB_TEST_SOURCE_DIR + "/scripts/server.sh'";
     std::string started, stopped, restarted;
 
     ASSERT_EQ(run_shell(env + script + " 2>&1", &started), 0) << started;
     std::smatch url;
-    ASSERT_TRUE(std::regex_search(started, url, std::regex("study server: http://127\\.0\\.0\\.1:([0-9]+)"))) << started;
-    const CommandResult study = run_server_command({"study", "create", "Script"}, {"OYUNLAB_SERVER_HOME=" + folder});
+    ASSERT_TRUE(std::regex_search(started, url, std::regex("study server: http://127\\.0\\.0\\.1:([0-9]+)")))
+        << started;
+    const CommandResult study =
+        run_server_command({"study", "create", "Script"}, {"OYUNLAB_SERVER_HOME=" + folder});
     const CommandResult site = run_server_command({"site", "create", "--study", study.last_word(), "S"},
                                                   {"OYUNLAB_SERVER_HOME=" + folder});
-    const CommandResult code = run_server_command({"enrol-code", "--site", site.last_word()},
-                                                  {"OYUNLAB_SERVER_HOME=" + folder});
+    const CommandResult code =
+        run_server_command({"enrol-code", "--site", site.last_word()}, {"OYUNLAB_SERVER_HOME=" + folder});
     httplib::Client client("127.0.0.1", std::stoi(url[1]));
     const Device device = enrol(client, code.last_word());
     const int stop_code = run_shell(env + script + " stop 2>&1", &stopped);
-    const Reply after_stop = post(client, "/v1/enrol", {{"code", code.last_word()}, {"app_version", "0.1.0"}});
+    const Reply after_stop =
+        post(client, "/v1/enrol", {{"code", code.last_word()}, {"app_version", "0.1.0"}});
     const bool cluster_left_running = std::filesystem::exists(folder + "/cluster/data/postmaster.pid");
     const int restart_code = run_shell(env + script + " 2>&1", &restarted);
     const CommandResult devices = run_server_command({"devices"}, {"OYUNLAB_SERVER_HOME=" + folder});
@@ -47,7 +51,8 @@ TEST(ServerScript, StartsTheServerAndItsDatabaseInTheBackgroundAndStopStopsBoth)
     EXPECT_EQ(after_stop.status, 0) << "nothing answers once stopped";
     EXPECT_FALSE(cluster_left_running);
     EXPECT_EQ(restart_code, 0) << restarted;
-    EXPECT_NE(devices.output.find(device.id), std::string::npos) << "the data outlives a stop: " << devices.output;
+    EXPECT_NE(devices.output.find(device.id), std::string::npos)
+        << "the data outlives a stop: " << devices.output;
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ TEST_F(ServerSync, TheSameBatchSentTwiceIsStoredOnce) {
                                      {"accepted_at", "2027-01-03T06:00:00Z"},
                                      {"text_version", "2"},
                                      {"for_child", true}}});
-    body["records"] = json::array(
-        {{{"record", 1}, {"participant", "P-A"}, {"revision", 1}, {"keys", {{"360Wrong", 2}}}}});
+    body["records"] =
+        json::array({{{"record", 1}, {"participant", "P-A"}, {"revision", 1}, {"keys", {{"360Wrong", 2}}}}});
 
     const Reply first = sync(body);
     const Reply again = sync(body);
@@ -103,8 +103,11 @@ TEST_F(ServerSync, ADifferingResendIsQuarantinedAndTheStoredRowKept) {
 
 TEST_F(ServerSync, ARecordIsReplacedOnlyByANewerRevision) {
     auto record = [](int revision, int wrong) {
-        return json{{"record", 7}, {"participant", "P-A"}, {"revision", revision},
-                    {"started_at", "2027-01-03T09:14:05+03:00"}, {"keys", {{"360Wrong", wrong}}}};
+        return json{{"record", 7},
+                    {"participant", "P-A"},
+                    {"revision", revision},
+                    {"started_at", "2027-01-03T09:14:05+03:00"},
+                    {"keys", {{"360Wrong", wrong}}}};
     };
     json body = sync_body(device_);
     body["records"] = json::array({record(5, 4)});
@@ -125,7 +128,8 @@ TEST_F(ServerSync, ARecordIsReplacedOnlyByANewerRevision) {
 
 TEST_F(ServerSync, RangesWithGapsAdvanceTheWatermarkAndARangeAheadOfItDoesNot) {
     // 3 and 4 were erased on the device (a withdrawal): the range still covers them.
-    const Reply gap = sync(batch_of(0, 10, json::array({event_row(1, "P-A"), event_row(2, "P-A"), event_row(5, "P-A")})));
+    const Reply gap =
+        sync(batch_of(0, 10, json::array({event_row(1, "P-A"), event_row(2, "P-A"), event_row(5, "P-A")})));
     const Reply empty_range = sync(batch_of(10, 20, json::array()));
     // A range that begins past the watermark (an earlier batch lost): stored, not acknowledged.
     const Reply ahead = sync(batch_of(30, 40, json::array({event_row(31, "P-A")})));
@@ -158,7 +162,8 @@ std::string gzipped(const std::string& plain) {
 TEST_F(ServerSync, AGzippedBodyIsTakenAsThePlainOneAndOneThatUnpacksPast16MbIsRefused) {
     const std::string plain = batch_of(0, 2, json::array({event_row(1, "P-A"), event_row(2, "P-A")})).dump();
 
-    const Reply reply = post_raw(*client_, "/v1/sync", gzipped(plain), device_.token, {{"Content-Encoding", "gzip"}});
+    const Reply reply =
+        post_raw(*client_, "/v1/sync", gzipped(plain), device_.token, {{"Content-Encoding", "gzip"}});
     // A few kilobytes that unpack to 17 MB.
     const std::string bomb = gzipped(std::string(17 * 1024 * 1024, ' '));
     ASSERT_LT(bomb.size(), 100000u);
@@ -184,7 +189,8 @@ TEST_F(ServerSync, AMalformedBodyIsRefusedWholeAndNothingOfItStored) {
         {"unknown row field", [](json& body) { body["events"]["rows"][0]["name"] = "Ayşe"; }},
         {"a name among the keys",
          [](json& body) {
-             body["records"] = json::array({{{"record", 1}, {"revision", 1}, {"keys", {{"PlayerName", "Ayşe"}}}}});
+             body["records"] =
+                 json::array({{{"record", 1}, {"revision", 1}, {"keys", {{"PlayerName", "Ayşe"}}}}});
          }},
         {"through below after", [](json& body) { body["events"]["after"] = 5; }},
         {"another device's ID", [](json& body) { body["device_id"] = "D-SOMEONE"; }},

@@ -26,8 +26,8 @@ protected:
         folder_ = made;
         std::string output;
         ASSERT_EQ(run_shell("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
-                            "-addext subjectAltName=IP:127.0.0.1 -keyout '" + folder_ + "/key.pem' -out '" + folder_ +
-                                "/cert.pem' 2>&1",
+                            "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                                folder_ + "/key.pem' -out '" + folder_ + "/cert.pem' 2>&1",
                             &output),
                   0)
             << output;
@@ -82,9 +82,11 @@ TEST_F(ServerTls, TheSampleNginxConfigurationServesTheApiOverTls) {
                         &port_text),
               0);
     const int port = std::stoi(port_text);
-    conf = std::regex_replace(conf, std::regex("127\\.0\\.0\\.1:8428"), "127.0.0.1:" + std::to_string(server.port()));
+    conf = std::regex_replace(conf, std::regex("127\\.0\\.0\\.1:8428"),
+                              "127.0.0.1:" + std::to_string(server.port()));
     conf = std::regex_replace(conf, std::regex("listen \\[::\\]:443 ssl;\\n"), "");
-    conf = std::regex_replace(conf, std::regex("listen 443 ssl;"), "listen 127.0.0.1:" + std::to_string(port) + " ssl;");
+    conf = std::regex_replace(conf, std::regex("listen 443 ssl;"),
+                              "listen 127.0.0.1:" + std::to_string(port) + " ssl;");
     conf = std::regex_replace(conf, std::regex("/etc/ssl/oyunlab/fullchain\\.pem"), folder_ + "/cert.pem");
     conf = std::regex_replace(conf, std::regex("/etc/ssl/oyunlab/privkey\\.pem"), folder_ + "/key.pem");
     std::ofstream(folder_ + "/site.conf") << conf;
@@ -93,9 +95,12 @@ TEST_F(ServerTls, TheSampleNginxConfigurationServesTheApiOverTls) {
         << "/error.log;\nevents {}\nhttp {\naccess_log off;\nclient_body_temp_path " << folder_
         << ";\nproxy_temp_path " << folder_ << ";\ninclude " << folder_ << "/site.conf;\n}\n";
     std::string checked;
-    ASSERT_EQ(run_shell("nginx -t -p '" + folder_ + "' -c '" + folder_ + "/nginx.conf' 2>&1", &checked), 0) << checked;
-    ASSERT_EQ(run_shell("(nginx -p '" + folder_ + "' -c '" + folder_ + "/nginx.conf' >/dev/null 2>&1 &) ; "
-                        "for i in $(seq 600); do [ -s '" + folder_ + "/nginx.pid' ] && exit 0; sleep 0.1; done; exit 1"),
+    ASSERT_EQ(run_shell("nginx -t -p '" + folder_ + "' -c '" + folder_ + "/nginx.conf' 2>&1", &checked), 0)
+        << checked;
+    ASSERT_EQ(run_shell("(nginx -p '" + folder_ + "' -c '" + folder_ +
+                        "/nginx.conf' >/dev/null 2>&1 &) ; "
+                        "for i in $(seq 600); do [ -s '" +
+                        folder_ + "/nginx.pid' ] && exit 0; sleep 0.1; done; exit 1"),
               0);
     auto client = verifying_client(port);
     int status = 0;

@@ -37,7 +37,8 @@ protected:
 
     std::string count_of(const std::string& participant) {
         return database_.value("SELECT (SELECT count(*) FROM events WHERE participant = '" + participant +
-                               "') + (SELECT count(*) FROM consents WHERE participant = '" + participant + "')");
+                               "') + (SELECT count(*) FROM consents WHERE participant = '" + participant +
+                               "')");
     }
 
     TestDatabase database_;
@@ -98,14 +99,16 @@ TEST_F(ServerWithdrawal, TheTeamsWithdrawalReachesEachDeviceAndItsReceiptClearsI
     EXPECT_EQ(pending_after_one.find(first_.id), std::string::npos) << pending_after_one;
     EXPECT_NE(pending_after_one.find(second_.id), std::string::npos) << pending_after_one;
     EXPECT_NE(pending_after_both.find("\tnone"), std::string::npos) << pending_after_both;
-    EXPECT_EQ(database_.value("SELECT held::text FROM withdrawal_receipts WHERE device_id = '" + second_.id + "'"),
-              "false");
+    EXPECT_EQ(
+        database_.value("SELECT held::text FROM withdrawal_receipts WHERE device_id = '" + second_.id + "'"),
+        "false");
 }
 
 TEST_F(ServerWithdrawal, ARecordOrConsentOfAWithdrawnChildIsAcknowledgedButNeverStored) {
     ASSERT_EQ(database_.command({"withdraw", "P-GONE"}).exit_code, 0);
     json body = sync_body(first_);
-    body["records"] = json::array({{{"record", 3}, {"participant", "P-GONE"}, {"revision", 2}, {"keys", json::object()}}});
+    body["records"] =
+        json::array({{{"record", 3}, {"participant", "P-GONE"}, {"revision", 2}, {"keys", json::object()}}});
     body["consents"] = json::array({{{"number", 4},
                                      {"participant", "P-GONE"},
                                      {"accepted_at", "2027-01-03T06:00:00Z"},
