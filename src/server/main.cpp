@@ -85,7 +85,15 @@ ServeOptions serve_options(const ServerArguments& arguments) {
     options.key = arguments.option("key").value_or("");
     if (options.certificate.empty() != options.key.empty())
         throw CommandError("--cert and --key go together: a certificate and its private key");
-    if (const auto threads = arguments.option("threads")) options.threads = std::max(1, std::stoi(*threads));
+    if (const auto threads = arguments.option("threads")) {
+        try {
+            options.threads = std::stoi(*threads);
+        } catch (const std::exception&) {
+            options.threads = 0;
+        }
+        if (options.threads < 1 || options.threads > 256)
+            throw CommandError("--threads must be a whole number from 1 to 256, not \"" + *threads + "\"");
+    }
     return options;
 }
 
