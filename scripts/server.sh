@@ -23,8 +23,13 @@ port="${OYUNLAB_SERVER_PORT:-8428}"
 pid_file="$home/server.pid"
 log="$home/server.log"
 
+# A process that ended but was not yet reaped (a zombie, when no init reaps) counts as gone.
+alive() {
+  kill -0 "$1" 2>/dev/null && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$1/stat" 2>/dev/null
+}
+
 running() {
-  [ -f "$pid_file" ] && kill -0 "$(cat "$pid_file")" 2>/dev/null
+  [ -f "$pid_file" ] && alive "$(cat "$pid_file")"
 }
 
 server_url() {
@@ -36,7 +41,7 @@ stop() {
     local pid
     pid="$(cat "$pid_file")"
     kill -TERM "$pid"
-    while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+    while alive "$pid"; do sleep 0.1; done
     echo "study server stopped"
   fi
   rm -f "$pid_file"

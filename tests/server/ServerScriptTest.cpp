@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <regex>
 
@@ -35,9 +37,14 @@ TEST(ServerScript, StartsTheServerAndItsDatabaseInTheBackgroundAndStopStopsBoth)
         run_server_command({"enrol-code", "--site", site.last_word()}, {"OYUNLAB_SERVER_HOME=" + folder});
     httplib::Client client("127.0.0.1", std::stoi(url[1]));
     const Device device = enrol(client, code.last_word());
+    std::string pid_text;
+    run_shell("cat '" + folder + "/server.pid'", &pid_text);
+    const int server_pid = std::atoi(pid_text.c_str());
     const int stop_code = run_shell(env + script + " stop 2>&1", &stopped);
-    const Reply after_stop =
-        post(client, "/v1/enrol", {{"code", code.last_word()}, {"app_version", "0.1.0"}});
+    // Its process, not its port: another test's server may be given the freed port.
+    std::string state;
+    run_shell("cut -d' ' -f3 /proc/" + std::to_string(server_pid) + "/stat 2>/dev/null", &state);
+    const bool server_left_running = server_pid > 0 && !state.empty() && state[0] != 'Z';
     const bool cluster_left_running = std::filesystem::exists(folder + "/cluster/data/postmaster.pid");
     const int restart_code = run_shell(env + script + " 2>&1", &restarted);
     const CommandResult devices = run_server_command({"devices"}, {"OYUNLAB_SERVER_HOME=" + folder});
@@ -48,7 +55,8 @@ TEST(ServerScript, StartsTheServerAndItsDatabaseInTheBackgroundAndStopStopsBoth)
     EXPECT_EQ(study.exit_code, 0) << study.errors;
     EXPECT_FALSE(device.id.empty()) << "a device enrols at the printed URL";
     EXPECT_EQ(stop_code, 0) << stopped;
-    EXPECT_EQ(after_stop.status, 0) << "nothing answers once stopped";
+    EXPECT_GT(server_pid, 0);
+    EXPECT_FALSE(server_left_running);
     EXPECT_FALSE(cluster_left_running);
     EXPECT_EQ(restart_code, 0) << restarted;
     EXPECT_NE(devices.output.find(device.id), std::string::npos)
