@@ -98,10 +98,14 @@ constexpr std::string_view kEventKinds[] = {
 };
 
 constexpr std::string_view kStimulusValues =
-    "emotion:<emotion> (Emotions: the emotion asked for; happy, sad, angry, surprised, afraid), "
-    "card:<question>:<picture>/<picture>/<picture>/<picture> (Cards: the question's clip name and its four "
-    "card pictures in the question table's order), shape:<shape> (Shapes: the shape that appeared; square, "
-    "triangle, circle), colour:<colour> (Throwing: the colour of the ball to throw, the target to hit; red, "
+    "emotion:<emotion> (Emotions: the emotion asked for; happy \"mutlu\", sad \"üzgün\", angry \"kızgın\", "
+    "surprised \"şaşkın\", afraid \"korkmuş\"), "
+    "card:<question>:<picture>/<picture>/<picture>/<picture> (Cards: the question's name in its table, "
+    "s1_01, s1_02, … in the first set, s2_01, … in the second, and its four card pictures left to right, "
+    "e.g. "
+    "card:s1_04:cat/fish/bird/rabbit), shape:<shape> (Shapes: the shape that appeared; square, "
+    "triangle, circle; \"Kare\", \"Üçgen\", \"Yuvarlak\"), colour:<colour> (Throwing: the colour of the ball "
+    "to throw, the target to hit; red, "
     "green, blue); lowercase ASCII, the same on every layout and in every language; missing: not a shown, "
     "right or wrong, or written before events carried it";
 constexpr std::string_view kAnswerValues =
@@ -125,7 +129,8 @@ constexpr ExportColumn kEventColumns[] = {
     {"item", string, "",
      "for left: the way out (router, home, restart, card_show, fact_cards, star_board, "
      "practice, exit, quit); missing: none",
-     "the question, panel, shape or colour concerned"},
+     "the scene object concerned (a panel, a card stack, a shape or ball), kept as older exports wrote it; "
+     "its name may change with the layout: analyse stimulus and answer instead"},
     {"x", number, "px", "missing: not a touch", "where the finger landed, from the screen's left"},
     {"y", number, "px", "missing: not a touch", "where the finger landed, from the screen's top"},
     {"wall_time", datetime, "",
