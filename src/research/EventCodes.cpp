@@ -63,17 +63,41 @@ std::string emotion(std::string_view word_or_picture) {
     return code("emotion", word);
 }
 
-std::string_view shape_of_tag(std::string_view tag) {
+std::string card(std::string_view picture) {
+    return code("card", picture);
+}
+
+namespace {
+
+std::string_view shape_of(std::string_view tag) {
     for (const TagName& name : kShapeTags)
         if (name.tag == tag) return name.code;
-    return {};
+    return tag;
 }
 
 std::string_view colour_of(std::string_view tag_or_ball) {
     // The balls are named by their colour tag with "Ball" after it ("RedBall").
     for (const TagName& name : kColourTags)
         if (tag_or_ball.substr(0, name.tag.size()) == name.tag) return name.code;
-    return {};
+    return tag_or_ball;
+}
+
+}  // namespace
+
+std::string shape(std::string_view tag) {
+    return code("shape", shape_of(tag));
+}
+
+std::string hole(std::string_view tag) {
+    return code("hole", shape_of(tag));
+}
+
+std::string colour(std::string_view tag_or_ball) {
+    return code("colour", colour_of(tag_or_ball));
+}
+
+std::string target(std::string_view tag_or_ball) {
+    return code("target", colour_of(tag_or_ball));
 }
 
 }  // namespace research::event_code

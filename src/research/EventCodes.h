@@ -40,10 +40,16 @@ std::string card_question(std::string_view question, std::span<const std::string
 /// "mutlu" → "emotion:happy"; a face picture's name ("uzgun_2") gives its emotion too.
 /// An emotion the table does not know keeps its own word ("emotion:<word>").
 std::string emotion(std::string_view turkish_word_or_picture);
-/// The Shapes game's tags: "Kare" → "square", "Ucgen" → "triangle", "Yuvarlak" → "circle".
-std::string_view shape_of_tag(std::string_view tag);
-/// The Throwing game's colour tags and ball names: "Red", "RedBall" → "red".
-std::string_view colour_of(std::string_view tag_or_ball);
+/// A card picture touched: "cat" → "card:cat".
+std::string card(std::string_view picture);
+/// The Shapes game's tags: "Kare" → "shape:square" / "hole:square" ("Ucgen": triangle,
+/// "Yuvarlak": circle). Another tag keeps its own name.
+std::string shape(std::string_view tag);
+std::string hole(std::string_view tag);
+/// The Throwing game's colour tags and ball names: "Red", "RedBall" → "colour:red" /
+/// "target:red". Another name keeps itself.
+std::string colour(std::string_view tag_or_ball);
+std::string target(std::string_view tag_or_ball);
 
 /// The regular expressions every stimulus and every answer matches (the data package's
 /// pattern constraints).

@@ -54,7 +54,7 @@ void add_choices(engine::Scene& scene, engine::GameObject& panel, const games::c
             auto& wrong = choice.add<games::cards::WrongChoice>();
             wrong.wb = cards[static_cast<std::size_t>(i)];
             wrong.playerData = &pd;
-            wrong.answer = research::event_code::code("card", row.pictures[static_cast<std::size_t>(i)]);
+            wrong.answer = research::event_code::card(row.pictures[static_cast<std::size_t>(i)]);
             button.on_click(wrong, "onClickWrong");
             button.on_click(presentation::add_wrong_sign(scene, choice), "Show");
         }
@@ -80,8 +80,7 @@ std::vector<Question1> build_set(engine::Scene& scene, engine::GameObject& canva
         question.card3 = cards[2];
         question.card4 = cards[3];
         question.stimulus = card_stimulus(row);
-        question.right_answer =
-            research::event_code::code("card", row.pictures[static_cast<std::size_t>(row.right)]);
+        question.right_answer = research::event_code::card(row.pictures[static_cast<std::size_t>(row.right)]);
         question.Audio =
             &scene.create("Audio " + row.voice).add<engine::Sound>("voices/cards/" + row.voice + ".ogg");
         engine::GameObject& panel = ui::element(scene, canvas, "Panel " + row.voice, ui::stretch());

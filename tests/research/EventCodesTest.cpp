@@ -23,11 +23,14 @@ TEST(EventCodeNames, WordsPicturesAndTagsGiveTheirStableCodes) {
         {code::emotion("saskin_6"), "emotion:surprised"},
         {code::emotion("korkmus_1"), "emotion:afraid"},
         {code::emotion("Şaşırmış"), "emotion:__a____rm____"},  // unknown: its own word, in code letters
-        {code::code("shape", code::shape_of_tag("Ucgen")), "shape:triangle"},
-        {code::code("hole", code::shape_of_tag("Yuvarlak")), "hole:circle"},
-        {code::code("colour", code::colour_of("GreenBall")), "colour:green"},
-        {code::code("target", code::colour_of("Red")), "target:red"},
-        {code::code("card", "Ball Red"), "card:ball_red"},
+        {code::shape("Ucgen"), "shape:triangle"},
+        {code::hole("Yuvarlak"), "hole:circle"},
+        {code::hole("Kare"), "hole:square"},
+        {code::shape("Yildiz"), "shape:yildiz"},  // a tag not in the table keeps its name
+        {code::colour("GreenBall"), "colour:green"},
+        {code::target("Red"), "target:red"},
+        {code::target("Blue"), "target:blue"},
+        {code::card("Ball Red"), "card:ball_red"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.made, c.expected);
     const std::vector<std::string_view> pictures = {"cat", "fish", "Bird", "rabbit"};

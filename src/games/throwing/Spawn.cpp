@@ -31,8 +31,7 @@ engine::GameObject* spawn_from_first_three(const std::vector<const engine::Objec
     }
     const engine::ObjectTemplate& throwable = *objects[static_cast<std::size_t>(index)];
     // Each throwable is a trial: the event log times the hit from its appearance.
-    research::events().shown(throwable.name, research::event_code::code(
-                                                 "colour", research::event_code::colour_of(throwable.name)));
+    research::events().shown(throwable.name, research::event_code::colour(throwable.name));
     return &engine::current().instantiate(throwable, at->position(), world_euler(*at));
 }
 

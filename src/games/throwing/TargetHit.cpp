@@ -27,9 +27,8 @@ void TargetHit::on_collision_enter(const engine::Collision& collision) {
     const engine::ObjectTemplate* burst = burst_for(tag);
     // The ball that struck is the stimulus answered, the target struck the answer.
     if (burst)
-        research::events().picked(
-            research::event_code::code("target", research::event_code::colour_of(own.right_tag)),
-            research::event_code::code("colour", research::event_code::colour_of(tag)));
+        research::events().picked(research::event_code::target(own.right_tag),
+                                  research::event_code::colour(tag));
     if (burst && tag == own.right_tag) {
         t360->count += kPointsPerHit;
         t360->SetCountText();
