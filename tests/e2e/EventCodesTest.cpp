@@ -170,13 +170,15 @@ std::vector<TablePanel> emotion_table() {
     return panels;
 }
 
-// The script touches the leftmost wrong face of every other question, then the right face:
-// the confusion table of the export (stimulus × answer) is exactly those choices.
+// The script touches the leftmost wrong face of every other question (the first one twice
+// in a row, one touch right after the other), then the right face: the confusion table of
+// the export (stimulus × answer) is exactly those choices.
 TEST(EventCodes, AConfusionTableOfAScriptedEmotionsPlayMatchesTheChoicesTheScriptMade) {
     testing_support::ChildDataFolder child("oyunlab-confusion", testing_support::registered_child(1, 1));
     std::ofstream script(child.file("choices.txt"));
     script << "wait 5\n";
     for (int question = 0; question < 10; ++question) {
+        if (question == 0) script << "click onClickWrong\n";
         if (question % 2 == 0) script << "click onClickWrong\nwait 0.3\n";
         script << "click TrueClicked\nwait 2.5\n";
     }
@@ -197,7 +199,7 @@ TEST(EventCodes, AConfusionTableOfAScriptedEmotionsPlayMatchesTheChoicesTheScrip
         // "panel<N>": the N-th line of the table, which the script's touches meet.
         const TablePanel& panel = table.at(std::stoul(e.item.substr(5)) - 1);
         EXPECT_EQ(e.stimulus, panel.asked) << e.item;
-        if (question % 2 == 0) ++expected[{panel.asked, panel.wrong_faces.front()}];
+        if (question % 2 == 0) expected[{panel.asked, panel.wrong_faces.front()}] += question == 0 ? 2 : 1;
         ++expected[{panel.asked, panel.asked}];
         ++question;
     }
@@ -205,7 +207,7 @@ TEST(EventCodes, AConfusionTableOfAScriptedEmotionsPlayMatchesTheChoicesTheScrip
     EXPECT_EQ(confusion, expected);
     int wrongs = 0;
     for (const auto& [cell, n] : confusion) wrongs += cell.first != cell.second ? n : 0;
-    EXPECT_EQ(wrongs, 5) << "five wrong faces were touched";
+    EXPECT_EQ(wrongs, 6) << "six touches on wrong faces";
 }
 
 // A store whose events were written before events carried codes (and before they carried
