@@ -70,6 +70,26 @@ const GameCodes* codes_of(const std::string& game) {
     return nullptr;
 }
 
+/// The right card of every question of both tables, by question name: what the table says,
+/// read here on its own so that a wrong card's code can be told from the right one.
+const std::map<std::string, std::string>& right_cards() {
+    static const std::map<std::string, std::string> right = [] {
+        std::map<std::string, std::string> found;
+        for (const char* table : {"questions1.tsv", "questions2.tsv"}) {
+            std::ifstream in(std::string(OYUNLAB_TEST_SOURCE_DIR) + "/assets/cards/" + table);
+            for (std::string line; std::getline(in, line);) {
+                if (line.empty() || line[0] == '#') continue;
+                std::vector<std::string> columns;
+                std::stringstream fields(line);
+                for (std::string field; std::getline(fields, field, '\t');) columns.push_back(field);
+                if (columns.size() == 7) found[columns[0]] = "card:" + columns[1 + std::stoi(columns[6])];
+            }
+        }
+        return found;
+    }();
+    return right;
+}
+
 std::vector<ExportedEvent> autoplayed_visit(const engine::TempDir& dir, const char* seed) {
     const std::string data = (dir.path() / seed).string();
     const auto run = run_oyunlab({"--headless", "--autoplay", "--seed", seed, "--data-dir", data}, 300);
@@ -79,7 +99,7 @@ std::vector<ExportedEvent> autoplayed_visit(const engine::TempDir& dir, const ch
 
 /// Every shown names its stimulus, every right and wrong the stimulus shown last in its play
 /// and an answer of its game: right when it agrees with the stimulus, wrong when it does not
-/// (a wrong card is still one of the question's cards).
+/// (a wrong card is one of the question's other cards).
 void expect_coded(const std::vector<ExportedEvent>& events, const char* seed) {
     std::map<std::string, std::set<std::string>> seen;  // game → kinds with codes
     std::map<long long, std::string> shown_last;        // play → stimulus
@@ -102,6 +122,10 @@ void expect_coded(const std::vector<ExportedEvent>& events, const char* seed) {
         EXPECT_EQ(e.stimulus, shown_last[e.play]) << "answers the one shown";
         if (e.game == "Cards") {
             EXPECT_TRUE(card_in_set(e.stimulus, e.answer)) << e.stimulus << " " << e.answer;
+            const std::string question = after_colon(e.stimulus).substr(0, after_colon(e.stimulus).find(':'));
+            ASSERT_TRUE(right_cards().count(question)) << question;
+            EXPECT_EQ(e.answer == right_cards().at(question), e.kind == "right")
+                << e.stimulus << " " << e.answer;
         } else {
             EXPECT_EQ(codes->agrees(e.stimulus, e.answer), e.kind == "right")
                 << e.stimulus << " " << e.answer;
