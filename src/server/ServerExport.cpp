@@ -37,7 +37,7 @@ constexpr std::string_view kOfStudy =
 std::string events_query() {
     return "SELECT t.id, x.device_id, x.number, x.participant, x.record, x.play, x.game, x.kind, x.time_ms, "
            "x.item, "
-           "x.x, x.y, x.wall_time FROM events x" +
+           "x.x, x.y, x.wall_time, x.stimulus, x.answer FROM events x" +
            std::string(kOfStudy) + "AND " + std::string(kConsented) + " ORDER BY x.device_id, x.number";
 }
 
