@@ -175,6 +175,12 @@ std::int64_t export_study(Connection& connection, const ExportRequest& request, 
     std::int64_t written = 0;
     for (;;) {
         Result rows = connection.exec("FETCH " + std::to_string(kRowsPerFetch) + " FROM export_rows");
+        // The device export gained a column this server's query does not read: refuse
+        // rather than write it empty in every row.
+        if (rows.columns() != static_cast<int>(columns.size()))
+            throw CommandError("this server's export reads " + std::to_string(rows.columns()) +
+                               " columns of " + std::to_string(columns.size()) +
+                               "; nothing usable was exported");
         for (int row = 0; row < rows.rows(); ++row) {
             for (std::size_t at = 0; at < columns.size(); ++at)
                 write_cell(writer, *columns[at], rows, row, static_cast<int>(at));
