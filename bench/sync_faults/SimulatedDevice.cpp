@@ -66,6 +66,7 @@ bool SimulatedDevice::run(const std::string& code, RunShared& shared) {
         if (status != 0 && status != 503) {
             std::cerr << "sync_faults: device " << index_ << " not enrolled: " << status << " " << reply
                       << "\n";
+            shared.failed = true;
             return false;
         }
         back_off();

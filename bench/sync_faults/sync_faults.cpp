@@ -6,7 +6,7 @@
 // nothing of a withdrawn child anywhere. Exit 0 only then.
 //
 //   sync_faults [--devices N] [--events E] [--batch B] [--servers K] [--seed S]
-//               [--kill-every C] [--drop-share P] [--clean]
+//               [--kill-every C] [--drop-share P] [--crashes R] [--clean]
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -32,6 +32,7 @@ struct Options {
     std::uint32_t seed = 28;
     int kill_every = 7;       ///< each server is killed after every Cth commit
     double drop_share = 0.1;  ///< of the replies, lost after the commit
+    int crashes = 4;          ///< PostgreSQL crashes, spread evenly over the run's batches
     bool faults = true;
 };
 
@@ -54,6 +55,8 @@ Options parse(int argc, char** argv) {
             options.kill_every = next();
         else if (word == "--drop-share")
             options.drop_share = i + 1 < argc ? std::atof(argv[++i]) : 0;
+        else if (word == "--crashes")
+            options.crashes = next();
         else if (word == "--clean")
             options.faults = false;
     }
@@ -173,14 +176,15 @@ int run(const Options& options) {
     for (std::size_t i = 0; i < devices.size(); ++i)
         threads.emplace_back([&, i] { finished[i] = devices[i].run(code, shared); });
 
-    // Faults placed by the run's own progress: PostgreSQL crashed at every fifth of the
-    // batches, and the research team withdraws a child of device 1 at a quarter.
+    // Faults placed by the run's own progress: PostgreSQL crashed at even steps of the
+    // batches acknowledged, and the research team withdraws a child of device 1 at the first.
     long crashes = 0;
     std::set<std::string> withdrawn;
     if (options.faults) {
         bool team_withdrew = false;
-        for (int fifth = 1; fifth <= 4 && !shared.failed; ++fifth) {
-            while (shared.batches_acknowledged < all_batches * fifth / 5 && !shared.failed)
+        const int steps = options.crashes + 1;
+        for (int step = 1; step < steps && !shared.failed; ++step) {
+            while (shared.batches_acknowledged < all_batches * step / steps && !shared.failed)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             if (!team_withdrew && options.devices > 1) {
                 command(url, "withdraw P-1-1");
