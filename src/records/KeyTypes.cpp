@@ -90,6 +90,12 @@ std::vector<std::string_view> session_prefixes() {
     return prefixes;
 }
 
+std::vector<std::string_view> fixed_keys() {
+    std::vector<std::string_view> keys;
+    for (const auto& entry : kFixedKeys) keys.push_back(entry.name);
+    return keys;
+}
+
 std::optional<KeyType> key_type(std::string_view key) {
     const auto rule = key_rule(key);
     return rule ? std::optional<KeyType>(rule->type) : std::nullopt;

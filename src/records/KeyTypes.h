@@ -15,8 +15,11 @@ namespace records {
 /// number from 1, without leading zeros); nothing for a key the game does not know.
 std::optional<KeyRule> key_rule(std::string_view key);
 
-/// The prefixes of the session keys, in the order of the key table.
+/// The prefixes of the session keys, in the order of the record schema.
 std::vector<std::string_view> session_prefixes();
+
+/// The device's fixed keys ("Session", "Guide", …), in the order of their table.
+std::vector<std::string_view> fixed_keys();
 
 /// key_rule's type alone.
 std::optional<KeyType> key_type(std::string_view key);

@@ -8,17 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "records/KeyTypes.h"
 #include "records/RecordSchema.h"
 
-// The session record's key texts are spelled in the schema alone: every reader and writer
-// goes through its entries, so a key added or renamed there reaches all of them, and one
-// spelled elsewhere would be a second list that nothing keeps in step.
+// The session record's key texts are spelled in the schema alone, the device's fixed keys in
+// Keys.h alone: every reader and writer goes through their names, so a key added or renamed
+// there reaches all of them, and one spelled elsewhere would be a second list that nothing
+// keeps in step.
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kSource = OYUNLAB_TEST_SOURCE_DIR;
 const std::string kSchemaFile = "src/records/RecordSchema.cpp";
+const std::string kFixedKeysFile = "src/records/Keys.h";
 
 /// A string literal of the code (comments are skipped: they may quote a key).
 struct Literal {
@@ -123,6 +126,11 @@ const std::vector<NotAKey> kNotKeys = {
     {"src/scenes/DataScene.cpp", "Time", "the ending of a game column's label name (CardsTime)"},
     {"src/scenes/DataScene.cpp", "True", "the ending of a game column's label name (CardsTrue)"},
     {"src/scenes/DataScene.cpp", "Wrong", "the ending of a game column's label name (CardsWrong)"},
+    {"src/records/PlayerData.cpp", "TouchCount", "the recorder's operation of that name"},
+    {"src/records/Manager360.cpp", "TouchCount", "the recorder's operation of that name"},
+    {"src/records/EmotionData.cpp", "TouchCountEmotions", "the recorder's operation of that name"},
+    {"src/entry/canvasAnim.cpp", "Policy", "the entry screen's operation of that name"},
+    {"src/scenes/Entry.cpp", "Policy", "the policy button and the operation it calls"},
 };
 
 bool names_something_else(const std::string& file, const std::string& text) {
@@ -147,17 +155,31 @@ std::set<std::string> key_texts() {
     return texts;
 }
 
-TEST(RecordKeyTexts, AreSpelledInTheSchemaAlone) {
-    const std::set<std::string> keys = key_texts();
+std::set<std::string> fixed_key_texts() {
+    std::set<std::string> texts;
+    for (std::string_view key : records::fixed_keys()) texts.emplace(key);
+    return texts;
+}
+
+/// Where a text may be spelled: the schema for the record's keys, Keys.h for the fixed ones.
+std::string home_of(const std::string& text) {
+    return key_texts().contains(text) ? kSchemaFile : kFixedKeysFile;
+}
+
+TEST(RecordKeyTexts, AreSpelledInTheirTablesAlone) {
+    std::set<std::string> keys = key_texts();
+    keys.merge(fixed_key_texts());
+    ASSERT_EQ(keys.size(), records::record_keys().size() + records::fixed_keys().size())
+        << "one text, two keys";
     const std::vector<std::string> files = source_files();
     ASSERT_GT(files.size(), 100u) << "the sources were not found under " << kSource;
     for (const std::string& file : files) {
-        if (file == kSchemaFile) continue;
         const std::string code = read(kSource / file);
         for (const Literal& literal : LiteralScanner(code).literals())
-            if (keys.contains(literal.text) && !names_something_else(file, literal.text))
+            if (keys.contains(literal.text) && file != home_of(literal.text) &&
+                !names_something_else(file, literal.text))
                 ADD_FAILURE() << file << ":" << literal.line << " spells the key \"" << literal.text
-                              << "\": use its entry of records::keys (RecordSchema.h)";
+                              << "\": use its name in " << home_of(literal.text);
     }
 }
 
@@ -184,7 +206,8 @@ TEST(RecordKeyTexts, TheScannerSeesCodeLiteralsAndSkipsComments) {
 }
 
 TEST(RecordKeyTexts, EveryExceptionStillNamesAKeyTextInItsFile) {
-    const std::set<std::string> keys = key_texts();
+    std::set<std::string> keys = key_texts();
+    keys.merge(fixed_key_texts());
     for (const NotAKey& other : kNotKeys) {
         EXPECT_TRUE(keys.contains(other.text)) << other.text << " is no key any more: drop it from the list";
         bool found = false;
