@@ -1,10 +1,10 @@
 #include "records/DataShapes.h"
 
+#include "records/GameNames.h"
 #include "records/Keys.h"
 #include "records/RecordSchema.h"
 #include "records/RecorderWrites.h"
-#include "research/GameNames.h"
-#include "research/WayOut.h"
+#include "records/WayOut.h"
 
 namespace records {
 
@@ -22,7 +22,7 @@ const engine::Operations& DataShapes::operations() const {
 
 void DataShapes::awake() {
     a = current_session();
-    play_ = begin_play(research::game_name::Shapes);
+    play_ = begin_play(records::game_name::Shapes);
 }
 
 void DataShapes::on_destroy() {
@@ -47,7 +47,7 @@ void DataShapes::ShapesFinished() {
 }
 
 void DataShapes::ShapesNotFinished() {
-    left_by(research::way_out::Router);
+    left_by(records::way_out::Router);
 }
 
 void DataShapes::left_by(std::string_view way) {

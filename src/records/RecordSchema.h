@@ -8,9 +8,6 @@
 
 namespace records {
 
-/// The game whose measure a key is; none for the registration, the header and the quit stamp.
-enum class Game { none, cards, shapes, throwing, emotions };
-
 /// How the exports and the codebook describe a key's column.
 struct KeyColumn {
     std::string_view name;     ///< the export's column, a snake_case identifier valid in R, Stata and SPSS
@@ -27,7 +24,9 @@ struct KeyColumn {
 struct RecordKey {
     std::string_view prefix;
     KeyRule rule;
-    Game game;
+    /// The game whose measure it is (a name of game_name); empty for the registration, the
+    /// header and the quit stamp.
+    std::string_view game;
     KeyColumn column;
     /// A name or a free text typed by the adult: it never leaves the device in a sync and
     /// the pseudonymous export leaves it out.

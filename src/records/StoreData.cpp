@@ -7,8 +7,8 @@
 #include "platform/store/PrefsStore.h"
 #include "records/KeyTypes.h"
 #include "records/Keys.h"
+#include "records/RecordJournal.h"
 #include "records/RecordSchema.h"
-#include "research/RecordStamps.h"
 
 namespace records {
 
@@ -65,7 +65,7 @@ std::int32_t StoreData::open_record() {
 }
 
 void StoreData::SessionCountPlus() {
-    if (const std::int32_t n = open_record()) research::stamp_new_child(n);
+    if (const std::int32_t n = open_record()) journal().opened_for_new_child(n);
 }
 
 void StoreData::SamePlayerSessionCountPlus() {
@@ -75,7 +75,7 @@ void StoreData::SamePlayerSessionCountPlus() {
     for (const RecordKey* entry :
          {&keys::player_name, &keys::player_info, &keys::player_sex, &keys::player_age})
         store.set_string(session_key(*entry, n), store.get_string(session_key(*entry, n - 1)));
-    research::stamp_same_child(n);
+    journal().opened_for_same_child(n);
 }
 
 void StoreData::on_application_quit() {

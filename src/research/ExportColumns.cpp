@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "records/RecordSchema.h"
-#include "research/GameNames.h"
 
 namespace research {
 
@@ -113,28 +112,12 @@ constexpr ExportTable kConsents{"consents", "one row per acceptance of the polic
 constexpr ExportTable kPlays{"plays", "one row per play of a game, from the events", kPlayColumns};
 constexpr ExportTable kCodebook{"codebook", "one row per column of every export", kCodebookColumns};
 
-std::string_view game_name_of(records::Game game) {
-    switch (game) {
-        case records::Game::cards:
-            return game_name::Cards;
-        case records::Game::shapes:
-            return game_name::Shapes;
-        case records::Game::throwing:
-            return game_name::Throwing;
-        case records::Game::emotions:
-            return game_name::Emotions;
-        case records::Game::none:
-            break;
-    }
-    return {};
-}
-
 ExportColumn column_of(const records::RecordKey& entry) {
     const records::KeyColumn& column = entry.column;
     return {column.name,    column.type == records::KeyType::integer ? integer : string,
             column.unit,    column.values,
             column.meaning, column.screen_word,
-            entry.prefix,   game_name_of(entry.game)};
+            entry.prefix,   entry.game};
 }
 
 std::vector<ExportColumn> record_columns() {

@@ -59,7 +59,7 @@ TEST(RecordSchema, EveryKeyHasItsOwnExportColumnAndNoColumnReadsAnotherKey) {
         EXPECT_EQ(column->name, entry->column.name);
         EXPECT_EQ(column->type == research::ColumnType::integer, entry->column.type == KeyType::integer)
             << column->name;
-        EXPECT_EQ(column->game.empty(), entry->game == records::Game::none) << column->name;
+        EXPECT_EQ(column->game, entry->game) << column->name;
         EXPECT_TRUE(std::regex_match(std::string(column->name), std::regex("[a-z][a-z0-9_]*")))
             << column->name;
         EXPECT_TRUE(names.insert(column->name).second) << column->name << " twice";
