@@ -186,7 +186,7 @@ constexpr RecordKey day_time{
 
 namespace {
 
-// One row per key, in the order of the report and the records export.
+// One row per key, in the order of the records export's columns.
 constexpr const RecordKey* kRecordKeys[] = {
     &keys::session_number,
     &keys::guide_count,

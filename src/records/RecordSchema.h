@@ -33,9 +33,9 @@ struct RecordKey {
     bool identifies_child = false;
 };
 
-/// Every key of the session record, in the order of the report's reading and of the
-/// records export's columns. The key tables, the import check, the report, the exports,
-/// the codebook and the data screen read this table; the writers write through its entries.
+/// Every key of the session record, in the order of the records export's columns. The key
+/// tables, the import check, the report, the exports, the codebook and the data screen
+/// read this table; the writers write through its entries.
 std::span<const RecordKey* const> record_keys();
 
 /// The entry whose prefix is `prefix`; null for a text that is no prefix of the record.
