@@ -1,12 +1,14 @@
 // The fault harness: simulated devices push their events through real oyunlab-server
 // processes on 127.0.0.1 into a real PostgreSQL while faults are injected at chosen points
 // (a server killed between its commit and its reply, PostgreSQL crashed and restarted,
-// replies lost after the commit, withdrawals while the child's rows are in flight). At the
-// end every device's events must be in the database exactly once and identical, and
-// nothing of a withdrawn child anywhere. Exit 0 only then.
+// replies lost after the commit, batches cut half way as by a device killed mid-batch,
+// withdrawals while the child's rows are in flight). At the end every device's events must
+// be in the database exactly once and identical, and nothing of a withdrawn child anywhere.
+// Exit 0 only then.
 //
 //   sync_faults [--devices N] [--events E] [--batch B] [--servers K] [--seed S]
 //               [--kill-every C] [--drop-share P] [--crashes R] [--clean]
+// --drop-share P: that share of the replies is lost, and that share of the batches cut.
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -163,6 +165,7 @@ int run(const Options& options) {
     RunShared shared;
     shared.servers = &servers;
     shared.drop_reply_share = options.faults ? options.drop_share : 0;
+    shared.cut_share = options.faults ? options.drop_share : 0;
 
     std::vector<SimulatedDevice> devices;
     for (int i = 0; i < options.devices; ++i)
@@ -210,8 +213,8 @@ int run(const Options& options) {
               << " s, " << events / seconds << " events/s; batch acknowledged p50 "
               << percentile(latencies, 0.5) << " s, p95 " << percentile(latencies, 0.95) << " s\n"
               << "faults: " << servers.restarts() << " servers killed after a commit, " << crashes
-              << " PostgreSQL crashes, " << shared.replies_dropped << " replies lost, " << shared.refusals
-              << " refused or unanswered tries\n";
+              << " PostgreSQL crashes, " << shared.replies_dropped << " replies lost, " << shared.cuts
+              << " batches cut half way, " << shared.refusals << " refused or unanswered tries\n";
     const bool all_finished =
         std::all_of(finished.begin(), finished.end(), [](char done) { return done != 0; });
     const bool holds = invariant_holds(url, devices, withdrawn);
