@@ -33,6 +33,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "presentation/SpokenHint.h"
+#include "records/Guide.h"
 #include "records/Keys.h"
 #include "records/Manager360.h"
 #include "scenes/kit/Celebration.h"
@@ -164,7 +165,7 @@ TargetHit& add_hit(engine::GameObject& board, Colour colour) {
 
 /// The praise of a right hit, in the chosen guide's voice.
 std::string praise_of(Colour colour) {
-    const bool boy = engine::prefs().get_int(records::key::Guide) == 2;
+    const bool boy = records::chosen_guide(engine::prefs()) == records::Guide::Boy;
     const char* word = colour == Colour::Blue ? "aferin" : colour == Colour::Green ? "harika" : "cok_guzel";
     return std::string("voices/") + (boy ? "boy_" : "") + "praise_" + word + ".ogg";
 }
