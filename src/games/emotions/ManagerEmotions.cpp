@@ -118,7 +118,7 @@ void ManagerEmotions::SetCurrentPanel() {
     if (currentPanel->panel) {
         currentPanel->panel->set_active(true);
         // Reaction times run from this moment to the answer.
-        research::events().shown(currentPanel->panel->name());
+        research::events().shown(currentPanel->panel->name(), currentPanel->stimulus);
     }
     const records::Guide guide = records::chosen_guide(engine::prefs());
     engine::Sound* prompt = guide == records::Guide::Girl  ? currentPanel->AudioKız
