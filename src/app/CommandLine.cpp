@@ -98,6 +98,10 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             options.import_unknown_keys = true;
         } else if (argument == "--participant") {
             if (auto v = value("--participant")) options.participant = *v;
+        } else if (argument == "--server") {
+            if (auto v = value("--server")) options.server = *v;
+        } else if (argument == "--code") {
+            if (auto v = value("--code")) options.enrol_code = *v;
         } else if (argument == "--help" || argument == "-h") {
             options.command = Options::Command::Help;
         } else if (argument == "--version") {
@@ -130,6 +134,12 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
     } else if (positional[0] == "withdraw" && positional.size() == 1) {
         options.command = Options::Command::Withdraw;
         if (options.participant.empty()) options.error = "withdraw needs --participant ID";
+    } else if (positional[0] == "enrol" && positional.size() == 1) {
+        options.command = Options::Command::Enrol;
+        if (options.server.empty() || options.enrol_code.empty())
+            options.error = "enrol needs --server URL and --code CODE";
+    } else if (positional[0] == "sync" && positional.size() == 1) {
+        options.command = Options::Command::Sync;
     } else {
         options.error = "unknown command: " + positional[0];
     }
@@ -142,6 +152,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             "the export command";
     if (options.command != Options::Command::Withdraw && !options.participant.empty())
         options.error = "--participant belongs to the withdraw command";
+    if (options.command != Options::Command::Enrol && (!options.server.empty() || !options.enrol_code.empty()))
+        options.error = "--server and --code belong to the enrol command";
     if ((options.command != Options::Command::Game || !options.autoplay) && !options.autoplay_code.empty())
         options.error = "--autoplay-code belongs to --autoplay";
     if (options.step_erasures && options.command != Options::Command::Game &&
@@ -175,6 +187,10 @@ std::string usage() {
            "                                                    free text\n"
            "       oyunlab withdraw --participant ID [--step-erasures] [--data-dir DIR]\n"
            "                                                    erase one child's records and events\n"
+           "       oyunlab enrol --server URL --code CODE [--data-dir DIR]\n"
+           "                                                    enrol this device with a study server\n"
+           "       oyunlab sync [--data-dir DIR]                send everything not yet sent to the study\n"
+           "                                                    server; 0 only when all is acknowledged\n"
            "       oyunlab hash-code < CODE                     print the salted hash of the supervisor "
            "code\n"
            "                                                    read from standard input (asked for unseen "

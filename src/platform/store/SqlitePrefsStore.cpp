@@ -443,6 +443,11 @@ bool SqlitePrefsStore::wipe_erased_rows() {
 
 bool SqlitePrefsStore::empty_every_table(const ErasureJob* job) {
     bool saved = execute("BEGIN IMMEDIATE");
+    // Every child is withdrawn from the study server too, once this device syncs.
+    saved = saved && execute(
+                         "INSERT INTO outgoing_withdrawals (participant, at) SELECT DISTINCT participant, "
+                         "strftime('%Y-%m-%dT%H:%M:%SZ', 'now') FROM record_stamps WHERE participant <> '' "
+                         "AND EXISTS (SELECT 1 FROM sync_identities)");
     for (const char* table : store_schema::tables())
         saved = saved && execute(("DELETE FROM " + std::string(table)).c_str());
     if (saved && job && !(erasure_job_table::drop_all(db_) && erasure_job_table::insert(db_, *job))) {
