@@ -13,6 +13,9 @@ PACKAGES=(
   libtweeny-dev nlohmann-json3-dev fonts-dejavu-core libxlsxwriter-dev
   # supervisor codes kept as argon2id hashes
   libsodium-dev
+  # the study server (oyunlab-server): PostgreSQL 15 through libpq, HTTP through cpp-httplib
+  # (whose pkg-config file asks for OpenSSL, zlib and brotli); its tests start a throw-away cluster
+  postgresql-15 libpq-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev
   # tests and benchmarks (xvfb: a display for the window benchmarks; faketime: clock changes;
   # strace: a kill at a chosen system call of a write)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb
