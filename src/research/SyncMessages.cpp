@@ -18,7 +18,7 @@ json number_or_null(const std::optional<double>& value) {
 
 json event_json(const engine::OutgoingEvent& event) {
     const engine::EventRow& row = event.row;
-    return {{"number", row.id},       {"participant", event.participant}, {"record", row.session},
+    return {{"number", row.id},       {"participant", text_or_null(event.participant)}, {"record", row.session},
             {"play", row.play},       {"game", row.game},                 {"kind", row.kind},
             {"time_ms", row.time_ms}, {"item", row.item},                 {"x", number_or_null(row.x)},
             {"y", number_or_null(row.y)}, {"wall_time", text_or_null(row.wall_time)}};
@@ -26,7 +26,7 @@ json event_json(const engine::OutgoingEvent& event) {
 
 json record_json(const OutgoingRecord& record) {
     return {{"record", record.record},
-            {"participant", record.participant},
+            {"participant", text_or_null(record.participant)},
             {"revision", record.revision},
             {"started_at", text_or_null(record.span.started_at)},
             {"ended_at", text_or_null(record.span.ended_at)},
@@ -35,7 +35,7 @@ json record_json(const OutgoingRecord& record) {
 
 json consent_json(const engine::ConsentRow& consent) {
     return {{"number", consent.id},
-            {"participant", consent.participant},
+            {"participant", text_or_null(consent.participant)},
             {"accepted_at", consent.accepted_at},
             {"text_version", consent.text_version},
             {"for_child", consent.for_child}};
