@@ -139,7 +139,6 @@ std::optional<SyncResult> SyncSession::rebind_if_copied(engine::SyncIdentity& id
     if (!fresh) return fail(SyncFailure::server, "no new identity: " + problem);
     fresh->server = identity.server;
     fresh->fingerprint = engine::store_fingerprint(store_file_);
-    point = std::max(point, tables_.last_given("event"));
     if (!tables_.rebind(*fresh, point))
         return fail(SyncFailure::store, "the new identity could not be kept in the store: " + tables_.problem());
     log_.line("sync: this store was " + std::string(reason) + " (device " + identity.device_id +
@@ -235,7 +234,9 @@ SyncResult SyncSession::sync_all(const RunWithdrawal& run_withdrawal) {
         return fail(SyncFailure::revoked, "the device " + identity->device_id +
                                               " was disconnected from the study (401); enrol it again with a new code");
     if (engine::store_fingerprint(store_file_) != identity->fingerprint)
-        if (auto failed = rebind_if_copied(*identity, tables_.last_given("event"), "copied")) return *failed;
+        if (auto failed = rebind_if_copied(*identity, identity->moved_at_event.value_or(tables_.last_given("event")),
+                                           "copied"))
+            return *failed;
     for (;;) {
         run_incoming_withdrawals(run_withdrawal);
         bool more = false;
@@ -243,8 +244,7 @@ SyncResult SyncSession::sync_all(const RunWithdrawal& run_withdrawal) {
         // consents and the receipts.
         for (const engine::SyncIdentity& lane : tables_.identities()) {
             const bool current = !lane.last_event;
-            if (!current && tables_.event_batch(lane, 1).through <= std::max(lane.event_watermark, lane.first_event - 1))
-                continue;
+            if (!current && tables_.event_batch(lane, 1).through <= lane.event_watermark) continue;
             bool lane_more = false;
             if (auto failed = one_request(lane, current, lane_more)) return *failed;
             more = more || lane_more;

@@ -14,6 +14,7 @@
 #include "platform/services/Log.h"
 #include "platform/store/ErasureJobTable.h"
 #include "platform/store/SqliteResearchTables.h"
+#include "platform/store/StoreFingerprint.h"
 #include "platform/store/StoreSchema.h"
 
 namespace engine {
@@ -231,6 +232,9 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::
         close_untouched(db);
         return {nullptr, failure->status, failure->problem};
     }
+    // A copy notes where its own numbers begin before it gives any.
+    if (access == Access::read_write && !note_store_moved(db, file))
+        log.line(std::string("store: could not check whether the store was copied: ") + sqlite3_errmsg(db));
     std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(db, log, access));
     std::string problem;
     OpenStatus status = store->load_all(problem);

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+struct sqlite3;
+
 namespace engine {
 
 /// What tells the store that enrolled from a copy of it: the machine's ID and the file's
@@ -21,5 +23,11 @@ struct StoreFingerprint {
 /// OYUNLAB_MACHINE_ID, when set, stands for the machine's ID (tests move a store "to
 /// another machine" that way).
 StoreFingerprint store_fingerprint(const std::filesystem::path& file);
+
+/// Run by every writing open of the store, before it gives a number: when the enrolled
+/// identity's fingerprint is not the file's, the highest event number given so far is noted
+/// as the point from which this copy's numbers are its own (once). False when that could
+/// not be written.
+bool note_store_moved(sqlite3* db, const std::filesystem::path& file);
 
 }  // namespace engine

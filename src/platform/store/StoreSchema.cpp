@@ -69,12 +69,15 @@ constexpr SchemaObject kObjects[] = {
     // Sync with a study server. An identity the server gave this store: the newest one
     // without last_event sends new numbers; an older one (the store was copied, restored
     // or moved) still sends its own numbers up to last_event. The fingerprint (machine,
-    // file device and inode) tells a copy from the store that enrolled.
+    // file device and inode) tells a copy from the store that enrolled; moved_at_event is
+    // the highest event number given when a writing open first saw it differ, before this
+    // copy gave numbers of its own.
     {"table", "sync_identities",
      "CREATE TABLE sync_identities (id INTEGER PRIMARY KEY, server TEXT NOT NULL, device_id TEXT NOT NULL, "
      "token TEXT NOT NULL, study TEXT NOT NULL, site TEXT NOT NULL, first_event INTEGER NOT NULL, "
      "last_event INTEGER, event_watermark INTEGER NOT NULL, machine_id TEXT NOT NULL, "
-     "file_device INTEGER NOT NULL, file_inode INTEGER NOT NULL, revoked INTEGER NOT NULL DEFAULT 0)"},
+     "file_device INTEGER NOT NULL, file_inode INTEGER NOT NULL, revoked INTEGER NOT NULL DEFAULT 0, "
+     "moved_at_event INTEGER)"},
     // Every write of a key, numbered from one counter (numbers_given 'change') by the
     // triggers below, so in the same transaction as the write; a record's revision is the
     // highest change among its keys.

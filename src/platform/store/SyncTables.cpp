@@ -12,7 +12,7 @@ constexpr int kBusyTimeoutMs = 5000;
 
 constexpr const char* kIdentityColumns =
     "SELECT id, server, device_id, token, study, site, first_event, last_event, event_watermark, "
-    "machine_id, file_device, file_inode, revoked FROM sync_identities ";
+    "machine_id, file_device, file_inode, revoked, moved_at_event FROM sync_identities ";
 
 /// A prepared statement for one call; binds in order from ?1.
 class Query {
@@ -67,6 +67,7 @@ SyncIdentity identity_from(const Query& row) {
     identity.event_watermark = row.integer(8);
     identity.fingerprint = {row.text(9), row.integer(10), row.integer(11)};
     identity.revoked = row.integer(12) != 0;
+    if (!row.null(13)) identity.moved_at_event = row.integer(13);
     return identity;
 }
 
@@ -160,7 +161,7 @@ bool SyncTables::rebind(const SyncIdentity& identity, std::int64_t point) {
         if (!raise_given_in_transaction("event", point)) return false;
         SyncIdentity fresh = identity;
         fresh.first_event = point + 1;
-        fresh.event_watermark = point;
+        fresh.event_watermark = 0;
         return Query(db_, "UPDATE sync_identities SET last_event = ?1 WHERE last_event IS NULL").bind(point).run() &&
                insert_identity(db_, fresh);
     });
@@ -189,7 +190,10 @@ std::int64_t SyncTables::last_given(const char* kind) const {
 
 EventBatch SyncTables::event_batch(const SyncIdentity& identity, std::size_t limit) const {
     EventBatch batch;
-    batch.after = batch_start(identity);
+    // The server knows the watermark only: for a new identity (after a copy) it is 0, and
+    // the numbers up to its first one are not its own, vouched for as absent.
+    batch.after = identity.event_watermark;
+    const std::int64_t start = batch_start(identity);
     // One read transaction: the rows and the highest number given are of the same moment,
     // so a number the batch vouches for as erased was not just being written.
     const_cast<SyncTables*>(this)->execute("BEGIN");
@@ -199,7 +203,7 @@ EventBatch SyncTables::event_batch(const SyncIdentity& identity, std::size_t lim
                 "SELECT e.id, e.play, e.session, e.game, e.kind, e.time_ms, e.item, e.x, e.y, e.wall_time, "
                 "coalesce(s.participant, '') FROM events e LEFT JOIN record_stamps s ON s.session = e.session "
                 "WHERE e.id > ?1 AND e.id <= ?2 ORDER BY e.id LIMIT ?3");
-    query.bind(batch.after).bind(end).bind(static_cast<std::int64_t>(limit));
+    query.bind(start).bind(end).bind(static_cast<std::int64_t>(limit));
     while (query.next()) {
         OutgoingEvent event;
         event.row.id = query.integer(0);
@@ -216,7 +220,7 @@ EventBatch SyncTables::event_batch(const SyncIdentity& identity, std::size_t lim
         batch.rows.push_back(std::move(event));
     }
     const_cast<SyncTables*>(this)->execute("COMMIT");
-    batch.through = batch.rows.size() == limit ? batch.rows.back().row.id : std::max(end, batch.after);
+    batch.through = batch.rows.size() == limit ? batch.rows.back().row.id : std::max(end, start);
     return batch;
 }
 

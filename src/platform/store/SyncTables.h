@@ -31,6 +31,8 @@ struct SyncIdentity {
     std::int64_t event_watermark = 0;        ///< events at or below are acknowledged
     StoreFingerprint fingerprint;
     bool revoked = false;  ///< the server answered 401: no sync until enrolled again
+    /// The highest event number given when the store was first opened as a copy.
+    std::optional<std::int64_t> moved_at_event;
 };
 
 /// An event as it leaves the device: the stored row and its record's participant.
