@@ -32,6 +32,7 @@
 #include "scenes/DataScreenReflow.h"
 #include "scenes/DataScreenRefresh.h"
 #include "scenes/SceneCatalog.h"
+#include "scenes/ServerPanelScreen.h"
 
 namespace scenes {
 
@@ -422,7 +423,10 @@ void side_column(Scene& scene, Screen& s) {
         .on_click(*s.exporter, "OpenExportPanel");
     side_button(scene, column, "OpenErasePanel", kActions + 4 * kStep, "Kayıtları Sil", t.red)
         .on_click(*s.erase, "OpenErasePanel");
-    constexpr float kStatusTop = kActions + 5 * kStep + 4;
+    reports::ServerPanel& server = build_server_panel(scene, *s.canvas);
+    server.buttonCaption = side_button(scene, column, "OpenServerPanel", kActions + 5 * kStep, "Sunucu", t.purple)
+                               .on_click(server, "OpenServerPanel").object().get_in_children<ui::Text>();
+    constexpr float kStatusTop = kActions + 6 * kStep + 4;
     ui::Image& status_area =
         ui::panel(scene, column, "StatusArea",
                   {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kStatusTop / 2}, {0, -kStatusTop}}, {1, 1, 1, 0});

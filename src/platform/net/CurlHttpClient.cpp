@@ -72,6 +72,10 @@ public:
 
 }  // namespace
 
+bool background_sync_available() {
+    return true;
+}
+
 std::unique_ptr<HttpClient> make_http_client() {
     return std::make_unique<CurlHttpClient>();
 }

@@ -37,6 +37,8 @@ public:
 
 /// The platform's client.
 std::unique_ptr<HttpClient> make_http_client();
+/// Whether this platform syncs beside the game yet (the browser's sync comes later).
+bool background_sync_available();
 
 /// Why `url` may not be used for a study server, in plain English; empty when it may: only
 /// https://, or http:// to a loopback address (127.0.0.0/8, [::1], localhost).

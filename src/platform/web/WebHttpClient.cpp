@@ -14,6 +14,10 @@ public:
 
 }  // namespace
 
+bool background_sync_available() {
+    return false;
+}
+
 std::unique_ptr<HttpClient> make_http_client() {
     return std::make_unique<UnbuiltHttpClient>();
 }
