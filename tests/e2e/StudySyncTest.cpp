@@ -54,6 +54,20 @@ public:
     }
     ProcessResult sync() const { return run_oyunlab({"sync", "--data-dir", data_}); }
 
+    /// The supervisor opens the data screen's server panel, does `steps` and quits.
+    ProcessResult on_server_panel(const std::vector<std::string>& steps) const {
+        std::vector<std::string> all = {"until-scene 5 Entry 1",   "click AnketPanelOpen", "click SifrePanelOpen",
+                                        "answer-gate",             "type inputSifre Deneme",
+                                        "until-scene 5 DataScene", "click OpenServerPanel"};
+        all.insert(all.end(), steps.begin(), steps.end());
+        all.push_back("quit");
+        const auto script = std::filesystem::path(data_).parent_path() / "panel.script";
+        std::ofstream out(script);
+        for (const auto& step : all) out << step << "\n";
+        out.close();
+        return run_oyunlab({"--headless", "--data-dir", data_, "--script", script.string()});
+    }
+
     /// The event numbers the device's own export lists.
     std::set<long long> event_numbers() const {
         const auto out = run_oyunlab({"export", "--events", "--format", "csv", "--data-dir", data_});
@@ -268,7 +282,10 @@ TEST_F(StudySync, AStoreCopiedToAnotherFolderSyncsUnderANewIdentityAndItsNewRows
 
     const auto copied = copy.sync();
     ASSERT_EQ(copied.exit_code, 0) << copied.errors;
-    EXPECT_NE(copied.errors.find("was copied"), std::string::npos) << copied.errors;
+    // The game's own sync (at its start) may have seen the copy first: the log says so.
+    std::ifstream log_file(dir.path() / "copy" / "oyunlab.log");
+    const std::string log((std::istreambuf_iterator<char>(log_file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("this store was copied"), std::string::npos) << log;
     const std::string second_id = copy.device_id();
     EXPECT_NE(second_id, first_id);
     ASSERT_EQ(original.sync().exit_code, 0);
@@ -285,6 +302,24 @@ TEST_F(StudySync, AStoreCopiedToAnotherFolderSyncsUnderANewIdentityAndItsNewRows
     // The copy's first new numbers are the original's next ones too: under one identity
     // they would have met as rows of differing content.
     EXPECT_EQ(server.count("SELECT count(*) FROM quarantine"), 0);
+}
+
+TEST_F(StudySync, TheDataScreenEnrolsWithATypedCodeAndSaysWhyASyncFailed) {
+    Device device(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
+    const auto enrolled = device.on_server_panel(
+        {"type ServerAddress " + server.url(), "type EnrolmentCode " + server.enrolment_code(),
+         "click ConnectToServer", "until-text 60 SyncStatus Gönderilmemiş: 0 kayıt, 0 olay"});
+    ASSERT_EQ(enrolled.exit_code, 0) << enrolled.output << enrolled.errors;
+    EXPECT_EQ(server_events(server, device.device_id()), device.event_numbers());
+
+    server.stop_server();
+    const auto offline = device.on_server_panel({"until-text 60 SyncStatus ağ bağlantısı yok"});
+    EXPECT_EQ(offline.exit_code, 0) << offline.output;
+    ASSERT_TRUE(server.start_server());
+    ASSERT_EQ(server.admin({"devices", "revoke", device.device_id()}).exit_code, 0);
+    const auto revoked = device.on_server_panel({"until-text 60 SyncStatus cihaz bağlantısı kaldırıldı"});
+    EXPECT_EQ(revoked.exit_code, 0) << revoked.output;
 }
 
 }  // namespace
