@@ -122,6 +122,13 @@ constexpr const char* kNumbersCatchUp =
     "WHERE name = 'consent'";
 
 // record_acks too: the record numbers start again after an erase of everything.
+// A file from before key_changes: every key it holds counts as changed once, so that
+// the records written then are sent too.
+constexpr const char* kKeyChangesSeed =
+    "UPDATE numbers_given SET last = last + 1 WHERE name = 'change'; "
+    "INSERT OR IGNORE INTO key_changes (key, change) SELECT key, (SELECT last FROM numbers_given "
+    "WHERE name = 'change') FROM prefs";
+
 constexpr const char* kTables[] = {"prefs", "events", "record_stamps", "consents", "record_acks"};
 
 }  // namespace
@@ -136,6 +143,10 @@ std::span<const char* const> tables() {
 
 const char* numbers_catch_up() {
     return kNumbersCatchUp;
+}
+
+const char* key_changes_seed() {
+    return kKeyChangesSeed;
 }
 
 #undef CHANGE_KEY
