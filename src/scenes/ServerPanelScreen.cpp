@@ -17,7 +17,8 @@ namespace {
 
 // The data screen's measures (its smallest window is 800x600 layout units).
 constexpr float kMinText = 16, kBodyText = 18, kTouch = 44, kRadius = 10;
-constexpr engine::Vec2 kCard{620, 420};
+// At most 370 high, so that it fits a phone held sideways (390 CSS px).
+constexpr engine::Vec2 kCard{620, 370};
 constexpr engine::Vec2 kButton{180, 52};
 
 ui::Button& card_button(engine::Scene& scene, engine::GameObject& card, std::string name, float x,
@@ -58,15 +59,15 @@ reports::ServerPanel& build_server_panel(engine::Scene& scene, engine::GameObjec
     ui::Text& heading = ui::text(scene, card.object(), "Heading", ui::anchor_top({0, -16}, {580, 36}),
                                  "Çalışma sunucusu", 24, t.blue);
     heading.bold = true;
-    ui::Text& status = ui::text(scene, card.object(), "SyncStatus", ui::anchor_top({0, -58}, {580, 130}), "",
+    ui::Text& status = ui::text(scene, card.object(), "SyncStatus", ui::anchor_top({0, -54}, {580, 98}), "",
                                 kMinText, t.text);
     status.wrap = true;
     status.ellipsis = true;
     status.align = ui::HAlign::Left;
     status.vertical_align = ui::VAlign::Top;
     panel.statusText = &status;
-    panel.addressField = &field(scene, card.object(), "ServerAddress", 196, "Sunucu adresi (https://…)");
-    panel.codeField = &field(scene, card.object(), "EnrolmentCode", 252, "Bağlantı kodu");
+    panel.addressField = &field(scene, card.object(), "ServerAddress", 156, "Sunucu adresi (https://…)");
+    panel.codeField = &field(scene, card.object(), "EnrolmentCode", 210, "Bağlantı kodu");
     card_button(scene, card.object(), "ConnectToServer", -196, "Sunucuya bağla", t.green)
         .on_click(panel, "ConnectToServer");
     card_button(scene, card.object(), "SyncNow", 0, "Şimdi gönder", t.blue).on_click(panel, "SyncNow");
