@@ -19,15 +19,18 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-// The button's caption: the state in a word, so that a failure shows without opening.
-std::string button_caption(const research::SyncStatus& status) {
-    if (!status.enrolled) return "Sunucu";
-    if (!status.failure.empty()) return "Sunucu: sorun";
-    if (status.unsent_events + status.unsent_records > 0) return "Sunucu: bekliyor";
-    return "Sunucu: tamam";
-}
-
 }  // namespace
+
+std::string with_sync_status(std::string storage) {
+    research::SyncService* sync = research::sync_service();
+    if (!sync) return storage;
+    const research::SyncStatus status = sync->status();
+    if (!status.enrolled) return storage;
+    std::string line = "Sunucu: " + std::to_string(status.unsent_records) + " kayıt, " +
+                       std::to_string(status.unsent_events) + " olay gönderilmedi";
+    if (!status.failure.empty()) line += "; son gönderim olmadı: " + research::failure_text(status.failure);
+    return storage.empty() ? line : storage + "\n" + line;
+}
 
 void ServerPanel::start() {
     // The settings may name the study's server; the adult then types only the code.
@@ -46,7 +49,6 @@ void ServerPanel::refresh() {
     since_refresh_ = 0;
     research::SyncService* sync = research::sync_service();
     const research::SyncStatus status = sync ? sync->status() : research::SyncStatus{};
-    if (buttonCaption) buttonCaption->text = button_caption(status);
     if (!statusText) return;
     std::string text = sync ? research::sync_status_text(status) : "Bu sürümde sunucuya gönderim yok.";
     if (status.enrolled) text = "Sunucu: " + status.server + "\n" + text;

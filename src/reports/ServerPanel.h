@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/engine/Component.h"
 
 namespace engine {
@@ -12,6 +14,10 @@ class Text;
 
 namespace reports {
 
+/// `storage` followed by the sync's state in a few words, once the device is enrolled
+/// ("Sunucu: 2 kayıt, 140 olay gönderilmedi; son gönderim olmadı: ağ bağlantısı yok").
+std::string with_sync_status(std::string storage);
+
 /// The data screen's study-server panel, for adults behind the supervisor code: how many
 /// records and events are not sent yet, when the last sync succeeded and why the last one
 /// failed, and the server address and enrolment code typed in to connect ("Sunucuya
@@ -22,7 +28,6 @@ public:
     ui::Text* statusText = nullptr;       ///< the sync's state, in Turkish
     ui::InputField* addressField = nullptr;
     ui::InputField* codeField = nullptr;
-    ui::Text* buttonCaption = nullptr;  ///< the server button's own caption: the state in a word
 
     void OpenServerPanel();
     void CloseServerPanel();

@@ -8,6 +8,8 @@ namespace {
 
 std::atomic<SyncService*> g_service{nullptr};
 
+}  // namespace
+
 std::string failure_text(const std::string& failure) {
     if (failure == "network") return "ağ bağlantısı yok";
     if (failure == "revoked") return "cihaz bağlantısı kaldırıldı";
@@ -17,6 +19,8 @@ std::string failure_text(const std::string& failure) {
     if (failure == "store") return "kayıt dosyası okunamadı";
     return "sunucu hatası";
 }
+
+namespace {
 
 // "2027-01-03T09:14:05Z" as "2027-01-03 09:14 (UTC)".
 std::string when_text(const std::string& utc) {

@@ -36,7 +36,10 @@ public:
 SyncService* sync_service();
 void set_sync_service(SyncService* service);
 
-/// The Turkish line the data screen shows for a status.
+/// A failure's code in Turkish words ("network": "ağ bağlantısı yok").
+std::string failure_text(const std::string& failure);
+
+/// The Turkish text the data screen's server panel shows for a status.
 std::string sync_status_text(const SyncStatus& status);
 
 }  // namespace research

@@ -423,10 +423,7 @@ void side_column(Scene& scene, Screen& s) {
         .on_click(*s.exporter, "OpenExportPanel");
     side_button(scene, column, "OpenErasePanel", kActions + 4 * kStep, "Kayıtları Sil", t.red)
         .on_click(*s.erase, "OpenErasePanel");
-    reports::ServerPanel& server = build_server_panel(scene, *s.canvas);
-    server.buttonCaption = side_button(scene, column, "OpenServerPanel", kActions + 5 * kStep, "Sunucu", t.purple)
-                               .on_click(server, "OpenServerPanel").object().get_in_children<ui::Text>();
-    constexpr float kStatusTop = kActions + 6 * kStep + 4;
+    constexpr float kStatusTop = kActions + 5 * kStep + 4;
     ui::Image& status_area =
         ui::panel(scene, column, "StatusArea",
                   {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kStatusTop / 2}, {0, -kStatusTop}}, {1, 1, 1, 0});
@@ -523,8 +520,12 @@ void export_panel(Scene& scene, Screen& s) {
         .on_click(*s.exporter, "ExportWithNames");
     panel_button(scene, card.object(), "ExportPseudonymous", {140, 90}, "Adlar olmadan", t.purple)
         .on_click(*s.exporter, "ExportPseudonymous");
-    panel_button(scene, card.object(), "CloseExportPanel", {0, 24}, "Vazgeç", t.green)
+    panel_button(scene, card.object(), "CloseExportPanel", {140, 24}, "Vazgeç", t.green)
         .on_click(*s.exporter, "CloseExportPanel");
+    reports::ServerPanel& server = build_server_panel(scene, *s.canvas);
+    panel_button(scene, card.object(), "OpenServerPanel", {-140, 24}, "Sunucuya gönder", t.purple)
+        .on_click(*s.exporter, "CloseExportPanel")
+        .on_click(server, "OpenServerPanel");
 }
 
 void details_panel(Scene& scene, Screen& s) {

@@ -14,8 +14,8 @@ namespace {
 // The short column: the paging row, the position line, then the actions 4 units apart.
 constexpr float kPositionHeight = 22;
 constexpr float kGap = 4;
-constexpr std::array<const char*, 6> kActions = {"ClickedMain",     "SendEmail",      "Anket",
-                                                 "OpenExportPanel", "OpenErasePanel", "OpenServerPanel"};
+constexpr std::array<const char*, 5> kActions = {"ClickedMain", "SendEmail", "Anket", "OpenExportPanel",
+                                                 "OpenErasePanel"};
 
 float actions_top(const DataScreenMeasures& m) {
     return m.touch + 2 + kPositionHeight + kGap;
@@ -31,9 +31,9 @@ ui::Rect top_left(float x, float y, float w, float h) {
 }  // namespace
 
 float data_screen_short_below(const DataScreenMeasures& m) {
-    // The usual column: paging (two buttons and the position between them), a gap, six
+    // The usual column: paging (two buttons and the position between them), a gap, five
     // actions 6 apart and a status of at least a touch's height, under the title band.
-    const float column = 88 + m.touch + 12 + 6 * (m.touch + 6) + 4 + m.touch;
+    const float column = 88 + m.touch + 12 + 5 * (m.touch + 6) + 4 + m.touch;
     return m.margin + m.title_height + m.margin + column + m.margin;
 }
 

@@ -58,7 +58,7 @@ public:
     ProcessResult on_server_panel(const std::vector<std::string>& steps) const {
         std::vector<std::string> all = {"until-scene 5 Entry 1",   "click AnketPanelOpen", "click SifrePanelOpen",
                                         "answer-gate",             "type inputSifre Deneme",
-                                        "until-scene 5 DataScene", "click OpenServerPanel"};
+                                        "until-scene 5 DataScene", "click OpenExportPanel", "click OpenServerPanel"};
         all.insert(all.end(), steps.begin(), steps.end());
         all.push_back("quit");
         const auto script = std::filesystem::path(data_).parent_path() / "panel.script";
@@ -314,7 +314,8 @@ TEST_F(StudySync, TheDataScreenEnrolsWithATypedCodeAndSaysWhyASyncFailed) {
     EXPECT_EQ(server_events(server, device.device_id()), device.event_numbers());
 
     server.stop_server();
-    const auto offline = device.on_server_panel({"until-text 60 SyncStatus ağ bağlantısı yok"});
+    const auto offline = device.on_server_panel({"until-text 60 SyncStatus ağ bağlantısı yok", "click CloseServerPanel",
+                                                 "until-text 60 EraseStatus son gönderim olmadı: ağ bağlantısı yok"});
     EXPECT_EQ(offline.exit_code, 0) << offline.output;
     ASSERT_TRUE(server.start_server());
     ASSERT_EQ(server.admin({"devices", "revoke", device.device_id()}).exit_code, 0);
