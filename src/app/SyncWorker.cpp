@@ -55,6 +55,7 @@ SyncWorker::~SyncWorker() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        cancel_ = true;
         // A withdrawal the worker waits for is not run any more: it stays for the next sync.
         for (auto& job : withdrawals_) job.done.set_value(std::nullopt);
         withdrawals_.clear();
@@ -116,7 +117,9 @@ void SyncWorker::run() {
         return;
     }
     auto http = engine::make_http_client();
-    research::SyncSession session(*tables, *http, sync_settings(runtime_), runtime_.log, file);
+    research::SyncSettings settings = sync_settings(runtime_);
+    settings.cancel = &cancel_;
+    research::SyncSession session(*tables, *http, settings, runtime_.log, file);
     Clock::time_point next = Clock::now() + seconds(kIntervalSeconds);
     for (;;) {
         std::optional<std::pair<std::string, std::string>> enrolment;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -54,6 +55,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
+    std::atomic<bool> cancel_{false};  // ends a request under way when the game quits
     bool sync_asked_ = true;  // the sync at start
     std::optional<std::pair<std::string, std::string>> enrolment_;
     std::deque<WithdrawalJob> withdrawals_;

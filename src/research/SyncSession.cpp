@@ -63,6 +63,11 @@ SyncSession::SyncSession(engine::SyncTables& tables, engine::HttpClient& http, S
     : tables_(tables), http_(http), settings_(std::move(settings)), log_(log), store_file_(std::move(store_file)) {}
 
 SyncResult SyncSession::fail(SyncFailure failure, std::string message) {
+    // Stopped because the game quits: nothing failed, and the next start tries again.
+    if (settings_.cancel && settings_.cancel->load()) {
+        log_.line("sync: stopped as the game quits; what was not acknowledged is sent next time");
+        return {failure, std::move(message), requests_};
+    }
     log_.line("sync: " + message);
     if (failure != SyncFailure::not_enrolled && !tables_.note_failure(failure_name(failure), now_text()))
         log_.line("sync: the failure could not be noted in the store: " + tables_.problem());
@@ -77,7 +82,8 @@ SyncResult SyncSession::post(const engine::SyncIdentity& identity, const std::st
                              .body = body,
                              .bearer_token = identity.token,
                              .ca_file = settings_.ca_file,
-                             .timeout_seconds = 60});
+                             .timeout_seconds = 60,
+                             .cancel = settings_.cancel});
     if (reply.status == 0) {
         if (reply.certificate_refused)
             return fail(SyncFailure::certificate,
@@ -105,7 +111,12 @@ SyncResult SyncSession::enrol(const std::string& server, const std::string& code
         return fail(SyncFailure::refused_address, problem);
     const nlohmann::json body = {{"code", code}, {"app_version", settings_.app_version}, {"label", label}};
     const engine::HttpReply reply = http_.post_json(
-        {.url = join_url(server, "/v1/enrol"), .body = body.dump(), .bearer_token = {}, .ca_file = settings_.ca_file});
+        {.url = join_url(server, "/v1/enrol"),
+         .body = body.dump(),
+         .bearer_token = {},
+         .ca_file = settings_.ca_file,
+         .timeout_seconds = 60,
+         .cancel = settings_.cancel});
     if (reply.status == 0)
         return fail(reply.certificate_refused ? SyncFailure::certificate : SyncFailure::network,
                     "no enrolment: no reply from the server " + server + " (" + reply.error + ")");

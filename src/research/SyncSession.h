@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -42,6 +43,8 @@ struct SyncSettings {
     std::string app_version;
     std::filesystem::path ca_file;   ///< trusted authorities for the server; empty: the system's
     std::size_t batch_limit = 2000;  ///< event rows per request
+    /// Ends a request under way at once when set (the game quits).
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 /// Runs the device's own withdrawal of a child the server withdrew: whether this device

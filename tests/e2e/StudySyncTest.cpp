@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -321,6 +325,31 @@ TEST_F(StudySync, TheDataScreenEnrolsWithATypedCodeAndSaysWhyASyncFailed) {
     ASSERT_EQ(server.admin({"devices", "revoke", device.device_id()}).exit_code, 0);
     const auto revoked = device.on_server_panel({"until-text 60 SyncStatus cihaz bağlantısı kaldırıldı"});
     EXPECT_EQ(revoked.exit_code, 0) << revoked.output;
+}
+
+TEST_F(StudySync, TheGameQuitsAtOnceWhileItsSyncWaitsForAServerThatNeverAnswers) {
+    Device device(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
+    ASSERT_EQ(device.enrol(server, server.enrolment_code()).exit_code, 0);
+    // A listening socket that never answers: the connection opens, no reply ever comes.
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(silent, 16), 0);
+    socklen_t size = sizeof address;
+    getsockname(silent, reinterpret_cast<sockaddr*>(&address), &size);
+    device.sql("UPDATE sync_identities SET server = 'http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "'");
+
+    LiveProcess game({"--headless", "--data-dir", device.data()});
+    ASSERT_TRUE(game.wait_for_line("sync: sending"));
+    game.send(SIGTERM);
+    // The request's own deadline is 60 s: a quit that waited for it would pass this limit.
+    EXPECT_EQ(game.wait(45), 0) << game.output();
+    EXPECT_TRUE(game.has_line("sync: stopped as the game quits")) << game.output();
+    EXPECT_EQ(device.sql("SELECT count(*) FROM sync_outcome WHERE failure <> ''"), "0\n") << "a quit is no failure";
+    close(silent);
 }
 
 }  // namespace

@@ -14,6 +14,11 @@ std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* 
     return size * count;
 }
 
+int check_cancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel && cancel->load() ? 1 : 0;
+}
+
 bool is_certificate_failure(CURLcode result) {
     return result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE ||
            result == CURLE_SSL_ISSUER_ERROR;
@@ -58,6 +63,11 @@ public:
         api->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         api->easy_setopt(c, CURLOPT_WRITEFUNCTION, collect_body);
         api->easy_setopt(c, CURLOPT_WRITEDATA, &reply.body);
+        if (request.cancel) {
+            api->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+            api->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, check_cancel);
+            api->easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.cancel));
+        }
         const CURLcode result = api->easy_perform(c);
         if (result != CURLE_OK) {
             reply.body.clear();

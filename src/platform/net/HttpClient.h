@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ struct HttpRequest {
     /// Authorities trusted for the server's certificate besides none: when set, only these.
     std::filesystem::path ca_file;
     long timeout_seconds = 60;
+    /// Set by another thread to end the request at once (the game quits): no reply then.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 /// Posts JSON to a study server. The desktop's speaks through libcurl (loaded at the first
