@@ -3,7 +3,8 @@
 #   pg-cluster.sh start DIR [PORT]  makes the cluster if DIR holds none, starts it (on a free
 #                                   port when none is given), writes its URL to DIR/database-url
 #                                   and prints it
-#   pg-cluster.sh stop DIR          stops it (nothing to do when it is not running)
+#   pg-cluster.sh stop DIR [MODE]   stops it (nothing to do when it is not running); MODE is
+#                                   fast (default) or immediate (as a crash: the fault harness)
 # As root the cluster belongs to the user postgres. OYUNLAB_PG_AUTH=trust makes a cluster any
 # local user may enter (the tests' throw-away one); otherwise a password is made and kept in
 # the URL file, readable by its owner only.
@@ -77,11 +78,11 @@ start() {
 
 stop() {
   [ -f "$dir/data/postmaster.pid" ] || return 0
-  "${as_owner[@]}" "$bin/pg_ctl" -D "$dir/data" -m fast -w -t 60 stop >/dev/null
+  "${as_owner[@]}" "$bin/pg_ctl" -D "$dir/data" -m "${1:-fast}" -w -t 60 stop >/dev/null
 }
 
 case "$command" in
   start) start "${3:-}" ;;
-  stop) stop ;;
+  stop) stop "${3:-fast}" ;;
   *) echo "usage: pg-cluster.sh start|stop DIR [PORT]" >&2; exit 2 ;;
 esac

@@ -144,8 +144,12 @@ std::optional<engine::SyncIdentity> parse_enrolment_reply(const std::string& bod
 std::string error_code(const std::string& body) {
     try {
         const json reply = json::parse(body);
-        if (reply.is_object() && reply.contains("error") && reply["error"].is_string())
-            return reply["error"].get<std::string>();
+        if (reply.is_object() && reply.contains("error") && reply["error"].is_string()) {
+            std::string code = reply["error"].get<std::string>();
+            if (reply.contains("detail") && reply["detail"].is_string())
+                code += ": " + reply["detail"].get<std::string>();
+            return code;
+        }
     } catch (const std::exception&) {
     }
     return body.substr(0, 200);

@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "records/KeyTypes.h"
-#include "records/Keys.h"
+#include "records/RecordSchema.h"
 
 namespace research {
 
@@ -31,7 +31,9 @@ std::vector<RecordField> record_fields(std::string_view key) {
 }
 
 bool identifies_child(std::string_view prefix) {
-    return prefix == records::key::PlayerName || prefix == records::key::PlayerInfo;
+    const records::RecordKey* entry = records::record_key(prefix);
+    // A prefix the schema does not know is not sent either: nothing vouches for it.
+    return !entry || entry->identifies_child;
 }
 
 }  // namespace research

@@ -17,9 +17,8 @@ struct RecordField {
 /// record 3601 and "TouchNumber360" of record 1); none for a key of no record.
 std::vector<RecordField> record_fields(std::string_view key);
 
-/// Whether the field identifies the child (its name, the adult's free text): such fields
-/// never leave the device. Until the records' schema table says so for each key, this
-/// list does.
+/// Whether the field identifies the child (its name, the adult's free text), as the
+/// records' schema table says: such fields never leave the device.
 bool identifies_child(std::string_view prefix);
 
 }  // namespace research

@@ -11,7 +11,8 @@ namespace server {
 
 namespace {
 
-std::string required_option(const ServerArguments& arguments, const std::string& name, const std::string& usage) {
+std::string required_option(const ServerArguments& arguments, const std::string& name,
+                            const std::string& usage) {
     const auto value = arguments.option(name);
     if (!value || value->empty()) throw CommandError("--" + name + " is missing; usage: " + usage);
     return *value;
@@ -32,23 +33,26 @@ std::string cell(const Result& result, int row, int column, const char* missing 
 
 void list_devices(Connection& connection, std::ostream& out) {
     Result found = connection.exec(
-        "SELECT d.id, s.study_id, d.site_id, d.label, CASE WHEN d.revoked_at IS NULL THEN 'active' ELSE 'revoked' END, "
+        "SELECT d.id, s.study_id, d.site_id, d.label, CASE WHEN d.revoked_at IS NULL THEN 'active' ELSE "
+        "'revoked' END, "
         "to_char(d.last_seen AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI\"Z\"'), d.event_watermark, "
         "d.unsent_events, d.unsent_records, d.unsent_consents, "
-        "(SELECT count(*) FROM withdrawals w WHERE w.id > 0 AND NOT EXISTS (SELECT 1 FROM withdrawal_receipts r "
+        "(SELECT count(*) FROM withdrawals w WHERE w.id > 0 AND NOT EXISTS (SELECT 1 FROM "
+        "withdrawal_receipts r "
         "WHERE r.withdrawal_id = w.id AND r.device_id = d.id)) "
         "FROM devices d JOIN sites s ON s.id = d.site_id ORDER BY d.enrolled_at, d.id");
     if (found.rows() == 0) {
         out << "no device is enrolled yet\n";
         return;
     }
-    out << "device\tstudy\tsite\tlabel\tstate\tlast sync\tevents through\tunsent (events, records, consents)\t"
+    out << "device\tstudy\tsite\tlabel\tstate\tlast sync\tevents through\tunsent (events, records, "
+           "consents)\t"
            "withdrawals not confirmed\n";
     for (int row = 0; row < found.rows(); ++row)
         out << found.text(row, 0) << '\t' << found.text(row, 1) << '\t' << found.text(row, 2) << '\t'
-            << found.text(row, 3) << '\t' << found.text(row, 4) << '\t' << cell(found, row, 5, "never") << '\t'
-            << found.text(row, 6) << '\t' << cell(found, row, 7) << ", " << cell(found, row, 8) << ", "
-            << cell(found, row, 9) << '\t' << found.text(row, 10) << '\n';
+            << found.text(row, 3) << '\t' << found.text(row, 4) << '\t' << cell(found, row, 5, "never")
+            << '\t' << found.text(row, 6) << '\t' << cell(found, row, 7) << ", " << cell(found, row, 8)
+            << ", " << cell(found, row, 9) << '\t' << found.text(row, 10) << '\n';
 }
 
 }  // namespace
@@ -61,8 +65,8 @@ void study_command(Connection& connection, const ServerArguments& arguments, std
     connection.exec("INSERT INTO studies (id, name, requires_consent) VALUES ($1, $2, $3)",
                     {id, arguments.words[2], consent ? "true" : "false"});
     out << "study \"" << arguments.words[2] << "\" created"
-        << (consent ? " (exports hold only children with a consent)" : " (exports hold every child)") << ": " << id
-        << '\n';
+        << (consent ? " (exports hold only children with a consent)" : " (exports hold every child)") << ": "
+        << id << '\n';
 }
 
 void site_command(Connection& connection, const ServerArguments& arguments, std::ostream& out) {
@@ -72,7 +76,8 @@ void site_command(Connection& connection, const ServerArguments& arguments, std:
     if (connection.exec("SELECT 1 FROM studies WHERE id = $1", {study}).rows() == 0)
         throw CommandError("there is no study " + study + " (oyunlab-server study create NAME makes one)");
     const std::string id = new_id("T-");
-    connection.exec("INSERT INTO sites (id, study_id, name) VALUES ($1, $2, $3)", {id, study, arguments.words[2]});
+    connection.exec("INSERT INTO sites (id, study_id, name) VALUES ($1, $2, $3)",
+                    {id, study, arguments.words[2]});
     out << "site \"" << arguments.words[2] << "\" of study " << study << " created: " << id << '\n';
 }
 
@@ -82,7 +87,8 @@ void enrol_code_command(Connection& connection, const ServerArguments& arguments
     const int uses = whole_number(arguments.option("uses").value_or("1"), "uses", 1, 10000);
     const int days = whole_number(arguments.option("days").value_or("7"), "days", 1, 365);
     if (connection.exec("SELECT 1 FROM sites WHERE id = $1", {site}).rows() == 0)
-        throw CommandError("there is no site " + site + " (oyunlab-server site create --study ID NAME makes one)");
+        throw CommandError("there is no site " + site +
+                           " (oyunlab-server site create --study ID NAME makes one)");
     const std::string code = new_enrol_code();
     Result made = connection.exec(
         "INSERT INTO enrol_codes (code_hash, site_id, uses_left, expires_at) "
@@ -100,7 +106,8 @@ void devices_command(Connection& connection, const ServerArguments& arguments, s
     const std::string& id = arguments.words[2];
     Result revoked = connection.exec(
         "UPDATE devices SET revoked_at = coalesce(revoked_at, now()) WHERE id = $1 RETURNING id", {id});
-    if (revoked.rows() == 0) throw CommandError("there is no device " + id + " (oyunlab-server devices lists them)");
+    if (revoked.rows() == 0)
+        throw CommandError("there is no device " + id + " (oyunlab-server devices lists them)");
     out << "device " << id << " revoked: its next sync is refused, its data stays\n";
 }
 
@@ -110,7 +117,8 @@ void withdraw_command(Connection& connection, const ServerArguments& arguments, 
     const std::string& participant = arguments.words[1];
     Transaction transaction(connection);
     lock_participants(connection, {}, {participant});
-    const WithdrawalOutcome outcome = withdraw_participant(connection, participant, std::nullopt, std::nullopt);
+    const WithdrawalOutcome outcome =
+        withdraw_participant(connection, participant, std::nullopt, std::nullopt);
     transaction.commit();
     out << participant << (outcome.fresh ? " withdrawn" : " was withdrawn before; deleted again") << ": "
         << outcome.events << " events, " << outcome.records << " records, " << outcome.consents
@@ -124,7 +132,8 @@ void withdrawals_command(Connection& connection, const ServerArguments&, std::os
         "SELECT w.id, w.participant, coalesce(w.origin_device, 'research team'), "
         "to_char(w.applied_at AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI\"Z\"'), "
         "coalesce((SELECT string_agg(d.id, ' ' ORDER BY d.id) FROM devices d WHERE d.revoked_at IS NULL AND "
-        "NOT EXISTS (SELECT 1 FROM withdrawal_receipts r WHERE r.withdrawal_id = w.id AND r.device_id = d.id)), '') "
+        "NOT EXISTS (SELECT 1 FROM withdrawal_receipts r WHERE r.withdrawal_id = w.id AND r.device_id = "
+        "d.id)), '') "
         "FROM withdrawals w ORDER BY w.id");
     if (found.rows() == 0) {
         out << "no child has been withdrawn\n";

@@ -33,7 +33,8 @@ Connection::Connection(const std::string& url) : conn_(PQconnectdb(url.c_str()),
     if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK)
         throw DatabaseError("cannot connect to the database: " + trimmed(PQerrorMessage(conn_.get())), true);
     // Notices (a table already there) are not the user's business.
-    PQsetNoticeProcessor(conn_.get(), [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn_.get(), [](void*, const char*) {}, nullptr);
 }
 
 void Connection::fail(std::string_view what, PGresult* result) {
@@ -41,8 +42,9 @@ void Connection::fail(std::string_view what, PGresult* result) {
     if (message.empty()) message = trimmed(PQerrorMessage(conn_.get()));
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     // Class 08 is a connection failure, 57P01-57P03 a server shutting down or starting.
-    const bool unavailable = PQstatus(conn_.get()) != CONNECTION_OK ||
-                             (state && (std::strncmp(state, "08", 2) == 0 || std::strncmp(state, "57P", 3) == 0));
+    const bool unavailable =
+        PQstatus(conn_.get()) != CONNECTION_OK ||
+        (state && (std::strncmp(state, "08", 2) == 0 || std::strncmp(state, "57P", 3) == 0));
     if (result) PQclear(result);
     throw DatabaseError(std::string(what) + ": " + message, unavailable);
 }
@@ -55,14 +57,16 @@ Result Connection::exec(std::string_view sql, const std::vector<Param>& params) 
     PGresult* result = PQexecParams(conn_.get(), statement.c_str(), static_cast<int>(values.size()), nullptr,
                                     values.data(), nullptr, nullptr, 0);
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail("the database refused a statement", result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail("the database refused a statement", result);
     return Result(result);
 }
 
 void Connection::exec_script(const std::string& sql) {
     PGresult* result = PQexec(conn_.get(), sql.c_str());
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail("the database refused a script", result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail("the database refused a script", result);
     PQclear(result);
 }
 

@@ -16,7 +16,8 @@ namespace server {
 /// (the caller answers "try again"), otherwise a statement the database refused.
 class DatabaseError : public std::runtime_error {
 public:
-    DatabaseError(const std::string& what, bool unavailable) : std::runtime_error(what), unavailable_(unavailable) {}
+    DatabaseError(const std::string& what, bool unavailable)
+        : std::runtime_error(what), unavailable_(unavailable) {}
     bool unavailable() const { return unavailable_; }
 
 private:

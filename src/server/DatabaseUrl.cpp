@@ -1,5 +1,7 @@
 #include "server/DatabaseUrl.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -7,6 +9,8 @@ namespace server {
 
 std::filesystem::path server_home() {
     if (const char* home = std::getenv("OYUNLAB_SERVER_HOME"); home && *home) return home;
+    // Root's home is closed to the user postgres, so server.sh keeps root's cluster here.
+    if (geteuid() == 0) return "/var/lib/oyunlab-server";
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
         return std::filesystem::path(data) / "oyunlab-server";
     const char* home = std::getenv("HOME");

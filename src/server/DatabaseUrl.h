@@ -7,7 +7,8 @@
 namespace server {
 
 /// The folder ./scripts/server.sh keeps its cluster and files in: $OYUNLAB_SERVER_HOME, else
-/// $XDG_DATA_HOME/oyunlab-server, else ~/.local/share/oyunlab-server.
+/// /var/lib/oyunlab-server for root, else $XDG_DATA_HOME/oyunlab-server, else
+/// ~/.local/share/oyunlab-server.
 std::filesystem::path server_home();
 
 /// The database to use: --database, else $OYUNLAB_DATABASE_URL, else the one server.sh

@@ -30,7 +30,8 @@ json new_device(Connection& connection, const std::string& site, const std::stri
     const std::string id = new_id("D-");
     const std::string token = new_token();
     Result made = connection.exec(
-        "WITH made AS (INSERT INTO devices (id, site_id, token_hash, label, app_version, replaces, rebind_reason) "
+        "WITH made AS (INSERT INTO devices (id, site_id, token_hash, label, app_version, replaces, "
+        "rebind_reason) "
         "VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING site_id) "
         "SELECT s.study_id, to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"') "
         "FROM made JOIN sites s ON s.id = made.site_id",
@@ -54,8 +55,10 @@ json enrol_device(Connection& connection, const std::string& body) {
     if (found.rows() == 0) throw Refusal(404, "unknown_code");
     if (found.text(0, 2) == "t") throw Refusal(410, "code_expired");
     if (found.integer(0, 1) <= 0) throw Refusal(410, "code_used_up");
-    connection.exec("UPDATE enrol_codes SET uses_left = uses_left - 1 WHERE code_hash = $1", {sha256_bytea(code)});
-    const std::string label = request.contains("label") && request["label"].is_string() ? request["label"] : "";
+    connection.exec("UPDATE enrol_codes SET uses_left = uses_left - 1 WHERE code_hash = $1",
+                    {sha256_bytea(code)});
+    const std::string label =
+        request.contains("label") && request["label"].is_string() ? request["label"] : "";
     json reply = new_device(connection, found.text(0, 0), label, request["app_version"], {}, {});
     transaction.commit();
     return reply;

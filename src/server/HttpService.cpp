@@ -10,6 +10,7 @@
 #include "server/Database.h"
 #include "server/DeviceAuth.h"
 #include "server/Enrolment.h"
+#include "server/FaultPoint.h"
 #include "server/Migrations.h"
 #include "server/RequestErrors.h"
 #include "server/SyncApply.h"
@@ -67,16 +68,21 @@ bool read_body(const httplib::ContentReader& reader, std::string& body) {
 
 /// Answers a request: its body read and bounded, every failure turned into its status.
 template <typename Handle>
-void answer(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader,
-            ThreadConnection& database, Handle&& handle) {
+void answer(const httplib::Request& request, httplib::Response& response,
+            const httplib::ContentReader& reader, ThreadConnection& database, Handle&& handle) {
     std::string body;
     if (!read_body(reader, body)) {
-        reply(response, body.size() > kMaxBodyBytes ? 413 : 400, {{"error", "malformed"}, {"detail", "body unreadable or too large"}});
+        // A 400 as for any malformed body: the protocol's devices know no other refusal.
+        const bool too_large = body.size() > kMaxBodyBytes ||
+                               request.get_header_value<std::uint64_t>("Content-Length") > kMaxBodyBytes;
+        reply(response, 400,
+              {{"error", "malformed"}, {"detail", too_large ? "body over 16 MB" : "body unreadable"}});
         return;
     }
     const std::string token = bearer_token(request.get_header_value("Authorization"));
     try {
-        reply(response, 200, database.run([&](Connection& connection) { return handle(connection, token, body); }));
+        reply(response, 200,
+              database.run([&](Connection& connection) { return handle(connection, token, body); }));
     } catch (const BadRequest& error) {
         reply(response, 400, {{"error", "malformed"}, {"detail", error.what()}});
     } catch (const Unauthorized& error) {
@@ -113,7 +119,9 @@ void add_routes(httplib::Server& http, ThreadConnection& database) {
                [](Connection& connection, const std::string& token, const std::string& body) {
                    // Parsed before the transaction, so a malformed body costs no connection time.
                    const SyncBatch batch = parse_sync_batch(body);
-                   return apply_sync(connection, token, batch);
+                   json committed = apply_sync(connection, token, batch);
+                   fault_point_after_commit();
+                   return committed;
                });
     });
 }
@@ -154,8 +162,8 @@ int serve(const ServeOptions& options) {
 
     std::unique_ptr<httplib::Server> http = make_server(options);
     if (!http) {
-        std::cerr << "oyunlab-server: the certificate or its key cannot be read: " << options.certificate << ", "
-                  << options.key << std::endl;
+        std::cerr << "oyunlab-server: the certificate or its key cannot be read: " << options.certificate
+                  << ", " << options.key << std::endl;
         return 1;
     }
     ThreadConnection database(options.database_url);

@@ -8,7 +8,7 @@ namespace server {
 struct ServeOptions {
     std::string database_url;
     std::string host = "127.0.0.1";
-    int port = 8428;  ///< 0: any free port (the line "listening on" names it)
+    int port = 8428;          ///< 0: any free port (the line "listening on" names it)
     std::string certificate;  ///< with key: speak TLS itself
     std::string key;
     int threads = 8;

@@ -18,15 +18,36 @@ int applied_version(Connection& connection) {
 
 }  // namespace
 
+/// Holds the migration lock for as long as it lives (released also when a migration fails).
+class MigrationLock {
+public:
+    explicit MigrationLock(Connection& connection) : connection_(connection) {
+        connection_.exec(std::string("SELECT pg_advisory_lock(") + kMigrationLock + ")");
+    }
+    ~MigrationLock() {
+        try {
+            if (connection_.usable())
+                connection_.exec(std::string("SELECT pg_advisory_unlock(") + kMigrationLock + ")");
+        } catch (const DatabaseError&) {
+            // The lock ends with the connection anyway.
+        }
+    }
+    MigrationLock(const MigrationLock&) = delete;
+    MigrationLock& operator=(const MigrationLock&) = delete;
+
+private:
+    Connection& connection_;
+};
+
 int migrate(Connection& connection) {
+    const MigrationLock lock(connection);
     connection.exec(
         "CREATE TABLE IF NOT EXISTS schema_version (version integer PRIMARY KEY, name text NOT NULL, "
         "applied_at timestamptz NOT NULL DEFAULT now())");
     int ran = 0;
     for (const Migration& migration : migrations()) {
-        Transaction transaction(connection);
-        connection.exec(std::string("SELECT pg_advisory_xact_lock(") + kMigrationLock + ")");
         if (applied_version(connection) >= migration.version) continue;
+        Transaction transaction(connection);
         connection.exec_script(std::string(migration.sql));
         connection.exec("INSERT INTO schema_version (version, name) VALUES ($1, $2)",
                         {std::to_string(migration.version), std::string(migration.name)});

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "server/AdminCommands.h"
-#include "server/Database.h"
 #include "research/ExportColumns.h"
 #include "research/TableWriter.h"
+#include "server/AdminCommands.h"
+#include "server/Database.h"
 
 namespace server {
 
@@ -30,39 +30,51 @@ constexpr std::string_view kConsented =
     "EXISTS (SELECT 1 FROM consents c WHERE c.device_id = x.device_id AND NOT c.for_child))";
 
 constexpr std::string_view kOfStudy =
-    " JOIN devices d ON d.id = x.device_id JOIN sites t ON t.id = d.site_id JOIN studies st ON st.id = t.study_id "
+    " JOIN devices d ON d.id = x.device_id JOIN sites t ON t.id = d.site_id JOIN studies st ON st.id = "
+    "t.study_id "
     "WHERE st.id = $1 ";
 
 std::string events_query() {
-    return "SELECT t.id, x.device_id, x.number, x.participant, x.record, x.play, x.game, x.kind, x.time_ms, x.item, "
+    return "SELECT t.id, x.device_id, x.number, x.participant, x.record, x.play, x.game, x.kind, x.time_ms, "
+           "x.item, "
            "x.x, x.y, x.wall_time FROM events x" +
            std::string(kOfStudy) + "AND " + std::string(kConsented) + " ORDER BY x.device_id, x.number";
 }
 
 std::string consents_query() {
     return "SELECT t.id, x.device_id, x.number, x.accepted_at, x.text_version, x.participant, "
-           "CASE WHEN NOT x.for_child THEN 'device' WHEN x.participant IS NULL THEN 'unclaimed' ELSE 'child' END "
+           "CASE WHEN NOT x.for_child THEN 'device' WHEN x.participant IS NULL THEN 'unclaimed' ELSE 'child' "
+           "END "
            "FROM consents x" +
            std::string(kOfStudy) + "ORDER BY x.device_id, x.number";
 }
 
 std::string plays_query() {
     const std::string end = "FILTER (WHERE x.kind IN ('completed', 'left'))";
-    return "SELECT site, device_id, play, participant, record, game, started_at, coalesce(ended_at, last_at), "
+    return "SELECT site, device_id, play, participant, record, game, started_at, coalesce(ended_at, "
+           "last_at), "
            "coalesce(end_ms, last_ms) / 1000.0, rights, wrongs, touches, outcome, "
            "CASE WHEN outcome = 'left' THEN way END FROM (SELECT t.id AS site, x.device_id, x.play, "
            "min(x.participant) AS participant, min(x.record) AS record, min(x.game) AS game, "
-           "(array_agg(x.wall_time ORDER BY x.number) FILTER (WHERE x.kind = 'play_started'))[1] AS started_at, "
-           "(array_agg(x.wall_time ORDER BY x.number) " + end + ")[1] AS ended_at, "
+           "(array_agg(x.wall_time ORDER BY x.number) FILTER (WHERE x.kind = 'play_started'))[1] AS "
+           "started_at, "
+           "(array_agg(x.wall_time ORDER BY x.number) " +
+           end +
+           ")[1] AS ended_at, "
            "(array_agg(x.wall_time ORDER BY x.number DESC))[1] AS last_at, "
-           "(array_agg(x.time_ms ORDER BY x.number) " + end + ")[1] AS end_ms, "
+           "(array_agg(x.time_ms ORDER BY x.number) " +
+           end +
+           ")[1] AS end_ms, "
            "(array_agg(x.time_ms ORDER BY x.number DESC))[1] AS last_ms, "
-           "count(*) FILTER (WHERE x.kind = 'right') AS rights, count(*) FILTER (WHERE x.kind = 'wrong') AS wrongs, "
+           "count(*) FILTER (WHERE x.kind = 'right') AS rights, count(*) FILTER (WHERE x.kind = 'wrong') AS "
+           "wrongs, "
            "count(*) FILTER (WHERE x.kind = 'touch') AS touches, "
-           "(array_agg(x.kind ORDER BY x.number) " + end + ")[1] AS outcome, "
-           "(array_agg(x.item ORDER BY x.number) " + end + ")[1] AS way FROM events x" +
-           std::string(kOfStudy) + "AND x.play > 0 AND " + std::string(kConsented) +
-           " GROUP BY t.id, x.device_id, x.play) p ORDER BY device_id, play";
+           "(array_agg(x.kind ORDER BY x.number) " +
+           end +
+           ")[1] AS outcome, "
+           "(array_agg(x.item ORDER BY x.number) " +
+           end + ")[1] AS way FROM events x" + std::string(kOfStudy) + "AND x.play > 0 AND " +
+           std::string(kConsented) + " GROUP BY t.id, x.device_id, x.play) p ORDER BY device_id, play";
 }
 
 bool sent_to_server(const ExportColumn& column) {
@@ -131,13 +143,15 @@ std::string query_of(ExportKind kind, const std::vector<const ExportColumn*>& co
 
 /// One cell in its column's type; a value that does not read as its type is kept as text
 /// rather than dropped.
-void write_cell(research::TableWriter& writer, const ExportColumn& column, const Result& rows, int row, int at) {
+void write_cell(research::TableWriter& writer, const ExportColumn& column, const Result& rows, int row,
+                int at) {
     if (rows.is_null(row, at)) return writer.missing();
     const std::string text = rows.text(row, at);
     if (column.type == ColumnType::integer) {
         std::int64_t value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error == std::errc{} && end == text.data() + text.size() && !text.empty()) return writer.integer(value);
+        if (error == std::errc{} && end == text.data() + text.size() && !text.empty())
+            return writer.integer(value);
     }
     if (column.type == ColumnType::number) {
         char* end = nullptr;
@@ -156,7 +170,8 @@ std::int64_t export_study(Connection& connection, const ExportRequest& request, 
     research::TableWriter writer(request.json ? research::ExportFormat::json : research::ExportFormat::csv,
                                  table_of(request.kind), columns, {"", OYUNLAB_VERSION});
     Transaction transaction(connection);
-    connection.exec("DECLARE export_rows NO SCROLL CURSOR FOR " + query_of(request.kind, columns), {request.study});
+    connection.exec("DECLARE export_rows NO SCROLL CURSOR FOR " + query_of(request.kind, columns),
+                    {request.study});
     std::int64_t written = 0;
     for (;;) {
         Result rows = connection.exec("FETCH " + std::to_string(kRowsPerFetch) + " FROM export_rows");

@@ -24,21 +24,24 @@ struct RowTable {
     std::string_view columns;  // every column but device_id, in the table's order
 };
 
-constexpr RowTable kEvents{"events", "number",
-                           "number bigint, participant text, record bigint, play bigint, game text, kind text, "
-                           "time_ms bigint, item text, x double precision, y double precision, wall_time text",
-                           "number, participant, record, play, game, kind, time_ms, item, x, y, wall_time"};
+constexpr RowTable kEvents{
+    "events", "number",
+    "number bigint, participant text, record bigint, play bigint, game text, kind text, "
+    "time_ms bigint, item text, x double precision, y double precision, wall_time text",
+    "number, participant, record, play, game, kind, time_ms, item, x, y, wall_time"};
 constexpr RowTable kConsents{"consents", "number",
                              "number bigint, participant text, accepted_at text, text_version text, "
                              "for_child boolean",
                              "number, participant, accepted_at, text_version, for_child"};
-constexpr RowTable kRecords{"records", "record",
-                            "record bigint, participant text, revision bigint, started_at text, ended_at text, "
-                            "keys jsonb",
-                            "record, participant, revision, started_at, ended_at, keys"};
+constexpr RowTable kRecords{
+    "records", "record",
+    "record bigint, participant text, revision bigint, started_at text, ended_at text, "
+    "keys jsonb",
+    "record, participant, revision, started_at, ended_at, keys"};
 
 std::string incoming(const RowTable& rows) {
-    return "WITH incoming AS (SELECT * FROM jsonb_to_recordset($2::jsonb) AS r(" + std::string(rows.shape) + ")) ";
+    return "WITH incoming AS (SELECT * FROM jsonb_to_recordset($2::jsonb) AS r(" + std::string(rows.shape) +
+           ")) ";
 }
 
 std::string prefixed(std::string_view columns, std::string_view prefix) {
@@ -95,16 +98,18 @@ json upsert_records(Connection& connection, const std::string& device, const jso
     const std::string sql =
         incoming(kRecords) +
         "INSERT INTO records (device_id, record, participant, revision, started_at, ended_at, keys) "
-        "SELECT $1, i.record, i.participant, i.revision, i.started_at, i.ended_at, i.keys FROM incoming i WHERE " +
+        "SELECT $1, i.record, i.participant, i.revision, i.started_at, i.ended_at, i.keys FROM incoming i "
+        "WHERE " +
         std::string(kNotWithdrawn) +
         " ON CONFLICT (device_id, record) DO UPDATE SET participant = EXCLUDED.participant, "
         "revision = EXCLUDED.revision, started_at = EXCLUDED.started_at, ended_at = EXCLUDED.ended_at, "
         "keys = EXCLUDED.keys, received_at = now() WHERE records.revision < EXCLUDED.revision";
     connection.exec(sql, {device, batch.dump()});
-    Result held = connection.exec(incoming(kRecords) +
-                                      "SELECT i.record, GREATEST(i.revision, coalesce(s.revision, 0)) FROM incoming i "
-                                      "LEFT JOIN records s ON s.device_id = $1 AND s.record = i.record ORDER BY 1",
-                                  {device, batch.dump()});
+    Result held =
+        connection.exec(incoming(kRecords) +
+                            "SELECT i.record, GREATEST(i.revision, coalesce(s.revision, 0)) FROM incoming i "
+                            "LEFT JOIN records s ON s.device_id = $1 AND s.record = i.record ORDER BY 1",
+                        {device, batch.dump()});
     json revisions = json::array();
     for (int row = 0; row < held.rows(); ++row)
         revisions.push_back({{"record", held.integer(row, 0)}, {"revision", held.integer(row, 1)}});
@@ -119,7 +124,8 @@ void apply_withdrawals(Connection& connection, const std::string& device, const 
 void apply_receipts(Connection& connection, const std::string& device, const SyncBatch& batch) {
     for (const ReceiptIn& receipt : batch.receipts)
         connection.exec(
-            "INSERT INTO withdrawal_receipts (withdrawal_id, device_id, held) SELECT $1::bigint, $2, $3::boolean "
+            "INSERT INTO withdrawal_receipts (withdrawal_id, device_id, held) SELECT $1::bigint, $2, "
+            "$3::boolean "
             "WHERE EXISTS (SELECT 1 FROM withdrawals WHERE id = $1::bigint) ON CONFLICT DO NOTHING",
             {std::to_string(receipt.withdrawal), device, receipt.held ? "true" : "false"});
 }
@@ -140,9 +146,11 @@ Result update_device(Connection& connection, const std::string& device, const Sy
     return connection.exec(
         "UPDATE devices SET event_watermark = CASE WHEN $2::boolean AND $3::bigint <= event_watermark "
         "THEN GREATEST(event_watermark, $4::bigint) ELSE event_watermark END, "
-        "highest_event = GREATEST(highest_event, $5::bigint), highest_play = GREATEST(highest_play, $6::bigint), "
+        "highest_event = GREATEST(highest_event, $5::bigint), highest_play = GREATEST(highest_play, "
+        "$6::bigint), "
         "highest_consent = GREATEST(highest_consent, $7::bigint), last_seen = now(), app_version = $8, "
-        "time_zone = coalesce($9, time_zone), utc_offset_minutes = coalesce($10::integer, utc_offset_minutes), "
+        "time_zone = coalesce($9, time_zone), utc_offset_minutes = coalesce($10::integer, "
+        "utc_offset_minutes), "
         "unsent_events = coalesce($11::bigint, unsent_events), "
         "unsent_records = coalesce($12::bigint, unsent_records), "
         "unsent_consents = coalesce($13::bigint, unsent_consents) WHERE id = $1 "
@@ -187,16 +195,18 @@ json apply_sync(Connection& connection, const std::string& token, const SyncBatc
 
     json quarantined = json::array();
     insert_once(connection, kEvents, device.id, batch.events);
-    for (json& entry : quarantined_entries("events", quarantine_differing(connection, kEvents, device.id, batch.events)))
+    for (json& entry :
+         quarantined_entries("events", quarantine_differing(connection, kEvents, device.id, batch.events)))
         quarantined.push_back(std::move(entry));
     insert_once(connection, kConsents, device.id, batch.consents);
-    for (json& entry :
-         quarantined_entries("consents", quarantine_differing(connection, kConsents, device.id, batch.consents)))
+    for (json& entry : quarantined_entries(
+             "consents", quarantine_differing(connection, kConsents, device.id, batch.consents)))
         quarantined.push_back(std::move(entry));
     const json records = upsert_records(connection, device.id, batch.records);
-    for (json& entry : quarantined_entries(
-             "records", quarantine_differing(connection, kRecords, device.id, batch.records,
-                                             " AND s.revision = i.revision", "participant, started_at, ended_at, keys")))
+    for (json& entry :
+         quarantined_entries("records", quarantine_differing(connection, kRecords, device.id, batch.records,
+                                                             " AND s.revision = i.revision",
+                                                             "participant, started_at, ended_at, keys")))
         quarantined.push_back(std::move(entry));
 
     apply_receipts(connection, device.id, batch);

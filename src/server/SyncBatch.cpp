@@ -58,10 +58,8 @@ constexpr FieldRule kRecordRules[] = {
 };
 
 constexpr FieldRule kConsentRules[] = {
-    {"number", Type::integer},
-    {"participant", Type::text, false, true},
-    {"accepted_at", Type::text},
-    {"text_version", Type::text},
+    {"number", Type::integer},    {"participant", Type::text, false, true},
+    {"accepted_at", Type::text},  {"text_version", Type::text},
     {"for_child", Type::boolean},
 };
 
@@ -93,10 +91,11 @@ json checked_rows(const json& rows, std::span<const FieldRule> rules, std::strin
     std::set<std::int64_t> numbers;
     for (const json& row : rows) {
         check_object(row, rules, where);
-        const std::int64_t number = positive(row[std::string(key)], std::string(where) + "." + std::string(key));
+        const std::int64_t number =
+            positive(row[std::string(key)], std::string(where) + "." + std::string(key));
         if (!numbers.insert(number).second)
-            throw BadRequest(std::string(where) + " names " + std::string(key) + " " + std::to_string(number) +
-                             " twice");
+            throw BadRequest(std::string(where) + " names " + std::string(key) + " " +
+                             std::to_string(number) + " twice");
         if (row.contains("participant") && row["participant"].is_string())
             participant_text(row["participant"], std::string(where) + ".participant");
         kept.push_back(known_fields(row, rules));
@@ -108,7 +107,8 @@ void check_record_keys(const json& keys) {
     for (const auto& [key, value] : keys.items()) {
         for (std::string_view prefix : kPrivateKeyPrefixes)
             if (key.starts_with(prefix))
-                throw BadRequest("records.keys holds \"" + key + "\": names and information texts never leave "
+                throw BadRequest("records.keys holds \"" + key +
+                                 "\": names and information texts never leave "
                                  "the device");
         if (!value.is_string() && !value.is_number() && !value.is_null())
             throw BadRequest("records.keys." + key + " is not a text or a number");
@@ -128,7 +128,8 @@ void read_events(const json& block, SyncBatch& batch) {
     for (const json& row : batch.events) {
         const auto number = row["number"].get<std::int64_t>();
         if (number <= batch.events_after || number > batch.events_through)
-            throw BadRequest("events.rows has number " + std::to_string(number) + " outside (after, through]");
+            throw BadRequest("events.rows has number " + std::to_string(number) +
+                             " outside (after, through]");
         not_negative(row["play"], "events.rows.play");
     }
 }
@@ -161,7 +162,8 @@ void read_lists(const json& body, SyncBatch& batch) {
         }
     if (body.contains("events")) read_events(body["events"], batch);
     if (body.contains("records")) read_records(body["records"], batch);
-    if (body.contains("consents")) batch.consents = checked_rows(body["consents"], kConsentRules, "number", "consents");
+    if (body.contains("consents"))
+        batch.consents = checked_rows(body["consents"], kConsentRules, "number", "consents");
 }
 
 }  // namespace

@@ -27,10 +27,12 @@ WithdrawalOutcome withdraw_participant(Connection& connection, const std::string
     outcome.fresh = made.rows() == 1;
     outcome.id = outcome.fresh
                      ? made.integer(0, 0)
-                     : connection.exec("SELECT id FROM withdrawals WHERE participant = $1", {participant}).integer(0, 0);
+                     : connection.exec("SELECT id FROM withdrawals WHERE participant = $1", {participant})
+                           .integer(0, 0);
     outcome.events = connection.exec("DELETE FROM events WHERE participant = $1", {participant}).affected();
     outcome.records = connection.exec("DELETE FROM records WHERE participant = $1", {participant}).affected();
-    outcome.consents = connection.exec("DELETE FROM consents WHERE participant = $1", {participant}).affected();
+    outcome.consents =
+        connection.exec("DELETE FROM consents WHERE participant = $1", {participant}).affected();
     connection.exec("DELETE FROM quarantine WHERE content->>'participant' = $1", {participant});
     if (origin_device)
         connection.exec(
