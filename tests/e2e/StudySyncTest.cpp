@@ -308,6 +308,38 @@ TEST_F(StudySync, AStoreCopiedToAnotherFolderSyncsUnderANewIdentityAndItsNewRows
     EXPECT_EQ(server.count("SELECT count(*) FROM quarantine"), 0);
 }
 
+TEST_F(StudySync, AnOlderCopyPutBackInPlaceGoesOnUnderANewIdentityAboveTheServersNumbers) {
+    Device device(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
+    ASSERT_EQ(device.enrol(server, server.enrolment_code()).exit_code, 0);
+    ASSERT_EQ(device.sync().exit_code, 0);
+    const auto store = std::filesystem::path(device.data()) / "prefs.sqlite3";
+    const auto backup = dir.path() / "backup.sqlite3";
+    device.sql("PRAGMA wal_checkpoint(TRUNCATE)");
+    std::filesystem::copy_file(store, backup);
+    ASSERT_NO_FATAL_FAILURE(device.play("Mert", false));
+    ASSERT_EQ(device.sync().exit_code, 0);
+    const std::string first_id = device.device_id();
+    const auto before = server_events(server, first_id);
+
+    // The backup's bytes over the store, same file (same inode): only the server can tell.
+    device.sql("PRAGMA wal_checkpoint(TRUNCATE)");
+    std::filesystem::copy_file(backup, store, std::filesystem::copy_options::overwrite_existing);
+    const auto restored = device.sync();
+    ASSERT_EQ(restored.exit_code, 0) << restored.errors;
+    EXPECT_NE(restored.errors.find("this store was restored"), std::string::npos) << restored.errors;
+    const std::string second_id = device.device_id();
+    EXPECT_NE(second_id, first_id);
+
+    ASSERT_NO_FATAL_FAILURE(device.play("Can", false));
+    ASSERT_EQ(device.sync().exit_code, 0);
+    EXPECT_EQ(server_events(server, first_id), before) << "the old identity's rows stay as they were";
+    const auto fresh = server_events(server, second_id);
+    ASSERT_FALSE(fresh.empty());
+    EXPECT_GT(*fresh.begin(), *before.rbegin()) << "above every number the server held";
+    EXPECT_EQ(server.count("SELECT count(*) FROM quarantine"), 0);
+}
+
 TEST_F(StudySync, TheDataScreenEnrolsWithATypedCodeAndSaysWhyASyncFailed) {
     Device device(dir.path() / "data");
     ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
