@@ -146,8 +146,8 @@ void SyncWorker::run() {
             next = Clock::now() + std::chrono::hours(24 * 365);
             continue;
         }
-        const auto result =
-            session.sync_all([this](const std::string& participant) { return withdraw_on_main_thread(participant); });
+        const auto result = session.sync_all(
+            [this](const std::string& participant) { return withdraw_on_main_thread(participant); });
         if (result.failure == research::SyncFailure::none) {
             backoff_.reset();
             next = Clock::now() + seconds(kIntervalSeconds);

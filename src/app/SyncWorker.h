@@ -56,7 +56,7 @@ private:
     std::condition_variable wake_;
     bool stopping_ = false;
     std::atomic<bool> cancel_{false};  // ends a request under way when the game quits
-    bool sync_asked_ = true;  // the sync at start
+    bool sync_asked_ = true;           // the sync at start
     std::optional<std::pair<std::string, std::string>> enrolment_;
     std::deque<WithdrawalJob> withdrawals_;
     research::SyncStatus status_;

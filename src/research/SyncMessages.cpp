@@ -18,10 +18,17 @@ json number_or_null(const std::optional<double>& value) {
 
 json event_json(const engine::OutgoingEvent& event) {
     const engine::EventRow& row = event.row;
-    return {{"number", row.id},       {"participant", text_or_null(event.participant)}, {"record", row.session},
-            {"play", row.play},       {"game", row.game},                 {"kind", row.kind},
-            {"time_ms", row.time_ms}, {"item", row.item},                 {"x", number_or_null(row.x)},
-            {"y", number_or_null(row.y)}, {"wall_time", text_or_null(row.wall_time)}};
+    return {{"number", row.id},
+            {"participant", text_or_null(event.participant)},
+            {"record", row.session},
+            {"play", row.play},
+            {"game", row.game},
+            {"kind", row.kind},
+            {"time_ms", row.time_ms},
+            {"item", row.item},
+            {"x", number_or_null(row.x)},
+            {"y", number_or_null(row.y)},
+            {"wall_time", text_or_null(row.wall_time)}};
 }
 
 json record_json(const OutgoingRecord& record) {
@@ -83,7 +90,8 @@ std::string sync_body(const SyncRequest& request) {
     if (request.events) {
         json rows = json::array();
         for (const auto& event : request.events->rows) rows.push_back(event_json(event));
-        body["events"] = {{"after", request.events->after}, {"through", request.events->through}, {"rows", rows}};
+        body["events"] = {
+            {"after", request.events->after}, {"through", request.events->through}, {"rows", rows}};
     }
     json records = json::array();
     for (const auto& record : request.records) records.push_back(record_json(record));
@@ -106,12 +114,14 @@ std::optional<SyncReply> parse_sync_reply(const std::string& body, std::string& 
         for (const json& record : list_at(reply, "records"))
             read.ack.records[integer_at(record, "record")] = integer_at(record, "revision");
         for (const json& consent : list_at(reply, "consents")) {
-            if (!consent.is_number_integer()) throw std::runtime_error("a consent number is not a whole number");
+            if (!consent.is_number_integer())
+                throw std::runtime_error("a consent number is not a whole number");
             read.ack.consents.push_back(consent.get<std::int64_t>());
         }
         read.ack.quarantined = static_cast<int>(list_at(reply, "quarantined").size());
         for (const json& withdrawal : list_at(reply, "withdrawals"))
-            read.ack.new_withdrawals.emplace_back(integer_at(withdrawal, "id"), text_at(withdrawal, "participant"));
+            read.ack.new_withdrawals.emplace_back(integer_at(withdrawal, "id"),
+                                                  text_at(withdrawal, "participant"));
         const auto highest = reply.find("highest_numbers");
         if (highest != reply.end() && highest->is_object()) {
             read.highest_event = highest->value("event", std::int64_t{0});

@@ -17,7 +17,7 @@ struct SyncRequest {
     std::string time_zone;
     int utc_offset_minutes = 0;
     std::vector<std::tuple<std::int64_t, std::string, std::string>> withdrawals;  ///< id, participant, at
-    std::vector<std::pair<std::int64_t, bool>> receipts;                           ///< withdrawal, held
+    std::vector<std::pair<std::int64_t, bool>> receipts;                          ///< withdrawal, held
     std::int64_t withdrawal_cursor = 0;
     std::optional<engine::EventBatch> events;
     std::vector<OutgoingRecord> records;

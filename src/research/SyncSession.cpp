@@ -60,7 +60,11 @@ const char* failure_name(SyncFailure failure) {
 
 SyncSession::SyncSession(engine::SyncTables& tables, engine::HttpClient& http, SyncSettings settings,
                          engine::Log& log, std::filesystem::path store_file)
-    : tables_(tables), http_(http), settings_(std::move(settings)), log_(log), store_file_(std::move(store_file)) {}
+    : tables_(tables),
+      http_(http),
+      settings_(std::move(settings)),
+      log_(log),
+      store_file_(std::move(store_file)) {}
 
 SyncResult SyncSession::fail(SyncFailure failure, std::string message) {
     // Stopped because the game quits: nothing failed, and the next start tries again.
@@ -86,18 +90,18 @@ SyncResult SyncSession::post(const engine::SyncIdentity& identity, const std::st
                              .cancel = settings_.cancel});
     if (reply.status == 0) {
         if (reply.certificate_refused)
-            return fail(SyncFailure::certificate,
-                        "the server " + identity.server + " has a certificate this device does not trust (" +
-                            reply.error + "); nothing was sent");
+            return fail(SyncFailure::certificate, "the server " + identity.server +
+                                                      " has a certificate this device does not trust (" +
+                                                      reply.error + "); nothing was sent");
         return fail(SyncFailure::network, "no reply from the server " + identity.server + " (" + reply.error +
                                               "); what was not acknowledged is sent again next time");
     }
     if (reply.status == 200) return {};
     if (reply.status == 401) {
         tables_.mark_revoked(identity.id);
-        return fail(SyncFailure::revoked, "the server refused this device's token (401): the device " +
-                                              identity.device_id +
-                                              " was disconnected from the study; enrol it again with a new code");
+        return fail(SyncFailure::revoked,
+                    "the server refused this device's token (401): the device " + identity.device_id +
+                        " was disconnected from the study; enrol it again with a new code");
     }
     if (reply.status == 400)
         return fail(SyncFailure::rejected, "the server could not read what was sent (400: " +
@@ -110,13 +114,12 @@ SyncResult SyncSession::enrol(const std::string& server, const std::string& code
     if (const std::string problem = engine::url_problem(server); !problem.empty())
         return fail(SyncFailure::refused_address, problem);
     const nlohmann::json body = {{"code", code}, {"app_version", settings_.app_version}, {"label", label}};
-    const engine::HttpReply reply = http_.post_json(
-        {.url = join_url(server, "/v1/enrol"),
-         .body = body.dump(),
-         .bearer_token = {},
-         .ca_file = settings_.ca_file,
-         .timeout_seconds = 60,
-         .cancel = settings_.cancel});
+    const engine::HttpReply reply = http_.post_json({.url = join_url(server, "/v1/enrol"),
+                                                     .body = body.dump(),
+                                                     .bearer_token = {},
+                                                     .ca_file = settings_.ca_file,
+                                                     .timeout_seconds = 60,
+                                                     .cancel = settings_.cancel});
     if (reply.status == 0)
         return fail(reply.certificate_refused ? SyncFailure::certificate : SyncFailure::network,
                     "no enrolment: no reply from the server " + server + " (" + reply.error + ")");
@@ -151,9 +154,11 @@ std::optional<SyncResult> SyncSession::rebind_if_copied(engine::SyncIdentity& id
     fresh->server = identity.server;
     fresh->fingerprint = engine::store_fingerprint(store_file_);
     if (!tables_.rebind(*fresh, point))
-        return fail(SyncFailure::store, "the new identity could not be kept in the store: " + tables_.problem());
+        return fail(SyncFailure::store,
+                    "the new identity could not be kept in the store: " + tables_.problem());
     log_.line("sync: this store was " + std::string(reason) + " (device " + identity.device_id +
-              "); it goes on as device " + fresh->device_id + " for event numbers above " + std::to_string(point));
+              "); it goes on as device " + fresh->device_id + " for event numbers above " +
+              std::to_string(point));
     identity = *tables_.current_identity();
     return std::nullopt;
 }
@@ -169,11 +174,14 @@ void SyncSession::run_incoming_withdrawals(const RunWithdrawal& run_withdrawal) 
         }
         if (!tables_.note_withdrawal_run(id, *result))
             log_.line("sync: the withdrawal's receipt could not be noted: " + tables_.problem());
-        log_.line("sync: ran the study's withdrawal " + std::to_string(id) + (*result ? " (the child's rows were erased here)" : " (this device held none of the child's rows)"));
+        log_.line("sync: ran the study's withdrawal " + std::to_string(id) +
+                  (*result ? " (the child's rows were erased here)"
+                           : " (this device held none of the child's rows)"));
     }
 }
 
-std::optional<SyncResult> SyncSession::one_request(const engine::SyncIdentity& lane, bool current, bool& more) {
+std::optional<SyncResult> SyncSession::one_request(const engine::SyncIdentity& lane, bool current,
+                                                   bool& more) {
     SyncRequest request;
     request.device_id = lane.device_id;
     request.app_version = settings_.app_version;
@@ -195,19 +203,22 @@ std::optional<SyncResult> SyncSession::one_request(const engine::SyncIdentity& l
         request.consents = tables_.unsent_consents();
     }
     request.unsent = unsent_counts(tables_);
-    request.unsent.events = std::max<std::int64_t>(0, request.unsent.events - static_cast<std::int64_t>(batch.rows.size()));
+    request.unsent.events =
+        std::max<std::int64_t>(0, request.unsent.events - static_cast<std::int64_t>(batch.rows.size()));
     if (current) request.unsent.records = request.unsent.consents = 0;
     if (!has_events && request.records.empty() && request.consents.empty() && request.withdrawals.empty() &&
         request.receipts.empty() && !(current && requests_ == 0)) {
         more = false;
         return std::nullopt;
     }
-    log_.line("sync: sending " + std::to_string(batch.rows.size()) + " events (" + std::to_string(batch.after) +
-              ", " + std::to_string(batch.through) + "], " + std::to_string(request.records.size()) + " records, " +
-              std::to_string(request.consents.size()) + " consents, " + std::to_string(request.withdrawals.size()) +
-              " withdrawals as device " + lane.device_id);
+    log_.line("sync: sending " + std::to_string(batch.rows.size()) + " events (" +
+              std::to_string(batch.after) + ", " + std::to_string(batch.through) + "], " +
+              std::to_string(request.records.size()) + " records, " +
+              std::to_string(request.consents.size()) + " consents, " +
+              std::to_string(request.withdrawals.size()) + " withdrawals as device " + lane.device_id);
     engine::HttpReply reply;
-    if (SyncResult sent = post(lane, "/v1/sync", sync_body(request), reply); sent.failure != SyncFailure::none)
+    if (SyncResult sent = post(lane, "/v1/sync", sync_body(request), reply);
+        sent.failure != SyncFailure::none)
         return sent;
     std::string problem;
     auto read = parse_sync_reply(reply.body, problem);
@@ -215,13 +226,15 @@ std::optional<SyncResult> SyncSession::one_request(const engine::SyncIdentity& l
     for (const auto& [id, participant, at] : request.withdrawals) read->ack.withdrawals_sent.push_back(id);
     read->ack.receipts_sent = receipts_sent;
     if (!tables_.acknowledge(lane, read->ack, now_text()))
-        return fail(SyncFailure::store, "the acknowledgement could not be kept in the store: " + tables_.problem());
+        return fail(SyncFailure::store,
+                    "the acknowledgement could not be kept in the store: " + tables_.problem());
     ++requests_;
-    log_.line("sync: acknowledged through event " + std::to_string(read->ack.event_watermark) + " as device " +
-              lane.device_id);
+    log_.line("sync: acknowledged through event " + std::to_string(read->ack.event_watermark) +
+              " as device " + lane.device_id);
     if (has_events && read->ack.event_watermark < batch.through)
-        return fail(SyncFailure::server, "the server did not acknowledge events up to " + std::to_string(batch.through) +
-                                             " (it holds up to " + std::to_string(read->ack.event_watermark) +
+        return fail(SyncFailure::server, "the server did not acknowledge events up to " +
+                                             std::to_string(batch.through) + " (it holds up to " +
+                                             std::to_string(read->ack.event_watermark) +
                                              "); they are sent again next time");
     // The server holds higher numbers from this identity than this store ever gave: an
     // older copy of the store was put back. Its new numbers go under a new identity.
@@ -240,13 +253,15 @@ SyncResult SyncSession::sync_all(const RunWithdrawal& run_withdrawal) {
     auto identity = tables_.current_identity();
     if (!identity)
         return fail(SyncFailure::not_enrolled,
-                    "this device is not enrolled with a study server; enrol it first with a code from the study team");
+                    "this device is not enrolled with a study server; enrol it first with a code from the "
+                    "study team");
     if (identity->revoked)
-        return fail(SyncFailure::revoked, "the device " + identity->device_id +
-                                              " was disconnected from the study (401); enrol it again with a new code");
+        return fail(SyncFailure::revoked,
+                    "the device " + identity->device_id +
+                        " was disconnected from the study (401); enrol it again with a new code");
     if (engine::store_fingerprint(store_file_) != identity->fingerprint)
-        if (auto failed = rebind_if_copied(*identity, identity->moved_at_event.value_or(tables_.last_given("event")),
-                                           "copied"))
+        if (auto failed = rebind_if_copied(
+                *identity, identity->moved_at_event.value_or(tables_.last_given("event")), "copied"))
             return *failed;
     for (;;) {
         run_incoming_withdrawals(run_withdrawal);
@@ -264,7 +279,8 @@ SyncResult SyncSession::sync_all(const RunWithdrawal& run_withdrawal) {
     }
     const auto left = unsent_counts(tables_);
     const bool receipts_left = !tables_.incoming_withdrawals().empty();
-    if (left.events + left.records + left.consents > 0 || receipts_left || !tables_.outgoing_withdrawals().empty())
+    if (left.events + left.records + left.consents > 0 || receipts_left ||
+        !tables_.outgoing_withdrawals().empty())
         return fail(SyncFailure::server, "not everything was acknowledged: " + std::to_string(left.events) +
                                              " events, " + std::to_string(left.records) + " records and " +
                                              std::to_string(left.consents) + " consents are left");

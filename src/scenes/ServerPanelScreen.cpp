@@ -36,9 +36,8 @@ ui::Button& card_button(engine::Scene& scene, engine::GameObject& card, std::str
 
 ui::InputField& field(engine::Scene& scene, engine::GameObject& card, std::string name, float top,
                       std::string placeholder) {
-    ui::InputField& input =
-        ui::input_field(scene, card, std::move(name), ui::anchor_top({0, -top}, {560, kTouch + 4}),
-                        std::move(placeholder));
+    ui::InputField& input = ui::input_field(
+        scene, card, std::move(name), ui::anchor_top({0, -top}, {560, kTouch + 4}), std::move(placeholder));
     input.character_limit = 200;
     if (input.text_component) input.text_component->font_size = kBodyText;
     if (input.placeholder) input.placeholder->font_size = kBodyText;
@@ -51,7 +50,8 @@ reports::ServerPanel& build_server_panel(engine::Scene& scene, engine::GameObjec
     const ui::Theme& t = ui::theme();
     reports::ServerPanel& panel = scene.create("ServerPanelControls").add<reports::ServerPanel>();
     ui::Image& shade = ui::panel(scene, canvas, "serverPanel", ui::stretch(), t.shade);
-    ui::Image& card = ui::panel(scene, shade.object(), "Card", ui::anchor_center({}, kCard), t.panel, kRadius + 6);
+    ui::Image& card =
+        ui::panel(scene, shade.object(), "Card", ui::anchor_center({}, kCard), t.panel, kRadius + 6);
     card.drop_shadow = true;
     shade.object().set_active(false);
     panel.panel = &shade.object();

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -37,19 +37,22 @@ public:
 
     void play(const std::string& name, bool first_child = true) {
         std::vector<std::string> steps;
-        if (!first_child) steps = {"until-scene 5 Entry 1", "click NewPlayerPanelOpen", "hold OpenNewPlayerScene 1"};
+        if (!first_child)
+            steps = {"until-scene 5 Entry 1", "click NewPlayerPanelOpen", "hold OpenNewPlayerScene 1"};
         steps.push_back("until-scene 5 Entry");
         // The policy is accepted once for the device, before its first child.
         if (first_child) steps.insert(steps.end(), {"click PolicyAccepted", "answer-gate", "wait 1"});
-        steps.insert(steps.end(), {"click GirlClicked", "wait 2", "type inputField " + name,
-                                   "type inputFieldInfo bilgi " + name, "select dSex 1", "select dAge 4",
-                                   "click oynaTiklandi", "until-scene 5 Entry 2", "wait 1.6", "click MatchClick",
-                                   "until-scene 5 Match", "wait 3", "hold RouterShapesButton 1", "wait 0.5", "quit"});
+        steps.insert(steps.end(),
+                     {"click GirlClicked", "wait 2", "type inputField " + name,
+                      "type inputFieldInfo bilgi " + name, "select dSex 1", "select dAge 4",
+                      "click oynaTiklandi", "until-scene 5 Entry 2", "wait 1.6", "click MatchClick",
+                      "until-scene 5 Match", "wait 3", "hold RouterShapesButton 1", "wait 0.5", "quit"});
         const auto script = std::filesystem::path(data_).parent_path() / (name + ".script");
         std::ofstream out(script);
         for (const auto& step : steps) out << step << "\n";
         out.close();
-        const ProcessResult run = run_oyunlab({"--headless", "--data-dir", data_, "--script", script.string()});
+        const ProcessResult run =
+            run_oyunlab({"--headless", "--data-dir", data_, "--script", script.string()});
         ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     }
 
@@ -60,9 +63,10 @@ public:
 
     /// The supervisor opens the data screen's server panel, does `steps` and quits.
     ProcessResult on_server_panel(const std::vector<std::string>& steps) const {
-        std::vector<std::string> all = {"until-scene 5 Entry 1",   "click AnketPanelOpen", "click SifrePanelOpen",
-                                        "answer-gate",             "type inputSifre Deneme",
-                                        "until-scene 5 DataScene", "click OpenExportPanel", "click OpenServerPanel"};
+        std::vector<std::string> all = {"until-scene 5 Entry 1",  "click AnketPanelOpen",
+                                        "click SifrePanelOpen",   "answer-gate",
+                                        "type inputSifre Deneme", "until-scene 5 DataScene",
+                                        "click OpenExportPanel",  "click OpenServerPanel"};
         all.insert(all.end(), steps.begin(), steps.end());
         all.push_back("quit");
         const auto script = std::filesystem::path(data_).parent_path() / "panel.script";
@@ -159,7 +163,8 @@ TEST_F(StudySync, AnEnrolledDeviceSendsEveryRowOnceWithoutNamesAndASecondSyncSen
 void add_events(const Device& device, int count) {
     std::string error;
     const std::string script =
-        "WITH RECURSIVE n(i) AS (SELECT (SELECT max(id) FROM events) + 1 UNION ALL SELECT i + 1 FROM n LIMIT " +
+        "WITH RECURSIVE n(i) AS (SELECT (SELECT max(id) FROM events) + 1 UNION ALL SELECT i + 1 FROM n "
+        "LIMIT " +
         std::to_string(count) +
         ") INSERT INTO events (id, play, session, game, kind, time_ms, item, x, y, wall_time) "
         "SELECT i, 1, 1, 'Shapes', 'touch', i, 'Kare', 0.5, 0.5, '2027-01-03T09:00:00+03:00' FROM n; "
@@ -240,7 +245,9 @@ TEST_F(StudySync, AWithdrawalOnTheDeviceReachesTheServerAheadOfTheChildsUnsentRo
     EXPECT_NE(synced.errors.find("2 withdrawals"), std::string::npos) << synced.errors;
     for (const auto& child : children) {
         for (const char* table : {"events", "records", "consents"})
-            EXPECT_EQ(server.count(std::string("SELECT count(*) FROM ") + table + " WHERE participant = '" + child + "'"), 0)
+            EXPECT_EQ(server.count(std::string("SELECT count(*) FROM ") + table + " WHERE participant = '" +
+                                   child + "'"),
+                      0)
                 << table << " of " << child;
         EXPECT_EQ(server.count("SELECT count(*) FROM withdrawals WHERE participant = '" + child + "'"), 1);
     }
@@ -261,9 +268,12 @@ TEST_F(StudySync, TheTeamsWithdrawalErasesTheChildOnTheDeviceAtItsNextSyncWithAR
     const auto synced = device.sync();
     ASSERT_EQ(synced.exit_code, 0) << synced.errors;
     EXPECT_EQ(device.participants(), std::vector<std::string>{children[1]});
-    EXPECT_EQ(device.sql("SELECT count(*) FROM record_stamps WHERE participant = '" + children[0] + "'"), "0\n");
-    EXPECT_EQ(server.count("SELECT count(*) FROM withdrawal_receipts r JOIN withdrawals w ON w.id = r.withdrawal_id "
-                           "WHERE r.held AND w.participant = '" + children[0] + "'"),
+    EXPECT_EQ(device.sql("SELECT count(*) FROM record_stamps WHERE participant = '" + children[0] + "'"),
+              "0\n");
+    EXPECT_EQ(server.count(
+                  "SELECT count(*) FROM withdrawal_receipts r JOIN withdrawals w ON w.id = r.withdrawal_id "
+                  "WHERE r.held AND w.participant = '" +
+                  children[0] + "'"),
               1);
     EXPECT_EQ(server.count("SELECT count(*) FROM events WHERE participant = '" + children[1] + "'"),
               server.count("SELECT count(*) FROM events"));
@@ -350,8 +360,9 @@ TEST_F(StudySync, TheDataScreenEnrolsWithATypedCodeAndSaysWhyASyncFailed) {
     EXPECT_EQ(server_events(server, device.device_id()), device.event_numbers());
 
     server.stop_server();
-    const auto offline = device.on_server_panel({"until-text 60 SyncStatus ağ bağlantısı yok", "click CloseServerPanel",
-                                                 "until-text 60 EraseStatus son gönderim olmadı: ağ bağlantısı yok"});
+    const auto offline =
+        device.on_server_panel({"until-text 60 SyncStatus ağ bağlantısı yok", "click CloseServerPanel",
+                                "until-text 60 EraseStatus son gönderim olmadı: ağ bağlantısı yok"});
     EXPECT_EQ(offline.exit_code, 0) << offline.output;
     ASSERT_TRUE(server.start_server());
     ASSERT_EQ(server.admin({"devices", "revoke", device.device_id()}).exit_code, 0);
@@ -372,7 +383,8 @@ TEST_F(StudySync, TheGameQuitsAtOnceWhileItsSyncWaitsForAServerThatNeverAnswers)
     ASSERT_EQ(listen(silent, 16), 0);
     socklen_t size = sizeof address;
     getsockname(silent, reinterpret_cast<sockaddr*>(&address), &size);
-    device.sql("UPDATE sync_identities SET server = 'http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "'");
+    device.sql("UPDATE sync_identities SET server = 'http://127.0.0.1:" +
+               std::to_string(ntohs(address.sin_port)) + "'");
 
     LiveProcess game({"--headless", "--data-dir", device.data()});
     ASSERT_TRUE(game.wait_for_line("sync: sending"));
@@ -380,7 +392,8 @@ TEST_F(StudySync, TheGameQuitsAtOnceWhileItsSyncWaitsForAServerThatNeverAnswers)
     // The request's own deadline is 60 s: a quit that waited for it would pass this limit.
     EXPECT_EQ(game.wait(45), 0) << game.output();
     EXPECT_TRUE(game.has_line("sync: stopped as the game quits")) << game.output();
-    EXPECT_EQ(device.sql("SELECT count(*) FROM sync_outcome WHERE failure <> ''"), "0\n") << "a quit is no failure";
+    EXPECT_EQ(device.sql("SELECT count(*) FROM sync_outcome WHERE failure <> ''"), "0\n")
+        << "a quit is no failure";
     close(silent);
 }
 

@@ -17,7 +17,8 @@ std::vector<double> waits(std::uint64_t seed, int count) {
 TEST(SyncBackoff, DoublesFromFiveSecondsToFiveMinutesJitteredDownToHalfAndNeverGivesUp) {
     const auto found = waits(7, 200);
     for (std::size_t i = 0; i < found.size(); ++i) {
-        const double full = std::min(SyncBackoff::kCapSeconds, SyncBackoff::kFirstSeconds * (1 << std::min<int>(i, 16)));
+        const double full =
+            std::min(SyncBackoff::kCapSeconds, SyncBackoff::kFirstSeconds * (1 << std::min<int>(i, 16)));
         EXPECT_GE(found[i], full / 2) << "try " << i;
         EXPECT_LE(found[i], full) << "try " << i;
     }

@@ -64,7 +64,9 @@ TEST_F(SyncTablesTest, EachWriteOfARecordsKeyRaisesItsRevisionAndTheNameNeverLea
     // A change, a delete, an import: each is a new revision, above the acknowledged one.
     for (const auto& change : std::vector<std::function<void()>>{
              [&] { store->set_int("ShapesTrue1", 3); }, [&] { store->delete_key("ShapesTrue1"); },
-             [&] { ASSERT_TRUE(store->import({{"ShapesWrong1", 1}})); }}) {
+             [&] {
+                 ASSERT_TRUE(store->import({{"ShapesWrong1", 1}}));
+             }}) {
         change();
         const auto again = unsent();
         ASSERT_EQ(again.size(), 1u);

@@ -20,7 +20,8 @@ std::string last_word(const std::string& text) {
 }
 
 std::string trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
     return text;
 }
 
@@ -28,7 +29,8 @@ std::string trimmed(std::string text) {
 
 StudyServer::StudyServer() {
     // The cluster belongs to postgres when the tests run as root: it must reach its folder.
-    std::filesystem::permissions(dir_.path(), std::filesystem::perms::others_exec | std::filesystem::perms::group_exec,
+    std::filesystem::permissions(dir_.path(),
+                                 std::filesystem::perms::others_exec | std::filesystem::perms::group_exec,
                                  std::filesystem::perm_options::add);
     setenv("OYUNLAB_PG_AUTH", "trust", 1);
     const auto started = run_program("bash", {kScript, "start", (dir_.path() / "pg").string()}, 120);
@@ -56,8 +58,8 @@ bool StudyServer::start_server() {
     LiveProcess::Options options;
     options.program = OYUNLAB_TEST_SERVER_EXECUTABLE;
     const std::string listen = "127.0.0.1:" + std::to_string(port_);
-    server_ = std::make_unique<LiveProcess>(std::vector<std::string>{"serve", "--listen", listen, "--database", database_},
-                                            options);
+    server_ = std::make_unique<LiveProcess>(
+        std::vector<std::string>{"serve", "--listen", listen, "--database", database_}, options);
     const std::string mark = "listening on http://127.0.0.1:";
     if (!server_->wait_for_line(mark)) {
         problem_ = "the server did not start: " + server_->output();

@@ -5,9 +5,10 @@ namespace engine::store_schema {
 namespace {
 
 // One more change of a key: the counter rises and the key takes its value.
-#define CHANGE_KEY(row)                                                                 \
-    "UPDATE numbers_given SET last = last + 1 WHERE name = 'change'; "                \
-    "INSERT INTO key_changes (key, change) SELECT " row ".key, last FROM numbers_given " \
+#define CHANGE_KEY(row)                                                \
+    "UPDATE numbers_given SET last = last + 1 WHERE name = 'change'; " \
+    "INSERT INTO key_changes (key, change) SELECT " row                \
+    ".key, last FROM numbers_given "                                   \
     "WHERE name = 'change' ON CONFLICT (key) DO UPDATE SET change = excluded.change;"
 
 // Rowid tables with INTEGER PRIMARY KEY and a plain index: SQLite adds no hidden objects

@@ -72,10 +72,11 @@ SyncIdentity identity_from(const Query& row) {
 }
 
 bool insert_identity(sqlite3* db, const SyncIdentity& identity) {
-    return Query(db,
-                 "INSERT INTO sync_identities (server, device_id, token, study, site, first_event, last_event, "
-                 "event_watermark, machine_id, file_device, file_inode) "
-                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, NULL, ?7, ?8, ?9, ?10)")
+    return Query(
+               db,
+               "INSERT INTO sync_identities (server, device_id, token, study, site, first_event, last_event, "
+               "event_watermark, machine_id, file_device, file_inode) "
+               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, NULL, ?7, ?8, ?9, ?10)")
         .bind(identity.server)
         .bind(identity.device_id)
         .bind(identity.token)
@@ -98,8 +99,8 @@ std::int64_t batch_start(const SyncIdentity& identity) {
 
 std::unique_ptr<SyncTables> SyncTables::open(const std::filesystem::path& file, std::string& problem) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         problem = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
@@ -135,7 +136,8 @@ bool SyncTables::in_transaction(const std::function<bool()>& work) {
 }
 
 std::optional<SyncIdentity> SyncTables::current_identity() const {
-    Query query(db_, (std::string(kIdentityColumns) + "WHERE last_event IS NULL ORDER BY id DESC LIMIT 1").c_str());
+    Query query(
+        db_, (std::string(kIdentityColumns) + "WHERE last_event IS NULL ORDER BY id DESC LIMIT 1").c_str());
     if (!query.next()) return std::nullopt;
     return identity_from(query);
 }
@@ -162,7 +164,9 @@ bool SyncTables::rebind(const SyncIdentity& identity, std::int64_t point) {
         SyncIdentity fresh = identity;
         fresh.first_event = point + 1;
         fresh.event_watermark = 0;
-        return Query(db_, "UPDATE sync_identities SET last_event = ?1 WHERE last_event IS NULL").bind(point).run() &&
+        return Query(db_, "UPDATE sync_identities SET last_event = ?1 WHERE last_event IS NULL")
+                   .bind(point)
+                   .run() &&
                insert_identity(db_, fresh);
     });
 }
@@ -199,10 +203,11 @@ EventBatch SyncTables::event_batch(const SyncIdentity& identity, std::size_t lim
     const_cast<SyncTables*>(this)->execute("BEGIN");
     const std::int64_t given = last_given("event");
     const std::int64_t end = identity.last_event ? std::min(*identity.last_event, given) : given;
-    Query query(db_,
-                "SELECT e.id, e.play, e.session, e.game, e.kind, e.time_ms, e.item, e.x, e.y, e.wall_time, "
-                "coalesce(s.participant, '') FROM events e LEFT JOIN record_stamps s ON s.session = e.session "
-                "WHERE e.id > ?1 AND e.id <= ?2 ORDER BY e.id LIMIT ?3");
+    Query query(
+        db_,
+        "SELECT e.id, e.play, e.session, e.game, e.kind, e.time_ms, e.item, e.x, e.y, e.wall_time, "
+        "coalesce(s.participant, '') FROM events e LEFT JOIN record_stamps s ON s.session = e.session "
+        "WHERE e.id > ?1 AND e.id <= ?2 ORDER BY e.id LIMIT ?3");
     query.bind(start).bind(end).bind(static_cast<std::int64_t>(limit));
     while (query.next()) {
         OutgoingEvent event;
@@ -285,7 +290,8 @@ std::vector<ConsentRow> SyncTables::unsent_consents() const {
                 "WHERE id NOT IN (SELECT number FROM consent_acks) ORDER BY id");
     std::vector<ConsentRow> found;
     while (query.next())
-        found.push_back({query.text(0), query.text(1), query.text(2), query.integer(3), query.integer(4) != 0});
+        found.push_back(
+            {query.text(0), query.text(1), query.text(2), query.integer(3), query.integer(4) != 0});
     return found;
 }
 
@@ -316,20 +322,23 @@ bool SyncTables::note_withdrawal_run(std::int64_t id, bool held) {
 bool SyncTables::acknowledge(const SyncIdentity& identity, const SyncAcknowledgement& ack,
                              const std::string& now) {
     return in_transaction([&] {
-        bool done = Query(db_, "UPDATE sync_identities SET event_watermark = max(event_watermark, ?1) WHERE id = ?2")
-                        .bind(identity.last_event ? std::min(ack.event_watermark, *identity.last_event)
-                                                  : ack.event_watermark)
-                        .bind(identity.id)
-                        .run();
+        bool done =
+            Query(db_, "UPDATE sync_identities SET event_watermark = max(event_watermark, ?1) WHERE id = ?2")
+                .bind(identity.last_event ? std::min(ack.event_watermark, *identity.last_event)
+                                          : ack.event_watermark)
+                .bind(identity.id)
+                .run();
         for (const auto& [record, revision] : ack.records)
-            done = done && Query(db_,
-                                 "INSERT INTO record_acks (record, revision) VALUES (?1, ?2) "
-                                 "ON CONFLICT (record) DO UPDATE SET revision = max(revision, excluded.revision)")
-                               .bind(record)
-                               .bind(revision)
-                               .run();
+            done = done &&
+                   Query(db_,
+                         "INSERT INTO record_acks (record, revision) VALUES (?1, ?2) "
+                         "ON CONFLICT (record) DO UPDATE SET revision = max(revision, excluded.revision)")
+                       .bind(record)
+                       .bind(revision)
+                       .run();
         for (std::int64_t number : ack.consents)
-            done = done && Query(db_, "INSERT OR IGNORE INTO consent_acks (number) VALUES (?1)").bind(number).run();
+            done = done &&
+                   Query(db_, "INSERT OR IGNORE INTO consent_acks (number) VALUES (?1)").bind(number).run();
         for (std::int64_t id : ack.withdrawals_sent)
             done = done && Query(db_, "DELETE FROM outgoing_withdrawals WHERE id = ?1").bind(id).run();
         for (std::int64_t id : ack.receipts_sent)
@@ -339,39 +348,44 @@ bool SyncTables::acknowledge(const SyncIdentity& identity, const SyncAcknowledge
         std::int64_t cursor = outcome().withdrawal_cursor;
         for (const auto& [id, participant] : ack.new_withdrawals) {
             cursor = std::max(cursor, id);
-            done = done && Query(db_, "INSERT OR IGNORE INTO incoming_withdrawals (id, participant) VALUES (?1, ?2)")
-                               .bind(id)
-                               .bind(participant)
-                               .run();
+            done = done &&
+                   Query(db_, "INSERT OR IGNORE INTO incoming_withdrawals (id, participant) VALUES (?1, ?2)")
+                       .bind(id)
+                       .bind(participant)
+                       .run();
         }
-        return done && Query(db_,
-                             "INSERT INTO sync_outcome (id, last_success, failure, quarantined, withdrawal_cursor) "
-                             "VALUES (1, ?1, '', ?2, ?3) ON CONFLICT (id) DO UPDATE SET "
-                             "last_success = excluded.last_success, failure = '', "
-                             "quarantined = quarantined + excluded.quarantined, "
-                             "withdrawal_cursor = max(withdrawal_cursor, excluded.withdrawal_cursor)")
-                           .bind(now)
-                           .bind(std::int64_t{ack.quarantined})
-                           .bind(cursor)
-                           .run();
+        return done &&
+               Query(db_,
+                     "INSERT INTO sync_outcome (id, last_success, failure, quarantined, withdrawal_cursor) "
+                     "VALUES (1, ?1, '', ?2, ?3) ON CONFLICT (id) DO UPDATE SET "
+                     "last_success = excluded.last_success, failure = '', "
+                     "quarantined = quarantined + excluded.quarantined, "
+                     "withdrawal_cursor = max(withdrawal_cursor, excluded.withdrawal_cursor)")
+                   .bind(now)
+                   .bind(std::int64_t{ack.quarantined})
+                   .bind(cursor)
+                   .run();
     });
 }
 
 bool SyncTables::note_failure(const std::string& reason, const std::string& now) {
     return Query(db_,
                  "INSERT INTO sync_outcome (id, last_failure, failure) VALUES (1, ?1, ?2) "
-                 "ON CONFLICT (id) DO UPDATE SET last_failure = excluded.last_failure, failure = excluded.failure")
+                 "ON CONFLICT (id) DO UPDATE SET last_failure = excluded.last_failure, failure = "
+                 "excluded.failure")
         .bind(now)
         .bind(reason)
         .run();
 }
 
 SyncOutcome SyncTables::outcome() const {
-    Query query(db_,
-                "SELECT coalesce(last_success, ''), coalesce(last_failure, ''), coalesce(failure, ''), quarantined, "
-                "withdrawal_cursor FROM sync_outcome WHERE id = 1");
+    Query query(
+        db_,
+        "SELECT coalesce(last_success, ''), coalesce(last_failure, ''), coalesce(failure, ''), quarantined, "
+        "withdrawal_cursor FROM sync_outcome WHERE id = 1");
     if (!query.next()) return {};
-    return {query.text(0), query.text(1), query.text(2), static_cast<int>(query.integer(3)), query.integer(4)};
+    return {query.text(0), query.text(1), query.text(2), static_cast<int>(query.integer(3)),
+            query.integer(4)};
 }
 
 }  // namespace engine

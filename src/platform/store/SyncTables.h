@@ -26,7 +26,7 @@ struct SyncIdentity {
     std::string token;  ///< 64 hex digits; never logged, never in a settings file
     std::string study;
     std::string site;
-    std::int64_t first_event = 1;           ///< the lowest event number it sends
+    std::int64_t first_event = 1;            ///< the lowest event number it sends
     std::optional<std::int64_t> last_event;  ///< the highest; none for the identity in use
     std::int64_t event_watermark = 0;        ///< events at or below are acknowledged
     StoreFingerprint fingerprint;

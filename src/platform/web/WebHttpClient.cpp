@@ -8,7 +8,10 @@ namespace {
 class UnbuiltHttpClient final : public HttpClient {
 public:
     HttpReply post_json(const HttpRequest&) override {
-        return {.status = 0, .body = {}, .error = "sync is not built into the browser version yet", .certificate_refused = false};
+        return {.status = 0,
+                .body = {},
+                .error = "sync is not built into the browser version yet",
+                .certificate_refused = false};
     }
 };
 
