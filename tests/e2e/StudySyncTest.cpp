@@ -280,6 +280,25 @@ TEST_F(StudySync, TheTeamsWithdrawalErasesTheChildOnTheDeviceAtItsNextSyncWithAR
     EXPECT_GT(server.count("SELECT count(*) FROM events"), 0);
 }
 
+TEST_F(StudySync, TheRunningGameRunsTheTeamsWithdrawalOnItsMainThreadAndSendsTheReceipt) {
+    Device device(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
+    ASSERT_NO_FATAL_FAILURE(device.play("Mert", false));
+    ASSERT_EQ(device.enrol(server, server.enrolment_code()).exit_code, 0);
+    ASSERT_EQ(device.sync().exit_code, 0);
+    const auto children = device.participants();
+    ASSERT_EQ(children.size(), 2u);
+    ASSERT_EQ(server.admin({"withdraw", children[1]}).exit_code, 0);
+
+    LiveProcess game({"--headless", "--data-dir", device.data()});
+    ASSERT_TRUE(game.wait_for_line("sync: ran the study's withdrawal"));
+    ASSERT_TRUE(game.wait_for_line("sync: everything is acknowledged"));
+    game.send(SIGTERM);
+    ASSERT_EQ(game.wait(), 0) << game.output();
+    EXPECT_EQ(device.participants(), std::vector<std::string>{children[0]});
+    EXPECT_EQ(server.count("SELECT count(*) FROM withdrawal_receipts WHERE held"), 1);
+}
+
 TEST_F(StudySync, AStoreCopiedToAnotherFolderSyncsUnderANewIdentityAndItsNewRowsCollideWithNone) {
     Device original(dir.path() / "data");
     ASSERT_NO_FATAL_FAILURE(original.play("Ayşe"));
