@@ -32,6 +32,7 @@ class Result {
 public:
     explicit Result(PGresult* result) : result_(result, PQclear) {}
     int rows() const { return PQntuples(result_.get()); }
+    int columns() const { return PQnfields(result_.get()); }
     bool is_null(int row, int column) const { return PQgetisnull(result_.get(), row, column) != 0; }
     std::string text(int row, int column) const { return PQgetvalue(result_.get(), row, column); }
     std::int64_t integer(int row, int column) const;

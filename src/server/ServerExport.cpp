@@ -38,7 +38,7 @@ constexpr std::string_view kOfStudy =
 std::string events_query() {
     return "SELECT t.id, x.device_id, x.number, x.participant, x.record, x.play, x.game, x.kind, x.time_ms, "
            "x.item, "
-           "x.x, x.y, x.wall_time FROM events x" +
+           "x.x, x.y, x.wall_time, x.stimulus, x.answer FROM events x" +
            std::string(kOfStudy) + "AND " + std::string(kConsented) + " ORDER BY x.device_id, x.number";
 }
 
@@ -177,6 +177,12 @@ std::int64_t export_study(Connection& connection, const ExportRequest& request, 
     std::int64_t written = 0;
     for (;;) {
         Result rows = connection.exec("FETCH " + std::to_string(kRowsPerFetch) + " FROM export_rows");
+        // The device export gained a column this server's query does not read: refuse
+        // rather than write it empty in every row.
+        if (rows.columns() != static_cast<int>(columns.size()))
+            throw CommandError("this server's export reads " + std::to_string(rows.columns()) +
+                               " columns of " + std::to_string(columns.size()) +
+                               "; nothing usable was exported");
         for (int row = 0; row < rows.rows(); ++row) {
             for (std::size_t at = 0; at < columns.size(); ++at)
                 write_cell(writer, *columns[at], rows, row, static_cast<int>(at));

@@ -27,8 +27,9 @@ struct RowTable {
 constexpr RowTable kEvents{
     "events", "number",
     "number bigint, participant text, record bigint, play bigint, game text, kind text, "
-    "time_ms bigint, item text, x double precision, y double precision, wall_time text",
-    "number, participant, record, play, game, kind, time_ms, item, x, y, wall_time"};
+    "time_ms bigint, item text, x double precision, y double precision, wall_time text, stimulus text, "
+    "answer text",
+    "number, participant, record, play, game, kind, time_ms, item, x, y, wall_time, stimulus, answer"};
 constexpr RowTable kConsents{"consents", "number",
                              "number bigint, participant text, accepted_at text, text_version text, "
                              "for_child boolean",

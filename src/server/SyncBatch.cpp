@@ -47,6 +47,8 @@ constexpr FieldRule kEventRules[] = {
     {"x", Type::number, false, true},
     {"y", Type::number, false, true},
     {"wall_time", Type::text, false, true},
+    {"stimulus", Type::text, false, true},
+    {"answer", Type::text, false, true},
 };
 
 constexpr FieldRule kRecordRules[] = {

@@ -25,6 +25,7 @@ constexpr const char* kUsage =
     "  enrol-code --site ID [--uses N] [--days D]\n"
     "  devices | devices revoke ID\n"
     "  withdraw PARTICIPANT | withdrawals\n"
+    "  quarantine  (rows sent again with other content; the stored ones are kept)\n"
     "  export --study ID [--events|--consents|--plays] --format csv|json\n"
     "The database is --database, else $OYUNLAB_DATABASE_URL, else the one ./scripts/server.sh started.\n";
 
@@ -39,6 +40,7 @@ const std::map<std::string, std::set<std::string>>& known_options() {
         {"devices", {}},
         {"withdraw", {}},
         {"withdrawals", {}},
+        {"quarantine", {}},
         {"export", {"study", "format", "events", "consents", "plays"}},
     };
     return known;
@@ -139,6 +141,8 @@ int run_on_database(const ServerArguments& arguments) {
         withdraw_command(connection, arguments, std::cout);
     else if (command == "withdrawals")
         withdrawals_command(connection, arguments, std::cout);
+    else if (command == "quarantine")
+        quarantine_command(connection, arguments, std::cout);
     else if (command == "export") {
         const std::int64_t rows = export_study(connection, export_request(arguments), std::cout);
         std::cerr << "export: " << rows << " rows written\n";

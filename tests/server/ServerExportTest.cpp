@@ -120,6 +120,29 @@ TEST_F(ServerExport, AStudyThatRequiresConsentExportsOnlyChildrenWithAConsentRow
     EXPECT_EQ(parsed["rows"][0]["event"], 1);
 }
 
+TEST_F(ServerExport, TheStimulusAndTheAnswerOfAnEventReachTheExportAsSent) {
+    start({});
+    json answered = event_row(4, "P-C", 1, "wrong");
+    answered["stimulus"] = "card:s1_04:cat/fish/bird/rabbit";
+    answered["answer"] = "card:fish";
+    json body = sync_body(child_device_);
+    body["events"] = events_block(3, 4, json::array({answered}));
+    ASSERT_EQ(post(*client_, "/v1/sync", body, child_device_.token).status, 200);
+
+    const json parsed = json::parse(exported("events", "json").output);
+
+    ASSERT_EQ(parsed["rows"].size(), 4u);
+    for (const json& row : parsed["rows"]) {
+        if (row["event"] != 4 || row["device_id"] != child_device_.id) {
+            EXPECT_TRUE(row["stimulus"].is_null()) << row;
+            continue;
+        }
+        EXPECT_EQ(row["stimulus"], "card:s1_04:cat/fish/bird/rabbit");
+        EXPECT_EQ(row["answer"], "card:fish");
+        EXPECT_EQ(row["kind"], "wrong");
+    }
+}
+
 TEST_F(ServerExport, AStudyWithoutConsentExportsEveryChild) {
     start({"--no-consent"});
     EXPECT_NE(exported("events").output.find(",P-N,"), std::string::npos);

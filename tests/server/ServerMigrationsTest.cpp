@@ -2,6 +2,8 @@
 // older version with rows in it, and with several servers starting together.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <sstream>
@@ -10,6 +12,24 @@
 
 namespace server_tests {
 namespace {
+
+/// The numbered files of the migrations folder, as "1,2,…".
+std::string every_version() {
+    std::vector<int> versions;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(OYUNLAB_TEST_SOURCE_DIR) + "/src/server/migrations"))
+        if (entry.path().extension() == ".sql")
+            versions.push_back(std::stoi(entry.path().filename().string().substr(0, 4)));
+    std::sort(versions.begin(), versions.end());
+    std::string joined;
+    for (int version : versions) joined += (joined.empty() ? "" : ",") + std::to_string(version);
+    return joined;
+}
+
+std::size_t migration_count() {
+    const std::string versions = every_version();
+    return static_cast<std::size_t>(std::count(versions.begin(), versions.end(), ',') + 1);
+}
 
 std::string first_migration() {
     std::ifstream file(std::string(OYUNLAB_TEST_SOURCE_DIR) + "/src/server/migrations/0001_initial.sql");
@@ -32,10 +52,14 @@ TEST(ServerMigrations, AnOldSchemaIsMigratedOnceAndItsRowsKept) {
     const CommandResult second = database.command({"migrate"});
 
     EXPECT_EQ(first.exit_code, 0) << first.errors;
-    EXPECT_NE(first.output.find("1 migration applied"), std::string::npos) << first.output;
+    const std::size_t later = migration_count() - 1;
+    EXPECT_NE(first.output.find(std::to_string(later) +
+                                (later == 1 ? " migration applied" : " migrations applied")),
+              std::string::npos)
+        << first.output;
     EXPECT_NE(second.output.find("0 migrations applied"), std::string::npos) << second.output;
     EXPECT_EQ(database.value("SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_version"),
-              "1,2");
+              every_version());
     EXPECT_EQ(database.value("SELECT name FROM studies WHERE id = 'S-OLD'"), "Old study");
     EXPECT_EQ(database.value("SELECT count(*) FROM pg_indexes WHERE indexname = 'events_device_play'"), "1");
 }
@@ -52,7 +76,7 @@ TEST(ServerMigrations, ServersStartingTogetherOnAnEmptyDatabaseMigrateItOnce) {
         if (result.output.find("0 migrations") == std::string::npos) ++applied;
     }
     EXPECT_GE(applied, 1);
-    EXPECT_EQ(database.value("SELECT count(*) FROM schema_version"), "2");
+    EXPECT_EQ(database.value("SELECT count(*) FROM schema_version"), "3");
 }
 
 }  // namespace

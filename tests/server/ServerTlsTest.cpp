@@ -66,6 +66,20 @@ TEST_F(ServerTls, TheServerSpeaksTlsItselfWithACertificateAndKeyGiven) {
     EXPECT_FALSE(plain.Post("/v1/enrol", "{}", "application/json")) << "no plain HTTP on the TLS port";
 }
 
+TEST_F(ServerTls, ACertificateThatCannotBeReadStopsTheStartWithTheReason) {
+    const CommandResult refused =
+        run_server_command({"serve", "--listen", "127.0.0.1:0", "--database", database_.url(), "--cert",
+                            folder_ + "/none.pem", "--key", folder_ + "/key.pem"});
+    const CommandResult half = run_server_command(
+        {"serve", "--listen", "127.0.0.1:0", "--database", database_.url(), "--cert", folder_ + "/cert.pem"});
+
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.errors.find("the certificate or its key cannot be read"), std::string::npos)
+        << refused.errors;
+    EXPECT_EQ(half.exit_code, 1);
+    EXPECT_NE(half.errors.find("--cert and --key go together"), std::string::npos) << half.errors;
+}
+
 TEST_F(ServerTls, TheSampleNginxConfigurationServesTheApiOverTls) {
     if (run_shell("command -v nginx >/dev/null || test -x /usr/sbin/nginx") != 0)
         GTEST_SKIP() << "nginx is not installed (scripts/setup.sh installs it)";
