@@ -120,8 +120,12 @@ SyncResult SyncSession::enrol(const std::string& server, const std::string& code
                                                      .ca_file = settings_.ca_file,
                                                      .timeout_seconds = 60,
                                                      .cancel = settings_.cancel});
+    if (reply.status == 0 && reply.certificate_refused)
+        return fail(SyncFailure::certificate,
+                    "no enrolment: the server " + server + " has a certificate this device does not trust (" +
+                        reply.error + "); sync_ca_file names the authority to trust");
     if (reply.status == 0)
-        return fail(reply.certificate_refused ? SyncFailure::certificate : SyncFailure::network,
+        return fail(SyncFailure::network,
                     "no enrolment: no reply from the server " + server + " (" + reply.error + ")");
     if (reply.status == 404 || reply.status == 410)
         return fail(SyncFailure::enrolment_code,

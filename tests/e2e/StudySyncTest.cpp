@@ -436,4 +436,26 @@ TEST_F(StudySync, TheGameQuitsAtOnceWhileItsSyncWaitsForAServerThatNeverAnswers)
     close(silent);
 }
 
+TEST(StudySyncTls, ADeviceTrustsTheStudyServersCertificateOnlyThroughItsCaFile) {
+    StudyServer server(true);
+    ASSERT_TRUE(server.ready()) << server.problem();
+    engine::TempDir dir{"oyunlab-study-tls"};
+    Device device(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
+    const std::string code = server.enrolment_code(2);
+
+    const auto untrusted = device.enrol(server, code);
+    EXPECT_EQ(untrusted.exit_code, 5) << untrusted.errors;
+    EXPECT_NE(untrusted.errors.find("certificate this device does not trust"), std::string::npos)
+        << untrusted.errors;
+    EXPECT_EQ(device.device_id(), "") << "nothing was kept";
+
+    std::ofstream(dir.path() / "data" / "oyunlab.toml", std::ios::app)
+        << "sync_ca_file = \"" << server.cert_file() << "\"\n";
+    ASSERT_EQ(device.enrol(server, code).exit_code, 0);
+    const auto synced = device.sync();
+    ASSERT_EQ(synced.exit_code, 0) << synced.errors;
+    EXPECT_EQ(server_events(server, device.device_id()), device.event_numbers());
+}
+
 }  // namespace
