@@ -14,5 +14,9 @@ inline constexpr std::string_view StarBoard = "star_board";
 inline constexpr std::string_view Practice = "practice";  // the Throwing help panel's practice link
 inline constexpr std::string_view Exit = "exit";          // an in-game quit button
 inline constexpr std::string_view Quit = "quit";          // the application ended (window closed, signal)
+inline constexpr std::string_view Closed = "closed";      // the browser's page went (tab closed, reloaded)
+/// The run ended without closing the play (a crash, SIGKILL, a page gone before its save):
+/// the next start closes it.
+inline constexpr std::string_view Interrupted = "interrupted";
 
 }  // namespace research::way_out
