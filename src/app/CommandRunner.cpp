@@ -47,11 +47,9 @@ ExportRequest export_request(const Options& options, const std::filesystem::path
 
 // An export taken right after a crash shows the plays it left open as closed: when no
 // other oyunlab holds the folder, the export takes its lock and closes them as a start of the
-// game would (a running game closed them at its own start). A folder it cannot lock or write
-// is exported as it is.
+// game would (a running game closed them at its own start, and its open play is its own). A
+// folder it cannot lock or write is exported as it is.
 void close_plays_left_open(const std::filesystem::path& folder) {
-    std::error_code ignored;
-    if (!std::filesystem::exists(prefs_file(folder), ignored)) return;
     const auto lock = engine::DataFolderLock::acquire(folder);
     if (!lock.held()) return;
     // What it writes is told in the folder's log too, as a start of the game tells it.
@@ -68,9 +66,13 @@ int run_reading(const Options& options, const std::filesystem::path& folder, eng
     // The codebook describes the exports; it reads no store.
     if (options.command == Options::Command::Export && options.export_codebook)
         return export_codebook(export_request(options, folder), log);
-    if (options.command == Options::Command::Export) close_plays_left_open(folder);
     std::string problem;
-    const auto store = engine::PrefsStore::open_read_only(prefs_file(folder), log, problem);
+    auto store = engine::PrefsStore::open_read_only(prefs_file(folder), log, problem);
+    if (store && options.command == Options::Command::Export && research::has_open_play(*store)) {
+        store.reset();
+        close_plays_left_open(folder);
+        store = engine::PrefsStore::open_read_only(prefs_file(folder), log, problem);
+    }
     if (!store) {
         log.line(name + ": " + problem + "; nothing was read");
         return kExitFailed;

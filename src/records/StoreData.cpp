@@ -86,6 +86,7 @@ void StoreData::on_application_quit() {
     store.set_int(session_key(key::ExitTime, SessionCountFinal), static_cast<std::int32_t>(seconds));
     store.set_string(session_key(key::DayTime, SessionCountFinal),
                      engine::default_date_time_text(engine::clock().now()));
+    research::stamp_quit(SessionCountFinal);
 }
 
 void StoreData::on_destroy() {

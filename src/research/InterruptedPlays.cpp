@@ -85,6 +85,11 @@ engine::EventRow closing_event(const OpenPlay& play) {
 
 }  // namespace
 
+bool has_open_play(const engine::PrefsStore& store) {
+    const engine::ResearchTables* tables = store.research_tables();
+    return tables && !open_plays(*tables).empty();
+}
+
 int close_interrupted_plays(engine::PrefsStore& store, engine::Log& log) {
     engine::ResearchTables* tables = store.research_tables();
     if (!tables) return 0;

@@ -17,4 +17,8 @@ namespace research {
 /// plays were closed; a failure is logged and leaves the play open for the next start.
 int close_interrupted_plays(engine::PrefsStore& store, engine::Log& log);
 
+/// Whether the store holds a play with no completed or left event (one a running game plays,
+/// or one an earlier run left open).
+bool has_open_play(const engine::PrefsStore& store);
+
 }  // namespace research
