@@ -14,6 +14,8 @@
 #include "reports/RecordExport.h"
 #include "research/DataPackage.h"
 #include "research/EventExport.h"
+#include "research/ExportWorkbook.h"
+#include "research/XlsxExport.h"
 #include "research/PlayExport.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/FileDownload.h"
@@ -34,11 +36,10 @@ std::vector<ExportedFile> export_contents(const std::string& when, bool pseudony
     const engine::ResearchTables* tables = store.research_tables();
     const ExportOptions options{.pseudonymous = pseudonymous};
     const auto csv = research::ExportFormat::csv;
-    std::vector<ExportedFile> files = {
-        {"oyunlab-kayitlar" + std::string(pseudonymous ? "-adsiz" : "") + "-" + when + ".csv",
-         export_records(store, csv, options)},
-        {"oyunlab-olaylar-" + when + ".csv", research::export_events(tables, csv)},
-        {"oyunlab-oyunlar-" + when + ".csv", research::export_plays(tables, csv)}};
+    const research::ExportFileNames names = research::export_file_names(when, pseudonymous);
+    std::vector<ExportedFile> files = {{names.records, export_records(store, csv, options)},
+                                       {names.events, research::export_events(tables, csv)},
+                                       {names.plays, research::export_plays(tables, csv)}};
     const std::vector<research::PackageFile> described = {
         {&research::records_table(), record_columns(options), files[0].name},
         {&research::events_table(), research::TableWriter::all_columns(research::events_table()),
@@ -48,6 +49,18 @@ std::vector<ExportedFile> export_contents(const std::string& when, bool pseudony
     files.push_back(
         {std::string(DataExport::kPackageFile), research::data_package("oyunlab-" + when, described)});
     return files;
+}
+
+/// The workbook of the export, built from its CSV contents (as a withdrawal builds it again);
+/// nothing, with the reason, when it could not be made.
+std::optional<ExportedFile> workbook_of(const std::vector<ExportedFile>& csvs, const std::string& when,
+                                        bool pseudonymous, const std::filesystem::path& folder,
+                                        std::string& error) {
+    const std::string name = research::export_file_names(when, pseudonymous).workbook;
+    auto bytes = research::workbook_from_csvs(folder / (name + ".partial"), csvs[0].content, csvs[1].content,
+                                              csvs[2].content, error);
+    if (!bytes) return std::nullopt;
+    return ExportedFile{name, std::move(*bytes)};
 }
 
 }  // namespace
@@ -67,7 +80,7 @@ void DataExport::CloseExportPanel() {
 bool DataExport::writes_name(const std::string& name) {
     // The names export_contents gives, whatever the stamp.
     static const std::regex kNames(R"(oyunlab-(kayitlar(-adsiz)?|olaylar|oyunlar)-[0-9]{8}-[0-9]{6}\.csv)");
-    return name == kPackageFile || std::regex_match(name, kNames);
+    return name == kPackageFile || std::regex_match(name, kNames) || research::export_of_workbook(name);
 }
 
 void DataExport::ExportWithNames() {
@@ -93,7 +106,19 @@ void DataExport::export_files(bool pseudonymous) {
         return;
     }
     const std::string when = engine::local_file_stamp(engine::clock().now().when);
-    const std::vector<ExportedFile> contents = export_contents(when, pseudonymous);
+    std::vector<ExportedFile> contents = export_contents(when, pseudonymous);
+    // For a spreadsheet: the same tables in one workbook (the desktop's; a page writes none).
+    if (research::xlsx_available()) {
+        std::string error;
+        auto workbook = workbook_of(contents, when, pseudonymous, folder, error);
+        if (!workbook) {
+            log.line("export: nothing was exported: the workbook could not be made: " + error);
+            engine::current().jobs().ended("export", false);
+            say("Dışa aktarılamadı: Excel çalışma kitabı yazılamadı.");
+            return;
+        }
+        contents.insert(contents.begin() + 3, std::move(*workbook));
+    }
     const auto in_folder = [](const std::string& name) { return std::string(kFolder) + "/" + name; };
     // Each file whole or not at all: a crash leaves a partial file that the next start removes.
     std::vector<std::filesystem::path> written;
@@ -114,16 +139,18 @@ void DataExport::export_files(bool pseudonymous) {
     records_file_ = written[0];
     events_file_ = written[1];
     plays_file_ = written[2];
+    const bool workbook = research::xlsx_available();
+    if (workbook) workbook_file_ = written[3];
     log.line("export: wrote " + records_file_.string() + ", " + events_file_.string() + ", " +
-             plays_file_.string() + " and " + std::string(kPackageFile) +
-             (pseudonymous ? " without names and notes" : ""));
+             plays_file_.string() + (workbook ? ", " + workbook_file_.string() : std::string()) + " and " +
+             std::string(kPackageFile) + (pseudonymous ? " without names and notes" : ""));
 #ifdef __EMSCRIPTEN__
     // A page's folder lives only inside the page: the files go to the browser's downloads.
     hand_to_browser(written, pseudonymous);
     return;
 #endif
-    say("Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") +
-        ". Klasör: " + folder.string() + "\n3 CSV dosyası (" + when + ") ve " + std::string(kPackageFile));
+    say("Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") + ". Klasör: " + folder.string() +
+        "\n3 CSV, 1 Excel (.xlsx) dosyası ve " + std::string(kPackageFile) + " (" + when + ")");
 }
 
 #ifdef __EMSCRIPTEN__
@@ -150,8 +177,9 @@ std::string_view DataExport::panel_explanation() {
            "klasörüne). "
            "Adlar olmadan: çocukların adları ve notları dosyaya girmez.";
 #else
-    return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak veri klasöründeki \"exports\" "
-           "klasörüne yazılır. Adlar olmadan: çocukların adları ve notları dosyaya girmez.";
+    return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak ve Excel için bir arada bir .xlsx "
+           "dosyası olarak veri klasöründeki \"exports\" klasörüne yazılır. Adlar olmadan: çocukların "
+           "adları ve notları dosyaya girmez.";
 #endif
 }
 
