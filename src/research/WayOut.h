@@ -19,4 +19,16 @@ inline constexpr std::string_view Closed = "closed";      // the browser's page 
 /// the next start closes it.
 inline constexpr std::string_view Interrupted = "interrupted";
 
+/// The way a quit leaves an open play: Quit, or Closed once the browser's page is going.
+inline std::string_view& quit_way_in_force() {
+    static std::string_view way = Quit;
+    return way;
+}
+inline std::string_view quit_way() {
+    return quit_way_in_force();
+}
+inline void set_quit_way(std::string_view way) {
+    quit_way_in_force() = way;
+}
+
 }  // namespace research::way_out

@@ -185,7 +185,11 @@ Module.oyunlabPage = {
     if (page.wake) page.wake();
   };
   document.addEventListener("visibilitychange", () => lifecycle(document.visibilityState === "hidden"));
-  addEventListener("pagehide", () => {
+  // The page is going (closed, reloaded, left): the game leaves its play as "closed" and
+  // stamps its record as a quit does, then the data folder is saved. A page gone before the
+  // save is acknowledged leaves the play to the next start, which closes it as interrupted.
+  addEventListener("pagehide", (event) => {
+    if (!event.persisted && Module._oyunlab_page_closing) Module._oyunlab_page_closing();
     lifecycle(true);
     Module.oyunlabStorage.save();
   });

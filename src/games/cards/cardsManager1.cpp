@@ -270,7 +270,7 @@ void cardsManager1::ExitApp() {
 }
 
 void cardsManager1::on_application_quit() {
-    LeavePlay(research::way_out::Quit);
+    LeavePlay(research::way_out::quit_way());
 }
 
 void cardsManager1::LeavePlay(std::string_view way) {

@@ -190,7 +190,7 @@ void ManagerEmotions::RouterEmotionsButton() {
 }
 
 void ManagerEmotions::on_application_quit() {
-    if (x < kAnswersToWin) record_left(research::way_out::Quit);
+    if (x < kAnswersToWin) record_left(research::way_out::quit_way());
 }
 
 void ManagerEmotions::record_left(std::string_view way) {
