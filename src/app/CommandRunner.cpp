@@ -12,7 +12,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
-#include "research/ErasureJobs.h"
+#include "reports/ErasureJobs.h"
 #include "research/InterruptedPlays.h"
 
 namespace app {
@@ -121,7 +121,7 @@ int run_writing(const Options& options, const std::filesystem::path& folder, eng
         research::close_interrupted_plays(*runtime.prefs, runtime.log);
     } else {
         // An erasure a crash left unfinished is finished before anything new is written.
-        research::finish_erasures(*runtime.prefs, folder, runtime.log);
+        reports::finish_erasures(*runtime.prefs, folder, runtime.log);
         research::close_interrupted_plays(*runtime.prefs, runtime.log);
         code = import_prefs(*runtime.prefs, options.import_file, options.import_unknown_keys, runtime.log);
     }
@@ -137,7 +137,7 @@ int run_writing(const Options& options, const std::filesystem::path& folder, eng
 }  // namespace
 
 void step_erasures(engine::Log& log) {
-    research::set_erasure_step_hook([&log, number = 0](std::string_view step) mutable {
+    reports::set_erasure_step_hook([&log, number = 0](std::string_view step) mutable {
         log.console_line("erasure step " + std::to_string(number++) + ": " + std::string(step));
         std::string go_on;
         std::getline(std::cin, go_on);

@@ -7,9 +7,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/Log.h"
 #include "platform/web/BrowserStorage.h"
+#include "records/WayOut.h"
 #include "research/EventLog.h"
 #include "research/Research.h"
-#include "research/WayOut.h"
 
 namespace app {
 
@@ -32,7 +32,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void oyunlab_page_closing() {
     engine::Engine* e = app::g_engine;
     if (!e || e->quit_done()) return;
     e->log().line("oyunlab: the page is going (closed, reloaded or left); quitting");
-    research::way_out::set_quit_way(research::way_out::Closed);
+    records::way_out::set_quit_way(records::way_out::Closed);
     e->quit();
     research::events().commit();
     web::save_data_folder_if_changed(e->log());

@@ -36,10 +36,10 @@ std::vector<ExportedFile> export_contents(const std::string& when, bool pseudony
     const engine::ResearchTables* tables = store.research_tables();
     const ExportOptions options{.pseudonymous = pseudonymous};
     const auto csv = research::ExportFormat::csv;
-    const research::ExportFileNames names = research::export_file_names(when, pseudonymous);
-    std::vector<ExportedFile> files = {{names.records, export_records(store, csv, options)},
-                                       {names.events, research::export_events(tables, csv)},
-                                       {names.plays, research::export_plays(tables, csv)}};
+    std::vector<ExportedFile> files = {
+        {research::export_files::records_name(when, pseudonymous), export_records(store, csv, options)},
+        {research::export_files::events_name(when), research::export_events(tables, csv)},
+        {research::export_files::plays_name(when), research::export_plays(tables, csv)}};
     const std::vector<research::PackageFile> described = {
         {&research::records_table(), record_columns(options), files[0].name},
         {&research::events_table(), research::TableWriter::all_columns(research::events_table()),
@@ -78,9 +78,7 @@ void DataExport::CloseExportPanel() {
 }
 
 bool DataExport::writes_name(const std::string& name) {
-    // The names export_contents gives, whatever the stamp.
-    static const std::regex kNames(R"(oyunlab-(kayitlar(-adsiz)?|olaylar|oyunlar)-[0-9]{8}-[0-9]{6}\.csv)");
-    return name == kPackageFile || std::regex_match(name, kNames) || research::export_of_workbook(name);
+    return research::export_files::is_written_name(name);
 }
 
 void DataExport::ExportWithNames() {

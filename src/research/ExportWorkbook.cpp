@@ -12,6 +12,7 @@
 #include "research/Codebook.h"
 #include "research/CsvField.h"
 #include "research/ErasureFiles.h"
+#include "research/ExportFiles.h"
 #include "research/XlsxExport.h"
 
 namespace research {
@@ -55,9 +56,8 @@ bool is_export_fact(std::string_view name) {
 
 ExportFileNames export_file_names(std::string_view stamp, bool pseudonymous) {
     const std::string when(stamp);
-    const std::string adsiz = pseudonymous ? "-adsiz" : "";
-    return {"oyunlab-kayitlar" + adsiz + "-" + when + ".csv", "oyunlab-olaylar-" + when + ".csv",
-            "oyunlab-oyunlar-" + when + ".csv", "oyunlab-tablolar" + adsiz + "-" + when + ".xlsx"};
+    return {export_files::records_name(when, pseudonymous), export_files::events_name(when),
+            export_files::plays_name(when), export_files::workbook_name(when, pseudonymous)};
 }
 
 std::optional<ExportFileNames> export_of_workbook(std::string_view workbook) {

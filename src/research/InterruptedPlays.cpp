@@ -8,10 +8,10 @@
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/store/ResearchTables.h"
+#include "records/GameNames.h"
 #include "records/Keys.h"
+#include "records/WayOut.h"
 #include "research/EventKind.h"
-#include "research/GameNames.h"
-#include "research/WayOut.h"
 
 namespace research {
 
@@ -26,10 +26,10 @@ struct GameMarks {
 };
 
 constexpr GameMarks kGameMarks[] = {
-    {game_name::Cards, "Time", "TouchNumber", "CardsNotFinished"},
-    {game_name::Shapes, "ShapesTime", "", "ShapesNotFinished"},
-    {game_name::Throwing, "360Time", "TouchNumber360", "360NotFinished"},
-    {game_name::Emotions, "EmotionsTime", "EmotionsTouchNumber", "EmotionsNotFinished"},
+    {records::game_name::Cards, "Time", "TouchNumber", "CardsNotFinished"},
+    {records::game_name::Shapes, "ShapesTime", "", "ShapesNotFinished"},
+    {records::game_name::Throwing, "360Time", "TouchNumber360", "360NotFinished"},
+    {records::game_name::Emotions, "EmotionsTime", "EmotionsTouchNumber", "EmotionsNotFinished"},
 };
 
 const GameMarks* marks_of(std::string_view game) {
@@ -66,7 +66,7 @@ void write_quit_marks(engine::PrefsStore& store, const OpenPlay& play) {
     store.set_int(records::session_key(marks->seconds, session), static_cast<std::int32_t>(play.last.time_ms / 1000));
     // "TouchNumber360" + 0 is record 3600's Cards touch key: a play outside any record
     // writes none, as the game does.
-    const bool touches = !marks->touches.empty() && !(marks->game == game_name::Throwing && session == 0);
+    const bool touches = !marks->touches.empty() && !(marks->game == records::game_name::Throwing && session == 0);
     if (touches) store.set_int(records::session_key(marks->touches, session), play.touches);
     store.set_string(records::session_key(marks->left, session), records::kLeftMark);
 }
@@ -77,7 +77,7 @@ engine::EventRow closing_event(const OpenPlay& play) {
     row.session = play.last.session;
     row.game = play.last.game;
     row.kind = event_kind::Left;
-    row.item = way_out::Interrupted;
+    row.item = records::way_out::Interrupted;
     row.time_ms = play.last.time_ms;
     row.wall_time = play.last.wall_time;
     return row;

@@ -3,7 +3,7 @@
 #include <string_view>
 
 /// How a play was left, in the `item` column of its `left` event.
-namespace research::way_out {
+namespace records::way_out {
 
 inline constexpr std::string_view Router = "router";       // the game's router button
 inline constexpr std::string_view Home = "home";           // the home panel's entry-screen button
@@ -31,4 +31,4 @@ inline void set_quit_way(std::string_view way) {
     quit_way_in_force() = way;
 }
 
-}  // namespace research::way_out
+}  // namespace records::way_out
