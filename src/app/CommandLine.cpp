@@ -12,6 +12,9 @@ template <class... Handlers>
 struct Overloaded : Handlers... {
     using Handlers::operator()...;
 };
+// The browser build's clang 14 does not deduce an aggregate's arguments by itself.
+template <class... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 const OptionRow* find_option(const std::string& argument) {
     for (const auto& option : option_rows())
