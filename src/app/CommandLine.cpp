@@ -12,7 +12,7 @@ template <class... Handlers>
 struct Overloaded : Handlers... {
     using Handlers::operator()...;
 };
-// The browser build's clang 14 does not deduce an aggregate's arguments by itself.
+// The browser build's compiler deduces no aggregate's template arguments by itself.
 template <class... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
 

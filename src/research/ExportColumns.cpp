@@ -1,80 +1,24 @@
 #include "research/ExportColumns.h"
 
+#include <vector>
+
+#include "records/RecordSchema.h"
+#include "research/EventCodes.h"
+#include "research/EventKind.h"
+
 namespace research {
 
 namespace {
 
 using enum ColumnType;
 
-constexpr std::string_view kMarkCompleted = "\"Tamamlandi\" (completed); missing: not completed";
-constexpr std::string_view kMarkLeft = "\"TerkEtti\" (left before the end); missing: not left";
-constexpr std::string_view kNotPlayed = "missing: the game was not played in the record";
-
-// The session key each column reads is its key; the names are the export's own (the store
-// and the report file keep the key names).
-constexpr ExportColumn kRecordColumns[] = {
+// The records export: its own first column, then one per key of the session record (the
+// schema's, records::record_keys()), then the research tables' stamp of the record.
+constexpr ExportColumn kRecordHead[] = {
     {"session", integer, "", "1, 2, …", "the record's number on this device"},
-    {"session_number", integer, "", "equal to session", "the number stored in the record when it was opened",
-     "", "SessionNumber"},
-    {"guide", integer, "", "0 (none chosen), 1 (girl), 2 (boy)",
-     "the guide character when the record was opened", "", "GuideCount"},
-    {"player_name", string, "", "", "the child's name as typed", "Ad", "PlayerName"},
-    {"player_info", string, "", "", "the free text typed by the adult", "Bilgi", "PlayerInfo"},
-    {"player_sex", string, "", "\"Kız\" (girl), \"Erkek\" (boy); missing: not given (\"-\" on the form)",
-     "the child's sex as chosen on the form", "Cinsiyet", "PlayerSex"},
-    {"player_age", integer, "years", "3 to 13; missing: not given (\"-\" on the form)", "the child's age",
-     "Yaş", "PlayerAge"},
-    {"cards_right", integer, "actions", kNotPlayed, "right answers in the Cards game", "Doğru Tıklama",
-     "True", "Cards"},
-    {"cards_wrong", integer, "actions", kNotPlayed, "wrong answers in the Cards game", "Yanlış Tıklama",
-     "Wrong", "Cards"},
-    {"cards_seconds", integer, "s", kNotPlayed, "whole seconds the Cards game was played", "Saniye Sürdü",
-     "Time", "Cards"},
-    {"cards_touches", integer, "touches", kNotPlayed, "fingers landed during the Cards game", "",
-     "TouchNumber", "Cards"},
-    {"cards_completed", string, "", kMarkCompleted, "the Cards game reached its end", "", "CardsFinished",
-     "Cards"},
-    {"cards_left", string, "", kMarkLeft, "the Cards game was left before its end", "", "CardsNotFinished",
-     "Cards"},
-    {"shapes_right", integer, "moves", kNotPlayed, "right moves in the Shapes game", "Doğru Hareket",
-     "ShapesTrue", "Shapes"},
-    {"shapes_wrong", integer, "moves", kNotPlayed, "wrong moves in the Shapes game", "Yanlış Hareket",
-     "ShapesWrong", "Shapes"},
-    {"shapes_seconds", integer, "s", kNotPlayed, "whole seconds the Shapes game was played", "Saniye Sürdü",
-     "ShapesTime", "Shapes"},
-    {"shapes_completed", string, "", kMarkCompleted, "the Shapes game reached its end", "", "ShapesFinished",
-     "Shapes"},
-    {"shapes_left", string, "", kMarkLeft, "the Shapes game was left before its end", "", "ShapesNotFinished",
-     "Shapes"},
-    {"throwing_right", integer, "moves", kNotPlayed, "right throws in the Throwing game", "Doğru Hareket",
-     "360True", "Throwing"},
-    {"throwing_wrong", integer, "moves", kNotPlayed, "wrong throws in the Throwing game", "Yanlış Hareket",
-     "360Wrong", "Throwing"},
-    {"throwing_seconds", integer, "s", kNotPlayed, "whole seconds the Throwing game was played",
-     "Saniye Sürdü", "360Time", "Throwing"},
-    {"throwing_touches", integer, "touches", kNotPlayed, "fingers landed during the Throwing game", "",
-     "TouchNumber360", "Throwing"},
-    {"throwing_completed", string, "", kMarkCompleted, "the Throwing game reached its end", "", "360Finished",
-     "Throwing"},
-    {"throwing_left", string, "", kMarkLeft, "the Throwing game was left before its end", "",
-     "360NotFinished", "Throwing"},
-    {"emotions_right", integer, "moves", kNotPlayed, "right answers in the Emotions game", "Doğru Hareket",
-     "EmotionsTrue", "Emotions"},
-    {"emotions_wrong", integer, "moves", kNotPlayed, "wrong answers in the Emotions game", "Yanlış Hareket",
-     "EmotionsWrong", "Emotions"},
-    {"emotions_seconds", integer, "s", kNotPlayed, "whole seconds the Emotions game was played",
-     "Saniye Sürdü", "EmotionsTime", "Emotions"},
-    {"emotions_touches", integer, "touches", kNotPlayed, "fingers landed during the Emotions game", "",
-     "EmotionsTouchNumber", "Emotions"},
-    {"emotions_completed", string, "", kMarkCompleted, "the Emotions game reached its end", "",
-     "EmotionsFinished", "Emotions"},
-    {"emotions_left", string, "", kMarkLeft, "the Emotions game was left before its end", "",
-     "EmotionsNotFinished", "Emotions"},
-    {"exit_time", integer, "s", "missing: the application did not quit while the record was the newest",
-     "whole seconds from the start of the run to the quit", "", "ExitTime"},
-    {"day_time", string, "",
-     "\"dd.MM.yyyy HH:mm:ss\" in local time, as the report file shows it; missing as exit_time",
-     "local date and time of the quit, as written in the report file", "", "DayTime"},
+};
+
+constexpr ExportColumn kRecordStamp[] = {
     {"participant", string, "", "16 letters and digits; missing: a record opened before IDs were given",
      "the child's pseudonymous participant ID, the same in every record of the child"},
     {"consent_time", datetime, "", "UTC; missing: no consent", "when the policy in force was accepted"},
@@ -93,6 +37,28 @@ constexpr ExportColumn kRecordColumns[] = {
      "the time of the record's last event; for a record with no event, the quit"},
 };
 
+constexpr std::string_view kEventKinds[] = {
+    event_kind::PlayStarted, event_kind::Shown, event_kind::Right,  event_kind::Wrong,   event_kind::Touch,
+    event_kind::Completed,   event_kind::Left,  event_kind::Paused, event_kind::Resumed,
+};
+
+constexpr std::string_view kStimulusValues =
+    "emotion:<emotion> (Emotions: the emotion asked for; happy \"mutlu\", sad \"üzgün\", angry \"kızgın\", "
+    "surprised \"şaşkın\", afraid \"korkmuş\"), "
+    "card:<question>:<picture>/<picture>/<picture>/<picture> (Cards: the question's name in its table, "
+    "s1_01, s1_02, … in the first set, s2_01, … in the second, and its four card pictures left to right, "
+    "e.g. "
+    "card:s1_04:cat/fish/bird/rabbit), shape:<shape> (Shapes: the shape that appeared; square, "
+    "triangle, circle; \"Kare\", \"Üçgen\", \"Yuvarlak\"), colour:<colour> (Throwing: the colour of the ball "
+    "to throw, the target to hit; red, "
+    "green, blue); lowercase ASCII, the same on every layout and in every language; missing: not a shown, "
+    "right or wrong, or written before events carried it";
+constexpr std::string_view kAnswerValues =
+    "emotion:<emotion> (Emotions: the emotion of the face touched), card:<picture> (Cards: the picture of "
+    "the card touched), hole:<shape> (Shapes: the hole the shape went into), target:<colour> (Throwing: the "
+    "target the ball struck); on a wrong, what was picked, not what was right; missing: not a right or "
+    "wrong, or written before events carried it";
+
 constexpr ExportColumn kEventColumns[] = {
     {"event", integer, "", "1, 2, …; never reused", "the event's number in the store"},
     {"participant", string, "", "missing: a record without an ID", "the child's participant ID"},
@@ -101,7 +67,7 @@ constexpr ExportColumn kEventColumns[] = {
      "the play's number, unique on the device (the plays export's play)"},
     {"game", string, "", "Cards, Shapes, Throwing, Emotions; missing: outside a play", "the game played"},
     {"kind", string, "", "play_started, shown, right, wrong, touch, completed, left, paused, resumed",
-     "what happened"},
+     "what happened", "", "", "", kEventKinds},
     {"time_ms", integer, "ms", "",
      "milliseconds since the play started (outside a play: since the run started), "
      "on a clock that a change of the device's clock does not move"},
@@ -109,13 +75,34 @@ constexpr ExportColumn kEventColumns[] = {
      "for left: the way out (router, home, restart, card_show, fact_cards, star_board, "
      "practice, exit, quit, closed: the browser page went, interrupted: the run ended without "
      "closing the play, which the next start closed at its last event); missing: none",
-     "the question, panel, shape or colour concerned"},
+     "the scene object concerned (a panel, a card stack, a shape or ball), kept as older exports wrote it; "
+     "its name may change with the layout: analyse stimulus and answer instead"},
     {"x", number, "px", "missing: not a touch", "where the finger landed, from the screen's left"},
     {"y", number, "px", "missing: not a touch", "where the finger landed, from the screen's top"},
     {"wall_time", datetime, "",
      "local time with its UTC offset, to the millisecond; missing: written before "
      "events carried it",
      "the device's clock when the event happened"},
+    {"stimulus",
+     string,
+     "",
+     kStimulusValues,
+     "what was shown: on a shown, the question that appeared; on a right or wrong, the one answered",
+     "",
+     "",
+     "",
+     {},
+     event_code::kStimulusPattern},
+    {"answer",
+     string,
+     "",
+     kAnswerValues,
+     "what the child picked, on a right or wrong",
+     "",
+     "",
+     "",
+     {},
+     event_code::kAnswerPattern},
 };
 
 constexpr ExportColumn kConsentColumns[] = {
@@ -172,18 +159,32 @@ constexpr ExportColumn kInfoColumns[] = {
     {"export_app_version", string, "", "", "the version of the application that wrote the export"},
 };
 
-constexpr ExportTable kRecords{"records", "one row per session record (a visit of a child)", kRecordColumns};
 constexpr ExportTable kEvents{"events", "one row per event of a play", kEventColumns};
 constexpr ExportTable kConsents{"consents", "one row per acceptance of the policy", kConsentColumns};
 constexpr ExportTable kPlays{"plays", "one row per play of a game, from the events", kPlayColumns};
 constexpr ExportTable kCodebook{"codebook", "one row per column of every export", kCodebookColumns};
 
-constexpr const ExportTable* kTables[] = {&kRecords, &kEvents, &kPlays, &kConsents, &kCodebook};
+ExportColumn column_of(const records::RecordKey& entry) {
+    const records::KeyColumn& column = entry.column;
+    return {column.name,    column.type == records::KeyType::integer ? integer : string,
+            column.unit,    column.values,
+            column.meaning, column.screen_word,
+            entry.prefix,   entry.game};
+}
+
+std::vector<ExportColumn> record_columns() {
+    std::vector<ExportColumn> columns(std::begin(kRecordHead), std::end(kRecordHead));
+    for (const records::RecordKey* entry : records::record_keys()) columns.push_back(column_of(*entry));
+    columns.insert(columns.end(), std::begin(kRecordStamp), std::end(kRecordStamp));
+    return columns;
+}
 
 }  // namespace
 
 const ExportTable& records_table() {
-    return kRecords;
+    static const std::vector<ExportColumn> columns = record_columns();
+    static const ExportTable table{"records", "one row per session record (a visit of a child)", columns};
+    return table;
 }
 
 const ExportTable& events_table() {
@@ -207,7 +208,8 @@ std::span<const ExportColumn> export_info_columns() {
 }
 
 std::span<const ExportTable* const> export_tables() {
-    return kTables;
+    static const ExportTable* const tables[] = {&records_table(), &kEvents, &kPlays, &kConsents, &kCodebook};
+    return tables;
 }
 
 std::string_view type_name(ColumnType type) {

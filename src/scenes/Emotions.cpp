@@ -21,8 +21,10 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "presentation/PromptRepeat.h"
+#include "records/Guide.h"
 #include "records/EmotionData.h"
 #include "records/Keys.h"
+#include "research/EventCodes.h"
 #include "scenes/kit/Celebration.h"
 
 namespace scenes {
@@ -110,12 +112,14 @@ void add_face(engine::Scene& scene, engine::GameObject& row, const games::emotio
     if (face.asked) {
         auto& right = object.add<games::emotions::Emotion_True>();
         right.manager = &manager;
+        right.answer = research::event_code::emotion(face.picture);
         button.on_click(right, "TrueClicked");
         return;
     }
     object.add<games::emotions::Emotion_False>();
     auto& wrong = object.add<games::emotions::WrongClickEmotion>();
     wrong.ed = &ed;
+    wrong.answer = research::event_code::emotion(face.picture);
     button.on_click(wrong, "onClickWrong");
     button.on_click(object.add<games::emotions::GentleShake>(), "Shake");
     button.on_click(presentation::add_wrong_sign(scene, object), "Show");
@@ -148,6 +152,7 @@ games::emotions::EmotionStack add_panel(engine::Scene& scene, engine::GameObject
     entry.panel = &page.object();
     entry.AudioKız = &page.object().add<engine::Sound>("voices/emotions/girl_" + description.voice + ".ogg");
     entry.AudioErkek = &page.object().add<engine::Sound>("voices/emotions/boy_" + description.voice + ".ogg");
+    entry.stimulus = research::event_code::emotion(description.voice);
     page.object().set_active(false);
     return entry;
 }
@@ -214,8 +219,10 @@ void build_Emotions(engine::Scene& scene) {
         if (!asked || !asked->panel || !asked->panel->active_self() ||
             manager.x >= ManagerEmotions::kAnswersToWin)
             return nullptr;
-        const std::int32_t guide = engine::prefs().get_int(records::key::Guide);
-        return guide == 1 ? asked->AudioKız : guide == 2 ? asked->AudioErkek : nullptr;
+        const records::Guide guide = records::chosen_guide(engine::prefs());
+        return guide == records::Guide::Girl  ? asked->AudioKız
+               : guide == records::Guide::Boy ? asked->AudioErkek
+                                              : nullptr;
     };
 }
 

@@ -66,7 +66,7 @@ TEST_F(RecordSpan, ARecordWithNoEventAndNoQuitHasNoEndAndOneWithoutAStampHasNeit
     register_child();
     // Record 2 made by an import, as from a build before stamps: no stamp, no event.
     world.prefs().set_int(records::key::Session, 2);
-    world.prefs().set_string(records::session_key(records::key::PlayerName, 2), "Ece");
+    world.prefs().set_string(records::session_key("PlayerName", 2), "Ece");
 
     const auto all = rows();
     ASSERT_EQ(all.size(), 2u);
