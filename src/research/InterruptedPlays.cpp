@@ -10,6 +10,7 @@
 #include "platform/store/ResearchTables.h"
 #include "records/GameNames.h"
 #include "records/Keys.h"
+#include "records/RecordSchema.h"
 #include "records/WayOut.h"
 #include "research/EventKind.h"
 
@@ -20,16 +21,18 @@ namespace {
 /// The session keys a game's quit writes when its play is left.
 struct GameMarks {
     std::string_view game;
-    std::string_view seconds;
-    std::string_view touches;  // empty: the game counts none
-    std::string_view left;
+    const records::RecordKey* seconds;
+    const records::RecordKey* touches;  // null: the game counts none
+    const records::RecordKey* left;
 };
 
-constexpr GameMarks kGameMarks[] = {
-    {records::game_name::Cards, "Time", "TouchNumber", "CardsNotFinished"},
-    {records::game_name::Shapes, "ShapesTime", "", "ShapesNotFinished"},
-    {records::game_name::Throwing, "360Time", "TouchNumber360", "360NotFinished"},
-    {records::game_name::Emotions, "EmotionsTime", "EmotionsTouchNumber", "EmotionsNotFinished"},
+namespace keys = records::keys;
+const GameMarks kGameMarks[] = {
+    {records::game_name::Cards, &keys::cards_time, &keys::touch_number, &keys::cards_not_finished},
+    {records::game_name::Shapes, &keys::shapes_time, nullptr, &keys::shapes_not_finished},
+    {records::game_name::Throwing, &keys::time_360, &keys::touch_number_360, &keys::not_finished_360},
+    {records::game_name::Emotions, &keys::emotions_time, &keys::emotions_touch_number,
+     &keys::emotions_not_finished},
 };
 
 const GameMarks* marks_of(std::string_view game) {
@@ -63,12 +66,12 @@ void write_quit_marks(engine::PrefsStore& store, const OpenPlay& play) {
     const GameMarks* marks = marks_of(play.last.game);
     if (!marks) return;
     const std::int32_t session = play.last.session;
-    store.set_int(records::session_key(marks->seconds, session), static_cast<std::int32_t>(play.last.time_ms / 1000));
-    // "TouchNumber360" + 0 is record 3600's Cards touch key: a play outside any record
-    // writes none, as the game does.
-    const bool touches = !marks->touches.empty() && !(marks->game == records::game_name::Throwing && session == 0);
-    if (touches) store.set_int(records::session_key(marks->touches, session), play.touches);
-    store.set_string(records::session_key(marks->left, session), records::kLeftMark);
+    store.set_int(records::session_key(*marks->seconds, session), static_cast<std::int32_t>(play.last.time_ms / 1000));
+    // The Throwing touch key of record 0 is record 3600's Cards touch key: a play outside any
+    // record writes none, as the game does.
+    const bool touches = marks->touches && !(marks->game == records::game_name::Throwing && session == 0);
+    if (touches) store.set_int(records::session_key(*marks->touches, session), play.touches);
+    store.set_string(records::session_key(*marks->left, session), records::kLeftMark);
 }
 
 engine::EventRow closing_event(const OpenPlay& play) {
