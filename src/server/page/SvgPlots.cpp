@@ -1,8 +1,9 @@
 #include "server/page/SvgPlots.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <chrono>
+#include <cstdio>
+#include <optional>
 
 namespace server::page {
 
@@ -17,27 +18,49 @@ std::string number(double value) {
     return text;
 }
 
+/// "YYYY-MM-DD" as a day; nothing for any other text.
+std::optional<std::chrono::sys_days> day_of(const std::string& text) {
+    int year = 0;
+    unsigned month = 0, day = 0;
+    if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2u-%2u", &year, &month, &day) != 3)
+        return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(month),
+                                           std::chrono::day(day)};
+    if (!date.ok()) return std::nullopt;
+    return std::chrono::sys_days(date);
+}
+
+std::string date_text(std::chrono::sys_days day) {
+    const std::chrono::year_month_day date(day);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(date.year()), unsigned(date.month()),
+                  unsigned(date.day()));
+    return text;
+}
+
 }  // namespace
 
 std::string events_per_day_plot(Language language, const std::vector<SiteDays>& sites) {
-    std::set<std::string> every_day;
+    std::optional<std::chrono::sys_days> first, last;
     std::int64_t most = 1;
     for (const SiteDays& site : sites)
         for (const auto& [day, events] : site.days) {
-            every_day.insert(day);
+            const auto date = day_of(day);
+            if (!date) continue;
+            first = first ? std::min(*first, *date) : *date;
+            last = last ? std::max(*last, *date) : *date;
             most = std::max(most, events);
         }
-    if (every_day.empty())
+    if (!first)
         return "<p id=\"events-plot\">" + std::string(say(language, "Henüz olay yok.", "No events yet.")) +
                "</p>";
-    std::map<std::string, int> column;
-    for (const std::string& day : every_day) column.emplace(day, static_cast<int>(column.size()));
-    const double step =
-        every_day.size() > 1 ? double(kWidth - kLeft - kRight) / double(every_day.size() - 1) : 0;
+    const int span = static_cast<int>((*last - *first).count());
+    const double step = span > 0 ? double(kWidth - kLeft - kRight) / double(span) : 0;
     const double plot_height = kHeight - kTop - kBottom;
     auto y_of = [&](std::int64_t events) {
         return kTop + plot_height * (1.0 - double(events) / double(most));
     };
+    auto x_of = [&](int day) { return kLeft + step * day; };
 
     std::string svg =
         "<svg id=\"events-plot\" role=\"img\" width=\"" + std::to_string(kWidth) + "\" height=\"" +
@@ -50,19 +73,26 @@ std::string events_per_day_plot(Language language, const std::vector<SiteDays>& 
            "\" text-anchor=\"end\">" + std::to_string(most) + "</text><text x=\"" +
            std::to_string(kLeft - 6) + "\" y=\"" + number(y_of(0) + 4) + "\" text-anchor=\"end\">0</text>";
     svg += "<text x=\"" + std::to_string(kLeft) + "\" y=\"" + std::to_string(kHeight - 8) + "\">" +
-           escape(*every_day.begin()) + "</text><text x=\"" + std::to_string(kWidth - kRight) + "\" y=\"" +
-           std::to_string(kHeight - 8) + "\" text-anchor=\"end\">" + escape(*every_day.rbegin()) + "</text>";
+           date_text(*first) + "</text><text x=\"" + std::to_string(kWidth - kRight) + "\" y=\"" +
+           std::to_string(kHeight - 8) + "\" text-anchor=\"end\">" + date_text(*last) + "</text>";
     for (std::size_t i = 0; i < sites.size(); ++i) {
         const char* colour = kColours[i % std::size(kColours)];
-        std::string points;
+        // Every day of the span, a day without events at 0, so a line never bridges a gap.
+        std::vector<std::int64_t> per_day(static_cast<std::size_t>(span) + 1, 0);
         for (const auto& [day, events] : sites[i].days)
-            points += number(kLeft + step * column[day]) + "," + number(y_of(events)) + " ";
+            if (const auto date = day_of(day))
+                per_day[static_cast<std::size_t>((*date - *first).count())] += events;
+        std::string points;
+        for (int day = 0; day <= span; ++day)
+            points += number(x_of(day)) + "," + number(y_of(per_day[static_cast<std::size_t>(day)])) + " ";
         svg += "<polyline class=\"site\" data-site=\"" + escape(sites[i].site) +
                "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2\" points=\"" + points + "\"/>";
         for (const auto& [day, events] : sites[i].days)
-            svg += "<circle cx=\"" + number(kLeft + step * column[day]) + "\" cy=\"" + number(y_of(events)) +
-                   "\" r=\"3\" fill=\"" + colour + "\"><title>" + escape(sites[i].site) + " " + escape(day) +
-                   ": " + std::to_string(events) + "</title></circle>";
+            if (const auto date = day_of(day))
+                svg += "<circle cx=\"" + number(x_of(static_cast<int>((*date - *first).count()))) +
+                       "\" cy=\"" + number(y_of(events)) + "\" r=\"3\" fill=\"" + colour + "\"><title>" +
+                       escape(sites[i].site) + " " + escape(day) + ": " + std::to_string(events) +
+                       "</title></circle>";
         svg += "<text x=\"" + std::to_string(kWidth - kRight + 10) + "\" y=\"" +
                std::to_string(kTop + 14 + 16 * int(i)) + "\" fill=\"" + colour + "\">" +
                escape(sites[i].site) + "</text>";
