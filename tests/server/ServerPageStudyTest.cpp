@@ -149,6 +149,26 @@ TEST_F(PageStudy, TheDevicePageShowsWhatTheDeviceReportedAndRevokeStopsItsSync) 
         << "only that device";
 }
 
+TEST_F(PageStudy, NamesAndIdsFromOutsideAreShownAsTextNeverAsMarkup) {
+    const std::string hostile = "<script>alert(1)</script>\"'&";
+    database_.command({"site", "create", "--study", study_.study, hostile});
+    const Device device = enrol(*client_, study_.code, hostile);
+    json body = sync_body(device);
+    body["app_version"] = hostile;
+    json row = play_event(1, "P-<b>x</b>", 1, "<i>Game</i>", "play_started");
+    body["events"] = events_block(0, 1, json::array({row}));
+    ASSERT_EQ(post(*client_, "/v1/sync", body, device.token).status, 200);
+    PageClient page(*server_);
+    for (const std::string& path : {std::string("/page/study"), "/page/device/" + device.id}) {
+        const std::string html = path == "/page/study" ? signed_in_study(page) : page.get(path).body;
+        SCOPED_TRACE(path);
+        EXPECT_EQ(html.find("<script>"), std::string::npos);
+        EXPECT_EQ(html.find("<i>Game"), std::string::npos);
+        EXPECT_EQ(html.find("<b>x"), std::string::npos);
+        EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;&quot;&#39;&amp;"), std::string::npos);
+    }
+}
+
 std::vector<std::string> csv_lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);

@@ -50,20 +50,22 @@ CREATE TABLE withdrawal_studies (
     PRIMARY KEY (withdrawal_id, study_id)
 );
 
-CREATE TABLE site_event_days (
-    site_id text NOT NULL REFERENCES sites (id),
+-- Kept per device, not per site: a device's syncs already take turns (its row is locked),
+-- so devices of one site never wait on each other's summary rows.
+CREATE TABLE device_event_days (
+    device_id text NOT NULL REFERENCES devices (id),
     day date NOT NULL,
     events bigint NOT NULL,
-    PRIMARY KEY (site_id, day)
+    PRIMARY KEY (device_id, day)
 );
 
-CREATE TABLE site_game_plays (
-    site_id text NOT NULL REFERENCES sites (id),
+CREATE TABLE device_game_plays (
+    device_id text NOT NULL REFERENCES devices (id),
     game text NOT NULL,
     started bigint NOT NULL,
     completed bigint NOT NULL,
     left_early bigint NOT NULL,
-    PRIMARY KEY (site_id, game)
+    PRIMARY KEY (device_id, game)
 );
 
 CREATE TABLE site_participants (
@@ -92,20 +94,19 @@ DECLARE
     sign integer := CASE WHEN TG_OP = 'INSERT' THEN 1 ELSE -1 END;
 BEGIN
     EXECUTE format($q$
-        INSERT INTO site_event_days (site_id, day, events)
-        SELECT d.site_id, event_day(c.wall_time, c.received_at), %2$s * count(*)
-        FROM %1$I c JOIN devices d ON d.id = c.device_id GROUP BY 1, 2 ORDER BY 1, 2
-        ON CONFLICT (site_id, day) DO UPDATE SET events = site_event_days.events + EXCLUDED.events$q$,
+        INSERT INTO device_event_days (device_id, day, events)
+        SELECT c.device_id, event_day(c.wall_time, c.received_at), %2$s * count(*)
+        FROM %1$I c GROUP BY 1, 2 ORDER BY 1, 2
+        ON CONFLICT (device_id, day) DO UPDATE SET events = device_event_days.events + EXCLUDED.events$q$,
         changed, sign);
     EXECUTE format($q$
-        INSERT INTO site_game_plays (site_id, game, started, completed, left_early)
-        SELECT d.site_id, coalesce(c.game, ''), %2$s * count(*) FILTER (WHERE c.kind = 'play_started'),
+        INSERT INTO device_game_plays (device_id, game, started, completed, left_early)
+        SELECT c.device_id, coalesce(c.game, ''), %2$s * count(*) FILTER (WHERE c.kind = 'play_started'),
                %2$s * count(*) FILTER (WHERE c.kind = 'completed'), %2$s * count(*) FILTER (WHERE c.kind = 'left')
-        FROM %1$I c JOIN devices d ON d.id = c.device_id
-        WHERE c.kind IN ('play_started', 'completed', 'left') GROUP BY 1, 2 ORDER BY 1, 2
-        ON CONFLICT (site_id, game) DO UPDATE SET started = site_game_plays.started + EXCLUDED.started,
-            completed = site_game_plays.completed + EXCLUDED.completed,
-            left_early = site_game_plays.left_early + EXCLUDED.left_early$q$,
+        FROM %1$I c WHERE c.kind IN ('play_started', 'completed', 'left') GROUP BY 1, 2 ORDER BY 1, 2
+        ON CONFLICT (device_id, game) DO UPDATE SET started = device_game_plays.started + EXCLUDED.started,
+            completed = device_game_plays.completed + EXCLUDED.completed,
+            left_early = device_game_plays.left_early + EXCLUDED.left_early$q$,
         changed, sign);
     IF TG_OP = 'INSERT' THEN
         INSERT INTO site_participants (site_id, participant)
@@ -148,13 +149,12 @@ END $$;
 CREATE TRIGGER withdrawals_noted AFTER INSERT ON withdrawals FOR EACH ROW EXECUTE FUNCTION note_withdrawal();
 
 -- Rows stored before this migration.
-INSERT INTO site_event_days (site_id, day, events)
-SELECT d.site_id, event_day(e.wall_time, e.received_at), count(*) FROM events e JOIN devices d ON d.id = e.device_id
-GROUP BY 1, 2;
-INSERT INTO site_game_plays (site_id, game, started, completed, left_early)
-SELECT d.site_id, coalesce(e.game, ''), count(*) FILTER (WHERE e.kind = 'play_started'),
+INSERT INTO device_event_days (device_id, day, events)
+SELECT e.device_id, event_day(e.wall_time, e.received_at), count(*) FROM events e GROUP BY 1, 2;
+INSERT INTO device_game_plays (device_id, game, started, completed, left_early)
+SELECT e.device_id, coalesce(e.game, ''), count(*) FILTER (WHERE e.kind = 'play_started'),
        count(*) FILTER (WHERE e.kind = 'completed'), count(*) FILTER (WHERE e.kind = 'left')
-FROM events e JOIN devices d ON d.id = e.device_id WHERE e.kind IN ('play_started', 'completed', 'left') GROUP BY 1, 2;
+FROM events e WHERE e.kind IN ('play_started', 'completed', 'left') GROUP BY 1, 2;
 INSERT INTO site_participants (site_id, participant)
 SELECT d.site_id, x.participant FROM (SELECT device_id, participant FROM events UNION SELECT device_id, participant
 FROM records UNION SELECT device_id, participant FROM consents) x JOIN devices d ON d.id = x.device_id

@@ -39,7 +39,8 @@ std::string sites_table(Connection& connection, const Researcher& researcher) {
         "consents c "
         "WHERE c.participant = p.participant) OR EXISTS (SELECT 1 FROM consents c JOIN devices d ON d.id = "
         "c.device_id WHERE d.site_id = s.id AND NOT c.for_child))), "
-        "(SELECT coalesce(sum(e.events), 0) FROM site_event_days e WHERE e.site_id = s.id), "
+        "(SELECT coalesce(sum(e.events), 0) FROM device_event_days e JOIN devices d ON d.id = e.device_id "
+        "WHERE d.site_id = s.id), "
         "(SELECT count(*) FROM quarantine q JOIN devices d ON d.id = q.device_id WHERE d.site_id = s.id) "
         "FROM sites s WHERE " +
             visible_site_condition(researcher) + " ORDER BY s.name, s.id",
@@ -68,10 +69,11 @@ std::string plays_table(Connection& connection, const Researcher& researcher,
                         std::vector<GameCompletion>& games) {
     const Language l = researcher.language;
     Result plays = connection.exec(
-        "SELECT s.id, s.name, g.game, g.started, g.completed, g.left_early FROM site_game_plays g JOIN sites "
-        "s ON "
-        "s.id = g.site_id WHERE " +
-            visible_site_condition(researcher) + " ORDER BY s.name, s.id, g.game",
+        "SELECT s.id, s.name, g.game, sum(g.started), sum(g.completed), sum(g.left_early) FROM "
+        "device_game_plays g "
+        "JOIN devices d ON d.id = g.device_id JOIN sites s ON s.id = d.site_id WHERE " +
+            visible_site_condition(researcher) +
+            " GROUP BY s.id, s.name, g.game ORDER BY s.name, s.id, g.game",
         scope(researcher));
     std::map<std::string, GameCompletion> per_game;
     std::string html = "<h2>" + std::string(say(l, "Oyunlar", "Plays per game")) +
@@ -96,10 +98,12 @@ std::string plays_table(Connection& connection, const Researcher& researcher,
 
 std::string events_plot(Connection& connection, const Researcher& researcher) {
     Result days = connection.exec(
-        "SELECT s.name, to_char(e.day, 'YYYY-MM-DD'), e.events FROM site_event_days e JOIN sites s ON s.id = "
-        "e.site_id WHERE " +
+        "SELECT s.name, to_char(e.day, 'YYYY-MM-DD'), sum(e.events) FROM device_event_days e JOIN devices d "
+        "ON "
+        "d.id = e.device_id JOIN sites s ON s.id = d.site_id WHERE " +
             visible_site_condition(researcher) +
-            " AND e.day > current_date - 60 AND e.events > 0 ORDER BY s.name, s.id, e.day",
+            " AND e.day > current_date - 60 GROUP BY s.id, s.name, e.day HAVING sum(e.events) > 0 "
+            "ORDER BY s.name, s.id, e.day",
         scope(researcher));
     std::vector<SiteDays> sites;
     for (int row = 0; row < days.rows(); ++row) {
