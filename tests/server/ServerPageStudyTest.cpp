@@ -3,6 +3,8 @@
 // and a withdrawal from the page reaching a device's next sync.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -265,6 +267,52 @@ TEST_F(PageStudy, AWithdrawalFromThePageReachesTheDevicesNextSyncAndItsReceiptCl
     study = signed_in_study(page);
     ASSERT_TRUE(std::regex_search(study, pending, row));
     EXPECT_EQ(pending[1].str(), "hepsi onayladı") << "every device confirmed";
+}
+
+TEST(PageSummaries, ADatabaseOfAnOlderVersionGetsItsSummariesFromTheRowsItHolds) {
+    TestDatabase database;
+    // The schema as it was before the page: every migration numbered below 4, with rows.
+    std::string schema =
+        "CREATE TABLE schema_version (version integer PRIMARY KEY, name text NOT NULL, applied_at "
+        "timestamptz NOT "
+        "NULL DEFAULT now());";
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(OYUNLAB_TEST_SOURCE_DIR) + "/src/server/migrations"))
+        if (entry.path().extension() == ".sql" &&
+            std::stoi(entry.path().filename().string().substr(0, 4)) < 4)
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        schema += text.str() + ";INSERT INTO schema_version (version, name) VALUES (" +
+                  std::to_string(std::stoi(file.filename().string().substr(0, 4))) + ", '" +
+                  file.stem().string() + "');";
+    }
+    database.query(
+        schema +
+        "INSERT INTO studies (id, name) VALUES ('S-OLD', 'Old'); INSERT INTO sites (id, study_id, name) "
+        "VALUES ('T-OLD', 'S-OLD', 'Old site'); INSERT INTO devices (id, site_id, token_hash) VALUES "
+        "('D-OLD', 'T-OLD', '\\x00'); INSERT INTO events (device_id, number, participant, record, play, "
+        "game, kind, time_ms, wall_time) VALUES ('D-OLD', 1, 'P-1', 1, 1, 'Cards', 'play_started', 0, "
+        "'2027-01-02T10:00:00+03:00'), ('D-OLD', 2, 'P-1', 1, 1, 'Cards', 'completed', 5, "
+        "'2027-01-02T10:00:05+03:00'), ('D-OLD', 3, 'P-2', 2, 2, 'Shapes', 'play_started', 0, NULL) "
+        "RETURNING 1");
+    ASSERT_EQ(database.command({"migrate"}).exit_code, 0);
+    make_researcher(database, "S-OLD", "admin", "old@study.org");
+    ServerProcess server(database.url());
+    ASSERT_TRUE(server.running()) << server.output();
+    PageClient page(server);
+    ASSERT_EQ(page.sign_in("old@study.org", kPassword).status, 303);
+    const std::string html = page.get("/page/study").body;
+    EXPECT_EQ(page_count(html, site_row("T-OLD"), "events"), 3);
+    EXPECT_EQ(page_count(html, site_row("T-OLD"), "children"), 2);
+    EXPECT_EQ(page_count(html, game_row("T-OLD", "Cards"), "completed"), 1);
+    EXPECT_EQ(page_count(html, game_row("T-OLD", "Shapes"), "started"), 1);
+    EXPECT_EQ(database.value("SELECT events FROM device_event_days WHERE day = '2027-01-02'"), "2")
+        << "the device's own day of its wall time";
 }
 
 }  // namespace

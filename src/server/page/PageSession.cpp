@@ -43,7 +43,9 @@ int remaining_wait(Connection& connection, const std::string& email) {
 int note_failure(Connection& connection, const std::string& email, int base_wait_seconds) {
     Result noted = connection.exec(
         "INSERT INTO sign_in_failures (email, failures, wait_until) VALUES ($1, 1, now()) "
-        "ON CONFLICT (email) DO UPDATE SET failures = sign_in_failures.failures + 1 RETURNING failures",
+        "ON CONFLICT (email) DO UPDATE SET failures = CASE WHEN sign_in_failures.wait_until < now() - "
+        "interval "
+        "'1 day' THEN 1 ELSE sign_in_failures.failures + 1 END RETURNING failures",
         {email});
     const int failures = static_cast<int>(noted.integer(0, 0));
     long long wait = base_wait_seconds;
@@ -84,6 +86,7 @@ SignInOutcome sign_in(Connection& connection, const std::string& typed_email, co
         return outcome;
     }
     connection.exec("DELETE FROM sign_in_failures WHERE email = $1", {email});
+    connection.exec("DELETE FROM researcher_sessions WHERE expires_at < now()");
     const std::string session = new_token();
     connection.exec(
         "INSERT INTO researcher_sessions (token_hash, researcher_id, csrf, expires_at) "

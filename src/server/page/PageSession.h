@@ -28,8 +28,9 @@ struct SignInOutcome {
 };
 
 /// Checks an address and password. A wrong one (or an unknown address) starts a wait that
-/// doubles with each failure from `base_wait_seconds`, up to a quarter of an hour; a try
-/// during the wait is refused unchecked. Success ends the wait.
+/// doubles with each failure from `base_wait_seconds`, up to a quarter of an hour (the count
+/// starts again a day after the last wait ended); a try during the wait is refused
+/// unchecked. Success ends the wait.
 SignInOutcome sign_in(Connection& connection, const std::string& email, const std::string& password,
                       int base_wait_seconds);
 
