@@ -129,3 +129,14 @@ test("a researcher signs in in Chromium and reads the study page's counts, which
     await browser.close();
   }
 });
+
+test("another browser profile is not signed in: the study page sends it to the sign-in form", async () => {
+  const browser = await launch(newProfile());
+  try {
+    await browser.open(`${base}/page/study`);
+    assert.equal(await browser.evaluate("location.pathname"), "/page/sign-in");
+    assert.equal(await browser.evaluate("document.body.textContent.includes('P-A1') || document.body.textContent.includes('Anaokulu')"), false);
+  } finally {
+    await browser.close();
+  }
+});
