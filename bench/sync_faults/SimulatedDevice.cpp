@@ -1,6 +1,10 @@
 #include "SimulatedDevice.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -36,8 +40,31 @@ SimulatedDevice::SimulatedDevice(int index, int events, int batch, std::uint32_t
                            number / 50 + 1, kKinds[random_() % 4], (number * 37) % 100000});
 }
 
+void SimulatedDevice::cut_short(const std::string& path, const std::string& body, const std::string& token,
+                                RunShared& shared) {
+    const auto& ports = shared.servers->ports();
+    const int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(ports[random_() % ports.size()]));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string head =
+            "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
+            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+            "\r\n\r\n" + body.substr(0, body.size() / 2);
+        [[maybe_unused]] const ssize_t sent = send(socket_fd, head.data(), head.size(), MSG_NOSIGNAL);
+    }
+    close(socket_fd);
+    ++shared.cuts;
+}
+
 int SimulatedDevice::post(const std::string& path, const std::string& body, const std::string& token,
                           std::string& reply, RunShared& shared) {
+    if (path == "/v1/sync" && std::uniform_real_distribution<double>(0, 1)(random_) < shared.cut_share) {
+        cut_short(path, body, token, shared);
+        return 0;
+    }
     const auto& ports = shared.servers->ports();
     httplib::Client client("127.0.0.1", ports[random_() % ports.size()]);
     client.set_read_timeout(60, 0);
@@ -66,6 +93,7 @@ bool SimulatedDevice::run(const std::string& code, RunShared& shared) {
         if (status != 0 && status != 503) {
             std::cerr << "sync_faults: device " << index_ << " not enrolled: " << status << " " << reply
                       << "\n";
+            shared.failed = true;
             return false;
         }
         back_off();

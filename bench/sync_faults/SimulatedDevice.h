@@ -17,7 +17,9 @@ struct RunShared {
     double drop_reply_share = 0;  ///< of the 200 replies, this share is "lost" (the device resends)
     std::atomic<long> batches_acknowledged{0};
     std::atomic<long> replies_dropped{0};
+    double cut_share = 0;  ///< of the syncs, this share is cut half way (the device killed mid-batch)
     std::atomic<long> refusals{0};  ///< 503s and replies that never came
+    std::atomic<long> cuts{0};
     std::atomic<bool> failed{false};
 };
 
@@ -52,6 +54,10 @@ public:
 private:
     int post(const std::string& path, const std::string& body, const std::string& token, std::string& reply,
              RunShared& shared);
+    /// Sends the request's head and half its body, then closes: what a device killed in
+    /// the middle of a batch leaves the server.
+    void cut_short(const std::string& path, const std::string& body, const std::string& token,
+                   RunShared& shared);
 
     int index_, batch_;
     std::mt19937 random_;

@@ -1,12 +1,14 @@
 // The fault harness: simulated devices push their events through real oyunlab-server
 // processes on 127.0.0.1 into a real PostgreSQL while faults are injected at chosen points
 // (a server killed between its commit and its reply, PostgreSQL crashed and restarted,
-// replies lost after the commit, withdrawals while the child's rows are in flight). At the
-// end every device's events must be in the database exactly once and identical, and
-// nothing of a withdrawn child anywhere. Exit 0 only then.
+// replies lost after the commit, batches cut half way as by a device killed mid-batch,
+// withdrawals while the child's rows are in flight). At the end every device's events must
+// be in the database exactly once and identical, and nothing of a withdrawn child anywhere.
+// Exit 0 only then.
 //
 //   sync_faults [--devices N] [--events E] [--batch B] [--servers K] [--seed S]
-//               [--kill-every C] [--drop-share P] [--clean]
+//               [--kill-every C] [--drop-share P] [--crashes R] [--clean]
+// --drop-share P: that share of the replies is lost, and that share of the batches cut.
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -32,6 +34,7 @@ struct Options {
     std::uint32_t seed = 28;
     int kill_every = 7;       ///< each server is killed after every Cth commit
     double drop_share = 0.1;  ///< of the replies, lost after the commit
+    int crashes = 4;          ///< PostgreSQL crashes, spread evenly over the run's batches
     bool faults = true;
 };
 
@@ -54,6 +57,8 @@ Options parse(int argc, char** argv) {
             options.kill_every = next();
         else if (word == "--drop-share")
             options.drop_share = i + 1 < argc ? std::atof(argv[++i]) : 0;
+        else if (word == "--crashes")
+            options.crashes = next();
         else if (word == "--clean")
             options.faults = false;
     }
@@ -160,6 +165,7 @@ int run(const Options& options) {
     RunShared shared;
     shared.servers = &servers;
     shared.drop_reply_share = options.faults ? options.drop_share : 0;
+    shared.cut_share = options.faults ? options.drop_share : 0;
 
     std::vector<SimulatedDevice> devices;
     for (int i = 0; i < options.devices; ++i)
@@ -173,14 +179,15 @@ int run(const Options& options) {
     for (std::size_t i = 0; i < devices.size(); ++i)
         threads.emplace_back([&, i] { finished[i] = devices[i].run(code, shared); });
 
-    // Faults placed by the run's own progress: PostgreSQL crashed at every fifth of the
-    // batches, and the research team withdraws a child of device 1 at a quarter.
+    // Faults placed by the run's own progress: PostgreSQL crashed at even steps of the
+    // batches acknowledged, and the research team withdraws a child of device 1 at the first.
     long crashes = 0;
     std::set<std::string> withdrawn;
     if (options.faults) {
         bool team_withdrew = false;
-        for (int fifth = 1; fifth <= 4 && !shared.failed; ++fifth) {
-            while (shared.batches_acknowledged < all_batches * fifth / 5 && !shared.failed)
+        const int steps = options.crashes + 1;
+        for (int step = 1; step < steps && !shared.failed; ++step) {
+            while (shared.batches_acknowledged < all_batches * step / steps && !shared.failed)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             if (!team_withdrew && options.devices > 1) {
                 command(url, "withdraw P-1-1");
@@ -206,8 +213,8 @@ int run(const Options& options) {
               << " s, " << events / seconds << " events/s; batch acknowledged p50 "
               << percentile(latencies, 0.5) << " s, p95 " << percentile(latencies, 0.95) << " s\n"
               << "faults: " << servers.restarts() << " servers killed after a commit, " << crashes
-              << " PostgreSQL crashes, " << shared.replies_dropped << " replies lost, " << shared.refusals
-              << " refused or unanswered tries\n";
+              << " PostgreSQL crashes, " << shared.replies_dropped << " replies lost, " << shared.cuts
+              << " batches cut half way, " << shared.refusals << " refused or unanswered tries\n";
     const bool all_finished =
         std::all_of(finished.begin(), finished.end(), [](char done) { return done != 0; });
     const bool holds = invariant_holds(url, devices, withdrawn);

@@ -147,4 +147,18 @@ void withdrawals_command(Connection& connection, const ServerArguments&, std::os
     }
 }
 
+void quarantine_command(Connection& connection, const ServerArguments&, std::ostream& out) {
+    Result found = connection.exec(
+        "SELECT q.device_id, q.table_name, q.number, to_char(q.received_at AT TIME ZONE 'UTC', "
+        "'YYYY-MM-DD HH24:MI\"Z\"'), q.content::text FROM quarantine q ORDER BY q.id");
+    if (found.rows() == 0) {
+        out << "nothing is quarantined\n";
+        return;
+    }
+    out << "device\ttable\tnumber\treceived\tcontent sent (the stored row is kept)\n";
+    for (int row = 0; row < found.rows(); ++row)
+        out << found.text(row, 0) << '\t' << found.text(row, 1) << '\t' << found.text(row, 2) << '\t'
+            << found.text(row, 3) << '\t' << found.text(row, 4) << '\n';
+}
+
 }  // namespace server

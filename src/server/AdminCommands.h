@@ -22,5 +22,7 @@ void enrol_code_command(Connection& connection, const ServerArguments& arguments
 void devices_command(Connection& connection, const ServerArguments& arguments, std::ostream& out);
 void withdraw_command(Connection& connection, const ServerArguments& arguments, std::ostream& out);
 void withdrawals_command(Connection& connection, const ServerArguments& arguments, std::ostream& out);
+/// The rows kept aside because a device sent other content under a key already stored.
+void quarantine_command(Connection& connection, const ServerArguments& arguments, std::ostream& out);
 
 }  // namespace server

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "records/RecordSchema.h"
 #include "research/ExportColumns.h"
 #include "research/TableWriter.h"
 #include "server/AdminCommands.h"
@@ -78,7 +79,8 @@ std::string plays_query() {
 }
 
 bool sent_to_server(const ExportColumn& column) {
-    return column.key != "PlayerName" && column.key != "PlayerInfo";
+    const records::RecordKey* entry = records::record_key(column.key);
+    return !(entry && entry->identifies_child);
 }
 
 std::string quoted_literal(std::string_view text) {

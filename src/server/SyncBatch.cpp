@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "records/RecordSchema.h"
 #include "server/JsonShape.h"
 #include "server/RequestErrors.h"
 
@@ -65,9 +66,14 @@ constexpr FieldRule kConsentRules[] = {
     {"for_child", Type::boolean},
 };
 
-// Keys that hold what an adult typed about the child: they never leave the device, so a
-// body carrying one is a fault of the device, refused before anything is stored.
-constexpr std::string_view kPrivateKeyPrefixes[] = {"PlayerName", "PlayerInfo"};
+// Keys that hold what an adult typed about the child (the record schema's identifying
+// ones): they never leave the device, so a body carrying one is a fault of the device,
+// refused before anything is stored.
+bool identifying(const std::string& key) {
+    for (const records::RecordKey* entry : records::record_keys())
+        if (entry->identifies_child && key.starts_with(entry->prefix)) return true;
+    return false;
+}
 
 std::int64_t positive(const json& value, std::string_view where) {
     const auto number = value.get<std::int64_t>();
@@ -107,11 +113,10 @@ json checked_rows(const json& rows, std::span<const FieldRule> rules, std::strin
 
 void check_record_keys(const json& keys) {
     for (const auto& [key, value] : keys.items()) {
-        for (std::string_view prefix : kPrivateKeyPrefixes)
-            if (key.starts_with(prefix))
-                throw BadRequest("records.keys holds \"" + key +
-                                 "\": names and information texts never leave "
-                                 "the device");
+        if (identifying(key))
+            throw BadRequest("records.keys holds \"" + key +
+                             "\": names and information texts never leave "
+                             "the device");
         if (!value.is_string() && !value.is_number() && !value.is_null())
             throw BadRequest("records.keys." + key + " is not a text or a number");
     }

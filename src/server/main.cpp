@@ -26,6 +26,7 @@ constexpr const char* kUsage =
     "  enrol-code --site ID [--uses N] [--days D]\n"
     "  devices | devices revoke ID\n"
     "  withdraw PARTICIPANT | withdrawals\n"
+    "  quarantine  (rows sent again with other content; the stored ones are kept)\n"
     "  export --study ID [--events|--consents|--plays] --format csv|json\n"
     "  researcher create --study ID --role admin|viewer [--site ID,…] [--language tr|en] EMAIL\n"
     "    (the password from $OYUNLAB_PASSWORD or the first line of standard input)\n"
@@ -42,6 +43,7 @@ const std::map<std::string, std::set<std::string>>& known_options() {
         {"devices", {}},
         {"withdraw", {}},
         {"withdrawals", {}},
+        {"quarantine", {}},
         {"export", {"study", "format", "events", "consents", "plays"}},
         {"researcher", {"study", "role", "site", "language"}},
     };
@@ -155,6 +157,8 @@ int run_on_database(const ServerArguments& arguments) {
         withdrawals_command(connection, arguments, std::cout);
     else if (command == "researcher")
         page::researcher_command(connection, arguments, std::cout);
+    else if (command == "quarantine")
+        quarantine_command(connection, arguments, std::cout);
     else if (command == "export") {
         const std::int64_t rows = export_study(connection, export_request(arguments), std::cout);
         std::cerr << "export: " << rows << " rows written\n";

@@ -99,6 +99,9 @@ TEST_F(ServerSync, ADifferingResendIsQuarantinedAndTheStoredRowKept) {
     EXPECT_EQ(database_.value("SELECT kind FROM events WHERE number = 2"), "right");
     EXPECT_EQ(database_.value("SELECT content->>'kind' FROM quarantine"), "wrong");
     EXPECT_EQ(count("quarantine"), "1");  // a resend of the same difference is kept once
+    const CommandResult listed = database_.command({"quarantine"});
+    EXPECT_NE(listed.output.find(device_.id + "\tevents\t2\t"), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find("\"wrong\""), std::string::npos) << listed.output;
 }
 
 TEST_F(ServerSync, ARecordIsReplacedOnlyByANewerRevision) {

@@ -43,6 +43,7 @@ protected:
         client->set_ca_cert_path((folder_ + "/cert.pem").c_str());
         client->enable_server_certificate_verification(true);
         client->set_read_timeout(120, 0);
+        client->set_connection_timeout(30, 0);
         return client;
     }
 
@@ -64,6 +65,20 @@ TEST_F(ServerTls, TheServerSpeaksTlsItselfWithACertificateAndKeyGiven) {
     EXPECT_EQ(reply->status, 200);
     httplib::Client plain("127.0.0.1", server.port());
     EXPECT_FALSE(plain.Post("/v1/enrol", "{}", "application/json")) << "no plain HTTP on the TLS port";
+}
+
+TEST_F(ServerTls, ACertificateThatCannotBeReadStopsTheStartWithTheReason) {
+    const CommandResult refused =
+        run_server_command({"serve", "--listen", "127.0.0.1:0", "--database", database_.url(), "--cert",
+                            folder_ + "/none.pem", "--key", folder_ + "/key.pem"});
+    const CommandResult half = run_server_command(
+        {"serve", "--listen", "127.0.0.1:0", "--database", database_.url(), "--cert", folder_ + "/cert.pem"});
+
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.errors.find("the certificate or its key cannot be read"), std::string::npos)
+        << refused.errors;
+    EXPECT_EQ(half.exit_code, 1);
+    EXPECT_NE(half.errors.find("--cert and --key go together"), std::string::npos) << half.errors;
 }
 
 TEST_F(ServerTls, TheSampleNginxConfigurationServesTheApiOverTls) {

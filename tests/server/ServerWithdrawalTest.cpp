@@ -2,6 +2,8 @@
 // resent, and a withdrawal made by the research team reaches every device.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "ServerHarness.h"
 
 namespace server_tests {
@@ -68,6 +70,8 @@ TEST_F(ServerWithdrawal, ADevicesWithdrawalDeletesEverywhereAndALaterResendFromA
     EXPECT_EQ(resent.body["withdrawals"][0]["participant"], "P-W");
     EXPECT_EQ(count_of("P-W"), "0");
     EXPECT_EQ(count_of("P-K"), "2");
+    EXPECT_EQ(withdrawn.body["highest_numbers"]["event"], 3)
+        << "the highest numbers outlive the deleted rows";
     EXPECT_EQ(database_.value("SELECT count(*) FROM withdrawals"), "1");
 }
 
@@ -102,6 +106,26 @@ TEST_F(ServerWithdrawal, TheTeamsWithdrawalReachesEachDeviceAndItsReceiptClearsI
     EXPECT_EQ(
         database_.value("SELECT held::text FROM withdrawal_receipts WHERE device_id = '" + second_.id + "'"),
         "false");
+}
+
+TEST_F(ServerWithdrawal, AWithdrawalRacingAResendOfTheChildLeavesNothingOfItWhicheverCommitsFirst) {
+    for (int round = 0; round < 8; ++round) {
+        const std::string child = "P-RACE" + std::to_string(round);
+        json rows = json::array();
+        for (int i = 1; i <= 2000; ++i) rows.push_back(event_row(round * 2000 + i, child));
+        json body = sync_body(first_);
+        body["events"] = events_block(round * 2000, (round + 1) * 2000, rows);
+        auto sent = std::async(std::launch::async, [&] {
+            auto client = server_->client();
+            return post(*client, "/v1/sync", body, first_.token);
+        });
+        const CommandResult withdrawn = database_.command({"withdraw", child});
+        const Reply reply = sent.get();
+
+        ASSERT_EQ(withdrawn.exit_code, 0) << withdrawn.errors;
+        ASSERT_EQ(reply.status, 200) << reply.body;
+        EXPECT_EQ(count_of(child), "0") << "round " << round;
+    }
 }
 
 TEST_F(ServerWithdrawal, ARecordOrConsentOfAWithdrawnChildIsAcknowledgedButNeverStored) {
