@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "OwnCluster.h"
 #include "PageClient.h"
 
 namespace server_tests {
@@ -182,6 +183,43 @@ TEST_F(PageSignIn, AnotherStudysAdministratorReachesNothingOfThisStudy) {
     ASSERT_EQ(events.status, 200);
     EXPECT_EQ(events.body.find("P-OURS"), std::string::npos);
     EXPECT_EQ(database_.value("SELECT count(*) FROM devices WHERE revoked_at IS NOT NULL"), "0");
+}
+
+}  // namespace
+}  // namespace server_tests
+
+namespace server_tests {
+namespace {
+
+TEST(PageDatabaseDown, ThePageSaysTheDatabaseCannotBeReachedAndWorksAgainOnceItIsBack) {
+    OwnCluster cluster;
+    auto command = [&](std::vector<std::string> arguments, std::vector<std::string> env = {}) {
+        arguments.push_back("--database");
+        arguments.push_back(cluster.url());
+        return run_server_command(arguments, env);
+    };
+    const std::string study = command({"study", "create", "Down"}).last_word();
+    ASSERT_EQ(command({"researcher", "create", "--study", study, "--role", "admin", "down@study.org"},
+                      {"OYUNLAB_PASSWORD=" + std::string(kPassword)})
+                  .exit_code,
+              0);
+    ServerProcess server(cluster.url(), {"--threads", "2"});
+    ASSERT_TRUE(server.running()) << server.output();
+    PageClient page(server);
+    ASSERT_EQ(page.sign_in("down@study.org", kPassword).status, 303);
+    ASSERT_EQ(page.get("/page/study").status, 200);
+
+    ASSERT_TRUE(cluster.stop());
+    for (int i = 0; i < 3; ++i) {
+        const auto down = page.get("/page/study");
+        EXPECT_EQ(down.status, 503);
+        EXPECT_NE(down.body.find("Veritabanına şu an ulaşılamıyor"), std::string::npos) << down.body;
+    }
+    EXPECT_EQ(page.post("/page/withdraw", {{"participant", "P-1"}}).status, 503);
+
+    ASSERT_TRUE(cluster.start());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(page.get("/page/study").status, 200) << "answer " << i << " once it is back";
 }
 
 }  // namespace

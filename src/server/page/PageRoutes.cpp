@@ -28,18 +28,34 @@ using httplib::Response;
 constexpr int kSessionSeconds = 8 * 3600;
 
 /// This worker thread's connection, made again once it broke.
-Connection& connection_for(const std::string& url) {
+std::unique_ptr<Connection>& thread_connection() {
     thread_local std::unique_ptr<Connection> connection;
+    return connection;
+}
+
+Connection& connection_for(const std::string& url) {
+    std::unique_ptr<Connection>& connection = thread_connection();
     if (!connection || !connection->usable()) connection = std::make_unique<Connection>(url);
     return *connection;
 }
 
-/// Runs a page's work; a database that cannot answer is said on the page (503).
+/// Runs a page's work; a database that cannot answer is said on the page (503). A
+/// connection that broke while idle (the database restarted) is made again and the work
+/// tried once more: nothing of a transaction that failed that way was committed.
 template <typename Work>
 httplib::Server::Handler guarded(const PageOptions& options, Work work) {
     return [&options, work](const Request& request, Response& response) {
+        auto run = [&] { work(connection_for(options.database_url), request, response); };
         try {
-            work(connection_for(options.database_url), request, response);
+            const bool reused = thread_connection() != nullptr;
+            try {
+                run();
+            } catch (const DatabaseError& error) {
+                if (!error.unavailable()) throw;
+                thread_connection().reset();
+                if (!reused) throw;
+                run();
+            }
         } catch (const DatabaseError& error) {
             std::cerr << "oyunlab-server: " << request.path << ": " << error.what() << std::endl;
             send_problem(
