@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <sstream>
 
@@ -313,6 +314,63 @@ TEST(PageSummaries, ADatabaseOfAnOlderVersionGetsItsSummariesFromTheRowsItHolds)
     EXPECT_EQ(page_count(html, game_row("T-OLD", "Shapes"), "started"), 1);
     EXPECT_EQ(database.value("SELECT events FROM device_event_days WHERE day = '2027-01-02'"), "2")
         << "the device's own day of its wall time";
+}
+
+TEST_F(PageStudy, SummariesEqualTheRowsAfterRacingResendsAndWithdrawals) {
+    // Six devices of one site push batches twice each (a resend is a duplicate) while
+    // children are withdrawn; whatever the interleaving, the summaries are the rows.
+    std::vector<Device> devices;
+    for (int i = 0; i < 6; ++i) devices.push_back(enrol(*client_, study_.code, "racer"));
+    auto push = [&](const Device& device, int index) {
+        auto client = server_->client();
+        for (int batch = 0; batch < 8; ++batch) {
+            json rows = json::array();
+            for (int n = 1; n <= 40; ++n) {
+                const std::int64_t number = batch * 40 + n;
+                const std::string kinds[] = {"play_started", "right", "completed", "left"};
+                rows.push_back(play_event(number,
+                                          "P-" + std::to_string(index) + "-" + std::to_string(number % 5),
+                                          number / 4 + 1, number % 8 < 4 ? "Cards" : "Shapes",
+                                          kinds[number % 4], "2027-01-0" + std::to_string(1 + number % 3)));
+            }
+            json body = sync_body(device);
+            body["events"] = events_block(batch * 40, batch * 40 + 40, rows);
+            for (int twice = 0; twice < 2; ++twice)
+                if (post(*client, "/v1/sync", body, device.token).status != 200) return false;
+        }
+        return true;
+    };
+    std::vector<std::future<bool>> pushes;
+    for (int i = 0; i < 6; ++i) pushes.push_back(std::async(std::launch::async, push, devices[i], i));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(database_.command({"withdraw", "P-" + std::to_string(i) + "-2"}).exit_code, 0);
+    for (auto& pushed : pushes) EXPECT_TRUE(pushed.get());
+
+    EXPECT_EQ(
+        database_.value("SELECT count(*) FROM (SELECT device_id, event_day(wall_time, received_at) AS day, "
+                        "count(*) AS events FROM events GROUP BY 1, 2) r FULL JOIN (SELECT * FROM "
+                        "device_event_days WHERE events <> 0) s USING (device_id, day) WHERE r.events IS "
+                        "DISTINCT FROM s.events"),
+        "0");
+    EXPECT_EQ(database_.value(
+                  "SELECT count(*) FROM (SELECT device_id, coalesce(game, '') AS game, count(*) FILTER "
+                  "(WHERE kind = 'play_started') AS started, count(*) FILTER (WHERE kind = 'completed') AS "
+                  "completed, count(*) FILTER (WHERE kind = 'left') AS left_early FROM events WHERE kind "
+                  "IN ('play_started', 'completed', 'left') GROUP BY 1, 2) r FULL JOIN (SELECT * FROM "
+                  "device_game_plays WHERE started + completed + left_early <> 0) s USING (device_id, "
+                  "game) WHERE (r.started, r.completed, r.left_early) IS DISTINCT FROM (s.started, "
+                  "s.completed, s.left_early)"),
+              "0");
+    EXPECT_EQ(database_.value(
+                  "SELECT count(*) FROM site_participants p WHERE NOT EXISTS (SELECT 1 FROM events e "
+                  "JOIN devices d ON d.id = e.device_id WHERE d.site_id = p.site_id AND e.participant = "
+                  "p.participant)"),
+              "0")
+        << "a withdrawn child is no longer counted";
+    EXPECT_EQ(database_.value("SELECT count(*) FROM events WHERE participant LIKE 'P-%-2'"), "0");
+    PageClient page(*server_);
+    EXPECT_EQ(page_count(signed_in_study(page), site_row(study_.site), "events"),
+              std::stoll(database_.value("SELECT count(*) FROM events")));
 }
 
 }  // namespace
