@@ -165,6 +165,10 @@ void write_cell(research::TableWriter& writer, const ExportColumn& column, const
 
 }  // namespace
 
+std::span<const research::ExportColumn> site_columns() {
+    return kSiteColumns;
+}
+
 std::int64_t export_study(Connection& connection, const ExportRequest& request, std::ostream& out) {
     if (connection.exec("SELECT 1 FROM studies WHERE id = $1", {request.study}).rows() == 0)
         throw CommandError("there is no study " + request.study);

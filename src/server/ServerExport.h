@@ -1,7 +1,10 @@
 #pragma once
 
 #include <ostream>
+#include <span>
 #include <string>
+
+#include "research/ExportColumns.h"
 
 namespace server {
 
@@ -14,6 +17,9 @@ struct ExportRequest {
     ExportKind kind = ExportKind::records;
     bool json = false;  ///< else CSV
 };
+
+/// The columns that lead every row of the server's exports: `site` and `device_id`.
+std::span<const research::ExportColumn> site_columns();
 
 /// Writes a study's export to `out` in the device export's columns, each row led by its
 /// `site` and `device_id`, read through a cursor a few thousand rows at a time so that the

@@ -200,7 +200,12 @@ TEST_F(PageStudy, ADownloadLoadsBackAsTheDatabasesRowsAndItsLogNamesLaterWithdra
     const auto json_plays = page.get("/page/download/plays.json");
     ASSERT_EQ(json_plays.status, 200);
     EXPECT_FALSE(json::parse(json_plays.body, nullptr, false).is_discarded());
-    EXPECT_EQ(page.get("/page/download/codebook.csv").status, 200);
+    const auto codebook = page.get("/page/download/codebook.csv");
+    ASSERT_EQ(codebook.status, 200);
+    const auto described = csv_lines(codebook.body);
+    ASSERT_GT(described.size(), 3u);
+    EXPECT_EQ(described[1].rfind("all,site,", 0), 0u) << described[1];
+    EXPECT_EQ(described[2].rfind("all,device_id,", 0), 0u) << described[2];
 
     ASSERT_EQ(database_.command({"withdraw", "P-A"}).exit_code, 0);
     const auto log = page.get("/page/downloads");

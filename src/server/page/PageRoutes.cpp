@@ -191,7 +191,8 @@ void download(const PageOptions& options, Connection& connection, const Research
     response.set_header("Cache-Control", "no-store");
     if (table == "codebook")
         return response.set_content(research::export_codebook(format == "json" ? research::ExportFormat::json
-                                                                               : research::ExportFormat::csv),
+                                                                               : research::ExportFormat::csv,
+                                                              research::this_export_info(), site_columns()),
                                     type);
     const auto kind = export_kind(table);
     if (!kind)
