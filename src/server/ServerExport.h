@@ -3,6 +3,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "research/ExportColumns.h"
 
@@ -15,7 +16,8 @@ enum class ExportKind { records, events, consents, plays };
 struct ExportRequest {
     std::string study;
     ExportKind kind = ExportKind::records;
-    bool json = false;  ///< else CSV
+    bool json = false;               ///< else CSV
+    std::vector<std::string> sites;  ///< only these sites' rows; empty: every site of the study
 };
 
 /// The columns that lead every row of the server's exports: `site` and `device_id`.

@@ -154,7 +154,27 @@ TEST_F(PageSignIn, ASiteViewerSeesOnlyTheirSitesAndChangesNothing) {
     EXPECT_EQ(viewer.post("/page/enrol-code", {{"site", study_.site}, {"uses", "1"}, {"days", "1"}}).status,
               403);
     EXPECT_EQ(viewer.post("/page/withdraw", {{"participant", "P-1"}}).status, 403);
-    EXPECT_EQ(viewer.get("/page/download/events.csv").status, 403);
+    for (const Device& device : {mine, theirs}) {
+        json body = sync_body(device);
+        body["events"] = events_block(0, 1, json::array({event_row(1, "P-" + device.id)}));
+        body["consents"] = json::array({{{"number", 1},
+                                         {"participant", "P-" + device.id},
+                                         {"accepted_at", "2027-01-03T06:00:00Z"},
+                                         {"text_version", "2"},
+                                         {"for_child", true}}});
+        ASSERT_EQ(post(*client, "/v1/sync", body, device.token).status, 200);
+    }
+    const auto events = viewer.get("/page/download/events.csv");
+    ASSERT_EQ(events.status, 200);
+    EXPECT_NE(events.body.find("P-" + mine.id), std::string::npos);
+    EXPECT_EQ(events.body.find("P-" + theirs.id), std::string::npos) << "another site's rows";
+    ASSERT_EQ(database_.command({"withdraw", "P-" + theirs.id}).exit_code, 0);
+    ASSERT_EQ(database_.command({"withdraw", "P-" + mine.id}).exit_code, 0);
+    EXPECT_EQ(viewer.get("/page/study").body.find("P-" + theirs.id), std::string::npos)
+        << "another site's withdrawal";
+    const auto downloads = viewer.get("/page/downloads");
+    EXPECT_NE(downloads.body.find("P-" + mine.id), std::string::npos) << "withdrawn since the download";
+    EXPECT_EQ(downloads.body.find("P-" + theirs.id), std::string::npos);
     EXPECT_EQ(database_.value("SELECT count(*) FROM devices WHERE revoked_at IS NOT NULL"), "0");
 }
 

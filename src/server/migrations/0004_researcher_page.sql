@@ -43,11 +43,12 @@ CREATE TABLE downloads (
     at timestamptz NOT NULL DEFAULT now()
 );
 
--- The studies a withdrawn child had rows in, found before its rows are deleted.
-CREATE TABLE withdrawal_studies (
+-- The sites a withdrawn child had rows at, found before its rows are deleted: the page
+-- shows a withdrawal to the researchers of those sites only.
+CREATE TABLE withdrawal_sites (
     withdrawal_id bigint NOT NULL REFERENCES withdrawals (id),
-    study_id text NOT NULL REFERENCES studies (id),
-    PRIMARY KEY (withdrawal_id, study_id)
+    site_id text NOT NULL REFERENCES sites (id),
+    PRIMARY KEY (withdrawal_id, site_id)
 );
 
 -- Kept per device, not per site: a device's syncs already take turns (its row is locked),
@@ -134,14 +135,13 @@ CREATE TRIGGER records_noted AFTER INSERT ON records REFERENCING NEW TABLE AS ne
 CREATE TRIGGER consents_noted AFTER INSERT ON consents REFERENCING NEW TABLE AS new_rows
     FOR EACH STATEMENT EXECUTE FUNCTION note_participants();
 
--- A tombstone names the studies the child was in (its rows are deleted right after) and
+-- A tombstone names the sites the child was at (its rows are deleted right after) and
 -- takes the child off the sites' counts.
 CREATE FUNCTION note_withdrawal() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-    INSERT INTO withdrawal_studies (withdrawal_id, study_id)
-    SELECT DISTINCT NEW.id, s.study_id FROM site_participants p JOIN sites s ON s.id = p.site_id
-    WHERE p.participant = NEW.participant
-    UNION SELECT NEW.id, s.study_id FROM devices d JOIN sites s ON s.id = d.site_id WHERE d.id = NEW.origin_device
+    INSERT INTO withdrawal_sites (withdrawal_id, site_id)
+    SELECT NEW.id, p.site_id FROM site_participants p WHERE p.participant = NEW.participant
+    UNION SELECT NEW.id, d.site_id FROM devices d WHERE d.id = NEW.origin_device
     ON CONFLICT DO NOTHING;
     DELETE FROM site_participants WHERE participant = NEW.participant;
     RETURN NULL;

@@ -15,15 +15,18 @@ std::string downloads_page(Connection& connection, const Researcher& researcher)
                 table + ".csv</a></td><td><a href=\"/page/download/" + table + ".json\">" + table +
                 ".json</a></td></tr>";
     body += "</table><h2>" + std::string(say(l, "İndirme kaydı", "Download log")) + "</h2>";
+    // A site viewer sees their own downloads, and only the withdrawals of their sites.
     Result log = connection.exec(
         "SELECT o.id, r.email, o.table_name || '.' || o.format, to_char(o.at AT TIME ZONE 'UTC', "
         "'YYYY-MM-DD HH24:MI:SS\"Z\"'), coalesce((SELECT string_agg(w.participant, ' ' ORDER BY w.id) FROM "
-        "withdrawals w JOIN withdrawal_studies ws ON ws.withdrawal_id = w.id AND ws.study_id = o.study_id "
-        "WHERE "
-        "w.applied_at > o.at), '') FROM downloads o JOIN researchers r ON r.id = o.researcher_id WHERE "
-        "o.study_id = "
-        "$1 ORDER BY o.id DESC LIMIT 200",
-        {researcher.study});
+        "withdrawals w WHERE w.applied_at > o.at AND EXISTS (SELECT 1 FROM withdrawal_sites ws JOIN sites s "
+        "ON s.id "
+        "= ws.site_id WHERE ws.withdrawal_id = w.id AND " +
+            visible_site_condition(researcher) +
+            ")), '') FROM downloads o JOIN researchers r ON r.id = o.researcher_id WHERE o.study_id = $1 AND "
+            "($3 OR "
+            "o.researcher_id = $2::bigint) ORDER BY o.id DESC LIMIT 200",
+        {researcher.study, std::to_string(researcher.id), researcher.admin ? "true" : "false"});
     body += "<table id=\"download-log\"><tr><th>" + std::string(say(l, "Kim", "Who")) + "</th><th>" +
             std::string(say(l, "Ne", "What")) + "</th><th>" + std::string(say(l, "Ne zaman", "When")) +
             "</th><th>" +

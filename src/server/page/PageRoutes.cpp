@@ -183,8 +183,16 @@ std::optional<ExportKind> export_kind(const std::string& table) {
 
 void download(const PageOptions& options, Connection& connection, const Researcher& researcher,
               const Request& request, Response& response) {
-    if (!researcher.admin) return refuse_not_administrator(response, researcher);
     const std::string table = request.matches[1], format = request.matches[2];
+    // A site viewer's tables hold their sites' rows only; the export reads every site when
+    // given none, so a viewer without sites gets nothing.
+    std::vector<std::string> sites;
+    if (!researcher.admin) {
+        sites = viewer_sites(connection, researcher);
+        if (sites.empty())
+            return send_problem(response, 403, researcher.language, "Hesabınıza bağlı bir okul yok.",
+                                "Your account has no site.");
+    }
     log_download(connection, researcher, table, format);
     const std::string type = format == "json" ? "application/json" : "text/csv; charset=utf-8";
     response.set_header("Content-Disposition", "attachment; filename=\"" + table + "." + format + "\"");
@@ -198,7 +206,7 @@ void download(const PageOptions& options, Connection& connection, const Research
     if (!kind)
         return send_problem(response, 404, researcher.language, "Böyle bir tablo yok.",
                             "There is no such table.");
-    ExportRequest wanted{researcher.study, *kind, format == "json"};
+    ExportRequest wanted{researcher.study, *kind, format == "json", sites};
     const std::string url = options.database_url;
     response.set_chunked_content_provider(type, [url, wanted](std::size_t, httplib::DataSink& sink) {
         SinkBuffer buffer(sink);

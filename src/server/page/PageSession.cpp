@@ -117,6 +117,17 @@ void sign_out(Connection& connection, const std::string& session) {
     connection.exec("DELETE FROM researcher_sessions WHERE token_hash = $1", {sha256_bytea(session)});
 }
 
+std::vector<std::string> viewer_sites(Connection& connection, const Researcher& researcher) {
+    Result found = connection.exec(
+        "SELECT rs.site_id FROM researcher_sites rs JOIN sites s ON s.id = rs.site_id WHERE rs.researcher_id "
+        "= "
+        "$1::bigint AND s.study_id = $2 ORDER BY 1",
+        {std::to_string(researcher.id), researcher.study});
+    std::vector<std::string> sites;
+    for (int row = 0; row < found.rows(); ++row) sites.push_back(found.text(row, 0));
+    return sites;
+}
+
 std::string visible_site_condition(const Researcher& researcher) {
     if (researcher.admin) return "s.study_id = $1 AND $2::bigint IS NOT NULL";
     return "s.study_id = $1 AND EXISTS (SELECT 1 FROM researcher_sites rs WHERE rs.researcher_id = "

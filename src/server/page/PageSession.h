@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/page/Html.h"
 
@@ -41,6 +42,9 @@ void sign_out(Connection& connection, const std::string& session);
 
 /// An argon2id hash of a password (libsodium's interactive limits) as libsodium writes it.
 std::string hash_password(const std::string& password);
+
+/// A site viewer's sites (never empty for a viewer: an account without sites sees none).
+std::vector<std::string> viewer_sites(Connection& connection, const Researcher& researcher);
 
 /// The researcher's sites, as SQL on sites `s`: $1 the study, $2 the researcher's ID.
 std::string visible_site_condition(const Researcher& researcher);

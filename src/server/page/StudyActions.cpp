@@ -60,21 +60,17 @@ std::optional<std::string> withdrawal_page(Connection& connection, const Researc
                                            const std::string& participant) {
     Transaction transaction(connection);
     lock_participants(connection, {}, {participant});
-    // Seen by a site of this study, or withdrawn before with this study named: never a
-    // child of another study.
+    // Seen at a site of this study, or withdrawn before from one: never a child of another
+    // study. The tombstone's trigger names the child's sites before its rows go.
     Result ours = connection.exec(
         "SELECT 1 FROM site_participants p JOIN sites s ON s.id = p.site_id WHERE s.study_id = $1 AND "
-        "p.participant = $2 UNION SELECT 1 FROM withdrawals w JOIN withdrawal_studies ws ON ws.withdrawal_id "
-        "= w.id "
-        "WHERE ws.study_id = $1 AND w.participant = $2",
+        "p.participant = $2 UNION SELECT 1 FROM withdrawals w JOIN withdrawal_sites ws ON ws.withdrawal_id = "
+        "w.id "
+        "JOIN sites s ON s.id = ws.site_id WHERE s.study_id = $1 AND w.participant = $2",
         {researcher.study, participant});
     if (ours.rows() == 0) return std::nullopt;
     const WithdrawalOutcome outcome =
         withdraw_participant(connection, participant, std::nullopt, std::nullopt);
-    connection.exec(
-        "INSERT INTO withdrawal_studies (withdrawal_id, study_id) VALUES ($1::bigint, $2) "
-        "ON CONFLICT DO NOTHING",
-        {std::to_string(outcome.id), researcher.study});
     Result pending = connection.exec(
         "SELECT coalesce(string_agg(d.id, ' ' ORDER BY d.id), '') FROM devices d JOIN sites s ON s.id = "
         "d.site_id "

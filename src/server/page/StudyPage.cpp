@@ -152,9 +152,10 @@ std::string pending_withdrawals(Connection& connection, const Researcher& resear
             visible_site_condition(researcher) +
             " AND d.revoked_at IS NULL AND NOT EXISTS (SELECT 1 FROM withdrawal_receipts r WHERE "
             "r.withdrawal_id = "
-            "w.id AND r.device_id = d.id)), '') FROM withdrawals w JOIN withdrawal_studies ws ON "
-            "ws.withdrawal_id = "
-            "w.id AND ws.study_id = $1 ORDER BY w.id DESC LIMIT 200",
+            "w.id AND r.device_id = d.id)), '') FROM withdrawals w WHERE EXISTS (SELECT 1 FROM "
+            "withdrawal_sites ws "
+            "JOIN sites s ON s.id = ws.site_id WHERE ws.withdrawal_id = w.id AND " +
+            visible_site_condition(researcher) + ") ORDER BY w.id DESC LIMIT 200",
         scope(researcher));
     std::string html =
         "<h2>" + std::string(say(l, "Geri çekilen çocuklar", "Withdrawals")) +
