@@ -33,6 +33,7 @@
 #include "scenes/DataScreenRefresh.h"
 #include "scenes/DataScreenWidgets.h"
 #include "scenes/SceneCatalog.h"
+#include "scenes/ServerPanelScreen.h"
 
 namespace scenes {
 
@@ -475,8 +476,12 @@ void export_panel(Scene& scene, Screen& s) {
         .on_click(*s.exporter, "ExportWithNames");
     panel_button(scene, card.object(), "ExportPseudonymous", {140, 90}, "Adlar olmadan", t.purple)
         .on_click(*s.exporter, "ExportPseudonymous");
-    panel_button(scene, card.object(), "CloseExportPanel", {0, 24}, "Vazgeç", t.green)
+    panel_button(scene, card.object(), "CloseExportPanel", {140, 24}, "Vazgeç", t.green)
         .on_click(*s.exporter, "CloseExportPanel");
+    reports::ServerPanel& server = build_server_panel(scene, *s.canvas);
+    panel_button(scene, card.object(), "OpenServerPanel", {-140, 24}, "Sunucuya gönder", t.purple)
+        .on_click(*s.exporter, "CloseExportPanel")
+        .on_click(server, "OpenServerPanel");
 }
 
 void details_panel(Scene& scene, Screen& s) {
