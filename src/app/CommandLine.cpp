@@ -125,6 +125,12 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
         if (options.export_events + options.export_consents + options.export_plays + options.export_codebook >
             1)
             options.error = "export takes one of --events, --plays, --consents and --codebook";
+    } else if (positional[0] == "backup" && positional.size() == 1) {
+        options.command = Options::Command::Backup;
+        if (!options.export_out) options.error = "backup needs --out FILE";
+    } else if (positional[0] == "restore" && positional.size() == 2) {
+        options.command = Options::Command::Restore;
+        options.restore_file = positional[1];
     } else if (positional[0] == "hash-code" && positional.size() == 1) {
         options.command = Options::Command::HashCode;
     } else if (positional[0] == "withdraw" && positional.size() == 1) {
@@ -133,13 +139,16 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
     } else {
         options.error = "unknown command: " + positional[0];
     }
-    const bool export_flags = !options.export_format.empty() || options.export_out || options.export_events ||
+    const bool export_flags = !options.export_format.empty() || options.export_events ||
                               options.export_consents || options.export_plays || options.export_codebook ||
                               options.pseudonymous;
     if (options.command != Options::Command::Export && export_flags)
         options.error =
-            "--format, --out, --events, --plays, --consents, --codebook and --pseudonymous belong to "
+            "--format, --events, --plays, --consents, --codebook and --pseudonymous belong to "
             "the export command";
+    if (options.command != Options::Command::Export && options.command != Options::Command::Backup &&
+        options.export_out)
+        options.error = "--out belongs to the export and backup commands";
     if (options.command != Options::Command::Withdraw && !options.participant.empty())
         options.error = "--participant belongs to the withdraw command";
     if ((options.command != Options::Command::Game || !options.autoplay) && !options.autoplay_code.empty())
@@ -159,7 +168,13 @@ std::string usage() {
            "               [--autoplay-code CODE]               (the code the autoplay types when the\n"
            "                                                    settings hold only hashes)\n"
            "       oyunlab --version                            print the application's version\n"
-           "       oyunlab prefs dump [--data-dir DIR]          print the whole store as JSON\n"
+           "       oyunlab prefs dump [--data-dir DIR]          print the keys as JSON (the keys only: not\n"
+           "                                                    the events, consents, record stamps or\n"
+           "                                                    numbers given; a backup is `oyunlab backup`)\n"
+           "       oyunlab backup --out FILE [--data-dir DIR]   a whole copy of the store, safe while the\n"
+           "                                                    game runs\n"
+           "       oyunlab restore FILE [--data-dir DIR]        put a backup in place in a folder with no\n"
+           "                                                    records\n"
            "       oyunlab prefs import FILE [--import-unknown-keys] [--data-dir DIR]\n"
            "                                                    load keys from a JSON file\n"
            "       oyunlab export --format csv|json|xlsx [--events|--plays|--consents|--codebook]\n"

@@ -162,7 +162,7 @@ private:
         if (kind == FileKind::link) return std::string("it is a symbolic link; it was left alone");
         if (kind != FileKind::regular) return std::string("it is not a regular file; it was left alone");
         if (!withdraw) return erase_file(folder_, name);
-        if (is_damaged_copy(name)) return clean_copy(name);
+        if (is_damaged_copy(name) || is_store_copy(path)) return clean_copy(name);
         const ChildMarks marks = this->marks();
         if (name == "Data.txt") return rewrite_report(store_, folder_, marks);
         // Asked before: once replaced, the old file is no longer at the path.
