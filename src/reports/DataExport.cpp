@@ -148,10 +148,12 @@ std::string_view DataExport::panel_explanation() {
 #ifdef __EMSCRIPTEN__
     return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak indirilir (tarayıcının İndirilenler "
            "klasörüne). "
-           "Adlar olmadan: çocukların adları ve notları dosyaya girmez.";
+           "Adlar olmadan: çocukların adları ve notları dosyaya girmez. Yedekle: tüm verilerin bir kopyası "
+           "indirilir.";
 #else
     return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak veri klasöründeki \"exports\" "
-           "klasörüne yazılır. Adlar olmadan: çocukların adları ve notları dosyaya girmez.";
+           "klasörüne yazılır. Adlar olmadan: çocukların adları ve notları dosyaya girmez. Yedekle: tüm "
+           "verilerin bir kopyası aynı klasöre yazılır.";
 #endif
 }
 

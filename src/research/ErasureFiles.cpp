@@ -121,10 +121,6 @@ bool is_store_copy(const std::filesystem::path& file) {
     return got == static_cast<ssize_t>(sizeof header) && std::string_view(header, sizeof header) == kSqliteHeader;
 }
 
-std::string store_backup_name(const std::string& stamp) {
-    return "oyunlab-yedek-" + stamp + std::string(kStoreCopyEnd);
-}
-
 std::vector<std::string> erasure_files(const std::filesystem::path& folder, bool erase_all) {
     std::vector<std::string> files;
     // Damaged copies first: a withdrawal learns from them more texts that name the child.

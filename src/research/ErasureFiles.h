@@ -49,7 +49,4 @@ bool is_damaged_copy(const std::string& name);
 /// as from the store, not as from a text.
 bool is_store_copy(const std::filesystem::path& file);
 
-/// The name the data screen gives its backups in exports/, with the stamp of the moment.
-std::string store_backup_name(const std::string& stamp);
-
 }  // namespace research

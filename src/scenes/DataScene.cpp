@@ -18,6 +18,7 @@
 #include "records/StoredRecords.h"
 #include "reports/ColumnSpread.h"
 #include "reports/DataExport.h"
+#include "reports/StoreBackupAction.h"
 #include "reports/EraseConfirmation.h"
 #include "reports/MailSender.h"
 #include "reports/MailingGuard.h"
@@ -34,7 +35,6 @@
 #include "scenes/SceneCatalog.h"
 
 namespace scenes {
-
 namespace {
 
 using engine::Color;
@@ -92,6 +92,7 @@ struct Screen {
     reports::MailSender* link = nullptr;
     reports::WithdrawConfirmation* withdraw = nullptr;
     reports::DataExport* exporter = nullptr;
+    reports::StoreBackupAction* backup = nullptr;
     reports::RecordDetails* details = nullptr;
     GameObject* canvas = nullptr;
     std::vector<reports::RecordChart*> charts;  ///< per recycled row
@@ -439,7 +440,7 @@ void side_column(Scene& scene, Screen& s) {
     s.withdraw->statusText = &status;
     s.link->statusText = &status;
     s.manager->statusText = &status;
-    s.exporter->statusText = &status;
+    s.exporter->statusText = s.backup->statusText = &status;
     status_area.object().add<reports::StorageStatusLine>().statusText = &status;
 }
 
@@ -519,7 +520,9 @@ void export_panel(Scene& scene, Screen& s) {
         .on_click(*s.exporter, "ExportWithNames");
     panel_button(scene, card.object(), "ExportPseudonymous", {140, 90}, "Adlar olmadan", t.purple)
         .on_click(*s.exporter, "ExportPseudonymous");
-    panel_button(scene, card.object(), "CloseExportPanel", {0, 24}, "Vazgeç", t.green)
+    panel_button(scene, card.object(), "BackUpStore", {-140, 24}, "Yedekle", t.green)
+        .on_click(*s.backup, "BackUpStore");
+    panel_button(scene, card.object(), "CloseExportPanel", {140, 24}, "Vazgeç", t.orange)
         .on_click(*s.exporter, "CloseExportPanel");
 }
 
@@ -574,6 +577,7 @@ void build_DataScene(Scene& scene) {
     s.withdraw = &controls.add<reports::WithdrawConfirmation>();
     s.withdraw->manager = s.manager;
     s.exporter = &controls.add<reports::DataExport>();
+    s.backup = &controls.add<reports::StoreBackupAction>();
     s.details = &controls.add<reports::RecordDetails>();
 
     s.canvas = &ui::canvas(scene, "Canvas", kReference);

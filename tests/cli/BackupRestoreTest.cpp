@@ -211,3 +211,29 @@ TEST_F(BackupRestore, AWithdrawalErasesTheChildFromABackupInTheExportsFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BackupRestore, YedekleOnTheDataScreenWritesARestorableCopyIntoExports) {
+    play_a_visit();
+    std::ofstream(game / "oyunlab.toml") << "supervisor_codes = [\"Deneme\"]\n";
+    std::ofstream(dir.file("backup.script"))
+        << "until-scene 5 Entry 1\nclick AnketPanelOpen\nclick SifrePanelOpen\nanswer-gate\n"
+           "type inputSifre Deneme\nuntil-scene 5 DataScene\nclick OpenExportPanel\nclick BackUpStore\n"
+           "expect-text EraseStatus Yedeklendi\nshot "
+        << dir.file("backed-up.png").string() << "\nquit\n";
+    const auto run = run_oyunlab(
+        {"--headless", "--script", dir.file("backup.script").string(), "--data-dir", game.string()}, 120);
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    std::vector<std::filesystem::path> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(game / "exports"))
+        if (entry.path().filename().string().starts_with("oyunlab-yedek-")) copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(copies[0].filename().string().ends_with(".sqlite3")) << copies[0];
+    const auto restored = restore(copies[0], copy);
+    ASSERT_EQ(restored.exit_code, 0) << restored.errors;
+    EXPECT_EQ(every_table(store(copy)).at("record_stamps"), every_table(store(game)).at("record_stamps"));
+    EXPECT_EQ(every_table(store(copy)).at("consents"), every_table(store(game)).at("consents"));
+}
+
+}  // namespace
