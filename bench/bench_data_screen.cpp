@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/SupervisorPass.h"
 #include "BenchSetup.h"
 #include "app/Runtime.h"
 #include "platform/engine/GameObject.h"
@@ -83,6 +84,7 @@ struct DataScreenGame {
 
     double open() {
         const double begin = thread_cpu_ms();
+        entry::open_supervisor_scenes_without_code(true);  // the screen's cost, not the code's
         engine().load_scene_now("DataScene");
         engine().step(kFrame);
         return thread_cpu_ms() - begin;

@@ -60,6 +60,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             if (auto v = value("--screenshots")) options.screenshots = *v;
         } else if (argument == "--scene") {
             if (auto v = value("--scene")) options.scene = *v;
+        } else if (argument == "--without-supervisor-code") {
+            options.without_supervisor_code = true;
         } else if (argument == "--trace-writes") {
             options.trace_writes = true;
         } else if (argument == "--seed") {
@@ -156,6 +158,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
     if (options.step_erasures && options.command != Options::Command::Game &&
         options.command != Options::Command::Withdraw && options.command != Options::Command::PrefsImport)
         options.error = "--step-erasures belongs to the game, withdraw and prefs import";
+    if (options.command != Options::Command::Game && options.without_supervisor_code)
+        options.error = "--without-supervisor-code belongs to the game";
     if (options.command != Options::Command::PrefsImport && options.import_unknown_keys)
         options.error = "--import-unknown-keys belongs to the prefs import command";
     return options;
@@ -167,6 +171,8 @@ std::string usage() {
            "               [--seed N]                           (the same shapes and balls on every run)\n"
            "               [--autoplay-code CODE]               (the code the autoplay types when the\n"
            "                                                    settings hold only hashes)\n"
+           "               [--without-supervisor-code]          (for developers: --scene DataScene opens\n"
+           "                                                    without the supervisor code)\n"
            "       oyunlab --version                            print the application's version\n"
            "       oyunlab prefs dump [--data-dir DIR]          print the keys as JSON (the keys only: not\n"
            "                                                    the events, consents, record stamps or\n"

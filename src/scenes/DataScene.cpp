@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/SupervisorPass.h"
 #include "platform/audio/Sound.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -558,9 +559,9 @@ void busy_panel(Scene& scene, Screen& s) {
 }  // namespace
 
 void build_DataScene(Scene& scene) {
+    if (!entry::enter_supervisor_scene("DataScene")) return;
     const ui::Theme& t = ui::theme();
-    // The records stored, not the numbers up to "Session": a huge "Session" over a few
-    // records opens at once.
+    // The records stored, not the numbers up to "Session": a huge "Session" opens at once.
     const std::vector<std::int32_t> records =
         records::stored_records(engine::prefs(), engine::prefs().get_int(records::key::Session));
     Screen s;
