@@ -21,7 +21,7 @@ struct Options {
         autoplay_code;  ///< --autoplay-code CODE: what the autoplay types when the settings hold hashes
     std::optional<std::filesystem::path> screenshots;  ///< --screenshots DIR
     std::string scene;                                 ///< --scene NAME: start on this scene instead
-    bool without_supervisor_code = false;  ///< --without-supervisor-code: developers open DataScene directly
+    bool skip_supervisor_code = false;  ///< --skip-supervisor-code: developers open DataScene directly
     bool trace_writes = false;                         ///< --trace-writes: log each committed key
     std::optional<std::uint64_t> seed;                 ///< --seed N: the same game on every run
     bool step_erasures = false;  ///< --step-erasures: name each erasure step, wait for a line on stdin

@@ -187,11 +187,11 @@ std::string start_scene(const Options& options, engine::Log& log) {
     const bool may_go_without_code = false;
 #else
     // Whoever runs the command with the flag has the data folder's files anyway.
-    const bool may_go_without_code = options.without_supervisor_code;
+    const bool may_go_without_code = options.skip_supervisor_code;
 #endif
     if (scenes::behind_supervisor_code(start) && may_go_without_code) {
         entry::open_supervisor_scenes_without_code(true);
-        log.line("oyunlab: --without-supervisor-code: the supervisor's scenes open without the code");
+        log.line("oyunlab: --skip-supervisor-code: the supervisor's scenes open without the code");
     } else if (scenes::behind_supervisor_code(start)) {
         log.line("oyunlab: the scene \"" + start + "\" opens only with the supervisor code; starting on \"" +
                  std::string(scenes::kStartScene) + "\", where \"Gözetmen\" asks for it");

@@ -12,7 +12,7 @@ namespace entry {
 /// Called when a supervisor code is accepted.
 void grant_supervisor_pass();
 
-/// For developers (the command line's --without-supervisor-code): every opening passes.
+/// For developers (the command line's --skip-supervisor-code): every opening passes.
 void open_supervisor_scenes_without_code(bool open);
 
 /// For the builder of a supervisor scene: true when it may be built (the pass is used up),

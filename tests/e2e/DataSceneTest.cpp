@@ -77,7 +77,7 @@ TEST_F(DataSceneRun, SupervisorCodeOnTheChildsMenuOpensTheDataScreenAndTheMailFa
 }
 
 TEST_F(DataSceneRun, TheDataScreenOpenedDirectlyMailsWithoutAServerAndFailsCleanly) {
-    auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--without-supervisor-code", "--data-dir", data(), "--script",
+    auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--skip-supervisor-code", "--data-dir", data(), "--script",
                             kScripts + "data_scene_mail.script"});
     expect_clean_failed_mailing(run);
 }
@@ -97,7 +97,7 @@ TEST_F(DataSceneRun, AHugeSessionOverTwoStoredRecordsShowsTheTwo) {
             dir.file("prefs.sqlite3"), "UPDATE prefs SET int_value = " + session + " WHERE key = 'Session'",
             error))
             << error;
-        auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--without-supervisor-code", "--data-dir", data(), "--script",
+        auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--skip-supervisor-code", "--data-dir", data(), "--script",
                                 kScripts + "data_scene_two_records.script"});
         EXPECT_EQ(run.exit_code, 0) << session << "\n" << run.output << run.errors;
         const std::string report = read("Data.txt");
@@ -176,7 +176,7 @@ TEST_P(QuitDuringMailing, TheExitCodeSaysWhetherTheReportWentOut) {
                                             << "smtp_timeout_seconds = " << (c.mode == Mode::Silent ? 3 : 30)
                                             << "\n";
     std::ofstream(dir.file("steps.txt")) << c.script;
-    auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--without-supervisor-code", "--data-dir", data(), "--script",
+    auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--skip-supervisor-code", "--data-dir", data(), "--script",
                             dir.file("steps.txt").string()});
     const std::string out = run.output + run.errors;
     EXPECT_EQ(run.exit_code, c.exit_code) << out;
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuitDuringMailing, ::testing::ValuesIn(kQuitCase
 
 TEST_F(DataSceneRun, UntilMailFailsWhenNoMailingWasTried) {
     std::ofstream(dir.file("steps.txt")) << "until-mail 1\nquit\n";
-    auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--without-supervisor-code", "--data-dir", data(), "--script",
+    auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--skip-supervisor-code", "--data-dir", data(), "--script",
                             dir.file("steps.txt").string()});
     const std::string out = run.output + run.errors;
     EXPECT_EQ(run.exit_code, 1) << out;

@@ -73,7 +73,7 @@ TEST_P(DataScreenWindow, PagesToTheLastRecordAndSavesBothEnds) {
     script.close();
     const int last_line = c.pages + 5;
 
-    auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--without-supervisor-code", "--size", c.size, "--data-dir",
+    auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--skip-supervisor-code", "--size", c.size, "--data-dir",
                             dir.path().string(), "--script", dir.file("steps.txt").string()});
     const std::string out = run.output + run.errors;
     EXPECT_NE(run.exit_code, 0) << out;

@@ -262,7 +262,7 @@ TEST_P(DataScreenStart, AsksForTheCodeUnlessTheDeveloperFlagIsGiven) {
     std::ofstream(dir.file("look.script")) << "wait 1\nexpect-scene " << GetParam().scene_shown << "\nquit\n";
     std::vector<std::string> arguments = {"--headless", "--scene", "DataScene", "--script",
                                           dir.file("look.script").string(), "--data-dir", data()};
-    if (GetParam().developer_flag) arguments.push_back("--without-supervisor-code");
+    if (GetParam().developer_flag) arguments.push_back("--skip-supervisor-code");
     const auto run = run_oyunlab(arguments);
     EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
     const std::string all = run.output + run.errors;
