@@ -49,6 +49,7 @@ run_suite "${OYUNLAB_BUILD_DIR:-build}"
 if [ "${OYUNLAB_WEB:-1}" = 1 ]; then
   echo "test: the browser build (build-web) and its tests in headless Chromium"
   bash scripts/web.sh build
+  bash scripts/web.sh same-site  # an unchanged tree must not make every tablet download the site again
   desktop="$(cd "${OYUNLAB_BUILD_DIR:-build}" && pwd)/oyunlab"  # the records are compared with it
   (cd web/tests && OYUNLAB_DESKTOP="$desktop" node --test)
 fi
