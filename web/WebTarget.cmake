@@ -1,5 +1,5 @@
 # How the browser build links the game: see scripts/web.sh for the site around it.
-target_include_directories(oyunlab_core BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/src/platform/web/compat)
+target_include_directories(oyunlab_platform BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/src/platform/web/compat)
 set_target_properties(oyunlab PROPERTIES OUTPUT_NAME game SUFFIX ".js")
 target_link_options(oyunlab PRIVATE
   # The game loop, the scripted runs and the autoplay stay as they are on the desktop: each
@@ -29,6 +29,6 @@ set_property(TARGET oyunlab APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web
   ${CMAKE_SOURCE_DIR}/web/page/sound.js ${CMAKE_SOURCE_DIR}/web/page/screen.js ${CMAKE_SOURCE_DIR}/web/page/closing.js)
 # The compatibility <coroutine> names std::experimental's types, which clang 14 reports as
 # deprecated at every co_await.
-target_compile_options(oyunlab_core PUBLIC -Wno-deprecated-experimental-coroutine)
+target_compile_options(oyunlab_platform PUBLIC -Wno-deprecated-experimental-coroutine)
 # The desktop loads FFmpeg at run time; the browser build links its small one.
-target_link_libraries(oyunlab_core PUBLIC PkgConfig::FFMPEG)
+target_link_libraries(oyunlab_platform PUBLIC PkgConfig::FFMPEG)

@@ -16,7 +16,7 @@
 #include "platform/services/DataFolderLock.h"
 #include "platform/services/Files.h"
 #include "platform/services/UrlOpener.h"
-#include "research/ErasureJobs.h"
+#include "reports/ErasureJobs.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserStorage.h"
 #endif
@@ -94,11 +94,12 @@ int run_game_in(const std::filesystem::path& folder, const Options& options) {
     if (options.step_erasures) step_erasures(runtime.log);
     // An erasure a crash (or a reader of the store) left unfinished is finished before
     // anything is played or shown.
-    if (research::erasure_pending(*runtime.prefs)) {
+    if (reports::erasure_pending(*runtime.prefs)) {
         runtime.log.line("oyunlab: an erasure left unfinished by an earlier run is being finished");
         // A job of the run: still unfinished when the run ends, the exit code says so.
         runtime.engine->jobs().started("erasure");
-        const bool finished = research::finish_erasures(*runtime.prefs, runtime.data_folder, runtime.log).finished;
+        const bool finished =
+            reports::finish_erasures(*runtime.prefs, runtime.data_folder, runtime.log).finished;
         runtime.engine->jobs().ended("erasure", finished);
     }
     // Without a window, links the game opens are written to a file in the data folder.

@@ -12,6 +12,9 @@ template <class... Handlers>
 struct Overloaded : Handlers... {
     using Handlers::operator()...;
 };
+// Clang 14 (the browser build's) deduces no aggregate's arguments by itself.
+template <class... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 const OptionRow* find_option(const std::string& argument) {
     for (const auto& option : option_rows())

@@ -13,7 +13,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
-#include "research/ErasureJobs.h"
+#include "reports/ErasureJobs.h"
 
 namespace app {
 
@@ -99,7 +99,7 @@ int run_writing(const Options& options, const std::filesystem::path& folder, eng
         code = withdraw(*runtime.prefs, options.participant, runtime.log);
     } else {
         // An erasure a crash left unfinished is finished before anything new is written.
-        research::finish_erasures(*runtime.prefs, folder, runtime.log);
+        reports::finish_erasures(*runtime.prefs, folder, runtime.log);
         code = import_prefs(*runtime.prefs, options.import_file, options.import_unknown_keys, runtime.log);
     }
     // The log is part of what a writing command writes: the job is done, but not its record.
@@ -114,7 +114,7 @@ int run_writing(const Options& options, const std::filesystem::path& folder, eng
 }  // namespace
 
 void step_erasures(engine::Log& log) {
-    research::set_erasure_step_hook([&log, number = 0](std::string_view step) mutable {
+    reports::set_erasure_step_hook([&log, number = 0](std::string_view step) mutable {
         log.console_line("erasure step " + std::to_string(number++) + ": " + std::string(step));
         std::string go_on;
         std::getline(std::cin, go_on);

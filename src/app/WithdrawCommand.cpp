@@ -7,9 +7,9 @@
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/store/ResearchTables.h"
+#include "reports/ErasureJobs.h"
 #include "research/DamagedCopies.h"
 #include "research/ErasureFiles.h"
-#include "research/ErasureJobs.h"
 #include "research/FilesLeft.h"
 #include "research/ParticipantId.h"
 #include "research/Withdrawal.h"
@@ -19,7 +19,7 @@ namespace app {
 namespace {
 
 /// 0 when every erasure is finished, else 1 with what stays named.
-int progress_code(const research::ErasureProgress& progress, engine::Log& log) {
+int progress_code(const reports::ErasureProgress& progress, engine::Log& log) {
     if (progress.finished) return 0;
     log.line("withdraw: the withdrawal is not finished" +
              (progress.files_left.empty() ? std::string()
@@ -61,7 +61,7 @@ int withdraw_from_copies_only(engine::PrefsStore& store, const std::filesystem::
         log.line("withdraw: the withdrawal could not be recorded in the store; nothing was erased");
         return 1;
     }
-    return progress_code(research::finish_erasures(store, folder, log), log);
+    return progress_code(reports::finish_erasures(store, folder, log), log);
 }
 
 }  // namespace
@@ -70,14 +70,14 @@ int withdraw(engine::PrefsStore& store, const std::string& participant, engine::
     const std::filesystem::path folder = engine::files().data_folder();
     // An erasure an earlier run left unfinished (it may be this child's) goes first.
     const bool was_pending = job_pending_for(store, participant);
-    const auto earlier = research::finish_erasures(store, folder, log);
+    const auto earlier = reports::finish_erasures(store, folder, log);
     if (!research::holds_participant(store, participant)) {
         if (was_pending) return progress_code(earlier, log);
         return withdraw_from_copies_only(store, folder, participant, log);
     }
     const std::vector<std::string> files = research::erasure_files(folder, false);
     if (!research::withdraw_participant(store, participant, log, &files)) return 1;
-    return progress_code(research::finish_erasures(store, folder, log), log);
+    return progress_code(reports::finish_erasures(store, folder, log), log);
 }
 
 }  // namespace app

@@ -16,7 +16,7 @@ void grant_supervisor_pass();
 void open_supervisor_scenes_without_code(bool open);
 
 /// For the builder of a supervisor scene: true when it may be built (the pass is used up),
-/// else the start scene is loaded instead and the builder builds nothing.
-bool enter_supervisor_scene(std::string_view scene);
+/// else the scene `start` is loaded instead and the builder builds nothing.
+bool enter_supervisor_scene(std::string_view scene, std::string_view start);
 
 }  // namespace entry

@@ -1,9 +1,9 @@
 #include "records/DataShapes.h"
 
+#include "records/GameNames.h"
 #include "records/Keys.h"
 #include "records/RecorderWrites.h"
-#include "research/GameNames.h"
-#include "research/WayOut.h"
+#include "records/WayOut.h"
 
 namespace records {
 
@@ -21,7 +21,7 @@ const engine::Operations& DataShapes::operations() const {
 
 void DataShapes::awake() {
     a = current_session();
-    play_ = begin_play(research::game_name::Shapes);
+    play_ = begin_play(records::game_name::Shapes);
 }
 
 void DataShapes::on_destroy() {
@@ -46,7 +46,7 @@ void DataShapes::ShapesFinished() {
 }
 
 void DataShapes::ShapesNotFinished() {
-    left_by(research::way_out::Router);
+    left_by(records::way_out::Router);
 }
 
 void DataShapes::left_by(std::string_view way) {

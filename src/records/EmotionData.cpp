@@ -1,9 +1,9 @@
 #include "records/EmotionData.h"
 
+#include "records/GameNames.h"
 #include "records/Keys.h"
 #include "records/RecorderWrites.h"
-#include "research/GameNames.h"
-#include "research/WayOut.h"
+#include "records/WayOut.h"
 
 namespace records {
 
@@ -22,7 +22,7 @@ const engine::Operations& EmotionData::operations() const {
 
 void EmotionData::awake() {
     a = current_session();
-    play_ = begin_play(research::game_name::Emotions);
+    play_ = begin_play(records::game_name::Emotions);
 }
 
 void EmotionData::on_destroy() {
@@ -48,7 +48,7 @@ void EmotionData::EmotionsFinished() {
 }
 
 void EmotionData::EmotionsNotFinished() {
-    left_by(research::way_out::Router);
+    left_by(records::way_out::Router);
 }
 
 void EmotionData::left_by(std::string_view way) {

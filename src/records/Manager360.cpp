@@ -2,10 +2,10 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/services/Log.h"
+#include "records/GameNames.h"
 #include "records/Keys.h"
 #include "records/RecorderWrites.h"
-#include "research/GameNames.h"
-#include "research/WayOut.h"
+#include "records/WayOut.h"
 
 namespace records {
 
@@ -24,7 +24,7 @@ const engine::Operations& Manager360::operations() const {
 
 void Manager360::awake() {
     a = current_session();
-    play_ = begin_play(research::game_name::Throwing);
+    play_ = begin_play(records::game_name::Throwing);
 }
 
 void Manager360::on_destroy() {
@@ -49,7 +49,7 @@ void Manager360::Finished360() {
 }
 
 void Manager360::NotFinished360() {
-    left_by(research::way_out::Router);
+    left_by(records::way_out::Router);
 }
 
 void Manager360::left_by(std::string_view way) {

@@ -18,7 +18,7 @@ public:
     void WrongMoveCount();
     void Finished360();
     void NotFinished360();
-    /// Marks the play left, the event log naming the way out (a research::way_out name);
+    /// Marks the play left, the event log naming the way out (a records::way_out name);
     /// `NotFinished360` is the router button's way.
     void left_by(std::string_view way);
     void SaveTime360();

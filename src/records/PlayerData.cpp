@@ -1,9 +1,9 @@
 #include "records/PlayerData.h"
 
+#include "records/GameNames.h"
 #include "records/Keys.h"
 #include "records/RecorderWrites.h"
-#include "research/GameNames.h"
-#include "research/WayOut.h"
+#include "records/WayOut.h"
 
 namespace records {
 
@@ -22,7 +22,7 @@ const engine::Operations& PlayerData::operations() const {
 
 void PlayerData::awake() {
     a = current_session();
-    play_ = begin_play(research::game_name::Cards);
+    play_ = begin_play(records::game_name::Cards);
 }
 
 void PlayerData::on_destroy() {
@@ -48,7 +48,7 @@ void PlayerData::CardsFinished() {
 }
 
 void PlayerData::CardsNotFinished() {
-    left_by(research::way_out::Router);
+    left_by(records::way_out::Router);
 }
 
 void PlayerData::left_by(std::string_view way) {

@@ -24,7 +24,7 @@ public:
     void WrongClickCount();
     void CardsFinished();
     void CardsNotFinished();
-    /// Marks the play left, the event log naming the way out (a research::way_out name);
+    /// Marks the play left, the event log naming the way out (a records::way_out name);
     /// `CardsNotFinished` is the router button's way.
     void left_by(std::string_view way);
     void SaveTime();

@@ -6,8 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/store/PrefsStore.h"
 #include "records/Keys.h"
-#include "research/EventLog.h"
-#include "research/Research.h"
+#include "records/RecordJournal.h"
 
 namespace records::recorder_writes {
 
@@ -37,27 +36,27 @@ void play_wrong_sound(engine::Sound* wrong, std::string_view recorder) {
 }
 
 std::int64_t begin_play(std::string_view game) {
-    return research::events().play_started(game);
+    return journal().play_started(game);
 }
 
 void end_play(std::int64_t play) {
-    research::events().play_closed(play);
+    journal().play_closed(play);
 }
 
 void log_right() {
-    research::events().right();
+    journal().right();
 }
 
 void log_wrong() {
-    research::events().wrong();
+    journal().wrong();
 }
 
 void log_completed() {
-    research::events().completed();
+    journal().completed();
 }
 
 void log_left(std::string_view way) {
-    research::events().left(way);
+    journal().left(way);
 }
 
 void replace_earlier_play(std::int32_t session,

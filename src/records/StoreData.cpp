@@ -7,7 +7,7 @@
 #include "platform/store/PrefsStore.h"
 #include "records/KeyTypes.h"
 #include "records/Keys.h"
-#include "research/RecordStamps.h"
+#include "records/RecordJournal.h"
 
 namespace records {
 
@@ -64,7 +64,7 @@ std::int32_t StoreData::open_record() {
 }
 
 void StoreData::SessionCountPlus() {
-    if (const std::int32_t n = open_record()) research::stamp_new_child(n);
+    if (const std::int32_t n = open_record()) journal().opened_for_new_child(n);
 }
 
 void StoreData::SamePlayerSessionCountPlus() {
@@ -73,7 +73,7 @@ void StoreData::SamePlayerSessionCountPlus() {
     auto& store = engine::prefs();
     for (std::string_view prefix : {key::PlayerName, key::PlayerInfo, key::PlayerSex, key::PlayerAge})
         store.set_string(session_key(prefix, n), store.get_string(session_key(prefix, n - 1)));
-    research::stamp_same_child(n);
+    journal().opened_for_same_child(n);
 }
 
 void StoreData::on_application_quit() {

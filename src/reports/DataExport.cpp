@@ -35,10 +35,9 @@ std::vector<ExportedFile> export_contents(const std::string& when, bool pseudony
     const ExportOptions options{.pseudonymous = pseudonymous};
     const auto csv = research::ExportFormat::csv;
     std::vector<ExportedFile> files = {
-        {"oyunlab-kayitlar" + std::string(pseudonymous ? "-adsiz" : "") + "-" + when + ".csv",
-         export_records(store, csv, options)},
-        {"oyunlab-olaylar-" + when + ".csv", research::export_events(tables, csv)},
-        {"oyunlab-oyunlar-" + when + ".csv", research::export_plays(tables, csv)}};
+        {research::export_files::records_name(when, pseudonymous), export_records(store, csv, options)},
+        {research::export_files::events_name(when), research::export_events(tables, csv)},
+        {research::export_files::plays_name(when), research::export_plays(tables, csv)}};
     const std::vector<research::PackageFile> described = {
         {&research::records_table(), record_columns(options), files[0].name},
         {&research::events_table(), research::TableWriter::all_columns(research::events_table()),
@@ -65,9 +64,7 @@ void DataExport::CloseExportPanel() {
 }
 
 bool DataExport::writes_name(const std::string& name) {
-    // The names export_contents gives, whatever the stamp.
-    static const std::regex kNames(R"(oyunlab-(kayitlar(-adsiz)?|olaylar|oyunlar)-[0-9]{8}-[0-9]{6}\.csv)");
-    return name == kPackageFile || std::regex_match(name, kNames);
+    return research::export_files::is_written_name(name);
 }
 
 void DataExport::ExportWithNames() {

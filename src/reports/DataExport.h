@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "research/ExportFiles.h"
 
 namespace engine {
 class GameObject;
@@ -29,9 +30,9 @@ public:
     ui::Text* statusText = nullptr;             ///< where the files went, or why not
 
     /// The folder the files go to, under the data folder.
-    static constexpr std::string_view kFolder = "exports";
+    static constexpr std::string_view kFolder = research::export_files::kFolder;
     /// The data package describing the newest export, beside its files.
-    static constexpr std::string_view kPackageFile = "datapackage.json";
+    static constexpr std::string_view kPackageFile = research::export_files::kPackage;
 
     /// What the choice panel says happens to the files.
     static std::string_view panel_explanation();

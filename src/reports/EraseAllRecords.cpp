@@ -7,8 +7,8 @@
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/store/ResearchTables.h"
+#include "reports/ErasureJobs.h"
 #include "research/ErasureFiles.h"
-#include "research/ErasureJobs.h"
 #include "research/FilesLeft.h"
 
 namespace reports {
@@ -30,9 +30,9 @@ EraseOutcome erase_all_records(engine::PrefsStore& store, engine::Files& files, 
     const int failures_before = store.failed_writes();
     store.delete_all_as_job(job);
     const bool committed = store.failed_writes() == failures_before;
-    const research::ErasureProgress progress =
-        store.research_tables() ? research::finish_erasures(store, folder, log)
-                                : research::run_unrecorded_erasure(store, folder, log, job);
+    const reports::ErasureProgress progress = store.research_tables()
+                                                  ? reports::finish_erasures(store, folder, log)
+                                                  : reports::run_unrecorded_erasure(store, folder, log, job);
     outcome.store_erased = committed && progress.store_problem.empty();
     outcome.files_left = progress.files_left;
 

@@ -10,9 +10,9 @@
 #include "platform/ui/Text.h"
 #include "records/Keys.h"
 #include "records/StoredRecords.h"
+#include "reports/ErasureJobs.h"
 #include "reports/FileProblemText.h"
 #include "reports/ReportText.h"
-#include "research/ErasureJobs.h"
 
 namespace reports {
 
@@ -70,14 +70,14 @@ void Manager::start() {
 // An erasure that a crash or a blocked file left unfinished is tried again, and the
 // supervisor is told while it stays so: the list alone would look erased.
 void Manager::show_unfinished_erasure() {
-    if (!research::erasure_pending(engine::prefs())) return;
+    if (!reports::erasure_pending(engine::prefs())) return;
     engine::current().jobs().started("erasure");
     const auto progress =
-        research::finish_erasures(engine::prefs(), engine::files().data_folder(), engine::log());
+        reports::finish_erasures(engine::prefs(), engine::files().data_folder(), engine::log());
     engine::current().jobs().ended("erasure", progress.finished);
     if (progress.finished) return;
     engine::log().line("data screen: an erasure is not finished; the screen says so");
-    set_text(statusText, research::erasure_pending_notice(progress));
+    set_text(statusText, reports::erasure_pending_notice(progress));
 }
 
 bool Manager::has_row(int k) const {
@@ -135,7 +135,8 @@ void Manager::CreateText() {
     const bool written = write_report_file(a, exitTime, dayTime);
     engine::current().jobs().ended("report file", written);
     if (written) return;
-    set_text(statusText, "Rapor dosyası yazılamadı: " + file_problem_text(engine::files().last_problem()) + ".");
+    set_text(statusText,
+             "Rapor dosyası yazılamadı: " + file_problem_text(engine::files().last_problem()) + ".");
 }
 
 void Manager::GoHome() {

@@ -8,11 +8,11 @@
 #include "platform/store/ResearchTables.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "reports/ErasureJobs.h"
 #include "reports/Manager.h"
 #include "reports/RecordChart.h"
 #include "reports/ReportText.h"
 #include "research/ErasureFiles.h"
-#include "research/ErasureJobs.h"
 #include "research/Withdrawal.h"
 
 namespace reports {
@@ -132,18 +132,20 @@ void WithdrawConfirmation::WithdrawConfirm() {
         set_text(statusText, "Silme yapılamadı; kayıtlar olduğu gibi duruyor.");
         return;
     }
-    const auto progress = research::finish_erasures(engine::prefs(), folder, engine::log());
-    const bool report_written = !manager || write_report_file(manager->a, manager->exitTime, manager->dayTime);
+    const auto progress = reports::finish_erasures(engine::prefs(), folder, engine::log());
+    const bool report_written =
+        !manager || write_report_file(manager->a, manager->exitTime, manager->dayTime);
     // Not finished is the run's failure too (its exit code), as for the withdraw command.
     if (!progress.finished || !report_written)
-        engine::log().line("withdrawal: not every file could be cleaned (see the lines above); the withdrawal "
-                           "is not finished");
+        engine::log().line(
+            "withdrawal: not every file could be cleaned (see the lines above); the withdrawal "
+            "is not finished");
     engine::current().jobs().ended("withdrawal", progress.finished && report_written);
     for (std::int32_t session : sessions) show_withdrawn(session);
     if (manager) manager->records_changed();
     set_text(statusText, participant + " kimlikli katılımcının " + std::to_string(counts->records) +
                              " kaydı silindi." +
-                             (progress.finished ? "" : " " + research::erasure_pending_notice(progress)));
+                             (progress.finished ? "" : " " + reports::erasure_pending_notice(progress)));
 }
 
 void WithdrawConfirmation::WithdrawCancel() {

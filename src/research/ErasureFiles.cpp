@@ -10,7 +10,7 @@
 
 #include "platform/services/DurableFile.h"
 #include "platform/services/UrlOpener.h"
-#include "reports/DataExport.h"
+#include "research/ExportFiles.h"
 
 namespace research {
 
@@ -100,10 +100,11 @@ bool is_log_file(const std::string& name) {
 bool is_own_partial(const std::string& name) {
     if (!name.ends_with(kPartial)) return false;
     const std::string target = name.substr(0, name.size() - kPartial.size());
-    const std::string exports = std::string(reports::DataExport::kFolder) + "/";
+    const std::string exports = std::string(export_files::kFolder) + "/";
     if (target.starts_with(exports))
-        return reports::DataExport::writes_name(target.substr(exports.size())) || target.ends_with(kStoreCopyEnd);
-    return target == "Data.txt" || target == "DataCopied.txt" || target == "prefs.sqlite3" || target == engine::kOpenedLinksFile ||
+        return export_files::is_written_name(target.substr(exports.size())) || target.ends_with(kStoreCopyEnd);
+    return target == "Data.txt" || target == "DataCopied.txt" || target == "prefs.sqlite3" ||
+           target == engine::kOpenedLinksFile ||
            is_log_file(target) || target.find(kDamagedMark) != std::string::npos;
 }
 
@@ -132,7 +133,7 @@ std::vector<std::string> erasure_files(const std::filesystem::path& folder, bool
     for (const std::string& name : names_in(folder))
         if (is_log_file(name) || (is_own_partial(name) && name.find(kDamagedMark) == std::string::npos))
             files.push_back(name);
-    const std::string exports(reports::DataExport::kFolder);
+    const std::string exports(export_files::kFolder);
     const FileKind exports_kind = kind_of(folder / exports);
     if (exports_kind == FileKind::link || exports_kind == FileKind::other) {
         files.push_back(exports);  // named, never walked

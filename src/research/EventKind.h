@@ -11,7 +11,7 @@ inline constexpr std::string_view Right = "right";  // a right action
 inline constexpr std::string_view Wrong = "wrong";  // a wrong action
 inline constexpr std::string_view Touch = "touch";  // a finger landed (x, y)
 inline constexpr std::string_view Completed = "completed";
-inline constexpr std::string_view Left = "left";        // its item names the way out (research/WayOut.h)
+inline constexpr std::string_view Left = "left";        // its item names the way out (records/WayOut.h)
 inline constexpr std::string_view Paused = "paused";    // the application went to the background
 inline constexpr std::string_view Resumed = "resumed";  // and came back
 

@@ -64,7 +64,7 @@ public:
     /// A finger landed, in screen pixels from the top left.
     void touch(float x, float y);
     void completed();
-    /// The play was left; `way` (a research::way_out name) goes into the item column.
+    /// The play was left; `way` (a records::way_out name) goes into the item column.
     void left(std::string_view way);
     /// The application went to the background (committed at once: the system may end a
     /// background application without warning) and came back. Repeats are ignored.

@@ -9,6 +9,7 @@
 #include "records/Keys.h"
 #include "research/EventLog.h"
 #include "research/PlayClock.h"
+#include "research/ResearchJournal.h"
 #include "research/UtcTime.h"
 
 namespace research {
@@ -36,6 +37,8 @@ EventLog& events() {
 
 void install(EventLog* log) {
     installed = log;
+    // The recorders reach the event log and the record stamps through their journal.
+    records::install_journal(&research_journal());
 }
 
 void record_consent() {

@@ -18,6 +18,7 @@ inline constexpr std::string_view kConsentTextVersion = "1";
 /// one, a log that keeps nothing, so callers never need to check.
 EventLog& events();
 /// Makes `log` the one events() returns; null goes back to the log that keeps nothing.
+/// Also makes research's journal the recorders' records::journal() (whatever `log`).
 void install(EventLog* log);
 
 /// The policy was accepted now: keeps the time (UTC) and kConsentTextVersion. Call it from

@@ -8,7 +8,7 @@
 #include "platform/store/PrefsStore.h"
 #include "records/Keys.h"
 #include "research/ChildMarks.h"
-#include "reports/RecordExport.h"
+#include "research/ExportColumns.h"
 #include "research/ParticipantId.h"
 #include "research/Research.h"
 
@@ -39,9 +39,10 @@ bool shared_with_kept_record(std::string_view prefix, std::int32_t session,
 std::vector<std::string> session_keys_of(const std::set<std::int32_t>& sessions, std::int32_t newest) {
     std::vector<std::string> keys;
     for (std::int32_t session : sessions) {
-        for (const auto& column : reports::export_columns()) {
-            if (!shared_with_kept_record(column.prefix, session, sessions, newest))
-                keys.push_back(records::session_key(column.prefix, session));
+        // Every key a record holds is a column of the records export.
+        for (const ExportColumn& column : records_table().columns) {
+            if (!column.key.empty() && !shared_with_kept_record(column.key, session, sessions, newest))
+                keys.push_back(records::session_key(column.key, session));
         }
     }
     return keys;

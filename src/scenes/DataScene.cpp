@@ -559,7 +559,7 @@ void busy_panel(Scene& scene, Screen& s) {
 }  // namespace
 
 void build_DataScene(Scene& scene) {
-    if (!entry::enter_supervisor_scene("DataScene")) return;
+    if (!entry::enter_supervisor_scene("DataScene", kStartScene)) return;
     const ui::Theme& t = ui::theme();
     // The records stored, not the numbers up to "Session": a huge "Session" opens at once.
     const std::vector<std::int32_t> records =

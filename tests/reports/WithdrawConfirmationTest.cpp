@@ -19,12 +19,12 @@
 #include "platform/ui/Text.h"
 #include "records/Keys.h"
 #include "records/StoreData.h"
+#include "reports/ErasureJobs.h"
 #include "reports/Manager.h"
 #include "reports/RecordExport.h"
 #include "reports/RecordList.h"
 #include "reports/ReportText.h"
 #include "reports/WithdrawConfirmation.h"
-#include "research/ErasureJobs.h"
 #include "research/ResearchTestSupport.h"
 #include "support/TestWorld.h"
 
@@ -338,7 +338,7 @@ TEST_F(WithdrawOnTheDataScreen, AnUnfinishedErasureIsSaidUntilItIsFinished) {
     EXPECT_NE(status.find("Silme işlemi bitmedi"), std::string::npos) << status;
     EXPECT_NE(status.find("opened-links.txt"), std::string::npos) << status;
     EXPECT_EQ(read_bytes(outside), "mailto:a@b?body=Mert\n") << "the link's target is untouched";
-    EXPECT_TRUE(research::erasure_pending(world.prefs()));
+    EXPECT_TRUE(reports::erasure_pending(world.prefs()));
 
     world.load("DataScene");
     world.step();
@@ -347,6 +347,6 @@ TEST_F(WithdrawOnTheDataScreen, AnUnfinishedErasureIsSaidUntilItIsFinished) {
     std::filesystem::remove(folder / "opened-links.txt");
     world.load("DataScene");
     world.step();
-    EXPECT_FALSE(research::erasure_pending(world.prefs()));
+    EXPECT_FALSE(reports::erasure_pending(world.prefs()));
     EXPECT_EQ(withdraw().statusText->text.find("Silme işlemi bitmedi"), std::string::npos);
 }

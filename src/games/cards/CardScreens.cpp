@@ -2,7 +2,7 @@
 
 #include "games/cards/cardsManager1.h"
 #include "platform/engine/Engine.h"
-#include "research/WayOut.h"
+#include "records/WayOut.h"
 
 namespace games::cards {
 
@@ -19,15 +19,15 @@ void CardScreens::OpenCards1() {
     engine::current().load_scene(kGame);
 }
 void CardScreens::OpenCardShow() {
-    leave_play(research::way_out::CardShow);
+    leave_play(records::way_out::CardShow);
     engine::current().load_scene(kShow);
 }
 void CardScreens::OpenFactCards() {
-    leave_play(research::way_out::FactCards);
+    leave_play(records::way_out::FactCards);
     engine::current().load_scene(kFacts);
 }
 void CardScreens::OpenStarBoard() {
-    leave_play(research::way_out::StarBoard);
+    leave_play(records::way_out::StarBoard);
     engine::current().load_scene(kStars);
 }
 

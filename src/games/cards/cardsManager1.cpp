@@ -16,9 +16,9 @@
 #include "presentation/Window_Confetti.h"
 #include "records/Keys.h"
 #include "records/PlayerData.h"
+#include "records/WayOut.h"
 #include "research/EventLog.h"
 #include "research/Research.h"
-#include "research/WayOut.h"
 
 namespace games::cards {
 
@@ -253,7 +253,7 @@ void cardsManager1::store_play_time() {
 
 void cardsManager1::RouterCardsButton() {
     engine::prefs().set_int(key::CardPlay, 2);
-    record_left(research::way_out::Router);
+    record_left(records::way_out::Router);
     engine::prefs().set_string(key::CardBitti, records::kFinishedFlagValue);
     engine::current().load_scene("RouterCards");
 }
@@ -261,16 +261,16 @@ void cardsManager1::RouterCardsButton() {
 void cardsManager1::GoHome() {
     // The load waits for the next frame, so what follows is still recorded.
     engine::current().load_scene("Entry");
-    LeavePlay(research::way_out::Home);
+    LeavePlay(records::way_out::Home);
 }
 
 void cardsManager1::ExitApp() {
-    LeavePlay(research::way_out::Exit);
+    LeavePlay(records::way_out::Exit);
     engine::current().quit();
 }
 
 void cardsManager1::on_application_quit() {
-    LeavePlay(research::way_out::Quit);
+    LeavePlay(records::way_out::Quit);
 }
 
 void cardsManager1::LeavePlay(std::string_view way) {

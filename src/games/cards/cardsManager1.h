@@ -76,7 +76,7 @@ public:
     void ExitApp();
     /// Every other way out of the play (home panel screens, restart, quit) records it as
     /// left as the router button does (mark, seconds, touches), once, unless the play was
-    /// completed; `way` is a research::way_out name.
+    /// completed; `way` is a records::way_out name.
     void LeavePlay(std::string_view way);
 
     void CallGirl();

@@ -2,7 +2,7 @@
 
 #include "games/cards/cardsManager1.h"
 #include "platform/engine/Engine.h"
-#include "research/WayOut.h"
+#include "records/WayOut.h"
 
 namespace games::cards {
 
@@ -14,7 +14,7 @@ const engine::Operations& makeTrue::operations() const {
 
 void makeTrue::TrueOptionClicked() {
     trueClicked = true;
-    if (Cm) Cm->LeavePlay(research::way_out::Restart);
+    if (Cm) Cm->LeavePlay(records::way_out::Restart);
     // Always the mode-1 slot, whatever "CardPlay" says.
     if (Cm && Cm->currentQuestion && Cm->currentQuestion->panels)
         Cm->currentQuestion->panels->set_active(false);

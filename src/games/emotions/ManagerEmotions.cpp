@@ -15,9 +15,9 @@
 #include "presentation/Window_Confetti.h"
 #include "records/EmotionData.h"
 #include "records/Keys.h"
+#include "records/WayOut.h"
 #include "research/EventLog.h"
 #include "research/Research.h"
-#include "research/WayOut.h"
 
 namespace games::emotions {
 
@@ -184,13 +184,13 @@ void ManagerEmotions::HomePanelClose() {
 }
 
 void ManagerEmotions::RouterEmotionsButton() {
-    record_left(research::way_out::Router);
+    record_left(records::way_out::Router);
     engine::prefs().set_string(key::EmotionsBitti, records::kFinishedFlagValue);
     engine::current().load_scene("RouterEmotions");
 }
 
 void ManagerEmotions::on_application_quit() {
-    if (x < kAnswersToWin) record_left(research::way_out::Quit);
+    if (x < kAnswersToWin) record_left(records::way_out::Quit);
 }
 
 void ManagerEmotions::record_left(std::string_view way) {

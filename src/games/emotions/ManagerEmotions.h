@@ -87,7 +87,7 @@ protected:
     void on_application_quit() override;
 
 private:
-    /// Left mark, seconds and touches, once per play; `way` is a research::way_out name.
+    /// Left mark, seconds and touches, once per play; `way` is a records::way_out name.
     void record_left(std::string_view way);
     bool left_recorded_ = false;
     void show_first_panel();

@@ -12,7 +12,7 @@
 #include "presentation/VideoManager.h"
 #include "records/DataShapes.h"
 #include "records/Keys.h"
-#include "research/WayOut.h"
+#include "records/WayOut.h"
 
 namespace games::shapes {
 
@@ -111,7 +111,7 @@ void GameManager::RouterShapes() {
 }
 
 void GameManager::RouterShapesButton() {
-    record_left(research::way_out::Router);
+    record_left(records::way_out::Router);
     engine::prefs().set_string(key::ShapesBitti, records::kFinishedFlagValue);
     engine::current().load_scene("RouterShapes");
 }
@@ -119,11 +119,11 @@ void GameManager::RouterShapesButton() {
 void GameManager::GoHome() {
     // The load only takes effect next frame, so the records below are always written.
     engine::current().load_scene("Entry");
-    if (positive < kMovesToWin) record_left(research::way_out::Home);
+    if (positive < kMovesToWin) record_left(records::way_out::Home);
 }
 
 void GameManager::on_application_quit() {
-    if (positive < kMovesToWin) record_left(research::way_out::Quit);
+    if (positive < kMovesToWin) record_left(records::way_out::Quit);
 }
 
 void GameManager::record_left(std::string_view way) {

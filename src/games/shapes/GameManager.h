@@ -70,7 +70,7 @@ protected:
     void on_application_quit() override;
 
 private:
-    /// Left mark and seconds, once per play; `way` is a research::way_out name.
+    /// Left mark and seconds, once per play; `way` is a records::way_out name.
     void record_left(std::string_view way);
     bool left_recorded_ = false;
     void complete();

@@ -2,7 +2,7 @@
 
 #include "games/throwing/throw360.h"
 #include "platform/engine/Engine.h"
-#include "research/WayOut.h"
+#include "records/WayOut.h"
 
 namespace games::throwing {
 
@@ -15,7 +15,7 @@ const engine::Operations& Practice180Link::operations() const {
 
 void Practice180Link::OpenPractice() {
     // Records the leave and asks for "Router360"; the later request below replaces it.
-    if (t360) t360->leave_for_router(research::way_out::Practice);
+    if (t360) t360->leave_for_router(records::way_out::Practice);
     engine::current().load_scene("180");
 }
 

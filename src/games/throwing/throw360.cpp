@@ -15,7 +15,7 @@
 #include "presentation/VideoManager.h"
 #include "records/Keys.h"
 #include "records/Manager360.h"
-#include "research/WayOut.h"
+#include "records/WayOut.h"
 
 namespace games::throwing {
 
@@ -172,7 +172,7 @@ void throw360::Router360() {
 }
 
 void throw360::Router360Button() {
-    leave_for_router(research::way_out::Router);
+    leave_for_router(records::way_out::Router);
 }
 
 void throw360::leave_for_router(std::string_view way) {
@@ -183,7 +183,7 @@ void throw360::leave_for_router(std::string_view way) {
 
 void throw360::on_application_quit() {
     if (positive >= kRightHitsToWin) return;  // completed: nothing is left any more
-    record_left(research::way_out::Quit);
+    record_left(records::way_out::Quit);
 }
 
 void throw360::record_left(std::string_view way) {

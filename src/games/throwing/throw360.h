@@ -90,7 +90,7 @@ public:
     void HomePanelOpen();
     void HomePanelClose();
     /// Leaves the play for the router as its button does, the event log naming `way`
-    /// (a research::way_out name).
+    /// (a records::way_out name).
     void leave_for_router(std::string_view way);
     void CallGirl();
     void CallBoy();

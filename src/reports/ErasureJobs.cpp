@@ -1,4 +1,4 @@
-#include "research/ErasureJobs.h"
+#include "reports/ErasureJobs.h"
 
 #include <algorithm>
 #include <system_error>
@@ -16,7 +16,7 @@
 #include "research/FilesLeft.h"
 #include "research/IdSearch.h"
 
-namespace research {
+namespace reports {
 
 namespace {
 
@@ -40,22 +40,23 @@ void step(const ErasureJob& job, const std::string& what) {
 /// the report file is left empty, anything else is removed.
 std::optional<std::string> erase_file(const std::filesystem::path& folder, const std::string& name) {
     const std::filesystem::path path = folder / name;
-    if (name == "oyunlab.log") return empty_regular(path);
-    if (name == "Data.txt") return replace_regular(path, "");
-    return remove_name(path);
+    if (name == "oyunlab.log") return research::empty_regular(path);
+    if (name == "Data.txt") return research::replace_regular(path, "");
+    return research::remove_name(path);
 }
 
 /// The report file holds every record the store holds: rewritten from it, it holds the
 /// withdrawn child no more.
 std::optional<std::string> rewrite_report(const engine::PrefsStore& store,
-                                          const std::filesystem::path& folder, const ChildMarks& marks) {
+                                          const std::filesystem::path& folder,
+                                          const research::ChildMarks& marks) {
     std::string exit_time, day_time;
-    if (!reports::write_report_file(store.get_int(records::key::Session), exit_time, day_time))
+    if (!write_report_file(store.get_int(records::key::Session), exit_time, day_time))
         return std::string("it could not be rewritten");
-    const auto report = read_regular(folder / "Data.txt");
+    const auto report = research::read_regular(folder / "Data.txt");
     if (!report) return std::string("it could not be rewritten");
     // By the ID alone: a name or class the child shared stays with the children who stay.
-    for (const CsvRecord& record : csv_records(*report))
+    for (const research::CsvRecord& record : research::csv_records(*report))
         for (const std::string& field : record.fields)
             if (marks.is_participant(field)) return std::string("it could not be rewritten");
     return std::nullopt;
@@ -84,7 +85,11 @@ std::vector<std::string> plain_texts(const std::vector<std::string>& texts) {
 class JobRun {
 public:
     JobRun(engine::PrefsStore& store, const std::filesystem::path& folder, engine::Log& log, ErasureJob job)
-        : store_(store), tables_(store.research_tables()), folder_(folder), log_(log), job_(std::move(job)),
+        : store_(store),
+          tables_(store.research_tables()),
+          folder_(folder),
+          log_(log),
+          job_(std::move(job)),
           kept_(staying_texts(store)) {}
 
     /// Cleans the files still named; false when one stays.
@@ -115,8 +120,9 @@ public:
         std::vector<std::string> holding;
         for (const std::string& id : ids)
             if (!id.empty())
-                for (const std::string& name : files_holding_participant(folder_, id))
-                    if (std::find(holding.begin(), holding.end(), name) == holding.end()) holding.push_back(name);
+                for (const std::string& name : research::files_holding_participant(folder_, id))
+                    if (std::find(holding.begin(), holding.end(), name) == holding.end())
+                        holding.push_back(name);
         for (const std::string& name : holding) {
             log_.line(std::string(kind_name(job_.kind)) + ": " + name + " still holds " +
                       (withdraw ? "the withdrawn participant ID" : "an erased participant ID") +
@@ -144,42 +150,44 @@ private:
     void name_exports_subfolders() {
         std::error_code error;
         const std::filesystem::path exports = folder_ / "exports";
-        if (kind_of(exports) != FileKind::folder) return;
+        if (research::kind_of(exports) != research::FileKind::folder) return;
         for (auto it = std::filesystem::recursive_directory_iterator(exports, error);
              !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-            if (it.depth() > 0 && kind_of(it->path()) == FileKind::regular)
-                log_.line("erase all: " + std::filesystem::relative(it->path(), folder_, error).generic_string() +
-                          " is in a folder inside exports/ and was left as it is");
+            if (it.depth() > 0 && research::kind_of(it->path()) == research::FileKind::regular)
+                log_.line(
+                    "erase all: " + std::filesystem::relative(it->path(), folder_, error).generic_string() +
+                    " is in a folder inside exports/ and was left as it is");
     }
 
     std::optional<std::string> clean(const std::string& name) {
         const std::filesystem::path path = folder_ / name;
-        const FileKind kind = kind_of(path);
+        const research::FileKind kind = research::kind_of(path);
         const bool withdraw = job_.kind == ErasureJob::Kind::withdraw;
-        if (kind == FileKind::absent && withdraw && name == "Data.txt")
+        if (kind == research::FileKind::absent && withdraw && name == "Data.txt")
             return rewrite_report(store_, folder_, marks());
-        if (kind == FileKind::absent) return std::nullopt;
-        if (kind == FileKind::link) return std::string("it is a symbolic link; it was left alone");
-        if (kind != FileKind::regular) return std::string("it is not a regular file; it was left alone");
+        if (kind == research::FileKind::absent) return std::nullopt;
+        if (kind == research::FileKind::link) return std::string("it is a symbolic link; it was left alone");
+        if (kind != research::FileKind::regular)
+            return std::string("it is not a regular file; it was left alone");
         if (!withdraw) return erase_file(folder_, name);
-        if (is_damaged_copy(name) || is_store_copy(path)) return clean_copy(name);
-        const ChildMarks marks = this->marks();
+        if (research::is_damaged_copy(name) || research::is_store_copy(path)) return clean_copy(name);
+        const research::ChildMarks marks = this->marks();
         if (name == "Data.txt") return rewrite_report(store_, folder_, marks);
         // Asked before: once replaced, the old file is no longer at the path.
         std::error_code unknown;
         const bool our_log =
             !log_.file_path().empty() && std::filesystem::equivalent(log_.file_path(), path, unknown);
-        auto problem = clean_child_traces(folder_, name, marks);
+        auto problem = research::clean_child_traces(folder_, name, marks);
         // The log was replaced by a clean file: lines from now on go into that one.
         if (!problem && our_log) log_.set_file(log_.file_path());
         return problem;
     }
 
-    ChildMarks marks() const { return ChildMarks(job_.participant, job_.texts, kept_); }
+    research::ChildMarks marks() const { return research::ChildMarks(job_.participant, job_.texts, kept_); }
 
     std::optional<std::string> clean_copy(const std::string& name) {
-        const auto copy =
-            withdraw_from_damaged_copy(folder_, name, job_.participant, plain_texts(job_.texts), log_);
+        const auto copy = research::withdraw_from_damaged_copy(folder_, name, job_.participant,
+                                                               plain_texts(job_.texts), log_);
         std::vector<std::string> found;
         for (const std::string& text : copy.traces)
             if (text != job_.participant &&
@@ -189,7 +197,7 @@ private:
         if (!found.empty() && (job_.id == 0 || tables_->add_erasure_texts(job_.id, found)))
             job_.texts.insert(job_.texts.end(), found.begin(), found.end());
         if (copy.left.empty()) return std::nullopt;
-        return "it still holds the child: " + files_left_text(copy.left);
+        return "it still holds the child: " + research::files_left_text(copy.left);
     }
 
     engine::PrefsStore& store_;
@@ -217,8 +225,9 @@ ErasureProgress finish_erasures(engine::PrefsStore& store, const std::filesystem
     }
     if (!progress.finished)
         log.line("erasure: an erasure is not finished" +
-                 (progress.files_left.empty() ? std::string()
-                                              : "; files left: " + files_left_text(progress.files_left)) +
+                 (progress.files_left.empty()
+                      ? std::string()
+                      : "; files left: " + research::files_left_text(progress.files_left)) +
                  "; it is resumed at the next start and by the next command");
     return progress;
 }
@@ -244,10 +253,10 @@ void set_erasure_step_hook(std::function<void(std::string_view step)> hook) {
 std::string erasure_pending_notice(const ErasureProgress& progress) {
     std::string notice = "Silme işlemi bitmedi";
     if (!progress.files_left.empty())
-        notice += "; temizlenemeyen: " + files_left_text(progress.files_left);
+        notice += "; temizlenemeyen: " + research::files_left_text(progress.files_left);
     else if (!progress.store_problem.empty())
         notice += "; veri deposunu başka bir program okuyor olabilir";
     return notice + ". Sorun giderilince ekran yeniden açıldığında tamamlanır.";
 }
 
-}  // namespace research
+}  // namespace reports

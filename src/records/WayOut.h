@@ -3,7 +3,7 @@
 #include <string_view>
 
 /// How a play was left, in the `item` column of its `left` event.
-namespace research::way_out {
+namespace records::way_out {
 
 inline constexpr std::string_view Router = "router";       // the game's router button
 inline constexpr std::string_view Home = "home";           // the home panel's entry-screen button
@@ -15,4 +15,4 @@ inline constexpr std::string_view Practice = "practice";  // the Throwing help p
 inline constexpr std::string_view Exit = "exit";          // an in-game quit button
 inline constexpr std::string_view Quit = "quit";          // the application ended (window closed, signal)
 
-}  // namespace research::way_out
+}  // namespace records::way_out

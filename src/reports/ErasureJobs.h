@@ -13,7 +13,7 @@ class Log;
 class PrefsStore;
 }  // namespace engine
 
-namespace research {
+namespace reports {
 
 /// Where the erasures of the store stand after an attempt to finish them.
 struct ErasureProgress {
@@ -49,4 +49,4 @@ void set_erasure_step_hook(std::function<void(std::string_view step)> hook);
 /// The Turkish line for the data screen while an erasure is not finished.
 std::string erasure_pending_notice(const ErasureProgress& progress);
 
-}  // namespace research
+}  // namespace reports

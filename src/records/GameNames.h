@@ -3,11 +3,11 @@
 #include <string_view>
 
 /// The names of the games in the event log's `game` column.
-namespace research::game_name {
+namespace records::game_name {
 
 inline constexpr std::string_view Cards = "Cards";
 inline constexpr std::string_view Shapes = "Shapes";
 inline constexpr std::string_view Throwing = "Throwing";
 inline constexpr std::string_view Emotions = "Emotions";
 
-}  // namespace research::game_name
+}  // namespace records::game_name
