@@ -23,7 +23,8 @@ run_suite() {
   (cd "$1" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest -j"$jobs" --output-on-failure --timeout 600)
 }
 
-bash scripts/build.sh -DOYUNLAB_TESTS=ON -DOYUNLAB_WERROR=ON
+# The benchmarks are built too (so that they keep compiling), whatever an earlier play.sh chose.
+bash scripts/build.sh -DOYUNLAB_TESTS=ON -DOYUNLAB_WERROR=ON -DOYUNLAB_BENCHMARKS=ON
 
 if [ "$fuzz" = 1 ]; then
   echo "test: the fuzz gate (build-fuzz)"
