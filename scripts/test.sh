@@ -54,3 +54,6 @@ if [ "${OYUNLAB_WEB:-1}" = 1 ]; then
   desktop="$(cd "${OYUNLAB_BUILD_DIR:-build}" && pwd)/oyunlab"  # the records are compared with it
   (cd web/tests && OYUNLAB_DESKTOP="$desktop" node --test)
 fi
+
+# The README's quick-start and set-up commands, as written, on the builds above.
+bash tests/repo/readme_commands.sh
