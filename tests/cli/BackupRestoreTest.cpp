@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -87,10 +88,19 @@ struct BackupRestore : ::testing::Test {
     }
 };
 
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST_F(BackupRestore, RoundTripWithTheGameClosedKeepsEveryTableRowForRow) {
     play_a_visit();
+    const auto files_before = names_in(game);
     const auto written = back_up(backup);
     ASSERT_EQ(written.exit_code, 0) << written.errors;
+    EXPECT_EQ(names_in(game), files_before) << "a backup of a closed folder added files to it";
     const auto restored = restore(backup, copy);
     ASSERT_EQ(restored.exit_code, 0) << restored.errors;
 

@@ -12,6 +12,7 @@
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/store/ResearchTables.h"
+#include "platform/store/SqliteReading.h"
 
 namespace engine {
 
@@ -39,8 +40,8 @@ bool sync_path(const std::filesystem::path& path, int flags, std::string& proble
 // The copy as of one read transaction of `from`: VACUUM INTO writes a new file, compacted,
 // with no free page that could keep erased bytes.
 bool vacuum_into(const std::filesystem::path& from, const std::filesystem::path& into, std::string& problem) {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(from.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int rc = SQLITE_OK;
+    sqlite3* db = open_sqlite_for_reading(from, rc);
     sqlite3_stmt* statement = nullptr;
     if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db, kBusyMilliseconds);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &statement, nullptr);
