@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "entry/SupervisorPass.h"
 #include "BenchSetup.h"
 #include "app/Runtime.h"
+#include "entry/SupervisorPass.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"

@@ -97,7 +97,7 @@ struct HeadlessGame {
 
 // Every row carries the same counters, NaN where its benchmark does not measure one: the CSV
 // format takes one set of columns for the whole run and aborts on a row with others.
-constexpr const char* kCounters[] = {"layer_redraws",  "from_layer",     "drawn",        "static_screens",
+constexpr const char* kCounters[] = {"layer_redraws", "from_layer",     "drawn",        "static_screens",
                                      "median_cpu_ms", "process_cpu_ms", "plain_cpu_ms", "vs_plain"};
 
 void name_unmeasured_counters(benchmark::State& state) {

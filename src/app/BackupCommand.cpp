@@ -72,7 +72,8 @@ int restore(const std::filesystem::path& folder, const std::filesystem::path& ba
                  "; nothing was changed");
         return kExitFailed;
     }
-    log.line("restore: " + contents.text() + " restored from " + backup.string() + " into " + folder.string());
+    log.line("restore: " + contents.text() + " restored from " + backup.string() + " into " +
+             folder.string());
     return kExitOk;
 }
 

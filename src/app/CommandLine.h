@@ -10,7 +10,18 @@ namespace app {
 
 /// What the command line asked for.
 struct Options {
-    enum class Command { Game, PrefsDump, PrefsImport, Export, Withdraw, Backup, Restore, HashCode, Help, Version };
+    enum class Command {
+        Game,
+        PrefsDump,
+        PrefsImport,
+        Export,
+        Withdraw,
+        Backup,
+        Restore,
+        HashCode,
+        Help,
+        Version
+    };
     Command command = Command::Game;
 
     std::optional<std::filesystem::path> data_dir;  ///< --data-dir DIR
@@ -32,7 +43,7 @@ struct Options {
     std::filesystem::path restore_file;               ///< restore FILE
     bool import_unknown_keys = false;                 ///< prefs import --import-unknown-keys
     std::string export_format;                        ///< export --format csv|json
-    std::optional<std::filesystem::path> export_out;  ///< export --out FILE (else standard output), backup --out FILE
+    std::optional<std::filesystem::path> export_out;  ///< --out FILE: export (else stdout), backup
     bool export_events = false;                       ///< export --events: the event log, not the records
     bool export_consents = false;                     ///< export --consents: the consents given
     bool export_plays = false;                        ///< export --plays: one row per play

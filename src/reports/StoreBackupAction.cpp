@@ -65,8 +65,8 @@ void StoreBackupAction::say(std::string text) {
 }
 
 const engine::Operations& StoreBackupAction::operations() const {
-    static const auto table =
-        engine::Operations::of<StoreBackupAction>("StoreBackupAction", {{"BackUpStore", &StoreBackupAction::BackUpStore}});
+    static const auto table = engine::Operations::of<StoreBackupAction>(
+        "StoreBackupAction", {{"BackUpStore", &StoreBackupAction::BackUpStore}});
     return table;
 }
 

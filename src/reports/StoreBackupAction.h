@@ -11,10 +11,10 @@ class Text;
 
 namespace reports {
 
-/// The data screen's (its export panel's, beside a DataExport on the same object) "Yedekle" (back up): a whole copy of the store, the same as
-/// `oyunlab backup`, written into the exports folder as "oyunlab-yedek-<stamp>.sqlite3",
-/// where a withdrawal reaches it; in a browser it is then downloaded through the exports'
-/// download route. The screen says where the copy is, or that none was written.
+/// The data screen's (its export panel's, beside a DataExport on the same object) "Yedekle" (back up): a
+/// whole copy of the store, the same as `oyunlab backup`, written into the exports folder as
+/// "oyunlab-yedek-<stamp>.sqlite3", where a withdrawal reaches it; in a browser it is then downloaded through
+/// the exports' download route. The screen says where the copy is, or that none was written.
 class StoreBackupAction : public engine::Component {
 public:
     ui::Text* statusText = nullptr;  ///< where the copy went, or why not

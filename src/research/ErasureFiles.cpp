@@ -102,10 +102,11 @@ bool is_own_partial(const std::string& name) {
     const std::string target = name.substr(0, name.size() - kPartial.size());
     const std::string exports = std::string(export_files::kFolder) + "/";
     if (target.starts_with(exports))
-        return export_files::is_written_name(target.substr(exports.size())) || target.ends_with(kStoreCopyEnd);
+        return export_files::is_written_name(target.substr(exports.size())) ||
+               target.ends_with(kStoreCopyEnd);
     return target == "Data.txt" || target == "DataCopied.txt" || target == "prefs.sqlite3" ||
-           target == engine::kOpenedLinksFile ||
-           is_log_file(target) || target.find(kDamagedMark) != std::string::npos;
+           target == engine::kOpenedLinksFile || is_log_file(target) ||
+           target.find(kDamagedMark) != std::string::npos;
 }
 
 bool is_damaged_copy(const std::string& name) {
@@ -119,7 +120,8 @@ bool is_store_copy(const std::filesystem::path& file) {
     char header[16] = {};
     const ssize_t got = read(fd, header, sizeof header);
     close(fd);
-    return got == static_cast<ssize_t>(sizeof header) && std::string_view(header, sizeof header) == kSqliteHeader;
+    return got == static_cast<ssize_t>(sizeof header) &&
+           std::string_view(header, sizeof header) == kSqliteHeader;
 }
 
 std::vector<std::string> erasure_files(const std::filesystem::path& folder, bool erase_all) {

@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"backup --out b.sqlite3 --format csv", Command::Backup, kExportFlags},
         ParseCase{"restore b.sqlite3", Command::Restore, ""},
         ParseCase{"restore", Command::Game, "unknown command: restore"},
-        ParseCase{"restore b.sqlite3 --out c", Command::Restore, "--out belongs to the export and backup commands"},
+        ParseCase{"restore b.sqlite3 --out c", Command::Restore,
+                  "--out belongs to the export and backup commands"},
         ParseCase{"--scene DataScene --skip-supervisor-code", Command::Game, ""},
         ParseCase{"prefs dump --skip-supervisor-code", Command::PrefsDump,
                   "--skip-supervisor-code belongs to the game"},
@@ -150,7 +151,8 @@ TEST(CommandLine, AValueIsTakenAsItIsEvenWhenItLooksLikeAFlag) {
 TEST(CommandLine, AnEmptyTextIsNotAMisplacedFlagButAnEmptyPathIs) {
     EXPECT_EQ(app::parse_command_line({"--format", ""}).error, "");
     EXPECT_EQ(app::parse_command_line({"--autoplay-code", ""}).error, "");
-    EXPECT_EQ(app::parse_command_line({"--out", ""}).error, "--out belongs to the export and backup commands");
+    EXPECT_EQ(app::parse_command_line({"--out", ""}).error,
+              "--out belongs to the export and backup commands");
     EXPECT_EQ(app::parse_command_line({""}).error, "unknown command: ");
 }
 

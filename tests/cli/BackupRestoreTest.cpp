@@ -74,7 +74,9 @@ struct BackupRestore : ::testing::Test {
     std::filesystem::path copy = dir.file("copy");
     std::filesystem::path backup = dir.file("backup.sqlite3");
 
-    static std::filesystem::path store(const std::filesystem::path& folder) { return folder / "prefs.sqlite3"; }
+    static std::filesystem::path store(const std::filesystem::path& folder) {
+        return folder / "prefs.sqlite3";
+    }
 
     void play_a_visit() {
         const auto visit = run_oyunlab({"--headless", "--autoplay", "--data-dir", game.string()}, 300);
@@ -83,14 +85,16 @@ struct BackupRestore : ::testing::Test {
     testing_support::ProcessResult back_up(const std::filesystem::path& out) {
         return run_oyunlab({"backup", "--out", out.string(), "--data-dir", game.string()});
     }
-    testing_support::ProcessResult restore(const std::filesystem::path& file, const std::filesystem::path& into) {
+    testing_support::ProcessResult restore(const std::filesystem::path& file,
+                                           const std::filesystem::path& into) {
         return run_oyunlab({"restore", file.string(), "--data-dir", into.string()});
     }
 };
 
 std::vector<std::string> names_in(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -113,7 +117,8 @@ TEST_F(BackupRestore, RoundTripWithTheGameClosedKeepsEveryTableRowForRow) {
 
     // The restored folder is a working data folder: a game plays on in it and its numbers
     // follow the ones given before the backup.
-    const auto play = run_oyunlab({"--headless", "--autoplay", "--scene", "Emotions", "--data-dir", copy.string()});
+    const auto play =
+        run_oyunlab({"--headless", "--autoplay", "--scene", "Emotions", "--data-dir", copy.string()});
     ASSERT_EQ(play.exit_code, 0) << play.errors;
     const auto played = every_table(store(copy));
     EXPECT_GT(played.at("events").size(), before.at("events").size());
@@ -148,7 +153,8 @@ TEST_F(BackupRestore, BackupWhileTheGameWritesIsASoundStoreOfOneMoment) {
 TEST_F(BackupRestore, RestoreRefusesAFolderWithRecordsAndChangesNothing) {
     play_a_visit();
     ASSERT_EQ(back_up(backup).exit_code, 0);
-    ASSERT_EQ(run_oyunlab({"--headless", "--autoplay", "--scene", "Emotions", "--data-dir", game.string()}).exit_code,
+    ASSERT_EQ(run_oyunlab({"--headless", "--autoplay", "--scene", "Emotions", "--data-dir", game.string()})
+                  .exit_code,
               0);
     const auto before = every_table(store(game));
     const auto refused = restore(backup, game);

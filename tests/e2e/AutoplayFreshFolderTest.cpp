@@ -23,7 +23,8 @@ TEST_P(AutoplayOnAFreshFolder, SaysWhatIsMissingOrPlays) {
     const auto run = run_oyunlab(
         {"--headless", "--autoplay", "--scene", GetParam().scene, "--data-dir", dir.path().string()}, 300);
     EXPECT_EQ(run.exit_code, GetParam().exit_code) << run.output << run.errors;
-    const bool told = (run.output + run.errors).find("needs a guide chosen in the data folder") != std::string::npos;
+    const bool told =
+        (run.output + run.errors).find("needs a guide chosen in the data folder") != std::string::npos;
     EXPECT_EQ(told, GetParam().exit_code == 1) << run.output << run.errors;
 }
 

@@ -260,13 +260,15 @@ class DataScreenStart : public CodeRun, public ::testing::WithParamInterface<Sta
 TEST_P(DataScreenStart, AsksForTheCodeUnlessTheDeveloperFlagIsGiven) {
     settings(GetParam().settings);
     std::ofstream(dir.file("look.script")) << "wait 1\nexpect-scene " << GetParam().scene_shown << "\nquit\n";
-    std::vector<std::string> arguments = {"--headless", "--scene", "DataScene", "--script",
-                                          dir.file("look.script").string(), "--data-dir", data()};
+    std::vector<std::string> arguments = {
+        "--headless", "--scene", "DataScene", "--script", dir.file("look.script").string(),
+        "--data-dir", data()};
     if (GetParam().developer_flag) arguments.push_back("--skip-supervisor-code");
     const auto run = run_oyunlab(arguments);
     EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
     const std::string all = run.output + run.errors;
-    EXPECT_EQ(all.find("opens only with the supervisor code") != std::string::npos, !GetParam().developer_flag)
+    EXPECT_EQ(all.find("opens only with the supervisor code") != std::string::npos,
+              !GetParam().developer_flag)
         << all;
 }
 
@@ -280,8 +282,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CodeRun, TheCodeStillOpensTheDataScreenAfterAStartThatWasRefused) {
     settings("supervisor_codes = [\"Deneme\"]\n");
     std::ofstream(dir.file("in.script")) << "until-scene 5 Entry 1\nclick AnketPanelOpen\n"
-                                             "click SifrePanelOpen\nanswer-gate\ntype inputSifre Deneme\n"
-                                             "until-scene 5 DataScene\nquit\n";
+                                            "click SifrePanelOpen\nanswer-gate\ntype inputSifre Deneme\n"
+                                            "until-scene 5 DataScene\nquit\n";
     const auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--script",
                                   dir.file("in.script").string(), "--data-dir", data()});
     EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;

@@ -7,8 +7,8 @@
 
 #include "entry/CodeAttempts.h"
 #include "entry/CodePanel.h"
-#include "entry/SupervisorPass.h"
 #include "entry/EntryWorld.h"
+#include "entry/SupervisorPass.h"
 #include "platform/audio/Sound.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"

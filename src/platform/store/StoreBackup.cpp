@@ -53,22 +53,29 @@ bool vacuum_into(const std::filesystem::path& from, const std::filesystem::path&
     return rc == SQLITE_DONE;
 }
 
+bool checked_copy(const std::filesystem::path& copy, StoreContents& contents, std::string& problem) {
+    if (read_store_contents(copy, contents, problem)) return true;
+    problem = "the copy written is not sound: " + problem;
+    return false;
+}
+
+bool renamed(const std::filesystem::path& from, const std::filesystem::path& to, std::string& problem) {
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    if (error) problem = "cannot rename the copy to " + to.string() + ": " + error.message();
+    return !error;
+}
+
 // The copy written beside `target`, checked, synced and renamed over it.
 bool copy_durably(const std::filesystem::path& from, const std::filesystem::path& target,
                   StoreContents& contents, std::string& problem) {
     const std::filesystem::path partial = partial_of(target);
     std::error_code error;
     std::filesystem::remove(partial, error);  // one a crash left: VACUUM INTO needs a new file
-    bool done = vacuum_into(from, partial, problem);
-    if (done && !read_store_contents(partial, contents, problem))
-        done = false, problem = "the copy written is not sound: " + problem;
-    if (done) done = sync_path(partial, O_RDONLY, problem);
-    if (done) {
-        std::filesystem::rename(partial, target, error);
-        if (error) done = false, problem = "cannot rename the copy to " + target.string() + ": " + error.message();
-    }
-    if (done) done = sync_path(target.parent_path().empty() ? "." : target.parent_path(), O_RDONLY | O_DIRECTORY,
-                               problem);
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    const bool done = vacuum_into(from, partial, problem) && checked_copy(partial, contents, problem) &&
+                      sync_path(partial, O_RDONLY, problem) && renamed(partial, target, problem) &&
+                      sync_path(folder, O_RDONLY | O_DIRECTORY, problem);
     if (!done) std::filesystem::remove(partial, error);
     return done;
 }
@@ -98,8 +105,8 @@ bool read_store_contents(const std::filesystem::path& file, StoreContents& conte
     return true;
 }
 
-bool back_up_store(const std::filesystem::path& store, const std::filesystem::path& out, StoreContents& contents,
-                   std::string& problem) {
+bool back_up_store(const std::filesystem::path& store, const std::filesystem::path& out,
+                   StoreContents& contents, std::string& problem) {
     std::error_code error;
     if (!std::filesystem::exists(store, error)) {
         problem = "there is no store file " + store.string();
@@ -108,8 +115,8 @@ bool back_up_store(const std::filesystem::path& store, const std::filesystem::pa
     return copy_durably(store, out, contents, problem);
 }
 
-bool restore_store(const std::filesystem::path& backup, const std::filesystem::path& store, StoreContents& contents,
-                   std::string& problem) {
+bool restore_store(const std::filesystem::path& backup, const std::filesystem::path& store,
+                   StoreContents& contents, std::string& problem) {
     if (!read_store_contents(backup, contents, problem)) return false;
     std::error_code error;
     // The folder's empty store goes with its journal: the restored file is the whole store.

@@ -21,8 +21,8 @@ struct StoreContents {
 /// moment) to `out`, safe while a game writes to it: SQLite's VACUUM INTO reads one
 /// snapshot through a read-only connection, into "<out>.partial", which is checked to be a
 /// sound store, synced and renamed over `out`. False with the reason in `problem`.
-bool back_up_store(const std::filesystem::path& store, const std::filesystem::path& out, StoreContents& contents,
-                   std::string& problem);
+bool back_up_store(const std::filesystem::path& store, const std::filesystem::path& out,
+                   StoreContents& contents, std::string& problem);
 
 /// What `file` holds when it is a sound store of this program; false with the reason
 /// (not SQLite, damaged, another program's tables) in `problem`.
@@ -31,7 +31,7 @@ bool read_store_contents(const std::filesystem::path& file, StoreContents& conte
 /// Puts a copy of the backup `backup` at `store` (whose folder the caller holds locked and
 /// whose store holds nothing): written beside it as "<store>.partial", synced, renamed, the
 /// old empty store's journal files removed first. False with the reason in `problem`.
-bool restore_store(const std::filesystem::path& backup, const std::filesystem::path& store, StoreContents& contents,
-                   std::string& problem);
+bool restore_store(const std::filesystem::path& backup, const std::filesystem::path& store,
+                   StoreContents& contents, std::string& problem);
 
 }  // namespace engine
