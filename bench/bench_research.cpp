@@ -56,12 +56,14 @@ void BM_LogEventOnTheMainThread(benchmark::State& state) {
     research::SteadyPlayClock clock;
     research::EventLog events([&] { return store->research_tables(); }, [] { return 1; }, clock, log);
     events.play_started("Emotions");
-    events.shown("panel 3");
+    events.shown("panel 3", "emotion:happy");
     std::vector<double> samples;
     samples.reserve(1 << 20);
     int n = 0;
     for (auto _ : state) {
+        // As a game answers: the pick's code, then the recorder's right.
         const auto start = Clock::now();
+        events.picked("emotion:sad");
         events.right("happy");
         samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         if (++n % 8 == 0) {

@@ -24,6 +24,14 @@ Json field_of(const ExportColumn& column) {
     // Local times with their offset and milliseconds: the default format wants UTC "Z".
     if (column.type == ColumnType::datetime) field["format"] = "any";
     field["description"] = description_of(column);
+    Json constraints = Json::object();
+    if (!column.allowed.empty()) {
+        Json values = Json::array();
+        for (std::string_view value : column.allowed) values.push_back(value);
+        constraints["enum"] = std::move(values);
+    }
+    if (!column.pattern.empty()) constraints["pattern"] = column.pattern;
+    if (!constraints.empty()) field["constraints"] = std::move(constraints);
     return field;
 }
 

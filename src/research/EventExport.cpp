@@ -49,6 +49,8 @@ std::string export_events(const engine::ResearchTables* tables, ExportFormat for
         real_or_missing(writer, row.x);
         real_or_missing(writer, row.y);
         writer.text_or_missing(row.wall_time);
+        writer.text_or_missing(row.stimulus);
+        writer.text_or_missing(row.answer);
         writer.end_row();
     });
     return writer.finish();

@@ -67,27 +67,50 @@ std::int64_t EventLog::play_started(std::string_view game) {
     play_start_ms_ = clock_.now_ms();
     game_ = game;
     item_.clear();
+    stimulus_.clear();
+    forget_pick();
     play_ended_ = false;
     add(event_kind::PlayStarted, {});
     return play_;
 }
 
-void EventLog::shown(std::string_view item) {
+void EventLog::shown(std::string_view item, std::string_view stimulus) {
     if (play_ == 0 || play_ended_) return;
     item_ = item;
+    stimulus_ = stimulus;
+    forget_pick();
     add(event_kind::Shown, item);
+    queue_.back().row.stimulus = stimulus_;
 }
 
 void EventLog::set_item(std::string_view item) {
     item_ = item;
 }
 
+void EventLog::picked(std::string_view answer, std::string_view stimulus) {
+    picked_answer_ = answer;
+    picked_stimulus_ = stimulus;
+}
+
+void EventLog::forget_pick() {
+    picked_answer_.clear();
+    picked_stimulus_.clear();
+}
+
+void EventLog::add_answer(std::string_view kind, std::string_view item) {
+    add(kind, item.empty() ? item_ : item);
+    engine::EventRow& row = queue_.back().row;
+    row.stimulus = picked_stimulus_.empty() ? stimulus_ : picked_stimulus_;
+    row.answer = picked_answer_;
+    forget_pick();
+}
+
 void EventLog::right(std::string_view item) {
-    add(event_kind::Right, item.empty() ? item_ : item);
+    add_answer(event_kind::Right, item);
 }
 
 void EventLog::wrong(std::string_view item) {
-    add(event_kind::Wrong, item.empty() ? item_ : item);
+    add_answer(event_kind::Wrong, item);
 }
 
 void EventLog::touch(float x, float y) {
@@ -98,11 +121,13 @@ void EventLog::touch(float x, float y) {
 
 void EventLog::completed() {
     play_ended_ = true;
+    forget_pick();
     add(event_kind::Completed, {});
 }
 
 void EventLog::left(std::string_view way) {
     play_ended_ = true;
+    forget_pick();
     add(event_kind::Left, way);
 }
 
@@ -124,6 +149,8 @@ void EventLog::play_closed(std::int64_t play) {
     play_ = 0;
     game_.clear();
     item_.clear();
+    stimulus_.clear();
+    forget_pick();
 }
 
 bool EventLog::commit() {

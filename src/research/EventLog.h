@@ -51,13 +51,19 @@ public:
 
     /// A play of `game` begins now under the current session; returns its number.
     std::int64_t play_started(std::string_view game);
-    /// A question or panel appeared; it also becomes the item of the following answers.
+    /// A question or panel appeared; it also becomes the item of the following answers,
+    /// and `stimulus` (its stable code, research/EventCodes.h) their stimulus.
     /// Ignored outside a play and once the play was completed or left: nothing is asked
     /// then, so no reaction time may start.
-    void shown(std::string_view item);
+    void shown(std::string_view item, std::string_view stimulus = {});
     /// Sets the item of the following answers without an event (the shape steered, the
     /// colour thrown).
     void set_item(std::string_view item);
+    /// What the next right or wrong names: the answer picked (its stable code) and the
+    /// stimulus it answers when that is not the one shown last (empty: the one shown).
+    /// The game says it just before its recorder counts the action; a pick that no right
+    /// or wrong follows is forgotten at the next shown, completed or left.
+    void picked(std::string_view answer, std::string_view stimulus = {});
     /// A right or wrong action; an empty item means the current one (shown or set).
     void right(std::string_view item = {});
     void wrong(std::string_view item = {});
@@ -94,6 +100,9 @@ private:
     };
 
     void add(std::string_view kind, std::string_view item);
+    /// A right or wrong, with the pick's codes (then forgotten).
+    void add_answer(std::string_view kind, std::string_view item);
+    void forget_pick();
     std::int64_t next_play();
     int erasures_now() const;
     void drop_oldest_beyond_bound();
@@ -113,7 +122,10 @@ private:
     std::int64_t log_start_ms_ = 0;
     std::string game_;
     std::string item_;
-    bool play_ended_ = false;  // completed or left
+    std::string stimulus_;         // of the last shown
+    std::string picked_answer_;    // of the next right or wrong
+    std::string picked_stimulus_;  // the same; empty: stimulus_
+    bool play_ended_ = false;      // completed or left
     bool paused_ = false;
     std::int64_t acknowledged_ = 0;
     bool failure_reported_ = false;

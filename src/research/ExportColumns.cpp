@@ -1,5 +1,8 @@
 #include "research/ExportColumns.h"
 
+#include "research/EventCodes.h"
+#include "research/EventKind.h"
+
 namespace research {
 
 namespace {
@@ -89,6 +92,28 @@ constexpr ExportColumn kRecordColumns[] = {
      "the time of the record's last event"},
 };
 
+constexpr std::string_view kEventKinds[] = {
+    event_kind::PlayStarted, event_kind::Shown, event_kind::Right,  event_kind::Wrong,   event_kind::Touch,
+    event_kind::Completed,   event_kind::Left,  event_kind::Paused, event_kind::Resumed,
+};
+
+constexpr std::string_view kStimulusValues =
+    "emotion:<emotion> (Emotions: the emotion asked for; happy \"mutlu\", sad \"üzgün\", angry \"kızgın\", "
+    "surprised \"şaşkın\", afraid \"korkmuş\"), "
+    "card:<question>:<picture>/<picture>/<picture>/<picture> (Cards: the question's name in its table, "
+    "s1_01, s1_02, … in the first set, s2_01, … in the second, and its four card pictures left to right, "
+    "e.g. "
+    "card:s1_04:cat/fish/bird/rabbit), shape:<shape> (Shapes: the shape that appeared; square, "
+    "triangle, circle; \"Kare\", \"Üçgen\", \"Yuvarlak\"), colour:<colour> (Throwing: the colour of the ball "
+    "to throw, the target to hit; red, "
+    "green, blue); lowercase ASCII, the same on every layout and in every language; missing: not a shown, "
+    "right or wrong, or written before events carried it";
+constexpr std::string_view kAnswerValues =
+    "emotion:<emotion> (Emotions: the emotion of the face touched), card:<picture> (Cards: the picture of "
+    "the card touched), hole:<shape> (Shapes: the hole the shape went into), target:<colour> (Throwing: the "
+    "target the ball struck); on a wrong, what was picked, not what was right; missing: not a right or "
+    "wrong, or written before events carried it";
+
 constexpr ExportColumn kEventColumns[] = {
     {"event", integer, "", "1, 2, …; never reused", "the event's number in the store"},
     {"participant", string, "", "missing: a record without an ID", "the child's participant ID"},
@@ -97,20 +122,41 @@ constexpr ExportColumn kEventColumns[] = {
      "the play's number, unique on the device (the plays export's play)"},
     {"game", string, "", "Cards, Shapes, Throwing, Emotions; missing: outside a play", "the game played"},
     {"kind", string, "", "play_started, shown, right, wrong, touch, completed, left, paused, resumed",
-     "what happened"},
+     "what happened", "", "", "", kEventKinds},
     {"time_ms", integer, "ms", "",
      "milliseconds since the play started (outside a play: since the run started), "
      "on a clock that a change of the device's clock does not move"},
     {"item", string, "",
      "for left: the way out (router, home, restart, card_show, fact_cards, star_board, "
      "practice, exit, quit); missing: none",
-     "the question, panel, shape or colour concerned"},
+     "the scene object concerned (a panel, a card stack, a shape or ball), kept as older exports wrote it; "
+     "its name may change with the layout: analyse stimulus and answer instead"},
     {"x", number, "px", "missing: not a touch", "where the finger landed, from the screen's left"},
     {"y", number, "px", "missing: not a touch", "where the finger landed, from the screen's top"},
     {"wall_time", datetime, "",
      "local time with its UTC offset, to the millisecond; missing: written before "
      "events carried it",
      "the device's clock when the event happened"},
+    {"stimulus",
+     string,
+     "",
+     kStimulusValues,
+     "what was shown: on a shown, the question that appeared; on a right or wrong, the one answered",
+     "",
+     "",
+     "",
+     {},
+     event_code::kStimulusPattern},
+    {"answer",
+     string,
+     "",
+     kAnswerValues,
+     "what the child picked, on a right or wrong",
+     "",
+     "",
+     "",
+     {},
+     event_code::kAnswerPattern},
 };
 
 constexpr ExportColumn kConsentColumns[] = {

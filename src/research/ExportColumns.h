@@ -24,6 +24,11 @@ struct ExportColumn {
     /// The game whose measure it is: its measures are missing together in a record that
     /// holds none of that game's keys (the game was not played).
     std::string_view game = {};
+    /// Every value the column may hold, where the set is fixed (a Table Schema enum); empty:
+    /// not fixed. A missing value is allowed beside them.
+    std::span<const std::string_view> allowed = {};
+    /// A regular expression every value matches (a Table Schema pattern); empty: none.
+    std::string_view pattern = {};
 };
 
 /// One export: its name, as the codebook and the data package name it, and its columns.

@@ -1,5 +1,7 @@
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "entry/ButtonCode.h"
 #include "games/cards/CardScreens.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/Theme.h"
 #include "presentation/PromptRepeat.h"
 #include "records/PlayerData.h"
+#include "research/EventCodes.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/cards/CardPieces.h"
 #include "scenes/kit/Celebration.h"
@@ -51,10 +54,18 @@ void add_choices(engine::Scene& scene, engine::GameObject& panel, const games::c
             auto& wrong = choice.add<games::cards::WrongChoice>();
             wrong.wb = cards[static_cast<std::size_t>(i)];
             wrong.playerData = &pd;
+            wrong.answer = research::event_code::card(row.pictures[static_cast<std::size_t>(i)]);
             button.on_click(wrong, "onClickWrong");
             button.on_click(presentation::add_wrong_sign(scene, choice), "Show");
         }
     }
+}
+
+/// The question's clip name and its four pictures in the table's order: the same on every
+/// layout and in every language.
+std::string card_stimulus(const games::cards::CardTableRow& row) {
+    std::vector<std::string_view> pictures(row.pictures.begin(), row.pictures.end());
+    return research::event_code::card_question(row.voice, pictures);
 }
 
 std::vector<Question1> build_set(engine::Scene& scene, engine::GameObject& canvas, const std::string& table,
@@ -68,6 +79,8 @@ std::vector<Question1> build_set(engine::Scene& scene, engine::GameObject& canva
         question.card2 = cards[1];
         question.card3 = cards[2];
         question.card4 = cards[3];
+        question.stimulus = card_stimulus(row);
+        question.right_answer = research::event_code::card(row.pictures[static_cast<std::size_t>(row.right)]);
         question.Audio =
             &scene.create("Audio " + row.voice).add<engine::Sound>("voices/cards/" + row.voice + ".ogg");
         engine::GameObject& panel = ui::element(scene, canvas, "Panel " + row.voice, ui::stretch());

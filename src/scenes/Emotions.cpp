@@ -23,6 +23,7 @@
 #include "presentation/PromptRepeat.h"
 #include "records/EmotionData.h"
 #include "records/Keys.h"
+#include "research/EventCodes.h"
 #include "scenes/kit/Celebration.h"
 
 namespace scenes {
@@ -110,12 +111,14 @@ void add_face(engine::Scene& scene, engine::GameObject& row, const games::emotio
     if (face.asked) {
         auto& right = object.add<games::emotions::Emotion_True>();
         right.manager = &manager;
+        right.answer = research::event_code::emotion(face.picture);
         button.on_click(right, "TrueClicked");
         return;
     }
     object.add<games::emotions::Emotion_False>();
     auto& wrong = object.add<games::emotions::WrongClickEmotion>();
     wrong.ed = &ed;
+    wrong.answer = research::event_code::emotion(face.picture);
     button.on_click(wrong, "onClickWrong");
     button.on_click(object.add<games::emotions::GentleShake>(), "Shake");
     button.on_click(presentation::add_wrong_sign(scene, object), "Show");
@@ -148,6 +151,7 @@ games::emotions::EmotionStack add_panel(engine::Scene& scene, engine::GameObject
     entry.panel = &page.object();
     entry.AudioKız = &page.object().add<engine::Sound>("voices/emotions/girl_" + description.voice + ".ogg");
     entry.AudioErkek = &page.object().add<engine::Sound>("voices/emotions/boy_" + description.voice + ".ogg");
+    entry.stimulus = research::event_code::emotion(description.voice);
     page.object().set_active(false);
     return entry;
 }

@@ -49,6 +49,12 @@ TEST(WrongSign, AShapeInAWrongHoleShowsTheRedCrossOnThatHoleAndCountsOneWrongMov
     const auto events = exported_events(child.data());
     EXPECT_EQ(count(events, "wrong"), 1);
     EXPECT_EQ(count(events, "right"), 0);
+    // The wrong names the hole picked and the shape steered into it.
+    for (const auto& e : events)
+        if (e.kind == "wrong") {
+            EXPECT_EQ(e.answer, "hole:triangle");
+            EXPECT_TRUE(e.stimulus == "shape:square" || e.stimulus == "shape:circle") << e.stimulus;
+        }
 }
 
 // The first ball of seed 7 is blue; thrown at 6.4 s it strikes the green board: the red
@@ -67,6 +73,11 @@ TEST(WrongSign, AThrowOnAWrongBoardShowsTheRedCrossAndCountsOneWrongHit) {
     EXPECT_EQ(count(events, "wrong"), 1);
     EXPECT_EQ(count(events, "right"), 0);
     EXPECT_EQ(count(events, "touch"), 1);
+    for (const auto& e : events)
+        if (e.kind == "wrong") {
+            EXPECT_EQ(e.answer, "target:green") << "the board struck, not the ball's own";
+            EXPECT_EQ(e.stimulus, "colour:blue");
+        }
 }
 
 // Thrown at 6 s the same ball strikes the blue board: a right hit shows no cross.

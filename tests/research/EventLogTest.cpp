@@ -173,3 +173,50 @@ TEST_F(EventLogTest, DeletingEverythingVoidsTheQueuedEventsOfTheErasedRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pick names only the right or wrong that follows it; one that no answer followed must
+// not lend its code to a later answer (a touch after the game was won, a question left).
+TEST_F(EventLogTest, APickNamesTheNextAnswerOnlyAndAStalePickIsForgotten) {
+    world.load("Lab");
+    world.step();
+    auto& events = world.events();
+    events.shown("Kare", "shape:square");
+    events.picked("hole:triangle");
+    recorder().WrongClickCount();
+    events.picked("hole:square", "shape:circle");  // a shape steered in that is not the last shown
+    recorder().TrueMoveCount();
+    recorder().TrueMoveCount();    // no pick: the stimulus shown, no answer
+    events.picked("hole:circle");  // followed by no answer
+    events.shown("Ucgen", "shape:triangle");
+    recorder().WrongClickCount();
+    events.picked("hole:square");
+    recorder().ShapesFinished();
+    recorder().TrueMoveCount();
+    world.step();
+
+    struct Coded {
+        std::string kind, stimulus, answer;
+        bool operator==(const Coded&) const = default;
+    };
+    std::vector<Coded> coded;
+    for (const auto& row : all_events(tables())) coded.push_back({row.kind, row.stimulus, row.answer});
+    const std::vector<Coded> expected = {
+        {"play_started", "", ""},
+        {"shown", "shape:square", ""},
+        {"wrong", "shape:square", "hole:triangle"},
+        {"right", "shape:circle", "hole:square"},
+        {"right", "shape:square", ""},
+        {"shown", "shape:triangle", ""},
+        {"wrong", "shape:triangle", ""},
+        {"completed", "", ""},
+        {"right", "shape:triangle", ""},
+    };
+    ASSERT_EQ(coded.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(coded[i] == expected[i])
+            << "event " << i << ": " << coded[i].kind << " " << coded[i].stimulus << " " << coded[i].answer;
+}
+
+}  // namespace

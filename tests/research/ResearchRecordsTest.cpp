@@ -280,8 +280,11 @@ TEST_F(ResearchRecords, EventExportRoundTripsThroughACsvReaderAndJsonHasNumbers)
     auto& events = world.events();
     events.play_started("Emotions");
     for (const char* item : {"mutlu, gülen", "\"kızgın\"", "iki\nsatır", "üzgün"}) {
-        events.shown(item);
+        events.shown(item, "emotion:happy");
         world.step(3);
+        events.picked("emotion:sad");
+        events.wrong();
+        events.picked("emotion:happy");
         events.right();
     }
     events.touch(12.25f, 800);
@@ -293,11 +296,12 @@ TEST_F(ResearchRecords, EventExportRoundTripsThroughACsvReaderAndJsonHasNumbers)
     ASSERT_EQ(table.size(), rows.size() + 1);
     EXPECT_EQ(table[0],
               (std::vector<std::string>{"event", "participant", "session", "play", "game", "kind", "time_ms",
-                                        "item", "x", "y", "wall_time", "time_zone", "export_app_version"}));
+                                        "item", "x", "y", "wall_time", "stimulus", "answer", "time_zone",
+                                        "export_app_version"}));
     const std::string id = tables().stamp(1)->participant;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& field = table[i + 1];
-        ASSERT_EQ(field.size(), 13u) << "row " << i;
+        ASSERT_EQ(field.size(), 15u) << "row " << i;
         EXPECT_EQ(field[0], std::to_string(i + 1));
         EXPECT_EQ(field[1], id);
         EXPECT_EQ(field[2], std::to_string(rows[i].session));
@@ -312,7 +316,9 @@ TEST_F(ResearchRecords, EventExportRoundTripsThroughACsvReaderAndJsonHasNumbers)
         EXPECT_TRUE(
             std::regex_match(field[10], std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)")))
             << field[10];
-        EXPECT_EQ(field[12], engine::device().app_version);
+        EXPECT_EQ(field[11], rows[i].stimulus);
+        EXPECT_EQ(field[12], rows[i].answer);
+        EXPECT_EQ(field[14], engine::device().app_version);
     }
     const auto document = nlohmann::json::parse(research::events_json(tables()));
     EXPECT_EQ(document["app_version"], engine::device().app_version);
@@ -323,8 +329,16 @@ TEST_F(ResearchRecords, EventExportRoundTripsThroughACsvReaderAndJsonHasNumbers)
     EXPECT_TRUE(touch["x"].is_number());
     EXPECT_EQ(touch["x"], 12.25);
     EXPECT_TRUE(json[3]["time_ms"].is_number_integer());
+    // Two events of the registration, play_started, then shown, wrong, right for each item.
     EXPECT_EQ(json[3]["item"], "mutlu, gülen");
-    EXPECT_EQ(json[5]["item"], "\"kızgın\"");
+    EXPECT_EQ(json[6]["item"], "\"kızgın\"");
+    EXPECT_TRUE(json[2]["stimulus"].is_null());
+    EXPECT_EQ(json[3]["stimulus"], "emotion:happy");
+    EXPECT_TRUE(json[3]["answer"].is_null()) << "a shown has no answer";
+    EXPECT_EQ(json[4]["kind"], "wrong");
+    EXPECT_EQ(json[4]["stimulus"], "emotion:happy");
+    EXPECT_EQ(json[4]["answer"], "emotion:sad") << "a wrong names the face picked, not the right one";
+    EXPECT_EQ(json[5]["answer"], "emotion:happy");
     EXPECT_TRUE(json[3]["x"].is_null());
     EXPECT_EQ(json[0]["participant"], id);
 }

@@ -98,8 +98,11 @@ TEST_F(StoreSchema, AFileFromBeforeConsentsNamedTheirChildGainsTheColumnsAndKeep
         EXPECT_EQ(tables.stamp(1)->consent_participant, "") << "given once for the device";
         EXPECT_EQ(tables.consents()[0].participant, "");
         EXPECT_FALSE(tables.consents()[0].for_child) << "every consent then was given for the device";
-        std::vector<std::string> wall_times;
-        tables.for_each_event([&](const engine::EventRow& row) { wall_times.push_back(row.wall_time); });
+        std::vector<std::string> wall_times, codes;
+        tables.for_each_event([&](const engine::EventRow& row) {
+            wall_times.push_back(row.wall_time);
+            codes.push_back(row.stimulus + "|" + row.answer);
+        });
         if (run == 0) {
             EXPECT_EQ(wall_times, std::vector<std::string>{""}) << "an older event has no wall-clock time";
             engine::EventRow later;
@@ -108,9 +111,13 @@ TEST_F(StoreSchema, AFileFromBeforeConsentsNamedTheirChildGainsTheColumnsAndKeep
             later.game = "Cards";
             later.kind = "right";
             later.wall_time = "2027-01-03T09:14:05.250+03:00";
+            later.stimulus = "emotion:happy";
+            later.answer = "emotion:sad";
             ASSERT_TRUE(tables.append_events(std::span(&later, 1)));
         } else {
             EXPECT_EQ(wall_times, (std::vector<std::string>{"", "2027-01-03T09:14:05.250+03:00"}));
+            EXPECT_EQ(codes, (std::vector<std::string>{"|", "emotion:happy|emotion:sad"}))
+                << "an older event has no codes; a new one keeps both";
         }
         if (run == 0) {
             ASSERT_EQ(tables.consents().size(), 1u);

@@ -30,7 +30,12 @@ std::vector<ExportedEvent> exported_events(const std::string& data_folder, bool 
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const auto c = split(line);
         if (c.size() < 8 || (!with_touches && c[5] == "touch")) continue;
-        events.push_back({std::stoll(c[0]), std::stoll(c[3]), c[4], c[5], c[7]});
+        ExportedEvent event{std::stoll(c[0]), std::stoll(c[3]), c[4], c[5], c[7]};
+        if (c.size() > 12) {
+            event.stimulus = c[11];
+            event.answer = c[12];
+        }
+        events.push_back(std::move(event));
     }
     return events;
 }

@@ -52,7 +52,16 @@ test("the data screen's export is a valid data package whose files cast to their
   for (const event of rows.events) {
     assert.ok(event.wall_time instanceof Date, `event ${event.event}: wall_time ${event.wall_time}`);
     assert.ok(Number.isInteger(event.time_ms));
+    // Cast against the kind's enum and the codes' patterns: a value outside them fails the read.
+    if (event.kind === "shown") assert.ok(event.stimulus, `event ${event.event}: a shown without its stimulus`);
+    if (event.kind === "right" || event.kind === "wrong")
+      assert.ok(event.stimulus && event.answer, `event ${event.event}: an answer without its codes`);
   }
+  const fields = dataPackage.getResource("events").schema.fields;
+  const field = (name) => fields.find((f) => f.name === name);
+  assert.ok(field("kind").constraints.enum.includes("shown"), "kind has no enum");
+  assert.ok(new RegExp(`^${field("answer").constraints.pattern}$`).test("emotion:sad"), "answer pattern");
+  assert.ok(!new RegExp(`^${field("stimulus").constraints.pattern}$`).test("panel9"), "an object name passes");
   for (const playRow of rows.plays) {
     assert.ok(["completed", "left", null].includes(playRow.outcome), `outcome ${playRow.outcome}`);
     const right = rows.events.filter((event) => event.play === playRow.play && event.kind === "right").length;

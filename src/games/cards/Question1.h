@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace engine {
 class GameObject;
 class Sound;
@@ -17,6 +19,8 @@ struct Question1 {
     engine::GameObject* card3 = nullptr;
     engine::GameObject* card4 = nullptr;
     engine::Sound* Audio = nullptr;
+    std::string stimulus;      ///< the question and its cards as a code ("card:s1_01:cat,fish,bird,rabbit")
+    std::string right_answer;  ///< the right card's picture as an answer code ("card:cat")
 };
 
 }  // namespace games::cards

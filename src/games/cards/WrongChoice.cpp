@@ -4,6 +4,8 @@
 #include "platform/services/Random.h"
 #include "platform/tween/Tweens.h"
 #include "records/PlayerData.h"
+#include "research/EventLog.h"
+#include "research/Research.h"
 
 namespace games::cards {
 
@@ -15,6 +17,7 @@ const engine::Operations& WrongChoice::operations() const {
 
 void WrongChoice::onClickWrong() {
     shake();
+    research::events().picked(answer);
     if (playerData)
         playerData->WrongClickCount();
     else

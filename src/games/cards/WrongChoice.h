@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -20,6 +21,7 @@ class WrongChoice : public engine::Component {
 public:
     engine::GameObject* wb = nullptr;
     records::PlayerData* playerData = nullptr;
+    std::string answer;  ///< its card's picture as an answer code ("card:fish")
 
     static constexpr float kShakeSeconds = 0.4f;
     /// Largest offset of the shake along each axis, in world units.

@@ -181,12 +181,13 @@ void cardsManager1::PlayAudio() {
         play(q->Audio);
         show(q->panels, true);
         // The choices are open from now on: reaction times run from this moment.
-        if (q->stacks) research::events().shown(q->stacks->name());
+        if (q->stacks) research::events().shown(q->stacks->name(), q->stimulus);
     }
 }
 
 void cardsManager1::TrueOptionClicked() {
     if (Question1* q = mode_question()) {
+        research::events().picked(q->right_answer);
         motion::slide(q->stacks, kGone);
         if (q->Audio) q->Audio->stop();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace engine {
 class GameObject;
 class Sound;
@@ -13,6 +15,7 @@ struct EmotionStack {
     engine::GameObject* panel = nullptr;
     engine::Sound* AudioKız = nullptr;    ///< the prompt in the girl guide's voice
     engine::Sound* AudioErkek = nullptr;  ///< the prompt in the boy guide's voice
+    std::string stimulus;                 ///< the asked emotion's code ("emotion:happy")
 };
 
 }  // namespace games::emotions

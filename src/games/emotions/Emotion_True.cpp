@@ -2,6 +2,8 @@
 
 #include "games/emotions/ManagerEmotions.h"
 #include "platform/engine/Engine.h"
+#include "research/EventLog.h"
+#include "research/Research.h"
 
 namespace games::emotions {
 
@@ -17,6 +19,7 @@ void Emotion_True::TrueClicked() {
                                                    "\": the scene did not wire its manager");
         return;
     }
+    research::events().picked(answer);
     manager->TrueClicked();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/engine/Component.h"
 
 namespace games::emotions {
@@ -10,6 +12,7 @@ class ManagerEmotions;
 class Emotion_True : public engine::Component {
 public:
     ManagerEmotions* manager = nullptr;
+    std::string answer;  ///< the face's emotion as an answer code ("emotion:happy")
 
     /// A correct answer: forwards to the manager.
     void TrueClicked();

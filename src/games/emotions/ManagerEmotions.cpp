@@ -117,7 +117,7 @@ void ManagerEmotions::SetCurrentPanel() {
     if (currentPanel->panel) {
         currentPanel->panel->set_active(true);
         // Reaction times run from this moment to the answer.
-        research::events().shown(currentPanel->panel->name());
+        research::events().shown(currentPanel->panel->name(), currentPanel->stimulus);
     }
     const std::int32_t guide = engine::prefs().get_int(key::Guide);
     engine::Sound* prompt = guide == 1   ? currentPanel->AudioKız

@@ -2,6 +2,8 @@
 
 #include "platform/engine/Engine.h"
 #include "records/EmotionData.h"
+#include "research/EventLog.h"
+#include "research/Research.h"
 
 namespace games::emotions {
 
@@ -17,6 +19,7 @@ void WrongClickEmotion::onClickWrong() {
                                                    "\": the scene did not wire its recorder (ed)");
         return;
     }
+    research::events().picked(answer);
     ed->WrongClickCount();
 }
 

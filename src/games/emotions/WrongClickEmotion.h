@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/engine/Component.h"
 
 namespace records {
@@ -13,6 +15,7 @@ namespace games::emotions {
 class WrongClickEmotion : public engine::Component {
 public:
     records::EmotionData* ed = nullptr;
+    std::string answer;  ///< the face's emotion as an answer code ("emotion:sad")
 
     void onClickWrong();
 

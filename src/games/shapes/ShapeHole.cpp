@@ -10,6 +10,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
+#include "research/EventCodes.h"
 #include "research/EventLog.h"
 #include "research/Research.h"
 
@@ -49,7 +50,7 @@ engine::GameObject* create_random_shape(const std::vector<const engine::ObjectTe
     engine::GameObject& shape =
         engine::current().instantiate(*objects[index], spawn->position(), spawn->local_euler);
     // Each shape is a trial: the event log times the move from its appearance.
-    research::events().shown(shape.tag);
+    research::events().shown(shape.tag, research::event_code::shape(shape.tag));
     return &shape;
 }
 
@@ -62,6 +63,8 @@ void judge_entering(engine::Component& hole, std::string_view own_tag, engine::G
                     const HoleWiring& wiring) {
     const std::string_view tag = entering.tag;
     if (!is_shape_tag(tag)) return;
+    // The shape steered in is the stimulus answered, whichever appeared last.
+    research::events().picked(research::event_code::hole(own_tag), research::event_code::shape(tag));
     if (tag == own_tag)
         right_move(hole, entering, wiring);
     else

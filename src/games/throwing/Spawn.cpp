@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
 #include "platform/services/Random.h"
+#include "research/EventCodes.h"
 #include "research/EventLog.h"
 #include "research/Research.h"
 
@@ -30,7 +31,7 @@ engine::GameObject* spawn_from_first_three(const std::vector<const engine::Objec
     }
     const engine::ObjectTemplate& throwable = *objects[static_cast<std::size_t>(index)];
     // Each throwable is a trial: the event log times the hit from its appearance.
-    research::events().shown(throwable.name);
+    research::events().shown(throwable.name, research::event_code::colour(throwable.name));
     return &engine::current().instantiate(throwable, at->position(), world_euler(*at));
 }
 

@@ -6,6 +6,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "presentation/OverWorldPoint.h"
+#include "research/EventCodes.h"
+#include "research/EventLog.h"
+#include "research/Research.h"
 
 namespace games::throwing {
 
@@ -22,6 +25,10 @@ void TargetHit::on_collision_enter(const engine::Collision& collision) {
     position = contact.point - own.burst_offset;
 
     const engine::ObjectTemplate* burst = burst_for(tag);
+    // The ball that struck is the stimulus answered, the target struck the answer.
+    if (burst)
+        research::events().picked(research::event_code::target(own.right_tag),
+                                  research::event_code::colour(tag));
     if (burst && tag == own.right_tag) {
         t360->count += kPointsPerHit;
         t360->SetCountText();

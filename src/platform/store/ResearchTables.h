@@ -22,6 +22,12 @@ struct EventRow {
     /// The device's clock then, local time with its UTC offset in ISO 8601
     /// ("2027-01-03T09:14:05.250+03:00"); empty for an event written before events had it.
     std::string wall_time;
+    /// What was shown, in a stable code ("emotion:happy"; research/EventCodes.h): for a
+    /// shown event, and for a right or wrong, the stimulus it answered. Empty: none, or an
+    /// event written before events had it.
+    std::string stimulus = {};
+    /// What was picked, in a stable code ("emotion:sad"), for a right or wrong; else empty.
+    std::string answer = {};
 };
 
 /// What a session record carries beside its session keys: who the child is (a random,

@@ -63,6 +63,7 @@ int for_each_row(sqlite3* db, const char* sql, OnRow on_row) {
 struct Failure {
     SqlitePrefsStore::OpenStatus status;
     std::string problem;
+    bool older = false;  // an older version's schema, which reading does not upgrade in the file
 };
 
 // Closes a file that will be moved aside, leaving it and its WAL exactly as found.
@@ -144,8 +145,9 @@ std::optional<Failure> check_schema(sqlite3* db, SqlitePrefsStore::Access access
             return Failure{SqlitePrefsStore::OpenStatus::damaged, "it holds no preferences table"};
         if (!upgrades.empty())
             return Failure{SqlitePrefsStore::OpenStatus::unavailable,
-                           "an older version of oyunlab wrote it; start the game on it once to bring it "
-                           "up to date"};
+                           "an older version of oyunlab wrote it and a copy of it could not be brought up "
+                           "to date",
+                           true};
         return std::nullopt;
     }
     rc = complete_schema(db, found, upgrades);
@@ -167,6 +169,27 @@ std::optional<Failure> prepare_file(sqlite3* db, SqlitePrefsStore::Access access
         sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failure_from(db, rc);
     return std::nullopt;
+}
+
+// A file an older version wrote is read through a copy in memory brought up to date, so
+// that reading never changes the file and its rows still read (added columns as missing).
+// Closes `file_db`; the copy, or null with the reason.
+sqlite3* upgraded_copy(sqlite3* file_db, std::optional<Failure>& failure) {
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open(":memory:", &copy);
+    sqlite3_backup* backup = rc == SQLITE_OK ? sqlite3_backup_init(copy, "main", file_db, "main") : nullptr;
+    if (backup) {
+        sqlite3_backup_step(backup, -1);
+        rc = sqlite3_backup_finish(backup);
+    } else if (rc == SQLITE_OK) {
+        rc = sqlite3_errcode(copy);
+    }
+    close_untouched(file_db);
+    if (rc == SQLITE_OK) failure = prepare_file(copy, SqlitePrefsStore::Access::read_write);
+    if (rc == SQLITE_OK && !failure) return copy;
+    if (rc != SQLITE_OK) failure = failure_from(copy, rc);
+    sqlite3_close(copy);
+    return nullptr;
 }
 
 }  // namespace
@@ -196,7 +219,9 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::
         close_untouched(db);
         return {nullptr, failure.status, failure.problem};
     }
-    if (auto failure = prepare_file(db, access)) {
+    std::optional<Failure> failure = prepare_file(db, access);
+    if (failure && failure->older) db = upgraded_copy(db, failure);
+    if (failure) {
         close_untouched(db);
         return {nullptr, failure->status, failure->problem};
     }

@@ -12,9 +12,8 @@ namespace engine {
 namespace {
 
 constexpr const char* kInsertEvent =
-    "INSERT INTO events (play, session, game, kind, time_ms, item, x, y, id, wall_time) VALUES (?1, ?2, ?3, "
-    "?4, "
-    "?5, ?6, ?7, ?8, ?9, ?10)";
+    "INSERT INTO events (play, session, game, kind, time_ms, item, x, y, id, wall_time, stimulus, answer) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
 constexpr const char* kStampColumns =
     "SELECT session, participant, consent_time, consent_version, app_version, consent_participant "
     "FROM record_stamps ";
@@ -66,6 +65,14 @@ void bind_optional(sqlite3_stmt* statement, int index, const std::optional<doubl
         sqlite3_bind_double(statement, index, *value);
     else
         sqlite3_bind_null(statement, index);
+}
+
+// An empty text is kept as NULL: "none", as a row written before the column reads.
+void bind_text_or_null(sqlite3_stmt* statement, int index, const std::string& text) {
+    if (text.empty())
+        sqlite3_bind_null(statement, index);
+    else
+        sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 }  // namespace
@@ -142,10 +149,9 @@ bool SqliteResearchTables::insert_event(const EventRow& row, std::int64_t id) {
     sqlite3_bind_text(s, 6, row.item.data(), static_cast<int>(row.item.size()), SQLITE_STATIC);
     bind_optional(s, 7, row.x);
     bind_optional(s, 8, row.y);
-    if (row.wall_time.empty())
-        sqlite3_bind_null(s, 10);
-    else
-        sqlite3_bind_text(s, 10, row.wall_time.data(), static_cast<int>(row.wall_time.size()), SQLITE_STATIC);
+    bind_text_or_null(s, 10, row.wall_time);
+    bind_text_or_null(s, 11, row.stimulus);
+    bind_text_or_null(s, 12, row.answer);
     const bool done = sqlite3_step(s) == SQLITE_DONE;
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
@@ -179,7 +185,9 @@ std::int64_t SqliteResearchTables::event_count() const {
 
 void SqliteResearchTables::for_each_event(const std::function<void(const EventRow&)>& visit) const {
     Statement query(
-        db_, "SELECT play, session, game, kind, time_ms, item, x, y, id, wall_time FROM events ORDER BY id");
+        db_,
+        "SELECT play, session, game, kind, time_ms, item, x, y, id, wall_time, stimulus, answer FROM events "
+        "ORDER BY id");
     EventRow row;
     while (query.step() == SQLITE_ROW) {
         row.play = query.integer(0);
@@ -192,6 +200,8 @@ void SqliteResearchTables::for_each_event(const std::function<void(const EventRo
         row.y = query.real(7);
         row.id = query.integer(8);
         row.wall_time = query.text(9);
+        row.stimulus = query.text(10);
+        row.answer = query.text(11);
         visit(row);
     }
 }

@@ -12,16 +12,24 @@ constexpr SchemaObject kObjects[] = {
     {"table", "prefs",
      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), "
      "int_value INTEGER, text_value TEXT) WITHOUT ROWID"},
-    // wall_time: the device's clock at the event; NULL in a row written before the column.
+    // wall_time: the device's clock at the event; stimulus and answer: the codes of what was
+    // shown and what was picked (research/EventCodes.h). NULL in a row written before the
+    // column, or where the event has none.
     {"table",
      "events",
      "CREATE TABLE events (id INTEGER PRIMARY KEY, play INTEGER NOT NULL, session INTEGER NOT NULL, "
      "game TEXT NOT NULL, kind TEXT NOT NULL, time_ms INTEGER NOT NULL, item TEXT NOT NULL, x REAL, y REAL, "
-     "wall_time TEXT)",
+     "wall_time TEXT, stimulus TEXT, answer TEXT)",
      {{"CREATE TABLE events (id INTEGER PRIMARY KEY, play INTEGER NOT NULL, session INTEGER NOT NULL, "
        "game TEXT NOT NULL, kind TEXT NOT NULL, time_ms INTEGER NOT NULL, item TEXT NOT NULL, x REAL, y "
+       "REAL, "
+       "wall_time TEXT)",
+       "ALTER TABLE events ADD COLUMN stimulus TEXT; ALTER TABLE events ADD COLUMN answer TEXT"},
+      {"CREATE TABLE events (id INTEGER PRIMARY KEY, play INTEGER NOT NULL, session INTEGER NOT NULL, "
+       "game TEXT NOT NULL, kind TEXT NOT NULL, time_ms INTEGER NOT NULL, item TEXT NOT NULL, x REAL, y "
        "REAL)",
-       "ALTER TABLE events ADD COLUMN wall_time TEXT"}}},
+       "ALTER TABLE events ADD COLUMN wall_time TEXT; ALTER TABLE events ADD COLUMN stimulus TEXT; "
+       "ALTER TABLE events ADD COLUMN answer TEXT"}}},
     {"index", "events_by_session", "CREATE INDEX events_by_session ON events (session)"},
     {"table",
      "record_stamps",

@@ -35,6 +35,12 @@ check(is.numeric(tidy$player_age) && is.na(tidy$player_age[1]), "readr player_ag
 check(is.character(tidy$player_name) && tidy$player_name[1] == paste0("'", formula_name), "readr player_name")
 check(inherits(events$wall_time, "POSIXct") && !anyNA(events$wall_time), "readr wall_time")
 check(all(events$session %in% tidy$session), "events of records not exported")
+check(is.character(events$stimulus) && is.character(events$answer), "readr stimulus and answer are texts")
+answered <- events[events$kind %in% c("right", "wrong"), ]
+check(nrow(answered) > 0 && !anyNA(answered$answer) && !anyNA(answered$stimulus), "answers without codes")
+check(all(is.na(events$answer[events$kind == "shown"])), "a shown with an answer")
+feelings <- answered[answered$game == "Emotions", ]
+check(sum(table(feelings$stimulus, feelings$answer)) == nrow(feelings), "the confusion table lost answers")
 
 # jsonlite: the same kinds as the CSV.
 for (name in c("records", "events", "consents")) {

@@ -61,6 +61,23 @@ check(is_number(records["consent_version"]), f"consent_version is {records['cons
 check(set(events["session"]) <= set(records["session"]), "events of records not exported")
 check(is_number(events["x"]), f"x is {events['x'].dtype}")
 
+# Stimulus and answer codes: texts, on every shown / right / wrong of a game, missing elsewhere.
+for column in ("stimulus", "answer"):
+    check(pd.api.types.is_string_dtype(events[column]), f"{column} is {events[column].dtype}")
+coded = events[events["kind"].isin(["shown", "right", "wrong"]) & events["game"].notna()]
+check(len(coded) > 0 and coded["stimulus"].notna().all(), "a shown, right or wrong without its stimulus")
+answers = events[events["kind"].isin(["right", "wrong"])]
+check(len(answers) > 0 and answers["answer"].notna().all(), "a right or wrong without its answer")
+check(events.loc[events["kind"] == "shown", "answer"].isna().all(), "a shown with an answer")
+check(events.loc[~events["kind"].isin(["shown", "right", "wrong"]), "stimulus"].isna().all(), "codes elsewhere")
+check(answers["answer"].str.fullmatch(r"(emotion|card|hole|target):[a-z0-9_]+").all(), "answer codes")
+check(answers["answer"].str.startswith("hole:").any(), "the Shapes game has no answers")
+emotions = answers[answers["game"] == "Emotions"]
+confusion = pd.crosstab(emotions["stimulus"], emotions["answer"])
+right_ones = emotions[emotions["kind"] == "right"]
+check((right_ones["stimulus"] == right_ones["answer"]).all(), "an Emotions right that names another emotion")
+check(int(confusion.values.sum()) == len(emotions), "the confusion table lost answers")
+
 # Plays: one per play of the events, their counts the events', the record's for the last play.
 plays = pd.read_csv(f"{folder}/plays.csv", parse_dates=["started_at", "ended_at"])
 check(pd.api.types.is_datetime64tz_dtype(plays["started_at"]), f"plays started_at is {plays['started_at'].dtype}")

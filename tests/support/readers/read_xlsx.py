@@ -52,6 +52,10 @@ for name in book.sheetnames:
 _, _, events = rows_of("events")
 check(all(isinstance(e["wall_time"].value, datetime.datetime) for e in events), "wall_time cells")
 check(all(isinstance(e["time_ms"].value, int) for e in events), "time_ms cells")
+answers = [e for e in events if e["kind"].value in ("right", "wrong")]
+check(answers and all(e["answer"].data_type == "s" and e["stimulus"].data_type == "s" for e in answers),
+      "the codes of an answer are not text cells")
+check(all(e["answer"].value is None for e in events if e["kind"].value == "shown"), "a shown with an answer")
 _, _, plays = rows_of("plays")
 check(all(isinstance(p["seconds"].value, (int, float)) for p in plays), "plays' seconds")
 
