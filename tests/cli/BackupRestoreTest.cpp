@@ -150,6 +150,21 @@ TEST_F(BackupRestore, BackupWhileTheGameWritesIsASoundStoreOfOneMoment) {
     }
 }
 
+// The usual way to a new device: the game started there once (set-up), then the restore.
+TEST_F(BackupRestore, RestoreIntoAFolderTheGameOnlyStartedInTakesTheBackup) {
+    play_a_visit();
+    ASSERT_EQ(back_up(backup).exit_code, 0);
+    ASSERT_EQ(run_oyunlab({"--headless", "--seconds", "1", "--data-dir", copy.string()}).exit_code, 0);
+    ASSERT_TRUE(std::filesystem::exists(store(copy)));
+    const auto restored = restore(backup, copy);
+    ASSERT_EQ(restored.exit_code, 0) << restored.errors;
+    EXPECT_EQ(every_table(store(copy)), every_table(store(game)));
+    // A game holding the folder keeps it: no restore under a running game.
+    LiveProcess running({"--headless", "--data-dir", copy.string()});
+    ASSERT_TRUE(running.wait_for_line("render:")) << running.output();
+    EXPECT_EQ(restore(backup, copy).exit_code, 3);
+}
+
 TEST_F(BackupRestore, RestoreRefusesAFolderWithRecordsAndChangesNothing) {
     play_a_visit();
     ASSERT_EQ(back_up(backup).exit_code, 0);
