@@ -9,6 +9,7 @@
 #include "platform/ui/Text.h"
 #include "presentation/Window_Confetti.h"
 #include "records/Keys.h"
+#include "records/RecordSchema.h"
 
 namespace entry {
 
@@ -27,8 +28,10 @@ void VisitCelebration::announce() {
 int VisitCelebration::completed_games() {
     const std::int32_t session = engine::prefs().get_int(records::key::Session);
     int completed = 0;
-    for (const char* game : {"ShapesFinished", "CardsFinished", "360Finished", "EmotionsFinished"})
-        completed += engine::prefs().get_string(records::session_key(game, session)) == records::kCompletedMark;
+    for (const records::RecordKey* mark : {&records::keys::shapes_finished, &records::keys::cards_finished,
+                                           &records::keys::finished_360, &records::keys::emotions_finished})
+        completed +=
+            engine::prefs().get_string(records::session_key(*mark, session)) == records::kCompletedMark;
     return completed;
 }
 

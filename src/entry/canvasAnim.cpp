@@ -13,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "presentation/VideoManager.h"
 #include "records/Keys.h"
+#include "records/RecordSchema.h"
 #include "records/StoreData.h"
 #include "research/Research.h"
 
@@ -193,25 +194,25 @@ void canvasAnim::oynaTiklandi() {
 }
 
 void canvasAnim::AddName(int numberP) {
-    engine::prefs().set_string(records::session_key(records::key::PlayerName, numberP), p_name);
+    engine::prefs().set_string(records::session_key(records::keys::player_name, numberP), p_name);
 }
 
 void canvasAnim::AddInfo(int infoP) {
-    engine::prefs().set_string(records::session_key(records::key::PlayerInfo, infoP), info);
+    engine::prefs().set_string(records::session_key(records::keys::player_info, infoP), info);
 }
 
 void canvasAnim::AddSex(int sexP) {
     static const char* const kSexes[] = {"-", "Kız", "Erkek"};
     const int position = dSex ? dSex->value() : -1;
     if (position < 0 || position > 2) return;
-    engine::prefs().set_string(records::session_key(records::key::PlayerSex, sexP), kSexes[position]);
+    engine::prefs().set_string(records::session_key(records::keys::player_sex, sexP), kSexes[position]);
 }
 
 void canvasAnim::AddAge(int ageP) {
     const int position = dAge ? dAge->value() : -1;
     if (position < 0 || position > 11) return;
     const std::string age = position == 0 ? "-" : std::to_string(position + 2);
-    engine::prefs().set_string(records::session_key(records::key::PlayerAge, ageP), age);
+    engine::prefs().set_string(records::session_key(records::keys::player_age, ageP), age);
 }
 
 void canvasAnim::GozetmenClick() {
