@@ -12,7 +12,7 @@ template <class... Handlers>
 struct Overloaded : Handlers... {
     using Handlers::operator()...;
 };
-// Clang 14 (the browser build's) deduces no aggregate's arguments by itself.
+// The browser build's compiler deduces no aggregate's template arguments by itself.
 template <class... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
 

@@ -8,6 +8,7 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
 #include "presentation/Window_Confetti.h"
+#include "records/Guide.h"
 #include "records/Keys.h"
 #include "records/RecordSchema.h"
 
@@ -60,8 +61,10 @@ void VisitCelebration::start() {
     if (confetti) confetti->Yeah = true;
     if (applause) applause->play();
     // The guide's voice says that all four games are done.
-    const std::int32_t guide = engine::prefs().get_int(records::key::Guide);
-    engine::Sound* praise = guide == 1 ? girlPraise : guide == 2 ? boyPraise : nullptr;
+    const records::Guide guide = records::chosen_guide(engine::prefs());
+    engine::Sound* praise = guide == records::Guide::Girl  ? girlPraise
+                            : guide == records::Guide::Boy ? boyPraise
+                                                           : nullptr;
     if (praise && completed == 4) praise->play();
     invoke("EndCelebration", kSeconds);
 }

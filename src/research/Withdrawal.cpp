@@ -6,6 +6,7 @@
 
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
+#include "records/Guide.h"
 #include "records/Keys.h"
 #include "records/RecordSchema.h"
 #include "research/ChildMarks.h"
@@ -111,7 +112,7 @@ std::optional<Withdrawn> withdraw_participant(engine::PrefsStore& store, const s
     if (sessions.contains(newest)) {
         withdrawn.was_current_child = true;
         store.set_int(records::key::FirstScene, 0);
-        store.set_int(records::key::Guide, 0);
+        records::store_guide(store, records::Guide::None);
         ask_consent_again(store);
     }
     // Counts only: the ID would link the rest of the log to the child.
