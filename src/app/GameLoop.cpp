@@ -29,17 +29,15 @@
 #include "platform/render/WorldLayer.h"
 #include "platform/services/Clock.h"
 #include "platform/services/CodeHash.h"
+#include "platform/services/Host.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
+#include "platform/store/FolderKeeping.h"
 #include "platform/ui/CanvasLayer.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Theme.h"
 #include "platform/video/VideoDecoder.h"
 #include "scenes/SceneCatalog.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/BrowserFrame.h"
-#include "platform/web/BrowserStorage.h"
-#endif
 
 namespace app {
 
@@ -134,19 +132,13 @@ private:
     Uint64 last_ = 0;
 };
 
-/// The browser's part of each frame: saves what the frame wrote, then gives the browser
-/// its turn.
+/// The host's part of each frame (a browser's: saves what the frame wrote, then gives the
+/// browser its turn; nothing on the desktop).
 void after_frame(Runtime& runtime, Uint64 frame_start, bool drawn) {
-#ifdef __EMSCRIPTEN__
-    web::save_data_folder_if_changed(runtime.log);
+    engine::save_data_folder_if_changed(runtime.log);
     const double work =
         double(SDL_GetPerformanceCounter() - frame_start) * 1000.0 / double(SDL_GetPerformanceFrequency());
-    web::frame_done(runtime.engine->active_scene_name(), work, drawn);
-#else
-    (void)runtime;
-    (void)frame_start;
-    (void)drawn;
-#endif
+    engine::host::frame_done(runtime.engine->active_scene_name(), work, drawn);
 }
 
 // The browser's autoplay goes as fast as its fixed clock allows, drawing one frame in so
@@ -174,21 +166,15 @@ bool log_written(engine::Log& log) {
 }  // namespace
 
 bool game_clock_follows_frames(const Options& options) {
-#ifdef __EMSCRIPTEN__
-    if (options.autoplay) return true;
-#endif
+    if (options.autoplay && engine::host::frames_wait_for_browser()) return true;
     return options.headless;
 }
 
 std::string start_scene(const Options& options, engine::Log& log) {
     std::string start = options.scene.empty() ? std::string(scenes::kStartScene) : options.scene;
-#ifdef __EMSCRIPTEN__
-    // In a browser the start scene comes from the page's address, which anyone can type.
-    const bool may_go_without_code = false;
-#else
-    // Whoever runs the command with the flag has the data folder's files anyway.
-    const bool may_go_without_code = options.skip_supervisor_code;
-#endif
+    // In a browser the start scene comes from the page's address, which anyone can type; on
+    // the desktop whoever runs the command with the flag has the data folder's files anyway.
+    const bool may_go_without_code = options.skip_supervisor_code && !engine::host::options_from_page_address();
     if (scenes::behind_supervisor_code(start) && may_go_without_code) {
         entry::open_supervisor_scenes_without_code(true);
         log.line("oyunlab: --skip-supervisor-code: the supervisor's scenes open without the code");

@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/Clock.h"
+#include "platform/services/Downloads.h"
 #include "platform/services/FileStamp.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
@@ -10,9 +11,6 @@
 #include "platform/ui/Text.h"
 #include "reports/DataExport.h"
 #include "reports/FileProblemText.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/FileDownload.h"
-#endif
 
 namespace reports {
 
@@ -44,9 +42,13 @@ void StoreBackupAction::BackUpStore() {
     }
     written_ = out;
     engine::log().line("backup: " + out.string() + " written: " + contents.text());
-#ifdef __EMSCRIPTEN__
+    if (!engine::files_leave_as_downloads()) {
+        engine::current().jobs().ended("backup", true);
+        say("Yedeklendi. Klasör: " + out.parent_path().string() + "\n" + name);
+        return;
+    }
     // A page's folder lives only inside the page: the copy goes to the browser's downloads.
-    if (!web::offer_download(out, name, "application/vnd.sqlite3")) {
+    if (!engine::offer_download(out, name, "application/vnd.sqlite3")) {
         engine::log().line("backup: " + name + " could not be handed to the browser");
         engine::current().jobs().ended("backup", false);
         say("İndirilemedi: " + name + ". Yeniden deneyin.");
@@ -54,10 +56,6 @@ void StoreBackupAction::BackUpStore() {
     }
     engine::current().jobs().ended("backup", true);
     say("Yedek indirildi: " + name + "\nTarayıcının İndirilenler klasörüne bakın.");
-#else
-    engine::current().jobs().ended("backup", true);
-    say("Yedeklendi. Klasör: " + out.parent_path().string() + "\n" + name);
-#endif
 }
 
 void StoreBackupAction::say(std::string text) {
