@@ -45,8 +45,7 @@ fi
 
 run_suite "${OYUNLAB_BUILD_DIR:-build}"
 
-# The browser build and its tests: web/tests/*.test.js in headless Chromium; the node test
-# runner's summary closes the output.
+# The browser build and its tests: web/tests/*.test.js in headless Chromium.
 if [ "${OYUNLAB_WEB:-1}" = 1 ]; then
   echo "test: the browser build (build-web) and its tests in headless Chromium"
   bash scripts/web.sh build
