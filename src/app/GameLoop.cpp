@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "app/BrowserProbe.h"
@@ -16,6 +17,7 @@
 #include "app/QuitSignals.h"
 #include "app/Runtime.h"
 #include "app/SaveFailureNotice.h"
+#include "app/SyncWorker.h"
 #include "app/ScriptRunner.h"
 #include "app/autoplay/PlayContext.h"
 #include "app/autoplay/Visit.h"
@@ -23,6 +25,8 @@
 #include "platform/audio/MixerAudio.h"
 #include "platform/engine/SceneRegistry.h"
 #include "platform/input/InputPump.h"
+#include "platform/net/HttpClient.h"
+#include "research/SyncService.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -225,6 +229,13 @@ int run_game(Runtime& runtime, const Options& options, GameScreen& screen, const
     e.add_subsystem(&render);
     if (pump) e.add_subsystem(pump.get());
     e.add_subsystem(&events);
+    // The sync with a study server, beside the game; idle until the device is enrolled.
+    std::unique_ptr<SyncWorker> sync;
+    if (engine::background_sync_available() && runtime.prefs->research_tables()) {
+        sync = std::make_unique<SyncWorker>(runtime, options.seed.value_or(std::random_device{}()));
+        e.add_subsystem(sync.get());
+        research::set_sync_service(sync.get());
+    }
 
     SceneShots shots(options.screenshots, render);
     FramePacer pacer;
@@ -283,6 +294,11 @@ int run_game(Runtime& runtime, const Options& options, GameScreen& screen, const
     e.quit();
     e.replace_clock(system_clock);
 
+    if (sync) {
+        research::set_sync_service(nullptr);
+        e.remove_subsystem(sync.get());
+        sync.reset();
+    }
     e.remove_subsystem(&events);
     if (pump) e.remove_subsystem(pump.get());
     e.remove_subsystem(&render);
