@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,12 +95,24 @@ struct HeadlessGame {
     engine::Engine& engine() { return *runtime->engine; }
 };
 
+// Every row carries the same counters, NaN where its benchmark does not measure one: the CSV
+// format takes one set of columns for the whole run and aborts on a row with others.
+constexpr const char* kCounters[] = {"layer_redraws", "from_layer",     "drawn",        "static_screens",
+                                     "median_cpu_ms", "process_cpu_ms", "plain_cpu_ms", "vs_plain"};
+
+void name_unmeasured_counters(benchmark::State& state) {
+    for (const char* name : kCounters)
+        if (state.counters.find(name) == state.counters.end())
+            state.counters[name] = std::numeric_limits<double>::quiet_NaN();
+}
+
 void load(benchmark::State& state, const std::string& scene) {
     HeadlessGame game(false);
     for (auto _ : state) {
         game.engine().load_scene_now(scene);
         game.engine().step(kFrame);
     }
+    name_unmeasured_counters(state);
 }
 
 void frames(benchmark::State& state, const std::string& scene, bool rasterize) {
@@ -143,6 +156,7 @@ void frames(benchmark::State& state, const std::string& scene, bool rasterize) {
         state.counters["plain_cpu_ms"] = median(plain_process);
         state.counters["vs_plain"] = median(plain_process) > 0 ? median(process) / median(plain_process) : 0;
     }
+    name_unmeasured_counters(state);
 }
 
 std::vector<std::string> scene_names() {

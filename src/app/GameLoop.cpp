@@ -22,6 +22,7 @@
 #include "app/ScriptRunner.h"
 #include "app/autoplay/PlayContext.h"
 #include "app/autoplay/Visit.h"
+#include "entry/SupervisorPass.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/engine/SceneRegistry.h"
 #include "platform/input/InputPump.h"
@@ -176,13 +177,15 @@ bool game_clock_follows_frames(const Options& options) {
 
 std::string start_scene(const Options& options, engine::Log& log) {
     std::string start = options.scene.empty() ? std::string(scenes::kStartScene) : options.scene;
-    // In a browser the start scene comes from the page's address, which anyone can type:
-    // a supervisor's scene is reached only through the code.
-    if (engine::host::options_from_page_address() && scenes::behind_supervisor_code(start)) {
-        log.line("oyunlab: the scene \"" + start +
-                 "\" opens only with the supervisor code, not from the page "
-                 "address; starting on \"" +
-                 std::string(scenes::kStartScene) + "\"");
+    // In a browser the start scene comes from the page's address, which anyone can type; on
+    // the desktop whoever runs the command with the flag has the data folder's files anyway.
+    const bool may_go_without_code = options.skip_supervisor_code && !engine::host::options_from_page_address();
+    if (scenes::behind_supervisor_code(start) && may_go_without_code) {
+        entry::open_supervisor_scenes_without_code(true);
+        log.line("oyunlab: --skip-supervisor-code: the supervisor's scenes open without the code");
+    } else if (scenes::behind_supervisor_code(start)) {
+        log.line("oyunlab: the scene \"" + start + "\" opens only with the supervisor code; starting on \"" +
+                 std::string(scenes::kStartScene) + "\", where \"Gözetmen\" asks for it");
         start = std::string(scenes::kStartScene);
     }
     // The catalog alone, without an engine: the name is checked before anything starts.
