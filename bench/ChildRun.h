@@ -3,6 +3,7 @@
 // A child process under a memory cap, timed and weighed: bench_scale runs every cost in one,
 // so that a cost that outgrows the cap is a figure (how it ended, after how long) and not a
 // crash of the benchmark or of the machine.
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/resource.h>
@@ -38,8 +39,16 @@ inline void cap_memory(std::size_t megabytes) {
     setrlimit(RLIMIT_AS, &limit);
 }
 
-/// Runs `body` in a forked child capped at `cap_mb` of address space. The body writes
-/// "name value" lines to the descriptor it is given and returns the child's exit code.
+/// Seconds a cost may take before it is stopped (OYUNLAB_BENCH_TIMEOUT_S, 600 unless set).
+inline double cost_timeout_seconds() {
+    const char* text = std::getenv("OYUNLAB_BENCH_TIMEOUT_S");
+    return text ? std::strtod(text, nullptr) : 600;
+}
+
+/// Runs `body` in a forked child capped at `cap_mb` of address space, in a process group
+/// of its own that is killed when it takes longer than cost_timeout_seconds() (its ending
+/// is then "timeout"). The body writes "name value" lines to the descriptor it is given and
+/// returns the child's exit code.
 inline ChildOutcome run_capped(std::size_t cap_mb, const std::function<int(int figures_fd)>& body) {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) return {.ending = "no pipe", .figures = {}};
@@ -47,6 +56,7 @@ inline ChildOutcome run_capped(std::size_t cap_mb, const std::function<int(int f
     const auto begin = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
+        setpgid(0, 0);
         close(pipe_fds[0]);
         cap_memory(cap_mb);
         _exit(body(pipe_fds[1]));
@@ -54,7 +64,20 @@ inline ChildOutcome run_capped(std::size_t cap_mb, const std::function<int(int f
     close(pipe_fds[1]);
     std::string text;
     char buffer[4096];
-    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
+    bool timed_out = false;
+    const auto deadline = begin + std::chrono::duration<double>(cost_timeout_seconds());
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{pipe_fds[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, int(left.count())) == 0) {
+            timed_out = true;
+            kill(-child, SIGKILL);
+            break;
+        }
+        const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        text.append(buffer, std::size_t(n));
+    }
     close(pipe_fds[0]);
     int status = 0;
     rusage usage{};
@@ -62,8 +85,8 @@ inline ChildOutcome run_capped(std::size_t cap_mb, const std::function<int(int f
     ChildOutcome outcome;
     outcome.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     outcome.peak_rss_mb = double(usage.ru_maxrss) / 1024;
-    outcome.ending = ending_of(status);
-    outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    outcome.ending = timed_out ? "timeout" : ending_of(status);
+    outcome.ok = !timed_out && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     char name[128];
     double value = 0;
     for (std::size_t at = 0; at < text.size();) {

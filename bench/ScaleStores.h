@@ -250,6 +250,41 @@ inline void write_rows(Db& db, const RecordPattern& pattern, long records, std::
             " WHERE name = 'play'");
 }
 
+/// Writes every key of the store as `prefs dump` would (a JSON object of key → integer or
+/// text), straight from its table: the file `prefs import` reads where the dump itself
+/// could not be made.
+inline bool write_keys_as_json(const fs::path& store, const fs::path& json) {
+    Db db(store, SQLITE_OPEN_READONLY);
+    std::FILE* out = std::fopen(json.c_str(), "w");
+    if (!out) return false;
+    sqlite3_stmt* keys = db.prepare("SELECT key, kind, int_value, text_value FROM prefs");
+    auto quoted = [&](const std::string& text) {
+        std::fputc('"', out);
+        for (const char ch : text) {
+            if (ch == '"' || ch == '\\')
+                std::fprintf(out, "\\%c", ch);
+            else if (static_cast<unsigned char>(ch) < 0x20)
+                std::fprintf(out, "\\u%04x", ch);
+            else
+                std::fputc(ch, out);
+        }
+        std::fputc('"', out);
+    };
+    std::fputc('{', out);
+    for (bool first = true; sqlite3_step(keys) == SQLITE_ROW; first = false) {
+        if (!first) std::fputs(",\n", out);
+        quoted(column_text(keys, 0));
+        std::fputs(": ", out);
+        if (sqlite3_column_int(keys, 1) == 0)
+            std::fprintf(out, "%lld", static_cast<long long>(sqlite3_column_int64(keys, 2)));
+        else
+            quoted(column_text(keys, 3));
+    }
+    std::fputs("}\n", out);
+    sqlite3_finalize(keys);
+    return std::fclose(out) == 0;
+}
+
 /// The folder of a store of `records` records with `events_per_record` events each: built
 /// into the cache unless an earlier run left it there. The pattern visit is cached too.
 inline fs::path cached_store(const fs::path& cache, const fs::path& executable, long records,

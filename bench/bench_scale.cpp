@@ -15,8 +15,9 @@
 // Stores are kept between runs in OYUNLAB_BENCH_STORES (a folder under the temporary folder
 // unless set); each run works on a copy of one. Options: --million, --runs N (median of N
 // runs, 3 unless given), --records N (one store of N records instead of the usual ones),
-// --prepare (only build the stores that are not in the cache yet). OYUNLAB_BENCH_VERBOSE
-// keeps the programs' standard error.
+// --events E (with --records: E events each, 160 unless given), --prepare (only build the stores that are not in the cache yet). OYUNLAB_BENCH_VERBOSE
+// keeps the programs' standard error; OYUNLAB_BENCH_TIMEOUT_S stops a cost after so many
+// seconds (600 unless set), reported as "timeout".
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -203,9 +204,11 @@ void report_store(long records, std::size_t events, int runs, bool prepare_only)
         measure(runs, "", command({"export", "--events", "--format", "json", "--out", out})));
     fs::remove(out);
     const bool dumped = fs::exists(dump) && fs::file_size(dump) > 2;
-    row("prefs import (the dump)",
-        !dumped ? std::string("no dump to import")
-                : measure(runs, "", [&] {
+    // Without a dump the file is written from the store's table, as the dump would be.
+    if (!dumped && !bench::scale::write_keys_as_json(work / "prefs.sqlite3", dump))
+        throw std::runtime_error("cannot write " + dump);
+    row(dumped ? "prefs import (the dump)" : "prefs import (the keys, as a dump)",
+        measure(runs, "", [&] {
                       copy_store(work, empty);
                       fs::remove(empty / "prefs.sqlite3");
                       return bench::exec_capped(
@@ -229,6 +232,7 @@ int main(int argc, char** argv) {
     bool prepare_only = false;
     int runs = 3;
     long only = 0;
+    std::size_t events = 160;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--million") {
@@ -237,10 +241,12 @@ int main(int argc, char** argv) {
             prepare_only = true;
         } else if (a == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--events" && i + 1 < argc) {
+            events = std::strtoul(argv[++i], nullptr, 10);
         } else if (a == "--records" && i + 1 < argc) {
             only = std::atol(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: bench_scale [--million] [--runs N] [--records N] [--prepare]\n");
+            std::fprintf(stderr, "usage: bench_scale [--million] [--runs N] [--records N [--events E]] [--prepare]\n");
             return 2;
         }
     }
@@ -249,7 +255,7 @@ int main(int argc, char** argv) {
                 memory_cap_mb(), runs);
     try {
         if (only > 0) {
-            report_store(only, 160, runs, prepare_only);
+            report_store(only, events, runs, prepare_only);
         } else {
             report_store(10'000, 160, runs, prepare_only);
             report_store(100'000, 160, runs, prepare_only);
