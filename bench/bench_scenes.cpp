@@ -4,7 +4,8 @@
 //   Frame/NAME       one frame: update and draw-list building (no rasterizer)
 //   FullFrame/NAME   one frame drawn into pixels; beside it, in the same run, a plain SDL2
 //                    program drawing a comparable frame of its own (PlainFrame.h: as many
-//                    quads, texts and triangles of the same sizes): plain_*_ms, and vs_plain
+//                    quads, texts and triangles of the same sizes, made again whenever the
+//                    scene's frame has other items): plain_*_ms, and vs_plain
 //                    (medians) and vs_plain_mean (means), the ratios of the process times
 // Frames report the CPU time of a frame on the benchmark's thread (median_cpu_ms, and
 // mean_cpu_ms and worst_cpu_ms, which the median hides) and of the whole process
@@ -128,9 +129,20 @@ void frames(benchmark::State& state, const std::string& scene, bool rasterize) {
     const render::RendererSettings settings = bench_settings();
     std::unique_ptr<bench::PlainFrame> plain;
     const char* with_plain = std::getenv("OYUNLAB_BENCH_PLAIN");
-    if (rasterize && !(with_plain && std::string(with_plain) == "0"))
-        plain = std::make_unique<bench::PlainFrame>(settings.width, settings.height, !settings.headless,
-                                                    game.render->last_list());
+    const bool with_plain_frame = rasterize && !(with_plain && std::string(with_plain) == "0");
+    // The plain program's frame follows the scene's as it changes (cards dealt, a panel
+    // shown): made again, untimed, whenever the scene's frame has other items, as such a
+    // program would load a new screen's pictures once.
+    std::pair<std::size_t, std::size_t> plain_shape{0, 0};
+    auto follow_scene = [&] {
+        const render::DrawList& list = game.render->last_list();
+        const std::pair shape{list.commands.size(), list.vertices.size()};
+        if (!with_plain_frame || (plain && shape == plain_shape)) return;
+        plain.reset();
+        plain = std::make_unique<bench::PlainFrame>(settings.width, settings.height, !settings.headless, list);
+        plain_shape = shape;
+    };
+    follow_scene();
     int since_load = 0;
     for (auto _ : state) {
         if (++since_load == kReloadFrames) {
@@ -145,7 +157,10 @@ void frames(benchmark::State& state, const std::string& scene, bool rasterize) {
         game.engine().step(kFrame);
         cpu.push_back(cpu_ms(CLOCK_THREAD_CPUTIME_ID) - begin);
         process.push_back(cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - process_begin);
-        if (plain) {
+        if (with_plain_frame) {
+            state.PauseTiming();
+            follow_scene();
+            state.ResumeTiming();
             const double plain_begin = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
             plain->draw();
             plain_process.push_back(cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - plain_begin);
