@@ -12,6 +12,9 @@ template <class... Handlers>
 struct Overloaded : Handlers... {
     using Handlers::operator()...;
 };
+// The browser build's compiler deduces no aggregate's template arguments by itself.
+template <class... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 const OptionRow* find_option(const std::string& argument) {
     for (const auto& option : option_rows())

@@ -10,7 +10,7 @@ namespace app {
 
 /// What the command line asked for.
 struct Options {
-    enum class Command { Game, PrefsDump, PrefsImport, Export, Withdraw, HashCode, Help, Version };
+    enum class Command { Game, PrefsDump, PrefsImport, Export, Withdraw, HashCode, Enrol, Sync, Help, Version };
     Command command = Command::Game;
 
     std::optional<std::filesystem::path> data_dir;  ///< --data-dir DIR
@@ -37,6 +37,8 @@ struct Options {
     bool export_codebook = false;                     ///< export --codebook: what every column holds
     bool pseudonymous = false;                        ///< export --pseudonymous: no names, no free text
     std::string participant;                          ///< withdraw --participant ID
+    std::string server;                               ///< enrol --server URL
+    std::string enrol_code;                           ///< enrol --code CODE
 
     std::string error;  ///< non-empty when the command line is wrong
 };

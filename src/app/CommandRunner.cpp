@@ -7,6 +7,7 @@
 #include "app/ExportCommand.h"
 #include "app/PrefsCommands.h"
 #include "app/Runtime.h"
+#include "app/SyncCommands.h"
 #include "app/WithdrawCommand.h"
 #include "platform/services/DataFolderLock.h"
 #include "platform/services/Files.h"
@@ -28,6 +29,10 @@ const char* command_name(Options::Command command) {
             return "export";
         case Options::Command::Withdraw:
             return "withdraw";
+        case Options::Command::Enrol:
+            return "enrol";
+        case Options::Command::Sync:
+            return "sync";
         default:
             return "oyunlab";
     }
@@ -62,10 +67,17 @@ int run_reading(const Options& options, const std::filesystem::path& folder, eng
 int run_writing(const Options& options, const std::filesystem::path& folder, engine::Log& log) {
     const std::string name = command_name(options.command);
     const bool import = options.command == Options::Command::PrefsImport;
-    // An import may fill a new folder; a withdrawal needs records to erase.
+    const bool creates = import || options.command == Options::Command::Enrol;
+    // An import may fill a new folder, and so may an enrolment (a device enrolled before
+    // its first play); a withdrawal needs records to erase, a sync a store to send.
     std::error_code ignored;
-    if (import) std::filesystem::create_directories(folder, ignored);
-    if (!import && !std::filesystem::exists(prefs_file(folder), ignored)) {
+    if (creates) std::filesystem::create_directories(folder, ignored);
+    if (options.command == Options::Command::Sync && !std::filesystem::exists(prefs_file(folder), ignored)) {
+        log.line("sync: there is no store in " + folder.string() +
+                 ", so this device is not enrolled with a study server; nothing was sent");
+        return kExitNotEnrolled;
+    }
+    if (!creates && !std::filesystem::exists(prefs_file(folder), ignored)) {
         log.line(name + ": there is no store file " + prefs_file(folder).string() + "; nothing was changed");
         return kExitFailed;
     }
@@ -85,7 +97,7 @@ int run_writing(const Options& options, const std::filesystem::path& folder, eng
     engine::Files files(folder, log);
     remove_leftover_files(files);
     std::string problem;
-    auto store = engine::PrefsStore::open_for_writing(prefs_file(folder), log, import, problem);
+    auto store = engine::PrefsStore::open_for_writing(prefs_file(folder), log, creates, problem);
     if (!store) {
         log.line(name + ": " + problem + "; nothing was changed");
         return kExitFailed;
@@ -94,7 +106,13 @@ int run_writing(const Options& options, const std::filesystem::path& folder, eng
     Runtime runtime(folder, engine::Log::Echo::StandardError, std::move(store));
     if (options.step_erasures) step_erasures(runtime.log);
     int code = kExitOk;
-    if (!import) {
+    if (options.command == Options::Command::Enrol) {
+        code = enrol_device(runtime, options.server, options.enrol_code);
+    } else if (options.command == Options::Command::Sync) {
+        // An erasure a crash left unfinished is finished before anything is sent.
+        reports::finish_erasures(*runtime.prefs, folder, runtime.log);
+        code = sync_device(runtime);
+    } else if (!import) {
         code = withdraw(*runtime.prefs, options.participant, runtime.log);
     } else {
         // An erasure a crash left unfinished is finished before anything new is written.
@@ -129,6 +147,8 @@ int run_command(const Options& options, const std::filesystem::path& data_folder
             return run_reading(options, data_folder, log);
         case Options::Command::PrefsImport:
         case Options::Command::Withdraw:
+        case Options::Command::Enrol:
+        case Options::Command::Sync:
             return run_writing(options, data_folder, log);
         default:
             return kExitUsage;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "app/BrowserProbe.h"
@@ -16,6 +17,7 @@
 #include "app/QuitSignals.h"
 #include "app/Runtime.h"
 #include "app/SaveFailureNotice.h"
+#include "app/SyncWorker.h"
 #include "app/ScriptRunner.h"
 #include "app/autoplay/PlayContext.h"
 #include "app/autoplay/Visit.h"
@@ -23,23 +25,23 @@
 #include "platform/audio/MixerAudio.h"
 #include "platform/engine/SceneRegistry.h"
 #include "platform/input/InputPump.h"
+#include "platform/net/HttpClient.h"
+#include "research/SyncService.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WorldLayer.h"
 #include "platform/services/Clock.h"
 #include "platform/services/CodeHash.h"
+#include "platform/services/Host.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
+#include "platform/store/FolderKeeping.h"
 #include "platform/ui/CanvasLayer.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Theme.h"
 #include "platform/video/VideoDecoder.h"
 #include "scenes/SceneCatalog.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/BrowserFrame.h"
-#include "platform/web/BrowserStorage.h"
-#endif
 
 namespace app {
 
@@ -134,19 +136,13 @@ private:
     Uint64 last_ = 0;
 };
 
-/// The browser's part of each frame: saves what the frame wrote, then gives the browser
-/// its turn.
+/// The host's part of each frame (a browser's: saves what the frame wrote, then gives the
+/// browser its turn; nothing on the desktop).
 void after_frame(Runtime& runtime, Uint64 frame_start, bool drawn) {
-#ifdef __EMSCRIPTEN__
-    web::save_data_folder_if_changed(runtime.log);
+    engine::save_data_folder_if_changed(runtime.log);
     const double work =
         double(SDL_GetPerformanceCounter() - frame_start) * 1000.0 / double(SDL_GetPerformanceFrequency());
-    web::frame_done(runtime.engine->active_scene_name(), work, drawn);
-#else
-    (void)runtime;
-    (void)frame_start;
-    (void)drawn;
-#endif
+    engine::host::frame_done(runtime.engine->active_scene_name(), work, drawn);
 }
 
 // The browser's autoplay goes as fast as its fixed clock allows, drawing one frame in so
@@ -174,25 +170,21 @@ bool log_written(engine::Log& log) {
 }  // namespace
 
 bool game_clock_follows_frames(const Options& options) {
-#ifdef __EMSCRIPTEN__
-    if (options.autoplay) return true;
-#endif
+    if (options.autoplay && engine::host::frames_wait_for_browser()) return true;
     return options.headless;
 }
 
 std::string start_scene(const Options& options, engine::Log& log) {
     std::string start = options.scene.empty() ? std::string(scenes::kStartScene) : options.scene;
-#ifdef __EMSCRIPTEN__
     // In a browser the start scene comes from the page's address, which anyone can type:
     // a supervisor's scene is reached only through the code.
-    if (scenes::behind_supervisor_code(start)) {
+    if (engine::host::options_from_page_address() && scenes::behind_supervisor_code(start)) {
         log.line("oyunlab: the scene \"" + start +
                  "\" opens only with the supervisor code, not from the page "
                  "address; starting on \"" +
                  std::string(scenes::kStartScene) + "\"");
         start = std::string(scenes::kStartScene);
     }
-#endif
     // The catalog alone, without an engine: the name is checked before anything starts.
     engine::SceneRegistry catalog;
     scenes::register_scenes(catalog);
@@ -238,6 +230,13 @@ int run_game(Runtime& runtime, const Options& options, GameScreen& screen, const
     e.add_subsystem(&render);
     if (pump) e.add_subsystem(pump.get());
     e.add_subsystem(&events);
+    // The sync with a study server, beside the game; idle until the device is enrolled.
+    std::unique_ptr<SyncWorker> sync;
+    if (engine::background_sync_available() && runtime.prefs->research_tables()) {
+        sync = std::make_unique<SyncWorker>(runtime, options.seed.value_or(std::random_device{}()));
+        e.add_subsystem(sync.get());
+        research::set_sync_service(sync.get());
+    }
 
     SceneShots shots(options.screenshots, render);
     FramePacer pacer;
@@ -297,6 +296,11 @@ int run_game(Runtime& runtime, const Options& options, GameScreen& screen, const
     e.quit();
     e.replace_clock(system_clock);
 
+    if (sync) {
+        research::set_sync_service(nullptr);
+        e.remove_subsystem(sync.get());
+        sync.reset();
+    }
     e.remove_subsystem(&events);
     if (pump) e.remove_subsystem(pump.get());
     e.remove_subsystem(&render);

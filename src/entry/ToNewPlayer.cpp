@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
+#include "records/Guide.h"
 #include "records/Keys.h"
 #include "research/Research.h"
 
@@ -44,7 +45,7 @@ void ToNewPlayer::NewPlayerPanelClose() {
 
 void ToNewPlayer::OpenNewPlayerScene() {
     engine::prefs().set_int(records::key::FirstScene, 0);
-    engine::prefs().set_int(records::key::Guide, 0);
+    records::store_guide(engine::prefs(), records::Guide::None);
     // The entry screen then asks the new child's adult for the policy before the guide.
     if (research::consent_per_child()) engine::prefs().set_int(records::key::Policy, 0);
     engine::current().load_scene("Entry");

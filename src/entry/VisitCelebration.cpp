@@ -8,7 +8,9 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
 #include "presentation/Window_Confetti.h"
+#include "records/Guide.h"
 #include "records/Keys.h"
+#include "records/RecordSchema.h"
 
 namespace entry {
 
@@ -27,8 +29,10 @@ void VisitCelebration::announce() {
 int VisitCelebration::completed_games() {
     const std::int32_t session = engine::prefs().get_int(records::key::Session);
     int completed = 0;
-    for (const char* game : {"ShapesFinished", "CardsFinished", "360Finished", "EmotionsFinished"})
-        completed += engine::prefs().get_string(records::session_key(game, session)) == records::kCompletedMark;
+    for (const records::RecordKey* mark : {&records::keys::shapes_finished, &records::keys::cards_finished,
+                                           &records::keys::finished_360, &records::keys::emotions_finished})
+        completed +=
+            engine::prefs().get_string(records::session_key(*mark, session)) == records::kCompletedMark;
     return completed;
 }
 
@@ -57,8 +61,10 @@ void VisitCelebration::start() {
     if (confetti) confetti->Yeah = true;
     if (applause) applause->play();
     // The guide's voice says that all four games are done.
-    const std::int32_t guide = engine::prefs().get_int(records::key::Guide);
-    engine::Sound* praise = guide == 1 ? girlPraise : guide == 2 ? boyPraise : nullptr;
+    const records::Guide guide = records::chosen_guide(engine::prefs());
+    engine::Sound* praise = guide == records::Guide::Girl  ? girlPraise
+                            : guide == records::Guide::Boy ? boyPraise
+                                                           : nullptr;
     if (praise && completed == 4) praise->play();
     invoke("EndCelebration", kSeconds);
 }

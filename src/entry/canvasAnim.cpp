@@ -12,7 +12,9 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Text.h"
 #include "presentation/VideoManager.h"
+#include "records/Guide.h"
 #include "records/Keys.h"
+#include "records/RecordSchema.h"
 #include "records/StoreData.h"
 #include "research/Research.h"
 
@@ -83,7 +85,8 @@ void canvasAnim::awake() {
     // Games left open by an earlier visit stay open, except the Emotions game.
     for (std::string_view flag : {records::key::ShapesBitti, records::key::CardBitti, records::key::Bitti360})
         engine::prefs().delete_key(flag);
-    if (engine::prefs().get_int(records::key::Guide) == 0) set_shown(GuidePanel, true, "GuidePanel");
+    if (records::chosen_guide(engine::prefs()) == records::Guide::None)
+        set_shown(GuidePanel, true, "GuidePanel");
     // "Policy" 1 left by an earlier run, by the device's consent or by other children's
     // consents is no consent for the child about to register here.
     if (engine::prefs().get_int(records::key::FirstScene) == 0 && research::consent_missing_for_next_child())
@@ -124,16 +127,16 @@ void canvasAnim::InitialSpeech() {
 }
 
 void canvasAnim::GirlClicked() {
-    choose_guide(1, girlClicked, "PutInfo_Girl");
+    choose_guide(records::Guide::Girl, girlClicked, "PutInfo_Girl");
 }
 void canvasAnim::BoyClicked() {
-    choose_guide(2, boyClicked, "PutInfo_Boy");
+    choose_guide(records::Guide::Boy, boyClicked, "PutInfo_Boy");
 }
 
-void canvasAnim::choose_guide(int guide, engine::Sound* answer, const char* video_call) {
+void canvasAnim::choose_guide(records::Guide guide, engine::Sound* answer, const char* video_call) {
     for (ui::Button* button : {guideGirl, guideBoy})
         if (button) button->interactable = false;
-    engine::prefs().set_int(records::key::Guide, guide);
+    records::store_guide(engine::prefs(), guide);
     set_shown(GuidePanel, false, "GuidePanel");
     // A choice made before the welcome began answers it: the welcome is not spoken over the answer.
     cancel_invoke("InitialSpeech");
@@ -193,35 +196,35 @@ void canvasAnim::oynaTiklandi() {
 }
 
 void canvasAnim::AddName(int numberP) {
-    engine::prefs().set_string(records::session_key(records::key::PlayerName, numberP), p_name);
+    engine::prefs().set_string(records::session_key(records::keys::player_name, numberP), p_name);
 }
 
 void canvasAnim::AddInfo(int infoP) {
-    engine::prefs().set_string(records::session_key(records::key::PlayerInfo, infoP), info);
+    engine::prefs().set_string(records::session_key(records::keys::player_info, infoP), info);
 }
 
 void canvasAnim::AddSex(int sexP) {
     static const char* const kSexes[] = {"-", "Kız", "Erkek"};
     const int position = dSex ? dSex->value() : -1;
     if (position < 0 || position > 2) return;
-    engine::prefs().set_string(records::session_key(records::key::PlayerSex, sexP), kSexes[position]);
+    engine::prefs().set_string(records::session_key(records::keys::player_sex, sexP), kSexes[position]);
 }
 
 void canvasAnim::AddAge(int ageP) {
     const int position = dAge ? dAge->value() : -1;
     if (position < 0 || position > 11) return;
     const std::string age = position == 0 ? "-" : std::to_string(position + 2);
-    engine::prefs().set_string(records::session_key(records::key::PlayerAge, ageP), age);
+    engine::prefs().set_string(records::session_key(records::keys::player_age, ageP), age);
 }
 
 void canvasAnim::GozetmenClick() {
     set_shown(sifrePanel, true, "sifrePanel");
     set_shown(videoFrame, false, "videoFrame");
     if (!videoManager) return;
-    const int guide = engine::prefs().get_int(records::key::Guide);
-    if (guide == 1)
+    const records::Guide guide = records::chosen_guide(engine::prefs());
+    if (guide == records::Guide::Girl)
         stop(videoManager->audioSource);
-    else if (guide == 2)
+    else if (guide == records::Guide::Boy)
         stop(videoManager->audioSourceBoy);
 }
 

@@ -4,6 +4,7 @@
 
 #include "entry/SupervisorCode.h"
 #include "platform/engine/Component.h"
+#include "records/Guide.h"
 
 namespace engine {
 class GameObject;
@@ -99,7 +100,7 @@ protected:
     void awake() override;
 
 private:
-    void choose_guide(int guide, engine::Sound* answer, const char* video_call);
+    void choose_guide(records::Guide guide, engine::Sound* answer, const char* video_call);
     void start_guide_video(const char* routine);
 
     SupervisorCode code_;

@@ -3,13 +3,14 @@
 #include "platform/audio/Sound.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/PrefsStore.h"
+#include "records/Guide.h"
 #include "records/Keys.h"
 
 namespace presentation {
 
 engine::Sound* SpokenHint::voice() const {
-    const std::int32_t guide = engine::prefs().get_int(records::key::Guide);
-    return guide == 1 ? girl : guide == 2 ? boy : nullptr;
+    const records::Guide guide = records::chosen_guide(engine::prefs());
+    return guide == records::Guide::Girl ? girl : guide == records::Guide::Boy ? boy : nullptr;
 }
 
 void SpokenHint::quiet() {

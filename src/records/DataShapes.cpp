@@ -2,6 +2,7 @@
 
 #include "records/GameNames.h"
 #include "records/Keys.h"
+#include "records/RecordSchema.h"
 #include "records/RecorderWrites.h"
 #include "records/WayOut.h"
 
@@ -31,18 +32,18 @@ void DataShapes::on_destroy() {
 void DataShapes::TrueMoveCount() {
     log_right();
     start_figures();
-    write_integer("ShapesTrue", a, ++s);
+    write_integer(keys::shapes_true, a, ++s);
 }
 
 void DataShapes::WrongClickCount() {
     log_wrong();
     start_figures();
-    write_integer("ShapesWrong", a, ++f);
+    write_integer(keys::shapes_wrong, a, ++f);
 }
 
 void DataShapes::ShapesFinished() {
     log_completed();
-    write_mark("ShapesFinished", a, kCompletedMark);
+    write_mark(keys::shapes_finished, a, kCompletedMark);
 }
 
 void DataShapes::ShapesNotFinished() {
@@ -51,19 +52,19 @@ void DataShapes::ShapesNotFinished() {
 
 void DataShapes::left_by(std::string_view way) {
     log_left(way);
-    write_mark("ShapesNotFinished", a, kLeftMark);
+    write_mark(keys::shapes_not_finished, a, kLeftMark);
 }
 
 void DataShapes::SaveTimeShapes() {
     a = current_session();
     start_figures();
-    copy_hand_over(key::PlayTimeShapes, "ShapesTime", a);
+    copy_hand_over(key::PlayTimeShapes, keys::shapes_time, a);
 }
 
 void DataShapes::start_figures() {
     if (figures_started_) return;
     figures_started_ = true;
-    replace_earlier_play(a, {{"ShapesTrue", s}, {"ShapesWrong", f}}, {"ShapesTime"});
+    replace_earlier_play(a, {{&keys::shapes_true, s}, {&keys::shapes_wrong, f}}, {&keys::shapes_time});
 }
 
 }  // namespace records

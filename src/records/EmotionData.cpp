@@ -2,6 +2,7 @@
 
 #include "records/GameNames.h"
 #include "records/Keys.h"
+#include "records/RecordSchema.h"
 #include "records/RecorderWrites.h"
 #include "records/WayOut.h"
 
@@ -32,19 +33,19 @@ void EmotionData::on_destroy() {
 void EmotionData::TrueClickCount() {
     log_right();
     start_figures();
-    write_integer("EmotionsTrue", a, ++k);
+    write_integer(keys::emotions_true, a, ++k);
 }
 
 void EmotionData::WrongClickCount() {
     log_wrong();
     start_figures();
-    write_integer("EmotionsWrong", a, ++i);
+    write_integer(keys::emotions_wrong, a, ++i);
     play_wrong_sound(wrong, "EmotionData");
 }
 
 void EmotionData::EmotionsFinished() {
     log_completed();
-    write_mark("EmotionsFinished", a, kCompletedMark);
+    write_mark(keys::emotions_finished, a, kCompletedMark);
 }
 
 void EmotionData::EmotionsNotFinished() {
@@ -53,26 +54,26 @@ void EmotionData::EmotionsNotFinished() {
 
 void EmotionData::left_by(std::string_view way) {
     log_left(way);
-    write_mark("EmotionsNotFinished", a, kLeftMark);
+    write_mark(keys::emotions_not_finished, a, kLeftMark);
 }
 
 void EmotionData::SaveTimeEmotions() {
     a = current_session();
     start_figures();
-    copy_hand_over(key::PlayTimeEmotions, "EmotionsTime", a);
+    copy_hand_over(key::PlayTimeEmotions, keys::emotions_time, a);
 }
 
 void EmotionData::TouchCountEmotions() {
     a = current_session();
     start_figures();
-    copy_hand_over(key::TouchCountEmotions, "EmotionsTouchNumber", a);
+    copy_hand_over(key::TouchCountEmotions, keys::emotions_touch_number, a);
 }
 
 void EmotionData::start_figures() {
     if (figures_started_) return;
     figures_started_ = true;
-    replace_earlier_play(a, {{"EmotionsTrue", k}, {"EmotionsWrong", i}},
-                         {"EmotionsTime", "EmotionsTouchNumber"});
+    replace_earlier_play(a, {{&keys::emotions_true, k}, {&keys::emotions_wrong, i}},
+                         {&keys::emotions_time, &keys::emotions_touch_number});
 }
 
 }  // namespace records

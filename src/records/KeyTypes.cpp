@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 
 #include "records/Keys.h"
+#include "records/RecordSchema.h"
 
 namespace records {
 
@@ -15,80 +15,28 @@ struct Entry {
     KeyRule rule;
 };
 
-constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
+using rule::kIntMax;
 
-constexpr KeyRule integer(std::int32_t low, std::int32_t high) {
-    return {KeyType::integer, low, high, 0};
-}
-constexpr KeyRule text(std::size_t max_bytes) {
-    return {KeyType::text, 0, 0, max_bytes};
-}
-
-// Counts, touches and seconds: never negative.
-constexpr KeyRule kCount = integer(0, kIntMax);
-constexpr KeyRule kFlag = integer(0, 1);
-constexpr KeyRule kGuide = integer(0, 2);  // 0 none chosen, 1 girl, 2 boy
-// What a child's name or note may be: the entry fields allow far less; older records and
-// imports are kept up to what a data-screen label draws.
-constexpr KeyRule kTyped = text(2048);
-// Marks, flags, the sex and age labels and the quit date are short words.
-constexpr KeyRule kWord = text(64);
-constexpr KeyRule kAny = {KeyType::any, kIntMin, kIntMax, 2048};
-
+// The device's own keys; the session record's are the schema's (record_keys()).
 constexpr Entry kFixedKeys[] = {
-    {key::Session, integer(0, kMaxRecordNumber)},
-    {key::Guide, kGuide},
-    {key::Policy, kFlag},
-    {key::FirstScene, kFlag},
-    {key::CardPlay, integer(1, 2)},  // the two question sets; absent reads 0 and means the first
-    {key::ShapesBitti, kWord},
-    {key::CardBitti, kWord},
-    {key::Bitti360, kWord},
-    {key::EmotionsBitti, kWord},
-    {key::PlayTimeShapes, kCount},
-    {key::PlayTime, kCount},
-    {key::PlayTime360, kCount},
-    {key::PlayTimeEmotions, kCount},
-    {key::TouchCount, kCount},
-    {key::TouchCount360, kCount},
-    {key::TouchCountEmotions, kCount},
-    {key::Email, kAny},
-    {key::Password, kAny},
-};
-
-constexpr Entry kSessionPrefixes[] = {
-    {key::SessionNumber, integer(1, kMaxRecordNumber)},
-    {key::GuideCount, kGuide},
-    {key::PlayerName, kTyped},
-    {key::PlayerInfo, kTyped},
-    {key::PlayerSex, kWord},
-    {key::PlayerAge, kWord},
-    {"True", kCount},
-    {"Wrong", kCount},
-    {"Time", kCount},
-    {"TouchNumber", kCount},
-    {"CardsFinished", kWord},
-    {"CardsNotFinished", kWord},
-    {"ShapesTrue", kCount},
-    {"ShapesWrong", kCount},
-    {"ShapesTime", kCount},
-    {"ShapesFinished", kWord},
-    {"ShapesNotFinished", kWord},
-    {"360True", kCount},
-    {"360Wrong", kCount},
-    {"360Time", kCount},
-    {"TouchNumber360", kCount},
-    {"360Finished", kWord},
-    {"360NotFinished", kWord},
-    {"EmotionsTrue", kCount},
-    {"EmotionsWrong", kCount},
-    {"EmotionsTime", kCount},
-    {"EmotionsTouchNumber", kCount},
-    {"EmotionsFinished", kWord},
-    {"EmotionsNotFinished", kWord},
-    {key::ExitTime, kCount},
-    {key::DayTime, kWord},
+    {key::Session, rule::integer(0, kMaxRecordNumber)},
+    {key::Guide, rule::guide},
+    {key::Policy, rule::flag},
+    {key::FirstScene, rule::flag},
+    {key::CardPlay, rule::integer(1, 2)},  // the two question sets; absent reads 0 and means the first
+    {key::ShapesBitti, rule::word},
+    {key::CardBitti, rule::word},
+    {key::Bitti360, rule::word},
+    {key::EmotionsBitti, rule::word},
+    {key::PlayTimeShapes, rule::count},
+    {key::PlayTime, rule::count},
+    {key::PlayTime360, rule::count},
+    {key::PlayTimeEmotions, rule::count},
+    {key::TouchCount, rule::count},
+    {key::TouchCount360, rule::count},
+    {key::TouchCountEmotions, rule::count},
+    {key::Email, rule::any},
+    {key::Password, rule::any},
 };
 
 bool is_session_number(std::string_view digits) {
@@ -105,9 +53,10 @@ std::int64_t number_of(std::string_view digits) {
 // A session key whose number lies beyond kMaxRecordNumber: no record can be listed under it.
 // "TouchNumber3601" may be read either way; it names a record when one reading does.
 bool names_a_listable_record(std::string_view key) {
-    for (const auto& entry : kSessionPrefixes) {
-        const std::string_view digits = key.substr(std::min(entry.name.size(), key.size()));
-        if (key.starts_with(entry.name) && is_session_number(digits) && number_of(digits) <= kMaxRecordNumber)
+    for (const RecordKey* entry : record_keys()) {
+        const std::string_view digits = key.substr(std::min(entry->prefix.size(), key.size()));
+        if (key.starts_with(entry->prefix) && is_session_number(digits) &&
+            number_of(digits) <= kMaxRecordNumber)
             return true;
     }
     return false;
@@ -129,15 +78,22 @@ std::optional<KeyRule> key_rule(std::string_view key) {
     for (const auto& [name, rule] : kFixedKeys)
         if (key == name) return rule;
     // "TouchNumber3601" is both "TouchNumber" 3601 and "TouchNumber360" 1: counts either way.
-    for (const auto& [prefix, rule] : kSessionPrefixes)
-        if (key.starts_with(prefix) && is_session_number(key.substr(prefix.size()))) return rule;
+    for (const RecordKey* entry : record_keys())
+        if (key.starts_with(entry->prefix) && is_session_number(key.substr(entry->prefix.size())))
+            return entry->rule;
     return std::nullopt;
 }
 
 std::vector<std::string_view> session_prefixes() {
     std::vector<std::string_view> prefixes;
-    for (const auto& entry : kSessionPrefixes) prefixes.push_back(entry.name);
+    for (const RecordKey* entry : record_keys()) prefixes.push_back(entry->prefix);
     return prefixes;
+}
+
+std::vector<std::string_view> fixed_keys() {
+    std::vector<std::string_view> keys;
+    for (const auto& entry : kFixedKeys) keys.push_back(entry.name);
+    return keys;
 }
 
 std::optional<KeyType> key_type(std::string_view key) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,30 +7,19 @@
 #include <variant>
 #include <vector>
 
+#include "records/KeyRule.h"
+
 namespace records {
-
-/// The value type a key of the store holds (each key holds one type only).
-enum class KeyType { integer, text, any };
-
-/// The highest record number a key may name, and so the highest "Session": the data screen
-/// pages a list of this many rows without losing a row to rounding, and the next record
-/// number still fits the store's 32-bit integers.
-inline constexpr std::int32_t kMaxRecordNumber = 1'000'000;
-
-/// What a key may hold: its type, the range of an integer and the length of a text.
-struct KeyRule {
-    KeyType type;
-    std::int32_t low = 0;  ///< integers (and the integer of an "any" key)
-    std::int32_t high = 0;
-    std::size_t max_bytes = 0;  ///< texts (and the text of an "any" key), UTF-8 bytes
-};
 
 /// The rule of a fixed key, or of a session key (a known prefix followed by a session
 /// number from 1, without leading zeros); nothing for a key the game does not know.
 std::optional<KeyRule> key_rule(std::string_view key);
 
-/// The prefixes of the session keys, in the order of the key table.
+/// The prefixes of the session keys, in the order of the record schema.
 std::vector<std::string_view> session_prefixes();
+
+/// The device's fixed keys ("Session", "Guide", …), in the order of their table.
+std::vector<std::string_view> fixed_keys();
 
 /// key_rule's type alone.
 std::optional<KeyType> key_type(std::string_view key);

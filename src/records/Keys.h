@@ -17,8 +17,8 @@ std::string session_key(std::string_view prefix, int session);
 /// reports read exactly these keys; opening such a record is logged.
 int throwing_record_sharing_cards_touch_key(int n);
 
+/// The device's own keys; the session record's are the schema's (RecordSchema.h).
 namespace key {
-// Fixed keys.
 inline constexpr std::string_view Session = "Session";
 inline constexpr std::string_view Guide = "Guide";
 inline constexpr std::string_view Policy = "Policy";
@@ -37,17 +37,6 @@ inline constexpr std::string_view TouchCount360 = "TouchCount360";
 inline constexpr std::string_view TouchCountEmotions = "TouchCountEmotions";
 inline constexpr std::string_view Email = "EMAIL";
 inline constexpr std::string_view Password = "PASSWORD";
-
-// Session key prefixes: registration and header.
-inline constexpr std::string_view SessionNumber = "SessionNumber";
-inline constexpr std::string_view GuideCount = "GuideCount";
-inline constexpr std::string_view PlayerName = "PlayerName";
-inline constexpr std::string_view PlayerInfo = "PlayerInfo";
-inline constexpr std::string_view PlayerSex = "PlayerSex";
-inline constexpr std::string_view PlayerAge = "PlayerAge";
-// Quit stamp.
-inline constexpr std::string_view ExitTime = "ExitTime";
-inline constexpr std::string_view DayTime = "DayTime";
 }  // namespace key
 
 /// The finished marks written under a game's "...Finished" and "...NotFinished" keys.

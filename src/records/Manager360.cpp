@@ -4,6 +4,7 @@
 #include "platform/services/Log.h"
 #include "records/GameNames.h"
 #include "records/Keys.h"
+#include "records/RecordSchema.h"
 #include "records/RecorderWrites.h"
 #include "records/WayOut.h"
 
@@ -34,18 +35,18 @@ void Manager360::on_destroy() {
 void Manager360::TrueMoveCount() {
     log_right();
     start_figures();
-    write_integer("360True", a, ++s);
+    write_integer(keys::true_360, a, ++s);
 }
 
 void Manager360::WrongMoveCount() {
     log_wrong();
     start_figures();
-    write_integer("360Wrong", a, ++f);
+    write_integer(keys::wrong_360, a, ++f);
 }
 
 void Manager360::Finished360() {
     log_completed();
-    write_mark("360Finished", a, kCompletedMark);
+    write_mark(keys::finished_360, a, kCompletedMark);
 }
 
 void Manager360::NotFinished360() {
@@ -54,13 +55,13 @@ void Manager360::NotFinished360() {
 
 void Manager360::left_by(std::string_view way) {
     log_left(way);
-    write_mark("360NotFinished", a, kLeftMark);
+    write_mark(keys::not_finished_360, a, kLeftMark);
 }
 
 void Manager360::SaveTime360() {
     a = current_session();
     start_figures();
-    copy_hand_over(key::PlayTime360, "360Time", a);
+    copy_hand_over(key::PlayTime360, keys::time_360, a);
 }
 
 void Manager360::TouchCount() {
@@ -72,16 +73,17 @@ void Manager360::TouchCount() {
         return;
     }
     start_figures();
-    copy_hand_over(key::TouchCount360, "TouchNumber360", a);
+    copy_hand_over(key::TouchCount360, keys::touch_number_360, a);
 }
 
 void Manager360::start_figures() {
     if (figures_started_) return;
     figures_started_ = true;
     if (a == 0)  // no touch key outside a record (see TouchCount)
-        replace_earlier_play(a, {{"360True", s}, {"360Wrong", f}}, {"360Time"});
+        replace_earlier_play(a, {{&keys::true_360, s}, {&keys::wrong_360, f}}, {&keys::time_360});
     else
-        replace_earlier_play(a, {{"360True", s}, {"360Wrong", f}}, {"360Time", "TouchNumber360"});
+        replace_earlier_play(a, {{&keys::true_360, s}, {&keys::wrong_360, f}},
+                             {&keys::time_360, &keys::touch_number_360});
 }
 
 }  // namespace records

@@ -2,6 +2,7 @@
 
 #include "records/GameNames.h"
 #include "records/Keys.h"
+#include "records/RecordSchema.h"
 #include "records/RecorderWrites.h"
 #include "records/WayOut.h"
 
@@ -32,19 +33,19 @@ void PlayerData::on_destroy() {
 void PlayerData::TrueClickCount() {
     log_right();
     start_figures();
-    write_integer("True", a, ++k);
+    write_integer(keys::cards_true, a, ++k);
 }
 
 void PlayerData::WrongClickCount() {
     log_wrong();
     start_figures();
-    write_integer("Wrong", a, ++i);
+    write_integer(keys::cards_wrong, a, ++i);
     play_wrong_sound(wrong, "PlayerData");
 }
 
 void PlayerData::CardsFinished() {
     log_completed();
-    write_mark("CardsFinished", a, kCompletedMark);
+    write_mark(keys::cards_finished, a, kCompletedMark);
 }
 
 void PlayerData::CardsNotFinished() {
@@ -53,25 +54,26 @@ void PlayerData::CardsNotFinished() {
 
 void PlayerData::left_by(std::string_view way) {
     log_left(way);
-    write_mark("CardsNotFinished", a, kLeftMark);
+    write_mark(keys::cards_not_finished, a, kLeftMark);
 }
 
 void PlayerData::SaveTime() {
     a = current_session();
     start_figures();
-    copy_hand_over(key::PlayTime, "Time", a);
+    copy_hand_over(key::PlayTime, keys::cards_time, a);
 }
 
 void PlayerData::TouchCount() {
     a = current_session();
     start_figures();
-    copy_hand_over(key::TouchCount, "TouchNumber", a);
+    copy_hand_over(key::TouchCount, keys::touch_number, a);
 }
 
 void PlayerData::start_figures() {
     if (figures_started_) return;
     figures_started_ = true;
-    replace_earlier_play(a, {{"True", k}, {"Wrong", i}}, {"Time", "TouchNumber"});
+    replace_earlier_play(a, {{&keys::cards_true, k}, {&keys::cards_wrong, i}},
+                         {&keys::cards_time, &keys::touch_number});
 }
 
 }  // namespace records

@@ -10,17 +10,21 @@ class Sound;
 }
 
 /// What the four game statistics recorders share: how they write into the current
-/// session record. Each recorder owns its key names; these do the writing.
+/// session record. Each recorder names its keys (the schema's entries); these do the writing.
+namespace records {
+struct RecordKey;
+}
+
 namespace records::recorder_writes {
 
 /// The number of the newest session record ("Session").
 std::int32_t current_session();
-/// prefix + session ← value.
-void write_integer(std::string_view prefix, std::int32_t session, std::int32_t value);
-/// prefix + session ← mark ("Tamamlandi" or "TerkEtti").
-void write_mark(std::string_view prefix, std::int32_t session, std::string_view mark);
-/// prefix + session ← the integer under the hand-over key.
-void copy_hand_over(std::string_view hand_over_key, std::string_view prefix, std::int32_t session);
+/// entry's key of the record ← value.
+void write_integer(const RecordKey& entry, std::int32_t session, std::int32_t value);
+/// entry's key of the record ← mark ("Tamamlandi" or "TerkEtti").
+void write_mark(const RecordKey& entry, std::int32_t session, std::string_view mark);
+/// entry's key of the record ← the integer under the hand-over key.
+void copy_hand_over(std::string_view hand_over_key, const RecordKey& entry, std::int32_t session);
 /// Plays the recorder's wrong-action sound; a sound that the scene did not wire is a
 /// programming error (logged), and the count is kept all the same.
 void play_wrong_sound(engine::Sound* wrong, std::string_view recorder);
@@ -41,10 +45,10 @@ void log_left(std::string_view way);
 /// count of 0 as an absent key) and the seconds and touches of an earlier play of the
 /// game in that record are removed, so
 /// that the record's figures of a game always come from one play (its marks stay: a
-/// record may hold both). `counts`: prefix and this play's value; `ended`: prefixes of
+/// record may hold both). `counts`: the key and this play's value; `ended`: the keys of
 /// the figures written when a play ends.
 void replace_earlier_play(std::int32_t session,
-                          std::initializer_list<std::pair<std::string_view, std::int32_t>> counts,
-                          std::initializer_list<std::string_view> ended);
+                          std::initializer_list<std::pair<const RecordKey*, std::int32_t>> counts,
+                          std::initializer_list<const RecordKey*> ended);
 
 }  // namespace records::recorder_writes

@@ -8,6 +8,7 @@
 #include "records/KeyTypes.h"
 #include "records/Keys.h"
 #include "records/RecordJournal.h"
+#include "records/RecordSchema.h"
 
 namespace records {
 
@@ -54,8 +55,8 @@ std::int32_t StoreData::open_record() {
     store.set_int(key::Session, SessionCount + 1);
     if (store.saving_failed()) return 0;
     const std::int32_t n = ++SessionCount;
-    store.set_int(session_key(key::SessionNumber, n), n);
-    store.set_int(session_key(key::GuideCount, n), store.get_int(key::Guide));
+    store.set_int(session_key(keys::session_number, n), n);
+    store.set_int(session_key(keys::guide_count, n), store.get_int(key::Guide));
     if (const int earlier = throwing_record_sharing_cards_touch_key(n))
         engine::log().line("records: session " + std::to_string(n) +
                            " shares its Cards touch key with the Throwing touch key of record " +
@@ -71,8 +72,9 @@ void StoreData::SamePlayerSessionCountPlus() {
     const std::int32_t n = open_record();
     if (n == 0) return;
     auto& store = engine::prefs();
-    for (std::string_view prefix : {key::PlayerName, key::PlayerInfo, key::PlayerSex, key::PlayerAge})
-        store.set_string(session_key(prefix, n), store.get_string(session_key(prefix, n - 1)));
+    for (const RecordKey* entry :
+         {&keys::player_name, &keys::player_info, &keys::player_sex, &keys::player_age})
+        store.set_string(session_key(*entry, n), store.get_string(session_key(*entry, n - 1)));
     journal().opened_for_same_child(n);
 }
 
@@ -83,8 +85,8 @@ void StoreData::on_application_quit() {
     if (SessionCountFinal == SessionCount) return;
     date2 = engine::clock().now();
     const double seconds = engine::seconds_between(date1, date2);
-    store.set_int(session_key(key::ExitTime, SessionCountFinal), static_cast<std::int32_t>(seconds));
-    store.set_string(session_key(key::DayTime, SessionCountFinal),
+    store.set_int(session_key(keys::exit_time, SessionCountFinal), static_cast<std::int32_t>(seconds));
+    store.set_string(session_key(keys::day_time, SessionCountFinal),
                      engine::default_date_time_text(engine::clock().now()));
 }
 

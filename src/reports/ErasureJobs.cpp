@@ -7,6 +7,7 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/store/ResearchTables.h"
 #include "records/Keys.h"
+#include "records/RecordSchema.h"
 #include "records/StoredRecords.h"
 #include "reports/ReportText.h"
 #include "research/ChildMarks.h"
@@ -67,8 +68,9 @@ std::vector<std::string> staying_texts(const engine::PrefsStore& store) {
     std::vector<std::string> texts;
     const std::int32_t newest = store.get_int(records::key::Session);
     for (std::int32_t session : records::stored_records(store, newest))
-        for (std::string_view prefix : {records::key::PlayerName, records::key::PlayerInfo}) {
-            std::string text = store.get_string(records::session_key(prefix, session));
+        for (const records::RecordKey* entry : records::record_keys()) {
+            if (!entry->identifies_child) continue;
+            std::string text = store.get_string(records::session_key(*entry, session));
             if (!text.empty()) texts.push_back(std::move(text));
         }
     return texts;

@@ -9,6 +9,7 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
 #include "records/Keys.h"
+#include "records/RecordSchema.h"
 #include "records/StoredRecords.h"
 #include "reports/ErasureJobs.h"
 #include "reports/FileProblemText.h"
@@ -22,22 +23,26 @@ void set_text(ui::Text* label, std::string text) {
     if (label) label->text = std::move(text);
 }
 
-std::string count_text(int session, std::string_view prefix, std::string_view suffix) {
-    return std::to_string(engine::prefs().get_int(records::session_key(prefix, session))) +
-           std::string(suffix);
+using records::RecordKey;
+namespace keys = records::keys;
+
+/// A count with its unit, the key's word on screen ("3 Saniye Sürdü").
+std::string count_text(int session, const RecordKey& entry) {
+    return std::to_string(engine::prefs().get_int(records::session_key(entry, session))) + " " +
+           std::string(entry.column.screen_word);
 }
 
-std::string text_of(int session, std::string_view prefix) {
-    return engine::prefs().get_string(records::session_key(prefix, session));
+std::string text_of(int session, const RecordKey& entry) {
+    return engine::prefs().get_string(records::session_key(entry, session));
 }
 
 /// Shows a game's completed or left mark: each label is set only when the other mark is
 /// not stored, so with both marks stored both labels keep the scene's text. The marks are
 /// shown as Turkish words; the store and the report keep them as written.
-void show_marks(int session, std::string_view finished_prefix, std::string_view not_finished_prefix,
+void show_marks(int session, const RecordKey& finished_key, const RecordKey& not_finished_key,
                 ui::Text* done_label, ui::Text* not_done_label) {
-    const std::string finished = text_of(session, finished_prefix);
-    const std::string not_finished = text_of(session, not_finished_prefix);
+    const std::string finished = text_of(session, finished_key);
+    const std::string not_finished = text_of(session, not_finished_key);
     if (not_finished.empty()) set_text(done_label, mark_on_screen(finished));
     if (finished.empty()) set_text(not_done_label, mark_on_screen(not_finished));
 }
@@ -111,21 +116,21 @@ void Manager::FillBoxes(int a) {
 
 void Manager::fill_row(int k, int a) {
     panels[k]->set_active(true);
-    set_text(at(Name, k), text_of(a, "PlayerName"));
-    set_text(at(Time, k), count_text(a, "Time", " Saniye Sürdü"));
-    set_text(at(Wrong, k), count_text(a, "Wrong", " Yanlış Tıklama"));
-    set_text(at(True, k), count_text(a, "True", " Doğru Tıklama"));
-    set_text(at(ShapesTime, k), count_text(a, "ShapesTime", " Saniye Sürdü"));
-    set_text(at(ShapesWrong, k), count_text(a, "ShapesWrong", " Yanlış Hareket"));
-    set_text(at(ShapesTrue, k), count_text(a, "ShapesTrue", " Doğru Hareket"));
-    set_text(at(sex, k), text_of(a, "PlayerSex"));
-    set_text(at(age, k), text_of(a, "PlayerAge"));
-    set_text(at(info, k), text_of(a, "PlayerInfo"));
+    set_text(at(Name, k), text_of(a, keys::player_name));
+    set_text(at(Time, k), count_text(a, keys::cards_time));
+    set_text(at(Wrong, k), count_text(a, keys::cards_wrong));
+    set_text(at(True, k), count_text(a, keys::cards_true));
+    set_text(at(ShapesTime, k), count_text(a, keys::shapes_time));
+    set_text(at(ShapesWrong, k), count_text(a, keys::shapes_wrong));
+    set_text(at(ShapesTrue, k), count_text(a, keys::shapes_true));
+    set_text(at(sex, k), text_of(a, keys::player_sex));
+    set_text(at(age, k), text_of(a, keys::player_age));
+    set_text(at(info, k), text_of(a, keys::player_info));
     // A recycled row held another record's marks: clear them before this record's rules.
     if (!shownRecord.empty())
         for (auto* marks : {&ShapesDone, &ShapesNotDone, &done, &notDone}) set_text(at(*marks, k), "");
-    show_marks(a, "ShapesFinished", "ShapesNotFinished", at(ShapesDone, k), at(ShapesNotDone, k));
-    show_marks(a, "CardsFinished", "CardsNotFinished", at(done, k), at(notDone, k));
+    show_marks(a, keys::shapes_finished, keys::shapes_not_finished, at(ShapesDone, k), at(ShapesNotDone, k));
+    show_marks(a, keys::cards_finished, keys::cards_not_finished, at(done, k), at(notDone, k));
 }
 
 // The report file and the erase are jobs of the supervisor's: one not done is the run's

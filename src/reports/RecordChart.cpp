@@ -7,7 +7,7 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "records/Keys.h"
+#include "records/RecordSchema.h"
 
 namespace reports {
 
@@ -30,8 +30,8 @@ float RecordChart::bar_width(int count, int scale, float full_width) {
 void RecordChart::fill() {
     const engine::PrefsStore& prefs = engine::prefs();
     for (int g = 0; g < kGames; ++g) {
-        const int rights = prefs.get_int(records::session_key(kKeys[g].right, session));
-        const int wrongs = prefs.get_int(records::session_key(kKeys[g].wrong, session));
+        const int rights = prefs.get_int(records::session_key(*kKeys[g].right, session));
+        const int wrongs = prefs.get_int(records::session_key(*kKeys[g].wrong, session));
         const int scale = std::max({kKeys[g].goal, rights, wrongs});
         show(right[g], rights, scale, full_width);
         show(wrong[g], wrongs, scale, full_width);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <array>
-#include <string_view>
 
 #include "platform/engine/Component.h"
+#include "records/RecordSchema.h"
 
 namespace ui {
 class RectTransform;
@@ -20,16 +20,18 @@ class RecordChart : public engine::Component {
 public:
     /// The games in chart order: Cards, Shapes, Throwing, Emotions.
     static constexpr int kGames = 4;
-    /// A game's key prefixes and the right actions that complete it: a full green bar.
+    /// A game's keys of right and wrong actions and the right actions that complete it: a
+    /// full green bar.
     struct GameKeys {
-        std::string_view right;
-        std::string_view wrong;
+        const records::RecordKey* right;
+        const records::RecordKey* wrong;
         int goal;
     };
-    static constexpr std::array<GameKeys, kGames> kKeys{{{"True", "Wrong", 13},
-                                                         {"ShapesTrue", "ShapesWrong", 10},
-                                                         {"360True", "360Wrong", 15},
-                                                         {"EmotionsTrue", "EmotionsWrong", 10}}};
+    static constexpr std::array<GameKeys, kGames> kKeys{
+        {{&records::keys::cards_true, &records::keys::cards_wrong, 13},
+         {&records::keys::shapes_true, &records::keys::shapes_wrong, 10},
+         {&records::keys::true_360, &records::keys::wrong_360, 15},
+         {&records::keys::emotions_true, &records::keys::emotions_wrong, 10}}};
 
     struct Bar {
         ui::RectTransform* bar = nullptr;  ///< anchored at its left end; its width shows the count

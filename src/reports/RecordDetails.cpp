@@ -6,7 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
-#include "records/Keys.h"
+#include "records/RecordSchema.h"
 
 namespace reports {
 
@@ -17,8 +17,8 @@ void RecordDetails::start() {
 void RecordDetails::ShowRecordDetails(std::int32_t session) {
     if (session < 1) return;
     const engine::PrefsStore& prefs = engine::prefs();
-    const std::string name = prefs.get_string(records::session_key("PlayerName", session));
-    const std::string info = prefs.get_string(records::session_key("PlayerInfo", session));
+    const std::string name = prefs.get_string(records::session_key(records::keys::player_name, session));
+    const std::string info = prefs.get_string(records::session_key(records::keys::player_info, session));
     if (nameText) nameText->text = std::to_string(session) + ". " + name;
     if (infoText) infoText->text = info.empty() ? std::string("(not yok)") : info;
     if (detailsPanel) detailsPanel->set_active(true);

@@ -9,6 +9,7 @@
 #include "platform/store/ResearchTables.h"
 #include "records/KeyTypes.h"
 #include "records/Keys.h"
+#include "records/RecordSchema.h"
 #include "records/StoredRecords.h"
 
 namespace reports {
@@ -48,8 +49,9 @@ Spans spans_of(const engine::ResearchTables* tables) {
 }
 
 bool left_out(const ExportColumn& column, ExportOptions options) {
-    return options.pseudonymous &&
-           (column.key == records::key::PlayerName || column.key == records::key::PlayerInfo);
+    if (!options.pseudonymous) return false;
+    const records::RecordKey* entry = records::record_key(column.key);
+    return entry && entry->identifies_child;
 }
 
 std::optional<std::int64_t> integer_in(std::string_view text) {
@@ -105,7 +107,8 @@ private:
             return;
         }
         const std::string text = prefs_.get_string(name);
-        if (column.key == records::key::PlayerSex || column.key == records::key::PlayerAge) {
+        if (column.key == records::keys::player_sex.prefix ||
+            column.key == records::keys::player_age.prefix) {
             const std::string given = text == kNotGiven ? std::string() : text;
             if (column.type == research::ColumnType::integer)
                 integer_or_missing(writer, given);
@@ -144,18 +147,6 @@ const typename Map::mapped_type* find_in(const Map& map, std::int32_t session) {
 }
 
 }  // namespace
-
-const std::vector<RecordKey>& export_columns() {
-    static const std::vector<RecordKey> keys = [] {
-        std::vector<RecordKey> found;
-        for (const ExportColumn& column : research::records_table().columns)
-            if (!column.key.empty())
-                found.push_back({column.key, records::key_type(records::session_key(column.key, 1)) ==
-                                                 records::KeyType::integer});
-        return found;
-    }();
-    return keys;
-}
 
 std::vector<const ExportColumn*> record_columns(ExportOptions options) {
     std::vector<const ExportColumn*> columns;

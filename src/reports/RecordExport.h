@@ -12,18 +12,9 @@ class PrefsStore;
 
 namespace reports {
 
-/// One session key prefix of a record and whether the store holds an integer under it.
-struct RecordKey {
-    std::string_view prefix;
-    bool integer;
-};
-
-/// Every session key prefix of a record, in the order of the records export's columns
-/// (research::records_table(), whose columns name the key each reads).
-const std::vector<RecordKey>& export_columns();
-
 struct ExportOptions {
-    /// Leaves out the columns that can identify a child: player_name and player_info.
+    /// Leaves out the columns of the keys that can identify a child (the schema's
+    /// identifies_child: player_name and player_info).
     bool pseudonymous = false;
 };
 

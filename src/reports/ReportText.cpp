@@ -6,11 +6,15 @@
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 #include "records/Keys.h"
+#include "records/RecordSchema.h"
 #include "records/StoredRecords.h"
 
 namespace reports {
 
 namespace {
+
+using records::RecordKey;
+namespace keys = records::keys;
 
 /// Reads a record's keys and joins them into the pieces of one block.
 class BlockWriter {
@@ -18,22 +22,29 @@ public:
     BlockWriter(std::string& out, const engine::PrefsStore& prefs, int n, BlockStyle style)
         : out_(out), prefs_(prefs), n_(n), file_(style == BlockStyle::ReportFile) {}
 
-    void text(std::string_view prefix) { out_ += prefs_.get_string(records::session_key(prefix, n_)); }
-    void number(std::string_view prefix) {
-        out_ += std::to_string(prefs_.get_int(records::session_key(prefix, n_)));
+    void text(const RecordKey& entry) { out_ += prefs_.get_string(records::session_key(entry, n_)); }
+    void number(const RecordKey& entry) {
+        out_ += std::to_string(prefs_.get_int(records::session_key(entry, n_)));
     }
     /// A count with its unit in the report file, the bare number in the mail body.
-    void measure(std::string_view prefix, std::string_view unit) {
-        number(prefix);
-        if (file_) out_ += unit;
+    void measure(const RecordKey& entry) {
+        number(entry);
+        with_unit(entry);
+    }
+    /// The key's word on screen after its value, in the report file only (" Saniye Sürdü",
+    /// " Yaş").
+    void with_unit(const RecordKey& entry) {
+        if (!file_) return;
+        out_ += ' ';
+        out_ += entry.column.screen_word;
     }
     void literal(std::string_view text) { out_ += text; }
-    std::string stamp(std::string_view prefix, bool integer) {
-        const std::string key = records::session_key(prefix, n_);
+    std::string stamp(const RecordKey& entry) {
+        const std::string key = records::session_key(entry, n_);
         if (!prefs_.has_key(key)) return "Still";
-        return integer ? std::to_string(prefs_.get_int(key)) : prefs_.get_string(key);
+        return entry.rule.type == records::KeyType::integer ? std::to_string(prefs_.get_int(key))
+                                                            : prefs_.get_string(key);
     }
-    bool report_file() const { return file_; }
 
 private:
     std::string& out_;
@@ -42,11 +53,20 @@ private:
     bool file_;
 };
 
-void game_line(BlockWriter& w, std::string_view finished, std::string_view not_finished) {
+void game_line(BlockWriter& w, const RecordKey& finished, const RecordKey& not_finished) {
     w.text(finished);
     w.literal(",");
     w.text(not_finished);
     w.literal(",");
+}
+
+/// Seconds, right and wrong actions of a game, each with its unit.
+void game_measures(BlockWriter& w, const RecordKey& seconds, const RecordKey& right, const RecordKey& wrong) {
+    w.measure(seconds);
+    w.literal(",");
+    w.measure(right);
+    w.literal(",");
+    w.measure(wrong);
 }
 
 }  // namespace
@@ -54,69 +74,54 @@ void game_line(BlockWriter& w, std::string_view finished, std::string_view not_f
 QuitStamp append_block(std::string& out, const engine::PrefsStore& prefs, int n, BlockStyle style,
                        const engine::Device& device) {
     BlockWriter w(out, prefs, n, style);
+    const bool report_file = style == BlockStyle::ReportFile;
     // Line 1: the registration.
-    w.number("SessionNumber");
+    w.number(keys::session_number);
     w.literal(",");
-    w.text("PlayerName");
+    w.text(keys::player_name);
     w.literal(",");
-    w.text("PlayerSex");
+    w.text(keys::player_sex);
     w.literal(",");
-    w.text("PlayerAge");
-    if (w.report_file()) w.literal(" Yaş");
+    w.text(keys::player_age);
+    w.with_unit(keys::player_age);
     w.literal(",");
-    w.text("PlayerInfo");
+    w.text(keys::player_info);
     // Line 2: Cards.
     w.literal(",\nKartlar,");
-    game_line(w, "CardsFinished", "CardsNotFinished");
-    w.measure("Time", " Saniye Sürdü");
+    game_line(w, keys::cards_finished, keys::cards_not_finished);
+    game_measures(w, keys::cards_time, keys::cards_true, keys::cards_wrong);
     w.literal(",");
-    w.measure("True", " Doğru Tıklama");
-    w.literal(",");
-    w.measure("Wrong", " Yanlış Tıklama");
-    w.literal(",");
-    w.number("TouchNumber");
+    w.number(keys::touch_number);
     // Line 3: Shapes, which counts no touches.
     w.literal(",\nŞekiller,");
-    game_line(w, "ShapesFinished", "ShapesNotFinished");
-    w.measure("ShapesTime", " Saniye Sürdü");
-    w.literal(",");
-    w.measure("ShapesTrue", " Doğru Hareket");
-    w.literal(",");
-    w.measure("ShapesWrong", " Yanlış Hareket");
+    game_line(w, keys::shapes_finished, keys::shapes_not_finished);
+    game_measures(w, keys::shapes_time, keys::shapes_true, keys::shapes_wrong);
     // Line 4: Throwing.
     w.literal(",\n360,");
-    game_line(w, "360Finished", "360NotFinished");
-    w.measure("360Time", " Saniye Sürdü");
+    game_line(w, keys::finished_360, keys::not_finished_360);
+    game_measures(w, keys::time_360, keys::true_360, keys::wrong_360);
     w.literal(",");
-    w.measure("360True", " Doğru Hareket");
-    w.literal(",");
-    w.measure("360Wrong", " Yanlış Hareket");
-    w.literal(",");
-    w.number("TouchNumber360");
+    w.number(keys::touch_number_360);
     // Line 5: Emotions; its opener has no comma before the line feed.
     w.literal("\nEmotions,");
-    game_line(w, "EmotionsFinished", "EmotionsNotFinished");
-    w.measure("EmotionsTime", " Saniye Sürdü");
+    game_line(w, keys::emotions_finished, keys::emotions_not_finished);
+    game_measures(w, keys::emotions_time, keys::emotions_true, keys::emotions_wrong);
     w.literal(",");
-    w.measure("EmotionsTrue", " Doğru Hareket");
-    w.literal(",");
-    w.measure("EmotionsWrong", " Yanlış Hareket");
-    w.literal(",");
-    w.number("EmotionsTouchNumber");
+    w.number(keys::emotions_touch_number);
     // Line 6: the device now, the quit stamp and the guide.
-    QuitStamp stamp{w.stamp(records::key::ExitTime, true), w.stamp(records::key::DayTime, false)};
+    QuitStamp stamp{w.stamp(keys::exit_time), w.stamp(keys::day_time)};
     w.literal("\n");
     w.literal(device.type);
     w.literal(",");
     w.literal(device.model);
     w.literal(",");
-    w.literal(w.report_file() ? device.name : device.app_version);
+    w.literal(report_file ? device.name : device.app_version);
     w.literal(",");
     w.literal(stamp.exitTime);
     w.literal(",");
     w.literal(stamp.dayTime);
     w.literal(",");
-    w.number("GuideCount");
+    w.number(keys::guide_count);
     w.literal("\n\n");
     return stamp;
 }

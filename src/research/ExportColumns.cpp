@@ -1,5 +1,8 @@
 #include "research/ExportColumns.h"
 
+#include <vector>
+
+#include "records/RecordSchema.h"
 #include "research/EventCodes.h"
 #include "research/EventKind.h"
 
@@ -9,75 +12,13 @@ namespace {
 
 using enum ColumnType;
 
-constexpr std::string_view kMarkCompleted = "\"Tamamlandi\" (completed); missing: not completed";
-constexpr std::string_view kMarkLeft = "\"TerkEtti\" (left before the end); missing: not left";
-constexpr std::string_view kNotPlayed = "missing: the game was not played in the record";
-
-// The session key each column reads is its key; the names are the export's own (the store
-// and the report file keep the key names).
-constexpr ExportColumn kRecordColumns[] = {
+// The records export: its own first column, then one per key of the session record (the
+// schema's, records::record_keys()), then the research tables' stamp of the record.
+constexpr ExportColumn kRecordHead[] = {
     {"session", integer, "", "1, 2, …", "the record's number on this device"},
-    {"session_number", integer, "", "equal to session", "the number stored in the record when it was opened",
-     "", "SessionNumber"},
-    {"guide", integer, "", "0 (none chosen), 1 (girl), 2 (boy)",
-     "the guide character when the record was opened", "", "GuideCount"},
-    {"player_name", string, "", "", "the child's name as typed", "Ad", "PlayerName"},
-    {"player_info", string, "", "", "the free text typed by the adult", "Bilgi", "PlayerInfo"},
-    {"player_sex", string, "", "\"Kız\" (girl), \"Erkek\" (boy); missing: not given (\"-\" on the form)",
-     "the child's sex as chosen on the form", "Cinsiyet", "PlayerSex"},
-    {"player_age", integer, "years", "3 to 13; missing: not given (\"-\" on the form)", "the child's age",
-     "Yaş", "PlayerAge"},
-    {"cards_right", integer, "actions", kNotPlayed, "right answers in the Cards game", "Doğru Tıklama",
-     "True", "Cards"},
-    {"cards_wrong", integer, "actions", kNotPlayed, "wrong answers in the Cards game", "Yanlış Tıklama",
-     "Wrong", "Cards"},
-    {"cards_seconds", integer, "s", kNotPlayed, "whole seconds the Cards game was played", "Saniye Sürdü",
-     "Time", "Cards"},
-    {"cards_touches", integer, "touches", kNotPlayed, "fingers landed during the Cards game", "",
-     "TouchNumber", "Cards"},
-    {"cards_completed", string, "", kMarkCompleted, "the Cards game reached its end", "", "CardsFinished",
-     "Cards"},
-    {"cards_left", string, "", kMarkLeft, "the Cards game was left before its end", "", "CardsNotFinished",
-     "Cards"},
-    {"shapes_right", integer, "moves", kNotPlayed, "right moves in the Shapes game", "Doğru Hareket",
-     "ShapesTrue", "Shapes"},
-    {"shapes_wrong", integer, "moves", kNotPlayed, "wrong moves in the Shapes game", "Yanlış Hareket",
-     "ShapesWrong", "Shapes"},
-    {"shapes_seconds", integer, "s", kNotPlayed, "whole seconds the Shapes game was played", "Saniye Sürdü",
-     "ShapesTime", "Shapes"},
-    {"shapes_completed", string, "", kMarkCompleted, "the Shapes game reached its end", "", "ShapesFinished",
-     "Shapes"},
-    {"shapes_left", string, "", kMarkLeft, "the Shapes game was left before its end", "", "ShapesNotFinished",
-     "Shapes"},
-    {"throwing_right", integer, "moves", kNotPlayed, "right throws in the Throwing game", "Doğru Hareket",
-     "360True", "Throwing"},
-    {"throwing_wrong", integer, "moves", kNotPlayed, "wrong throws in the Throwing game", "Yanlış Hareket",
-     "360Wrong", "Throwing"},
-    {"throwing_seconds", integer, "s", kNotPlayed, "whole seconds the Throwing game was played",
-     "Saniye Sürdü", "360Time", "Throwing"},
-    {"throwing_touches", integer, "touches", kNotPlayed, "fingers landed during the Throwing game", "",
-     "TouchNumber360", "Throwing"},
-    {"throwing_completed", string, "", kMarkCompleted, "the Throwing game reached its end", "", "360Finished",
-     "Throwing"},
-    {"throwing_left", string, "", kMarkLeft, "the Throwing game was left before its end", "",
-     "360NotFinished", "Throwing"},
-    {"emotions_right", integer, "moves", kNotPlayed, "right answers in the Emotions game", "Doğru Hareket",
-     "EmotionsTrue", "Emotions"},
-    {"emotions_wrong", integer, "moves", kNotPlayed, "wrong answers in the Emotions game", "Yanlış Hareket",
-     "EmotionsWrong", "Emotions"},
-    {"emotions_seconds", integer, "s", kNotPlayed, "whole seconds the Emotions game was played",
-     "Saniye Sürdü", "EmotionsTime", "Emotions"},
-    {"emotions_touches", integer, "touches", kNotPlayed, "fingers landed during the Emotions game", "",
-     "EmotionsTouchNumber", "Emotions"},
-    {"emotions_completed", string, "", kMarkCompleted, "the Emotions game reached its end", "",
-     "EmotionsFinished", "Emotions"},
-    {"emotions_left", string, "", kMarkLeft, "the Emotions game was left before its end", "",
-     "EmotionsNotFinished", "Emotions"},
-    {"exit_time", integer, "s", "missing: the application did not quit while the record was the newest",
-     "whole seconds from the start of the run to the quit", "", "ExitTime"},
-    {"day_time", string, "",
-     "\"dd.MM.yyyy HH:mm:ss\" in local time, as the report file shows it; missing as exit_time",
-     "local date and time of the quit, as written in the report file", "", "DayTime"},
+};
+
+constexpr ExportColumn kRecordStamp[] = {
     {"participant", string, "", "16 letters and digits; missing: a record opened before IDs were given",
      "the child's pseudonymous participant ID, the same in every record of the child"},
     {"consent_time", datetime, "", "UTC; missing: no consent", "when the policy in force was accepted"},
@@ -211,18 +152,32 @@ constexpr ExportColumn kInfoColumns[] = {
     {"export_app_version", string, "", "", "the version of the application that wrote the export"},
 };
 
-constexpr ExportTable kRecords{"records", "one row per session record (a visit of a child)", kRecordColumns};
 constexpr ExportTable kEvents{"events", "one row per event of a play", kEventColumns};
 constexpr ExportTable kConsents{"consents", "one row per acceptance of the policy", kConsentColumns};
 constexpr ExportTable kPlays{"plays", "one row per play of a game, from the events", kPlayColumns};
 constexpr ExportTable kCodebook{"codebook", "one row per column of every export", kCodebookColumns};
 
-constexpr const ExportTable* kTables[] = {&kRecords, &kEvents, &kPlays, &kConsents, &kCodebook};
+ExportColumn column_of(const records::RecordKey& entry) {
+    const records::KeyColumn& column = entry.column;
+    return {column.name,    column.type == records::KeyType::integer ? integer : string,
+            column.unit,    column.values,
+            column.meaning, column.screen_word,
+            entry.prefix,   entry.game};
+}
+
+std::vector<ExportColumn> record_columns() {
+    std::vector<ExportColumn> columns(std::begin(kRecordHead), std::end(kRecordHead));
+    for (const records::RecordKey* entry : records::record_keys()) columns.push_back(column_of(*entry));
+    columns.insert(columns.end(), std::begin(kRecordStamp), std::end(kRecordStamp));
+    return columns;
+}
 
 }  // namespace
 
 const ExportTable& records_table() {
-    return kRecords;
+    static const std::vector<ExportColumn> columns = record_columns();
+    static const ExportTable table{"records", "one row per session record (a visit of a child)", columns};
+    return table;
 }
 
 const ExportTable& events_table() {
@@ -246,7 +201,8 @@ std::span<const ExportColumn> export_info_columns() {
 }
 
 std::span<const ExportTable* const> export_tables() {
-    return kTables;
+    static const ExportTable* const tables[] = {&records_table(), &kEvents, &kPlays, &kConsents, &kCodebook};
+    return tables;
 }
 
 std::string_view type_name(ColumnType type) {

@@ -6,9 +6,10 @@
 
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
+#include "records/Guide.h"
 #include "records/Keys.h"
+#include "records/RecordSchema.h"
 #include "research/ChildMarks.h"
-#include "research/ExportColumns.h"
 #include "research/ParticipantId.h"
 #include "research/Research.h"
 
@@ -16,18 +17,15 @@ namespace research {
 
 namespace {
 
-constexpr std::string_view kCardsTouches = "TouchNumber";
-constexpr std::string_view kThrowingTouches = "TouchNumber360";
-
 // The Cards touch key of record n can be the Throwing touch key of an earlier record
 // (TouchNumber3601 is TouchNumber360 + 1). A key that is also a key of a record that
 // stays belongs to that record too, and is kept.
 bool shared_with_kept_record(std::string_view prefix, std::int32_t session,
                              const std::set<std::int32_t>& erased, std::int32_t newest) {
     std::int32_t other = 0;
-    if (prefix == kCardsTouches) {
+    if (prefix == records::keys::touch_number.prefix) {
         other = records::throwing_record_sharing_cards_touch_key(session);
-    } else if (prefix == kThrowingTouches) {
+    } else if (prefix == records::keys::touch_number_360.prefix) {
         const std::string cards_record = "360" + std::to_string(session);
         if (cards_record.size() <= 9 &&
             records::throwing_record_sharing_cards_touch_key(std::stoi(cards_record)) == session)
@@ -39,10 +37,9 @@ bool shared_with_kept_record(std::string_view prefix, std::int32_t session,
 std::vector<std::string> session_keys_of(const std::set<std::int32_t>& sessions, std::int32_t newest) {
     std::vector<std::string> keys;
     for (std::int32_t session : sessions) {
-        // Every key a record holds is a column of the records export.
-        for (const ExportColumn& column : records_table().columns) {
-            if (!column.key.empty() && !shared_with_kept_record(column.key, session, sessions, newest))
-                keys.push_back(records::session_key(column.key, session));
+        for (const records::RecordKey* entry : records::record_keys()) {
+            if (!shared_with_kept_record(entry->prefix, session, sessions, newest))
+                keys.push_back(records::session_key(*entry, session));
         }
     }
     return keys;
@@ -51,8 +48,9 @@ std::vector<std::string> session_keys_of(const std::set<std::int32_t>& sessions,
 std::vector<std::string> traces_of(const engine::PrefsStore& store, const std::set<std::int32_t>& sessions) {
     std::vector<std::string> traces;
     for (std::int32_t session : sessions)
-        for (std::string_view prefix : {records::key::PlayerName, records::key::PlayerInfo}) {
-            std::string text = store.get_string(records::session_key(prefix, session));
+        for (const records::RecordKey* entry : records::record_keys()) {
+            if (!entry->identifies_child) continue;
+            std::string text = store.get_string(records::session_key(*entry, session));
             if (!text.empty() && std::find(traces.begin(), traces.end(), text) == traces.end())
                 traces.push_back(std::move(text));
         }
@@ -114,7 +112,7 @@ std::optional<Withdrawn> withdraw_participant(engine::PrefsStore& store, const s
     if (sessions.contains(newest)) {
         withdrawn.was_current_child = true;
         store.set_int(records::key::FirstScene, 0);
-        store.set_int(records::key::Guide, 0);
+        records::store_guide(store, records::Guide::None);
         ask_consent_again(store);
     }
     // Counts only: the ID would link the rest of the log to the child.

@@ -31,12 +31,15 @@
 #include "reports/mailTo.h"
 #include "scenes/DataScreenReflow.h"
 #include "scenes/DataScreenRefresh.h"
+#include "scenes/DataScreenWidgets.h"
 #include "scenes/SceneCatalog.h"
+#include "scenes/ServerPanelScreen.h"
 
 namespace scenes {
 
 namespace {
 
+using namespace data_screen;
 using engine::Color;
 using engine::GameObject;
 using engine::Scene;
@@ -46,14 +49,10 @@ using engine::Vec2;
 // palette. Laid out for the smallest window it supports, 800x600, in layout units that are
 // pixels there; a bigger window enlarges it at most by kMaxScale and otherwise gains room,
 // so it shows more rows rather than bigger ones. So no letter is ever smaller than
-// kMinText px (15 px from a capital's top to a descender's foot) and no button smaller
-// than kTouch px on a side.
+// kMinText px (DataScreenWidgets) and no button smaller than kTouch px on a side.
 constexpr engine::Vec2 kReference{800, 600};
 constexpr float kMaxScale = 1.2f;
-constexpr float kMinText = 16;   // font size of captions, marks and small print
-constexpr float kBodyText = 18;  // font size of a record's values
-constexpr float kTouch = 44;     // the smallest side of anything a finger presses
-constexpr float kRadius = 10;
+constexpr float kTouch = 44;  // the smallest side of anything a finger presses
 constexpr float kMargin = 8;
 constexpr float kTitleHeight = 52;
 constexpr float kSideWidth = 140;
@@ -98,43 +97,6 @@ struct Screen {
     std::vector<ui::Text*> numbers;             ///< per recycled row: the record number
 };
 
-/// A rectangle pinned to the parent's top left: x, y from that corner (y down), size.
-ui::Rect at(float x, float y, float w, float h) {
-    return ui::anchor_top_left({x, -y}, {w, h});
-}
-
-/// A rectangle `y` below the parent's top, `left` and `right` in from its sides: it grows
-/// with its column.
-ui::Rect across(float left, float y, float right, float h) {
-    return {{0, 1}, {1, 1}, {0, 1}, {left, -y}, {-(left + right), h}};
-}
-
-ui::Text& label(Scene& scene, GameObject& parent, std::string name, const ui::Rect& rect, std::string content,
-                float size = kBodyText, Color color = ui::theme().text, bool bold = false) {
-    ui::Text& text = ui::text(scene, parent, std::move(name), rect, std::move(content), size, color);
-    text.align = ui::HAlign::Left;
-    text.bold = bold;
-    // Cut with "…" rather than shrunk: what does not fit is shown in full on demand.
-    text.ellipsis = true;
-    return text;
-}
-
-/// A button of this screen: small corners, and a caption that wraps onto a second line
-/// rather than shrinking.
-ui::Button& screen_button(Scene& scene, GameObject& parent, std::string name, const ui::Rect& rect,
-                          std::string caption, Color color, float size = kMinText) {
-    ui::Button& button = ui::button(scene, parent, std::move(name), rect, std::move(caption), color);
-    if (auto* face = button.object().get<ui::Image>()) face->corner_radius = kRadius;
-    if (auto* text = button.object().get_in_children<ui::Text>()) {
-        text->font_size = size;
-        text->wrap = true;
-        text->ellipsis = true;
-        if (auto* place = text->object().get<ui::RectTransform>())
-            ui::apply(*place, ui::stretch({4, 0, 4, 0}));
-    }
-    return button;
-}
-
 // --- One record's row -----------------------------------------------------------------
 
 /// The record number's badge; returns its label, set as the row is bound to a record.
@@ -150,16 +112,17 @@ ui::Text& number_badge(Scene& scene, GameObject& row) {
 
 /// The child's column: name, sex, age and note, each growing with the column.
 GameObject& child_column(Scene& scene, GameObject& row, reports::Manager& m) {
-    const ui::Theme& t = ui::theme();
     GameObject& column = ui::element(scene, row, "ChildColumn", at(kChildX, 0, kChildWidth, kRowContent));
     m.Name.push_back(
-        &label(scene, column, "Name", across(0, kLine[0], 0, kLineHeight + 2), "", kBodyText, t.text, true));
-    label(scene, column, "SexCaption", at(0, kLine[1], 76, kLineHeight), "Cinsiyet:", kMinText, kCaption);
+        &label(scene, column, "Name", across(0, kLine[0], 0, kLineHeight + 2), "", {.bold = true}));
+    label(scene, column, "SexCaption", at(0, kLine[1], 76, kLineHeight),
+          "Cinsiyet:", {.size = kMinText, .color = kCaption});
     m.sex.push_back(&label(scene, column, "Sex", across(78, kLine[1], 0, kLineHeight), ""));
-    label(scene, column, "AgeCaption", at(0, kLine[2], 38, kLineHeight), "Yaş:", kMinText, kCaption);
+    label(scene, column, "AgeCaption", at(0, kLine[2], 38, kLineHeight),
+          "Yaş:", {.size = kMinText, .color = kCaption});
     m.age.push_back(&label(scene, column, "Age", across(40, kLine[2], 0, kLineHeight), ""));
-    m.info.push_back(
-        &label(scene, column, "Info", across(0, kLine[3], 0, kLineHeight), "", kMinText, kCaption));
+    m.info.push_back(&label(scene, column, "Info", across(0, kLine[3], 0, kLineHeight), "",
+                            {.size = kMinText, .color = kCaption}));
     return column;
 }
 
@@ -168,7 +131,8 @@ GameObject& child_column(Scene& scene, GameObject& row, reports::Manager& m) {
 void participant_column(Scene& scene, GameObject& row, int k, reports::WithdrawConfirmation& w,
                         const reports::RecordList& list) {
     const ui::Theme& t = ui::theme();
-    ui::Text& id = label(scene, row, "Participant", at(6, kLine[1] + 1, 70, 20), "", kMinText, kCaption);
+    ui::Text& id = label(scene, row, "Participant", at(6, kLine[1] + 1, 70, 20), "",
+                         {.size = kMinText, .color = kCaption});
     id.align = ui::HAlign::Center;
     w.participantLabels.push_back(&id);
     ui::Button& button =
@@ -195,15 +159,17 @@ GameLabels game_column(Scene& scene, GameObject& row, float x, float width, cons
     GameLabels labels{};
     labels.column = &ui::element(scene, row, name + "Column", at(x, 0, width, kRowContent));
     GameObject& column = *labels.column;
-    label(scene, column, name + "Title", at(0, kLine[0], title_width, kLineHeight + 2), title, kMinText, color,
-          true);
+    label(scene, column, name + "Title", at(0, kLine[0], title_width, kLineHeight + 2), title,
+          {.size = kMinText, .color = color, .bold = true});
     labels.time = &label(scene, column, name + "Time", across(0, kLine[1], 0, kLineHeight), "");
     labels.right = &label(scene, column, name + "True", across(0, kLine[2], 0, kLineHeight), "");
     labels.wrong = &label(scene, column, name + "Wrong", across(0, kLine[3], 0, kLineHeight), "");
     // At most one mark is ever shown per game, so both labels share a place.
     const ui::Rect mark = across(title_width + 4, kLine[0] + 1, 0, kLineHeight);
-    labels.done = &label(scene, column, name + "Done", mark, "", kMinText, ui::shaded(t.green, 0.7f));
-    labels.not_done = &label(scene, column, name + "NotDone", mark, "", kMinText, ui::shaded(t.orange, 0.8f));
+    labels.done = &label(scene, column, name + "Done", mark, "",
+                         {.size = kMinText, .color = ui::shaded(t.green, 0.7f)});
+    labels.not_done = &label(scene, column, name + "NotDone", mark, "",
+                             {.size = kMinText, .color = ui::shaded(t.orange, 0.8f)});
     return labels;
 }
 
@@ -220,7 +186,7 @@ reports::RecordChart& chart_column(Scene& scene, GameObject& row) {
     for (int g = 0; g < reports::RecordChart::kGames; ++g) {
         const float top = kLine[g];
         label(scene, column, std::string("Game") + words[g], at(0, top, kWord, kLineHeight), words[g],
-              kMinText, t.text);
+              {.size = kMinText});
         for (int side = 0; side < 2; ++side) {
             const Color color = side == 0 ? t.green : t.red;
             const float left = kWord + static_cast<float>(side) * (kBar + kNumber + 4);
@@ -311,21 +277,24 @@ void list_header(Scene& scene, GameObject& card) {
     const ui::Theme& t = ui::theme();
     // Lined up with the columns of the rows below (list and row insets: 6 + 4).
     GameObject& header = ui::element(scene, card, "Header", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -6}, {-20, 26}});
-    label(scene, header, "NoHeading", at(6, 2, 70, 22), "No", kMinText, kCaption, true).align =
-        ui::HAlign::Center;
-    ui::Text& child =
-        label(scene, header, "ChildHeading", at(kChildX, 2, kChildWidth, 22), "Çocuk", kMinText, kCaption, true);
+    label(scene, header, "NoHeading", at(6, 2, 70, 22), "No",
+          {.size = kMinText, .color = kCaption, .bold = true})
+        .align = ui::HAlign::Center;
+    ui::Text& child = label(scene, header, "ChildHeading", at(kChildX, 2, kChildWidth, 22), "Çocuk",
+                            {.size = kMinText, .color = kCaption, .bold = true});
     ui::Text& cards = label(scene, header, "CardsHeading", at(kCardsX, 2, kCardsWidth, 22), "Kartlar oyunu",
-                            kMinText, kCaption, true);
+                            {.size = kMinText, .color = kCaption, .bold = true});
     ui::Text& shapes = label(scene, header, "ShapesHeading", at(kShapesX, 2, kShapesWidth, 22),
-                             "Şekiller oyunu", kMinText, kCaption, true);
+                             "Şekiller oyunu", {.size = kMinText, .color = kCaption, .bold = true});
     spread_over_the_width(header, child.object(), cards.object(), shapes.object());
     GameObject& key =
         ui::element(scene, header, "ChartKey", {{1, 1}, {1, 1}, {1, 1}, {-kMargin, 0}, {kChartWidth, 26}});
     ui::panel(scene, key, "RightKey", at(0, 7, 16, 12), t.green, 3);
-    label(scene, key, "RightKeyText", at(20, 2, 90, 22), "Doğru", kMinText, kCaption, true);
+    label(scene, key, "RightKeyText", at(20, 2, 90, 22), "Doğru",
+          {.size = kMinText, .color = kCaption, .bold = true});
     ui::panel(scene, key, "WrongKey", at(116, 7, 16, 12), t.red, 3);
-    label(scene, key, "WrongKeyText", at(136, 2, 110, 22), "Yanlış", kMinText, kCaption, true);
+    label(scene, key, "WrongKeyText", at(136, 2, 110, 22), "Yanlış",
+          {.size = kMinText, .color = kCaption, .bold = true});
     show_when_wide(header, key);
 }
 
@@ -445,43 +414,22 @@ void side_column(Scene& scene, Screen& s) {
 
 // --- Modal panels ------------------------------------------------------------------------
 
-constexpr engine::Vec2 kPanelButton{250, 52};
-
-ui::Image& modal_card(Scene& scene, GameObject& canvas, std::string name, Vec2 size) {
-    const ui::Theme& t = ui::theme();
-    ui::Image& shade = ui::panel(scene, canvas, std::move(name), ui::stretch(), t.shade);
-    ui::Image& card =
-        ui::panel(scene, shade.object(), "Card", ui::anchor_center({}, size), t.panel, kRadius + 6);
-    card.drop_shadow = true;
-    shade.object().set_active(false);
-    return card;
-}
-
-ui::Text& panel_text(Scene& scene, GameObject& card, std::string name, float top, Vec2 size,
-                     std::string content, float font_size, Color color, bool bold = false) {
-    ui::Text& text = ui::text(scene, card, std::move(name), ui::anchor_top({0, -top}, size),
-                              std::move(content), font_size, color);
-    text.bold = bold;
-    text.wrap = true;
-    text.ellipsis = true;
-    return text;
-}
-
-ui::Button& panel_button(Scene& scene, GameObject& card, std::string name, Vec2 offset, std::string caption,
-                         Color color) {
-    return screen_button(scene, card, std::move(name), ui::anchor_bottom(offset, kPanelButton),
-                         std::move(caption), color, kBodyText);
-}
-
 void erase_panel(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
     ui::Image& card = modal_card(scene, *s.canvas, "erasePanel", {600, 300});
     s.erase->erasePanel = &card.object().transform().parent()->object();
-    panel_text(scene, card.object(), "Heading", 20, {560, 40}, "Tüm kayıtlar silinsin mi?", 26, t.red, true);
-    panel_text(scene, card.object(), "Warning", 72, {560, 110},
-               "Bu cihazdaki bütün çocukların oturum kayıtları ve oyun ayarları kalıcı olarak silinir. Bu "
-               "işlem geri alınamaz.",
-               kBodyText, t.text);
+    panel_text(scene, card.object(), "Heading",
+               {.top = 20,
+                .size = {560, 40},
+                .content = "Tüm kayıtlar silinsin mi?",
+                .look = {.size = 26, .color = t.red, .bold = true}});
+    panel_text(
+        scene, card.object(), "Warning",
+        {.top = 72,
+         .size = {560, 110},
+         .content =
+             "Bu cihazdaki bütün çocukların oturum kayıtları ve oyun ayarları kalıcı olarak silinir. Bu "
+             "işlem geri alınamaz."});
     panel_button(scene, card.object(), "CloseErasePanel", {140, 24}, "Vazgeç", t.green)
         .on_click(*s.erase, "CloseErasePanel");
     panel_button(scene, card.object(), "ResAllPrefs", {-140, 24}, "Evet, hepsini sil", t.red)
@@ -493,14 +441,19 @@ void withdraw_panel(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
     ui::Image& card = modal_card(scene, *s.canvas, "withdrawPanel", {600, 360});
     s.withdraw->withdrawPanel = &card.object().transform().parent()->object();
-    panel_text(scene, card.object(), "Heading", 18, {560, 36}, "Bu çocuğun verileri silinsin mi?", 24, t.red,
-               true);
+    panel_text(scene, card.object(), "Heading",
+               {.top = 18,
+                .size = {560, 36},
+                .content = "Bu çocuğun verileri silinsin mi?",
+                .look = {.size = 24, .color = t.red, .bold = true}});
     s.withdraw->participantText =
-        &panel_text(scene, card.object(), "Participant", 60, {560, 28}, "", 20, t.text, true);
+        &panel_text(scene, card.object(), "Participant",
+                    {.top = 60, .size = {560, 28}, .content = "", .look = {.size = 20, .bold = true}});
     s.withdraw->questionText =
-        &panel_text(scene, card.object(), "Question", 96, {560, 88}, "", kBodyText, t.text);
-    s.withdraw->recordsText =
-        &panel_text(scene, card.object(), "Records", 190, {560, 70}, "", kMinText, kCaption);
+        &panel_text(scene, card.object(), "Question", {.top = 96, .size = {560, 88}, .content = ""});
+    s.withdraw->recordsText = &panel_text(
+        scene, card.object(), "Records",
+        {.top = 190, .size = {560, 70}, .content = "", .look = {.size = kMinText, .color = kCaption}});
     panel_button(scene, card.object(), "WithdrawCancel", {140, 24}, "Vazgeç", t.green)
         .on_click(*s.withdraw, "WithdrawCancel");
     panel_button(scene, card.object(), "WithdrawConfirm", {-140, 24}, "Evet, verileri sil", t.red)
@@ -511,16 +464,24 @@ void export_panel(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
     ui::Image& card = modal_card(scene, *s.canvas, "exportPanel", {600, 340});
     s.exporter->exportPanel = &card.object().transform().parent()->object();
-    panel_text(scene, card.object(), "Heading", 18, {560, 36}, "Veriler dışa aktarılsın mı?", 24, t.blue,
-               true);
-    panel_text(scene, card.object(), "Where", 62, {560, 120},
-               std::string(reports::DataExport::panel_explanation()), kBodyText, t.text);
+    panel_text(scene, card.object(), "Heading",
+               {.top = 18,
+                .size = {560, 36},
+                .content = "Veriler dışa aktarılsın mı?",
+                .look = {.size = 24, .color = t.blue, .bold = true}});
+    panel_text(
+        scene, card.object(), "Where",
+        {.top = 62, .size = {560, 120}, .content = std::string(reports::DataExport::panel_explanation())});
     panel_button(scene, card.object(), "ExportWithNames", {-140, 90}, "Adlarla", t.blue)
         .on_click(*s.exporter, "ExportWithNames");
     panel_button(scene, card.object(), "ExportPseudonymous", {140, 90}, "Adlar olmadan", t.purple)
         .on_click(*s.exporter, "ExportPseudonymous");
-    panel_button(scene, card.object(), "CloseExportPanel", {0, 24}, "Vazgeç", t.green)
+    panel_button(scene, card.object(), "CloseExportPanel", {140, 24}, "Vazgeç", t.green)
         .on_click(*s.exporter, "CloseExportPanel");
+    reports::ServerPanel& server = build_server_panel(scene, *s.canvas);
+    panel_button(scene, card.object(), "OpenServerPanel", {-140, 24}, "Sunucuya gönder", t.purple)
+        .on_click(*s.exporter, "CloseExportPanel")
+        .on_click(server, "OpenServerPanel");
 }
 
 void details_panel(Scene& scene, Screen& s) {
@@ -528,8 +489,10 @@ void details_panel(Scene& scene, Screen& s) {
     // At most 370 high, so that it fits a phone held sideways (390 CSS px).
     ui::Image& card = modal_card(scene, *s.canvas, "detailsPanel", {640, 370});
     s.details->detailsPanel = &card.object().transform().parent()->object();
-    s.details->nameText = &panel_text(scene, card.object(), "Name", 20, {600, 56}, "", 20, t.text, true);
-    ui::Text& info = panel_text(scene, card.object(), "Info", 84, {600, 190}, "", kBodyText, t.text);
+    s.details->nameText =
+        &panel_text(scene, card.object(), "Name",
+                    {.top = 20, .size = {600, 56}, .content = "", .look = {.size = 20, .bold = true}});
+    ui::Text& info = panel_text(scene, card.object(), "Info", {.top = 84, .size = {600, 190}, .content = ""});
     info.vertical_align = ui::VAlign::Top;
     s.details->infoText = &info;
     panel_button(scene, card.object(), "CloseRecordDetails", {0, 24}, "Kapat", t.green)

@@ -21,6 +21,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "presentation/PromptRepeat.h"
+#include "records/Guide.h"
 #include "records/EmotionData.h"
 #include "records/Keys.h"
 #include "research/EventCodes.h"
@@ -218,8 +219,10 @@ void build_Emotions(engine::Scene& scene) {
         if (!asked || !asked->panel || !asked->panel->active_self() ||
             manager.x >= ManagerEmotions::kAnswersToWin)
             return nullptr;
-        const std::int32_t guide = engine::prefs().get_int(records::key::Guide);
-        return guide == 1 ? asked->AudioKız : guide == 2 ? asked->AudioErkek : nullptr;
+        const records::Guide guide = records::chosen_guide(engine::prefs());
+        return guide == records::Guide::Girl  ? asked->AudioKız
+               : guide == records::Guide::Boy ? asked->AudioErkek
+                                              : nullptr;
     };
 }
 

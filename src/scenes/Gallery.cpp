@@ -22,6 +22,7 @@
 #include "presentation/VideoManager.h"
 #include "presentation/Window_Confetti.h"
 #include "scenes/kit/Celebration.h"
+#include "scenes/kit/Meshes.h"
 
 namespace scenes {
 
@@ -89,15 +90,6 @@ private:
     }
 };
 
-engine::GameObject& shape(engine::Scene& scene, std::string name, render::Primitive primitive, Color color,
-                          Vec3 at, Vec3 size, Vec3 euler = {}) {
-    engine::GameObject& object = scene.create(std::move(name), at);
-    object.transform().local_scale = size;
-    object.transform().local_euler = euler;
-    object.add<render::MeshRenderer>(primitive, color);
-    return object;
-}
-
 void build_world(engine::Scene& scene, Gallery& gallery) {
     engine::GameObject& camera = scene.create("Main Camera", {0, 6.2f, -8.5f});
     camera.tag = "MainCamera";
@@ -107,21 +99,46 @@ void build_world(engine::Scene& scene, Gallery& gallery) {
     view.background = {0.62f, 0.85f, 0.98f, 1};
 
     const ui::Theme& t = ui::theme();
-    auto& board =
-        shape(scene, "Board", render::Primitive::Box, {0.55f, 0.82f, 0.45f, 1}, {0, -0.15f, 0}, {7, 0.3f, 5});
+    auto& board = kit::mesh(scene, "Board",
+                            {.primitive = render::Primitive::Box,
+                             .color = {0.55f, 0.82f, 0.45f, 1},
+                             .at = {0, -0.15f, 0},
+                             .size = {7, 0.3f, 5}});
     board.get<render::MeshRenderer>()->draw_order = -1;
-    shape(scene, "RedBox", render::Primitive::Box, t.red, {-2.2f, 0.5f, -1.0f}, {1, 1, 1}, {0, 20, 0});
-    gallery.spinner =
-        &shape(scene, "BlueBox", render::Primitive::Box, t.blue, {2.2f, 0.6f, 0.9f}, {1.2f, 1.2f, 1.2f})
-             .transform();
-    gallery.roller =
-        &shape(scene, "YellowBall", render::Primitive::Sphere, t.yellow, {0, 0.6f, -1.3f}, {1.2f, 1.2f, 1.2f})
-             .transform();
-    shape(scene, "PinkBall", render::Primitive::Sphere, t.pink, {-0.9f, 0.4f, 1.3f}, {0.8f, 0.8f, 0.8f});
-    shape(scene, "PurpleCylinder", render::Primitive::Cylinder, t.purple, {1.0f, 0.7f, -1.6f},
-          {0.9f, 1.4f, 0.9f});
-    shape(scene, "OrangePrism", render::Primitive::Prism, t.orange, {-2.3f, 0.5f, 1.4f}, {1.2f, 1, 1},
-          {0, -25, 0});
+    kit::mesh(scene, "RedBox",
+              {.primitive = render::Primitive::Box,
+               .color = t.red,
+               .at = {-2.2f, 0.5f, -1.0f},
+               .size = {1, 1, 1},
+               .euler = {0, 20, 0}});
+    gallery.spinner = &kit::mesh(scene, "BlueBox",
+                                 {.primitive = render::Primitive::Box,
+                                  .color = t.blue,
+                                  .at = {2.2f, 0.6f, 0.9f},
+                                  .size = {1.2f, 1.2f, 1.2f}})
+                           .transform();
+    gallery.roller = &kit::mesh(scene, "YellowBall",
+                                {.primitive = render::Primitive::Sphere,
+                                 .color = t.yellow,
+                                 .at = {0, 0.6f, -1.3f},
+                                 .size = {1.2f, 1.2f, 1.2f}})
+                          .transform();
+    kit::mesh(scene, "PinkBall",
+              {.primitive = render::Primitive::Sphere,
+               .color = t.pink,
+               .at = {-0.9f, 0.4f, 1.3f},
+               .size = {0.8f, 0.8f, 0.8f}});
+    kit::mesh(scene, "PurpleCylinder",
+              {.primitive = render::Primitive::Cylinder,
+               .color = t.purple,
+               .at = {1.0f, 0.7f, -1.6f},
+               .size = {0.9f, 1.4f, 0.9f}});
+    kit::mesh(scene, "OrangePrism",
+              {.primitive = render::Primitive::Prism,
+               .color = t.orange,
+               .at = {-2.3f, 0.5f, 1.4f},
+               .size = {1.2f, 1, 1},
+               .euler = {0, -25, 0}});
 }
 
 void build_ui(engine::Scene& scene, Gallery& gallery) {

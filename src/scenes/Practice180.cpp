@@ -16,6 +16,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "scenes/kit/Meshes.h"
 
 namespace scenes {
 
@@ -29,15 +30,6 @@ constexpr float kBallScale = 0.6f;
 constexpr float kBallMass = 5;  // the 300 N push then carries a ball about 3 m in 0.3 s
 const Vec3 kZoneCentre{0, 0.5f, 3.2f};
 const Vec3 kZoneSize{2.4f, 1, 2};
-
-engine::GameObject& mesh(engine::Scene& scene, std::string name, render::Primitive primitive, Color color,
-                         Vec3 at, Vec3 size, engine::Transform* parent = nullptr, Vec3 euler = {}) {
-    engine::GameObject& object = scene.create(std::move(name), at, parent);
-    object.transform().local_scale = size;
-    object.transform().local_euler = euler;
-    object.add<render::MeshRenderer>(primitive, color);
-    return object;
-}
 
 engine::GameObject& build_ball(engine::Scene& scene, const char* name, Color color) {
     engine::GameObject& ball = scene.create(name);
@@ -62,7 +54,9 @@ const engine::ObjectTemplate kRedBall{"RedBall", [](engine::Scene& s) -> engine:
                                       }};
 
 void solid(engine::Scene& scene, std::string name, Color color, Vec3 at, Vec3 size) {
-    mesh(scene, std::move(name), render::Primitive::Box, color, at, size).add<engine::BoxCollider>();
+    kit::mesh(scene, std::move(name),
+              {.primitive = render::Primitive::Box, .color = color, .at = at, .size = size})
+        .add<engine::BoxCollider>();
 }
 
 void add_field(engine::Scene& scene) {
@@ -76,12 +70,18 @@ void add_field(engine::Scene& scene) {
     // Tiles rather than one plane: a huge triangle that crosses the near plane clips badly.
     for (int i = -3; i <= 3; ++i)
         for (int j = -2; j <= 4; ++j)
-            mesh(scene, "Grass", render::Primitive::Plane, {0.50f, 0.78f, 0.42f, 1},
-                 {static_cast<float>(i) * 10, -0.2f, static_cast<float>(j) * 10}, {10, 1, 10})
+            kit::mesh(scene, "Grass",
+                      {.primitive = render::Primitive::Plane,
+                       .color = {0.50f, 0.78f, 0.42f, 1},
+                       .at = {static_cast<float>(i) * 10, -0.2f, static_cast<float>(j) * 10},
+                       .size = {10, 1, 10}})
                 .get<render::MeshRenderer>()
                 ->draw_order = -2;
-    auto& floor =
-        mesh(scene, "Floor", render::Primitive::Box, {0.93f, 0.86f, 0.70f, 1}, {0, -0.1f, 4}, {8, 0.2f, 13});
+    auto& floor = kit::mesh(scene, "Floor",
+                            {.primitive = render::Primitive::Box,
+                             .color = {0.93f, 0.86f, 0.70f, 1},
+                             .at = {0, -0.1f, 4},
+                             .size = {8, 0.2f, 13}});
     floor.add<engine::BoxCollider>();
     floor.get<render::MeshRenderer>()->draw_order = -1;
     const Color wall{0.72f, 0.52f, 0.36f, 1};
@@ -103,37 +103,73 @@ void add_zone(engine::Scene& scene, arrow180& thrower, ui::Text& score) {
     zone.add<engine::Sound>("sounds/right.ogg");
 
     const Color mat{1.0f, 0.83f, 0.22f, 1};
-    mesh(scene, "ZoneMat", render::Primitive::Box, mat, {0, -0.49f, 0}, {kZoneSize.x, 0.02f, kZoneSize.z},
-         &zone.transform());
-    mesh(scene, "ZoneMatInner", render::Primitive::Box, {1.0f, 0.60f, 0.20f, 1}, {0, -0.47f, 0},
-         {kZoneSize.x * 0.55f, 0.02f, kZoneSize.z * 0.55f}, &zone.transform());
+    kit::mesh(scene, "ZoneMat",
+              {.primitive = render::Primitive::Box,
+               .color = mat,
+               .at = {0, -0.49f, 0},
+               .size = {kZoneSize.x, 0.02f, kZoneSize.z},
+               .parent = &zone.transform()});
+    kit::mesh(scene, "ZoneMatInner",
+              {.primitive = render::Primitive::Box,
+               .color = {1.0f, 0.60f, 0.20f, 1},
+               .at = {0, -0.47f, 0},
+               .size = {kZoneSize.x * 0.55f, 0.02f, kZoneSize.z * 0.55f},
+               .parent = &zone.transform()});
     for (float x : {-1.25f, 1.25f})
         for (float z : {-1.05f, 1.05f})
-            mesh(scene, "ZonePost", render::Primitive::Cylinder, {1, 1, 1, 1}, {x, -0.15f, z},
-                 {0.12f, 0.7f, 0.12f}, &zone.transform());
+            kit::mesh(scene, "ZonePost",
+                      {.primitive = render::Primitive::Cylinder,
+                       .color = {1, 1, 1, 1},
+                       .at = {x, -0.15f, z},
+                       .size = {0.12f, 0.7f, 0.12f},
+                       .parent = &zone.transform()});
 }
 
 void add_arrows(engine::Scene& scene, arrow180& thrower) {
     const Color ink{0.16f, 0.20f, 0.36f, 1};
     engine::GameObject& down = scene.create("arrowdown", {0, 0.03f, 0});
-    mesh(scene, "ArrowDownShaft", render::Primitive::Box, ink, {0, 0, 1.1f}, {0.16f, 0.03f, 1.3f},
-         &down.transform());
-    mesh(scene, "ArrowDownHead", render::Primitive::Prism, ink, {0, 0, 1.95f}, {0.6f, 0.5f, 0.03f},
-         &down.transform(), {90, 0, 0});
+    kit::mesh(scene, "ArrowDownShaft",
+              {.primitive = render::Primitive::Box,
+               .color = ink,
+               .at = {0, 0, 1.1f},
+               .size = {0.16f, 0.03f, 1.3f},
+               .parent = &down.transform()});
+    kit::mesh(scene, "ArrowDownHead",
+              {.primitive = render::Primitive::Prism,
+               .color = ink,
+               .at = {0, 0, 1.95f},
+               .size = {0.6f, 0.5f, 0.03f},
+               .parent = &down.transform(),
+               .euler = {90, 0, 0}});
     thrower.arrowdown = &down;
     thrower.target = &scene.create("target", {0, 0, 4}, &down.transform());
 
     // The upper arrow stands behind the zone like a metronome and swings with the lower one.
     const Vec3 base{0, 0, kZoneCentre.z + 1.6f};
-    mesh(scene, "ArrowUpBase", render::Primitive::Box, {0.72f, 0.52f, 0.36f, 1}, base + Vec3{0, 0.2f, 0},
-         {0.9f, 0.4f, 0.5f});
+    kit::mesh(scene, "ArrowUpBase",
+              {.primitive = render::Primitive::Box,
+               .color = {0.72f, 0.52f, 0.36f, 1},
+               .at = base + Vec3{0, 0.2f, 0},
+               .size = {0.9f, 0.4f, 0.5f}});
     engine::GameObject& up = scene.create("arrowup", base + Vec3{0, 0.45f, 0});
-    mesh(scene, "ArrowUpPivot", render::Primitive::Sphere, {1.0f, 0.83f, 0.22f, 1}, {}, {0.26f, 0.26f, 0.26f},
-         &up.transform());
-    mesh(scene, "ArrowUpShaft", render::Primitive::Box, ink, {0, 0.8f, 0}, {0.14f, 1.4f, 0.06f},
-         &up.transform());
-    mesh(scene, "ArrowUpHead", render::Primitive::Prism, ink, {0, 1.7f, 0}, {0.55f, 0.5f, 0.06f},
-         &up.transform());
+    kit::mesh(scene, "ArrowUpPivot",
+              {.primitive = render::Primitive::Sphere,
+               .color = {1.0f, 0.83f, 0.22f, 1},
+               .at = {},
+               .size = {0.26f, 0.26f, 0.26f},
+               .parent = &up.transform()});
+    kit::mesh(scene, "ArrowUpShaft",
+              {.primitive = render::Primitive::Box,
+               .color = ink,
+               .at = {0, 0.8f, 0},
+               .size = {0.14f, 1.4f, 0.06f},
+               .parent = &up.transform()});
+    kit::mesh(scene, "ArrowUpHead",
+              {.primitive = render::Primitive::Prism,
+               .color = ink,
+               .at = {0, 1.7f, 0},
+               .size = {0.55f, 0.5f, 0.06f},
+               .parent = &up.transform()});
     thrower.arrowup = &up;
 }
 

@@ -24,18 +24,20 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/AdultGate.h"
 #include "platform/ui/Builders.h"
-#include "platform/ui/HoldToConfirm.h"
-#include "presentation/OverWorldPoint.h"
-#include "presentation/WrongSign.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/HoldToConfirm.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "presentation/OverWorldPoint.h"
 #include "presentation/SpokenHint.h"
+#include "presentation/WrongSign.h"
+#include "records/Guide.h"
 #include "records/Keys.h"
 #include "records/Manager360.h"
 #include "scenes/kit/Celebration.h"
+#include "scenes/kit/Meshes.h"
 
 namespace scenes {
 
@@ -68,27 +70,33 @@ Color color_of(Colour c) {
     return c == Colour::Blue ? kBlue : c == Colour::Green ? kGreen : kRed;
 }
 
-engine::GameObject& mesh(engine::Scene& scene, std::string name, render::Primitive primitive, Color color,
-                         Vec3 at, Vec3 size, engine::Transform* parent = nullptr, Vec3 euler = {}) {
-    engine::GameObject& object = scene.create(std::move(name), at, parent);
-    object.transform().local_scale = size;
-    object.transform().local_euler = euler;
-    object.add<render::MeshRenderer>(primitive, color);
-    return object;
-}
-
 /// Each colour also has its own shape, for children who tell the colours apart poorly:
 /// blue dots, green triangles, red squares, on the boards and on the balls alike.
 engine::GameObject& colour_mark(engine::Scene& scene, Colour colour, Vec3 at, float size,
                                 engine::Transform& parent, float turn = 0) {
     const Color white{1, 1, 1, 1};
-    engine::GameObject& mark =
-        colour == Colour::Blue    ? mesh(scene, "DotMark", render::Primitive::Cylinder, white, at,
-                                         {size, 0.02f, size}, &parent, {90, 0, 0})
-        : colour == Colour::Green ? mesh(scene, "TriangleMark", render::Primitive::Prism, white, at,
-                                         {size * 1.1f, size, 0.02f}, &parent, {0, 0, turn})
-                                  : mesh(scene, "SquareMark", render::Primitive::Box, white, at,
-                                         {size * 0.85f, size * 0.85f, 0.02f}, &parent, {0, 0, turn});
+    engine::GameObject& mark = colour == Colour::Blue ? kit::mesh(scene, "DotMark",
+                                                                  {.primitive = render::Primitive::Cylinder,
+                                                                   .color = white,
+                                                                   .at = at,
+                                                                   .size = {size, 0.02f, size},
+                                                                   .parent = &parent,
+                                                                   .euler = {90, 0, 0}})
+                               : colour == Colour::Green
+                                   ? kit::mesh(scene, "TriangleMark",
+                                               {.primitive = render::Primitive::Prism,
+                                                .color = white,
+                                                .at = at,
+                                                .size = {size * 1.1f, size, 0.02f},
+                                                .parent = &parent,
+                                                .euler = {0, 0, turn}})
+                                   : kit::mesh(scene, "SquareMark",
+                                               {.primitive = render::Primitive::Box,
+                                                .color = white,
+                                                .at = at,
+                                                .size = {size * 0.85f, size * 0.85f, 0.02f},
+                                                .parent = &parent,
+                                                .euler = {0, 0, turn}});
     mark.get<render::MeshRenderer>()->lit = false;
     return mark;
 }
@@ -101,8 +109,13 @@ engine::GameObject& build_throwable(engine::Scene& scene, const char* name, Colo
     ball.add<render::MeshRenderer>(render::Primitive::Sphere, color_of(colour));
     // A white ring behind the ball keeps it apart from a board of its own colour, and its
     // mark faces the child.
-    mesh(scene, "Ring", render::Primitive::Cylinder, {1, 1, 1, 1}, {0, 0, 0.6f}, {1.25f, 0.02f, 1.25f},
-         &ball.transform(), {90, 0, 0})
+    kit::mesh(scene, "Ring",
+              {.primitive = render::Primitive::Cylinder,
+               .color = {1, 1, 1, 1},
+               .at = {0, 0, 0.6f},
+               .size = {1.25f, 0.02f, 1.25f},
+               .parent = &ball.transform(),
+               .euler = {90, 0, 0}})
         .get<render::MeshRenderer>()
         ->lit = false;
     colour_mark(scene, colour, {0, 0, -0.56f}, 0.42f, ball.transform());
@@ -164,7 +177,7 @@ TargetHit& add_hit(engine::GameObject& board, Colour colour) {
 
 /// The praise of a right hit, in the chosen guide's voice.
 std::string praise_of(Colour colour) {
-    const bool boy = engine::prefs().get_int(records::key::Guide) == 2;
+    const bool boy = records::chosen_guide(engine::prefs()) == records::Guide::Boy;
     const char* word = colour == Colour::Blue ? "aferin" : colour == Colour::Green ? "harika" : "cok_guzel";
     return std::string("voices/") + (boy ? "boy_" : "") + "praise_" + word + ".ogg";
 }
@@ -181,9 +194,13 @@ TargetHit& add_board(engine::Scene& scene, engine::GameObject& spinner, const Bo
     const float a = -board.angle * engine::kDegToRad;  // clockwise on screen is negative about z
     const Vec3 at{-std::sin(a) * middle, std::cos(a) * middle, face - kFrontFace + kBoardDepth / 2};
     const std::string name = "Target" + std::to_string(index);
-    engine::GameObject& object =
-        mesh(scene, name, render::Primitive::Box, color_of(board.colour), at,
-             {length, outer - inner, kBoardDepth}, &spinner.transform(), {0, 0, -board.angle});
+    engine::GameObject& object = kit::mesh(scene, name,
+                                           {.primitive = render::Primitive::Box,
+                                            .color = color_of(board.colour),
+                                            .at = at,
+                                            .size = {length, outer - inner, kBoardDepth},
+                                            .parent = &spinner.transform(),
+                                            .euler = {0, 0, -board.angle}});
     object.add<engine::BoxCollider>();
     TargetHit& hit = add_hit(object, board.colour);
     hit.t360 = &game;
@@ -200,8 +217,12 @@ TargetHit& add_board(engine::Scene& scene, engine::GameObject& spinner, const Bo
         colour_mark(scene, board.colour, front + along * (static_cast<float>(i) * middle * 0.9f),
                     (outer - inner) * 0.55f, spinner.transform(), -board.angle);
     // A white stripe along the board's inner edge makes the three parts read as one ring.
-    mesh(scene, name + "Rim", render::Primitive::Box, {1, 1, 1, 1}, {0, -0.5f + 0.06f, -0.52f},
-         {0.92f, 0.1f, 0.05f}, &object.transform());
+    kit::mesh(scene, name + "Rim",
+              {.primitive = render::Primitive::Box,
+               .color = {1, 1, 1, 1},
+               .at = {0, -0.5f + 0.06f, -0.52f},
+               .size = {0.92f, 0.1f, 0.05f},
+               .parent = &object.transform()});
     return hit;
 }
 
@@ -214,11 +235,19 @@ std::vector<TargetHit*> add_spinners(engine::Scene& scene, throw360& game) {
         engine::GameObject& root = scene.create("Spinner" + std::to_string(index / 3), hub);
         root.transform().local_euler = {0, spinner.yaw, 0};
         for (const Board& board : spinner.boards) hits.push_back(&add_board(scene, root, board, index++, game));
-        mesh(scene, "Hub", render::Primitive::Cylinder, {1.0f, 0.83f, 0.22f, 1}, {0, 0, -0.08f},
-             {0.55f, 0.05f, 0.55f}, &root.transform(), {90, 0, 0});
-        mesh(scene, "Post", render::Primitive::Cylinder, {0.55f, 0.38f, 0.24f, 1},
-             {0, -kHubHeight / 2, 2 * kLayerGap + kBoardDepth + 0.2f}, {0.35f, kHubHeight, 0.35f},
-             &root.transform());
+        kit::mesh(scene, "Hub",
+                  {.primitive = render::Primitive::Cylinder,
+                   .color = {1.0f, 0.83f, 0.22f, 1},
+                   .at = {0, 0, -0.08f},
+                   .size = {0.55f, 0.05f, 0.55f},
+                   .parent = &root.transform(),
+                   .euler = {90, 0, 0}});
+        kit::mesh(scene, "Post",
+                  {.primitive = render::Primitive::Cylinder,
+                   .color = {0.55f, 0.38f, 0.24f, 1},
+                   .at = {0, -kHubHeight / 2, 2 * kLayerGap + kBoardDepth + 0.2f},
+                   .size = {0.35f, kHubHeight, 0.35f},
+                   .parent = &root.transform()});
     }
     return hits;
 }
@@ -231,7 +260,11 @@ void add_scenery(engine::Scene& scene) {
         for (int j = 0; j < kTiles; ++j) {
             const Vec3 at{(static_cast<float>(i) - (kTiles - 1) / 2.0f) * kTile, 0,
                           (static_cast<float>(j) - (kTiles - 1) / 2.0f) * kTile};
-            mesh(scene, "Ground", render::Primitive::Plane, {0.50f, 0.78f, 0.42f, 1}, at, {kTile, 1, kTile})
+            kit::mesh(scene, "Ground",
+                      {.primitive = render::Primitive::Plane,
+                       .color = {0.50f, 0.78f, 0.42f, 1},
+                       .at = at,
+                       .size = {kTile, 1, kTile}})
                 .get<render::MeshRenderer>()
                 ->draw_order = -1;
         }
@@ -241,10 +274,16 @@ void add_scenery(engine::Scene& scene) {
             (60.0f + 120.0f * static_cast<float>(i % 3)) * engine::kDegToRad + (i < 3 ? 0 : 0.25f);
         const float r = i < 3 ? 17.0f : 24.0f;
         const Vec3 at{std::sin(yaw) * r, 0, std::cos(yaw) * r};
-        mesh(scene, "TreeTrunk", render::Primitive::Cylinder, {0.52f, 0.35f, 0.22f, 1}, at + Vec3{0, 1.2f, 0},
-             {0.5f, 2.4f, 0.5f});
-        mesh(scene, "TreeTop", render::Primitive::Sphere, {0.24f, 0.60f, 0.30f, 1}, at + Vec3{0, 3.4f, 0},
-             {2.6f, 2.8f, 2.6f});
+        kit::mesh(scene, "TreeTrunk",
+                  {.primitive = render::Primitive::Cylinder,
+                   .color = {0.52f, 0.35f, 0.22f, 1},
+                   .at = at + Vec3{0, 1.2f, 0},
+                   .size = {0.5f, 2.4f, 0.5f}});
+        kit::mesh(scene, "TreeTop",
+                  {.primitive = render::Primitive::Sphere,
+                   .color = {0.24f, 0.60f, 0.30f, 1},
+                   .at = at + Vec3{0, 3.4f, 0},
+                   .size = {2.6f, 2.8f, 2.6f}});
     }
 }
 
@@ -271,10 +310,18 @@ void add_view(engine::Scene& scene, throw360& game) {
     game.turningArrow = &arrow;
     const Color ink{0.16f, 0.20f, 0.36f, 1};
     // Drawn over the waiting ball: pointing down, the arrow lies behind it from the camera.
-    for (engine::GameObject* part : {&mesh(scene, "ArrowShaft", render::Primitive::Box, ink, {0, 0.65f, 0},
-                                           {0.2f, 1.0f, 0.04f}, &arrow.transform()),
-                                     &mesh(scene, "ArrowHead", render::Primitive::Prism, ink, {0, 1.32f, 0},
-                                           {0.6f, 0.45f, 0.04f}, &arrow.transform())})
+    for (engine::GameObject* part : {&kit::mesh(scene, "ArrowShaft",
+                                                {.primitive = render::Primitive::Box,
+                                                .color = ink,
+                                                .at = {0, 0.65f, 0},
+                                                .size = {0.2f, 1.0f, 0.04f},
+                                                .parent = &arrow.transform()}),
+                                     &kit::mesh(scene, "ArrowHead",
+                                                {.primitive = render::Primitive::Prism,
+                                                .color = ink,
+                                                .at = {0, 1.32f, 0},
+                                                .size = {0.6f, 0.45f, 0.04f},
+                                                .parent = &arrow.transform()})})
         part->get<render::MeshRenderer>()->draw_order = 1;
     engine::GameObject& aim =
         scene.create("target", {0, kAimRadius, kAimDistance - (kFrontFace - 0.12f)}, &arrow.transform());

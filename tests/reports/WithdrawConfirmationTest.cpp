@@ -18,6 +18,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Text.h"
 #include "records/Keys.h"
+#include "records/RecordSchema.h"
 #include "records/StoreData.h"
 #include "reports/ErasureJobs.h"
 #include "reports/Manager.h"
@@ -93,8 +94,8 @@ protected:
         const auto all = world.prefs().snapshot();
         engine::PrefsStore::Snapshot keys;
         for (int n = first; n <= last; ++n)
-            for (const auto& column : reports::export_columns())
-                if (auto found = all.find(session_key(column.prefix, n)); found != all.end())
+            for (const records::RecordKey* entry : records::record_keys())
+                if (auto found = all.find(session_key(*entry, n)); found != all.end())
                     keys.insert(*found);
         return keys;
     }

@@ -11,6 +11,7 @@
 #include "platform/services/Device.h"
 #include "platform/store/ResearchTables.h"
 #include "records/Keys.h"
+#include "records/RecordSchema.h"
 #include "records/StoreData.h"
 #include "reports/RecordExport.h"
 #include "research/EventExport.h"
@@ -193,8 +194,8 @@ TEST_F(ResearchRecords, WithdrawalErasesExactlyOneChildsData) {
     EXPECT_FALSE(world.log().contains(ayse)) << "the ID would link the rest of the log to the child";
     world.reopen_store();
     for (int n = 1; n <= 3; ++n) {
-        for (const auto& column : reports::export_columns())
-            EXPECT_FALSE(world.prefs().has_key(session_key(column.prefix, n))) << column.prefix << n;
+        for (const records::RecordKey* entry : records::record_keys())
+            EXPECT_FALSE(world.prefs().has_key(session_key(*entry, n))) << entry->prefix << n;
         EXPECT_FALSE(tables().stamp(n));
     }
     for (const auto& [key, value] : mert_keys) {

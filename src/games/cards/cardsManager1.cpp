@@ -14,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "presentation/VideoManager.h"
 #include "presentation/Window_Confetti.h"
+#include "records/Guide.h"
 #include "records/Keys.h"
 #include "records/PlayerData.h"
 #include "records/WayOut.h"
@@ -103,10 +104,10 @@ void cardsManager1::awake() {
     // Both lists, not only the mode's: a list left from an earlier load points into that
     // unloaded scene, and "CardPlay" may change before the first frame draws from it.
     forget_questions();
-    const int guide = engine::prefs().get_int(key::Guide);
-    if (guide == 1)
+    const records::Guide guide = records::chosen_guide(engine::prefs());
+    if (guide == records::Guide::Girl)
         invoke("CallGirl", kGuideDelay);
-    else if (guide == 2)
+    else if (guide == records::Guide::Boy)
         invoke("CallBoy", kGuideDelay);
 }
 

@@ -14,6 +14,7 @@
 #include "presentation/VideoManager.h"
 #include "presentation/Window_Confetti.h"
 #include "records/EmotionData.h"
+#include "records/Guide.h"
 #include "records/Keys.h"
 #include "records/WayOut.h"
 #include "research/EventLog.h"
@@ -45,10 +46,10 @@ const engine::Operations& ManagerEmotions::operations() const {
 
 void ManagerEmotions::awake() {
     stacks.clear();
-    const std::int32_t guide = engine::prefs().get_int(key::Guide);
-    if (guide == 1)
+    const records::Guide guide = records::chosen_guide(engine::prefs());
+    if (guide == records::Guide::Girl)
         invoke("CallGirl", kGuideDelay);
-    else if (guide == 2)
+    else if (guide == records::Guide::Boy)
         invoke("CallBoy", kGuideDelay);
 }
 
@@ -119,10 +120,10 @@ void ManagerEmotions::SetCurrentPanel() {
         // Reaction times run from this moment to the answer.
         research::events().shown(currentPanel->panel->name(), currentPanel->stimulus);
     }
-    const std::int32_t guide = engine::prefs().get_int(key::Guide);
-    engine::Sound* prompt = guide == 1   ? currentPanel->AudioKız
-                            : guide == 2 ? currentPanel->AudioErkek
-                                         : nullptr;
+    const records::Guide guide = records::chosen_guide(engine::prefs());
+    engine::Sound* prompt = guide == records::Guide::Girl  ? currentPanel->AudioKız
+                            : guide == records::Guide::Boy ? currentPanel->AudioErkek
+                                                           : nullptr;
     if (prompt) prompt->play();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/tween/Tweens.h"
 #include "presentation/VideoManager.h"
 #include "records/DataShapes.h"
+#include "records/Guide.h"
 #include "records/Keys.h"
 #include "records/WayOut.h"
 
@@ -41,10 +42,10 @@ void GameManager::start() {
     positive = 0;
     negative = 0;
     date1 = engine::clock().now();
-    const std::int32_t guide = engine::prefs().get_int(key::Guide);
-    if (guide == 1)
+    const records::Guide guide = records::chosen_guide(engine::prefs());
+    if (guide == records::Guide::Girl)
         invoke("CallGirl", kGuideDelay);
-    else if (guide == 2)
+    else if (guide == records::Guide::Boy)
         invoke("CallBoy", kGuideDelay);
 }
 

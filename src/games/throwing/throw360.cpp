@@ -13,6 +13,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "presentation/VideoManager.h"
+#include "records/Guide.h"
 #include "records/Keys.h"
 #include "records/Manager360.h"
 #include "records/WayOut.h"
@@ -57,10 +58,10 @@ void throw360::start() {
     date1 = engine::clock().now();
     if (CamHolder) view_yaw_goal_ = CamHolder->transform().local_euler.y;
     turnSpeed = 0.1f;
-    const std::int32_t guide = engine::prefs().get_int(key::Guide);
-    if (guide == 1)
+    const records::Guide guide = records::chosen_guide(engine::prefs());
+    if (guide == records::Guide::Girl)
         invoke("CallGirl", kGuideDelay);
-    else if (guide == 2)
+    else if (guide == records::Guide::Boy)
         invoke("CallBoy", kGuideDelay);
 }
 

@@ -17,6 +17,9 @@ constexpr const char* kInsertEvent =
 constexpr const char* kStampColumns =
     "SELECT session, participant, consent_time, consent_version, app_version, consent_participant "
     "FROM record_stamps ";
+constexpr const char* kQueueWithdrawal =
+    "INSERT INTO outgoing_withdrawals (participant, at) SELECT ?1, strftime('%Y-%m-%dT%H:%M:%SZ', 'now') "
+    "WHERE EXISTS (SELECT 1 FROM sync_identities)";
 constexpr const char* kConsentColumns =
     "SELECT accepted_at, text_version, participant, id, for_child FROM consents ";
 
@@ -344,6 +347,8 @@ std::optional<ErasedCounts> SqliteResearchTables::erase_participant(const std::s
                      .run())
                 return false;
             counts.consents = sqlite3_changes(db_);
+            // An enrolled device tells the study server, ahead of anything else it sends.
+            if (!Statement(db_, kQueueWithdrawal).bind(1, participant).run()) return false;
             return !job || erasure_job_table::insert(db_, *job);
         },
         "erase a participant");

@@ -11,12 +11,13 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/AdultGate.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/HoldToConfirm.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/HoldToConfirm.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "records/Keys.h"
+#include "records/RecordSchema.h"
 
 namespace scenes::kit {
 
@@ -42,7 +43,7 @@ ui::Text& title_band(engine::Scene& scene, engine::GameObject& canvas, std::stri
 ui::Text& greeting(engine::Scene& scene, engine::GameObject& canvas, std::string after_name) {
     const int session = engine::prefs().get_int(records::key::Session);
     const std::string name =
-        engine::prefs().get_string(records::session_key(records::key::PlayerName, session));
+        engine::prefs().get_string(records::session_key(records::keys::player_name, session));
     const std::string hello = name.empty() ? "Merhaba! " : "Merhaba " + name + "! ";
     ui::Text& line = ui::text(scene, canvas, "Greeting", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -190}, {-200, 90}},
                               hello + after_name, ui::theme().title_size * 0.8f, ui::theme().text);
