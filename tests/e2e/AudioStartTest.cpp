@@ -30,12 +30,9 @@ class AudioStart : public ::testing::TestWithParam<AudioCase> {};
 TEST_P(AudioStart, TheFirstFrameComesBeforeTheAudioOpenAndTheGameGoesOn) {
     const AudioCase& c = GetParam();
     engine::TempDir dir("oyunlab-audio-start");
-    LiveProcess game({"--scene", "Entry", "--seconds", "2", "--data-dir", (dir.path() / "data").string()},
-                     {.as_nobody = false,
-                      .wrapper = {},
-                      .env = {"DISPLAY=:oyunlab-test-display", std::string("SDL_AUDIODRIVER=") + c.driver},
-                      .standard_output = {},
-                      .input_pipe = false});
+    LiveProcess::Options window;
+    window.env = {"DISPLAY=:oyunlab-test-display", std::string("SDL_AUDIODRIVER=") + c.driver};
+    LiveProcess game({"--scene", "Entry", "--seconds", "2", "--data-dir", (dir.path() / "data").string()}, window);
     ASSERT_EQ(game.wait(), 0) << game.output();
     const std::string& out = game.output();
     const auto first_frame = out.find("render: first frame presented");
