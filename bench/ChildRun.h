@@ -67,7 +67,8 @@ inline ChildOutcome run_capped(std::size_t cap_mb, const std::function<int(int f
     bool timed_out = false;
     const auto deadline = begin + std::chrono::duration<double>(cost_timeout_seconds());
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd ready{pipe_fds[0], POLLIN, 0};
         if (left.count() <= 0 || poll(&ready, 1, int(left.count())) == 0) {
             timed_out = true;
@@ -83,7 +84,8 @@ inline ChildOutcome run_capped(std::size_t cap_mb, const std::function<int(int f
     rusage usage{};
     wait4(child, &status, 0, &usage);
     ChildOutcome outcome;
-    outcome.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    outcome.wall_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     outcome.peak_rss_mb = double(usage.ru_maxrss) / 1024;
     outcome.ending = timed_out ? "timeout" : ending_of(status);
     outcome.ok = !timed_out && WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -107,8 +109,8 @@ inline void write_figure(int fd, const std::string& name, double value) {
 struct ExecRequest {
     std::vector<std::string> arguments;  // after the program's path
     std::string stdout_file = "/dev/null";
-    bool window = false;            // keep the display (else SDL's dummy video driver)
-    std::string wait_for_line;      // with it: figures["line_ms"], from fork to this output line
+    bool window = false;        // keep the display (else SDL's dummy video driver)
+    std::string wait_for_line;  // with it: figures["line_ms"], from fork to this output line
 };
 
 /// Runs `program` under the cap, with SDL's audio driver left as the machine has it.
@@ -147,8 +149,9 @@ inline ChildOutcome exec_capped(std::size_t cap_mb, const std::string& program, 
             seen.append(buffer, std::size_t(n));
             if (seen.find(request.wait_for_line) == std::string::npos) continue;
             found = true;
-            write_figure(figures_fd, "line_ms",
-                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+            write_figure(
+                figures_fd, "line_ms",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
         }
         close(out[0]);
         int status = 0;

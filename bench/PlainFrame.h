@@ -58,8 +58,8 @@ public:
         for (const Quad& q : quads_) {
             if (q.changing) update(q);
             if (q.first_vertex >= 0) {
-                SDL_RenderGeometry(sdl_, nullptr, &vertices_[std::size_t(q.first_vertex)], q.vertex_count, nullptr,
-                                   0);
+                SDL_RenderGeometry(sdl_, nullptr, &vertices_[std::size_t(q.first_vertex)], q.vertex_count,
+                                   nullptr, 0);
                 continue;
             }
             SDL_SetTextureAlphaMod(q.texture, q.alpha);
@@ -103,25 +103,43 @@ private:
             if (SDL_Texture* texture = text(c)) {
                 int w = 0, h = 0;
                 SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-                quads_.push_back({texture, {place.x, place.y, float(w), float(h)}, c.angle_deg, byte(c.color.a),
-                                  true, false, -1, 0});
+                quads_.push_back({texture,
+                                  {place.x, place.y, float(w), float(h)},
+                                  c.angle_deg,
+                                  byte(c.color.a),
+                                  true,
+                                  false,
+                                  -1,
+                                  0});
             }
             return;
         }
-        const bool translucent = c.source == render::ImageSource::Rounded || c.source == render::ImageSource::File;
+        const bool translucent =
+            c.source == render::ImageSource::Rounded || c.source == render::ImageSource::File;
         if (c.shadow_px > 0)
             quads_.push_back({picture(int(c.rect.w), int(c.rect.h), translucent),
-                              {place.x, place.y + c.shadow_px, place.w, place.h}, 0, byte(c.shadow_color.a), false,
-                              false, -1, 0});
+                              {place.x, place.y + c.shadow_px, place.w, place.h},
+                              0,
+                              byte(c.shadow_color.a),
+                              false,
+                              false,
+                              -1,
+                              0});
         if (c.source == render::ImageSource::Pixels) {
             Quad q{SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      std::max(1, int(c.rect.w)), std::max(1, int(c.rect.h))),
-                   place, c.angle_deg, 255, true, true, -1, 0};
+                   place,
+                   c.angle_deg,
+                   255,
+                   true,
+                   true,
+                   -1,
+                   0};
             quads_.push_back(q);
             return;
         }
-        quads_.push_back({picture(int(c.rect.w), int(c.rect.h), translucent), place, c.angle_deg, byte(c.color.a),
-                          false, false, -1, 0});
+        quads_.push_back({picture(int(c.rect.w), int(c.rect.h), translucent), place, c.angle_deg,
+                          byte(c.color.a), false, false, -1, 0});
     }
 
     /// A picture of this size made once: opaque, or with soft edges (alpha) like a PNG.

@@ -112,8 +112,8 @@ inline RecordPattern read_pattern(const fs::path& store) {
     RecordPattern pattern;
     sqlite3_stmt* keys = db.prepare("SELECT key, kind, int_value, text_value FROM prefs");
     while (sqlite3_step(keys) == SQLITE_ROW) {
-        RecordPattern::Key key{column_text(keys, 0), sqlite3_column_int(keys, 1), sqlite3_column_int64(keys, 2),
-                               column_text(keys, 3)};
+        RecordPattern::Key key{column_text(keys, 0), sqlite3_column_int(keys, 1),
+                               sqlite3_column_int64(keys, 2), column_text(keys, 3)};
         const bool of_record = key.prefix.size() > suffix.size() && key.prefix.ends_with(suffix) &&
                                !std::isdigit(static_cast<unsigned char>(key.prefix[key.prefix.size() - 2]));
         const bool throwing_touch = key.prefix == "TouchNumber360" + suffix;
@@ -201,13 +201,16 @@ inline void write_keys(Db& db, const RecordPattern& pattern, long records) {
     put("Session", {"Session", 0, records, ""});
     for (const auto& key : pattern.record_keys)
         for_each_in_text_order(records, [&](long n) { put(key.prefix + std::to_string(n), key); });
-    for_each_in_text_order(records, [&](long n) { put("SessionNumber" + std::to_string(n), {"", 0, n, ""}); });
+    for_each_in_text_order(records, [&](long n) {
+        put("SessionNumber" + std::to_string(n), {"", 0, n, ""});
+    });
     sqlite3_finalize(insert);
 }
 
 inline void write_rows(Db& db, const RecordPattern& pattern, long records, std::size_t events_per_record) {
     sqlite3_stmt* event = db.prepare(
-        "INSERT INTO events (id, play, session, game, kind, time_ms, item, x, y, wall_time, stimulus, answer) "
+        "INSERT INTO events (id, play, session, game, kind, time_ms, item, x, y, wall_time, stimulus, "
+        "answer) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     sqlite3_stmt* stamp = db.prepare(
         "INSERT INTO record_stamps (session, participant, consent_time, consent_version, app_version) "

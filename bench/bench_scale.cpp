@@ -15,9 +15,9 @@
 // Stores are kept between runs in OYUNLAB_BENCH_STORES (a folder under the temporary folder
 // unless set); each run works on a copy of one. Options: --million, --runs N (median of N
 // runs, 3 unless given), --records N (one store of N records instead of the usual ones),
-// --events E (with --records: E events each, 160 unless given), --prepare (only build the stores that are not in the cache yet). OYUNLAB_BENCH_VERBOSE
-// keeps the programs' standard error; OYUNLAB_BENCH_TIMEOUT_S stops a cost after so many
-// seconds (600 unless set), reported as "timeout".
+// --events E (with --records: E events each, 160 unless given), --prepare (only build the stores that are not
+// in the cache yet). OYUNLAB_BENCH_VERBOSE keeps the programs' standard error; OYUNLAB_BENCH_TIMEOUT_S stops
+// a cost after so many seconds (600 unless set), reported as "timeout".
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -145,14 +145,15 @@ std::string measure(int runs, const std::string& name, Run run, const char* extr
     for (int i = 0; i < runs; ++i) {
         const bench::ChildOutcome outcome = run();
         if (!outcome.ok)
-            return outcome.ending + format(" after %.2f s, peak %.0f MB", outcome.wall_ms / 1000,
-                                           std::max(outcome.peak_rss_mb, outcome.figures.count("game_peak_rss_mb")
-                                                                             ? outcome.figures.at("game_peak_rss_mb")
-                                                                             : 0.0));
+            return outcome.ending +
+                   format(" after %.2f s, peak %.0f MB", outcome.wall_ms / 1000,
+                          std::max(outcome.peak_rss_mb, outcome.figures.count("game_peak_rss_mb")
+                                                            ? outcome.figures.at("game_peak_rss_mb")
+                                                            : 0.0));
         values.push_back(name.empty() ? outcome.wall_ms : outcome.figures.at(name));
         if (extra_name) extras.push_back(outcome.figures.at(extra_name));
         rss = outcome.figures.count("game_peak_rss_mb") ? outcome.figures.at("game_peak_rss_mb")
-                                                         : outcome.peak_rss_mb;
+                                                        : outcome.peak_rss_mb;
     }
     std::string text = format("%.3f s", bench::median(values) / 1000);
     if (extra_name) text += format(" (longest frame %.0f ms)", bench::median(extras));
@@ -188,14 +189,16 @@ void report_store(long records, std::size_t events, int runs, bool prepare_only)
     if (!window) start.arguments.insert(start.arguments.begin(), "--headless");
     row(window ? "start to first frame (window)" : "start to exit (headless, no display)",
         measure(runs, window ? "line_ms" : "", [&] { return bench::exec_capped(cap, program, start); }));
-    row("data screen open",
-        measure(runs, "open_ms", [&] { return bench::run_capped(cap, [&](int fd) { return data_screen_open(work, fd); }); }));
+    row("data screen open", measure(runs, "open_ms", [&] {
+            return bench::run_capped(cap, [&](int fd) { return data_screen_open(work, fd); });
+        }));
     const std::string dump = (work / "dump.json").string();
     const std::string out = (work / "export.json").string();
     auto command = [&](std::vector<std::string> arguments, std::string stdout_file = "/dev/null") {
         arguments.insert(arguments.end(), {"--data-dir", data});
         return [&, arguments, stdout_file] {
-            return bench::exec_capped(cap, program, {.arguments = arguments, .stdout_file = stdout_file, .wait_for_line = {}});
+            return bench::exec_capped(
+                cap, program, {.arguments = arguments, .stdout_file = stdout_file, .wait_for_line = {}});
         };
     };
     row("prefs dump", measure(runs, "", command({"prefs", "dump"}, dump)));
@@ -207,20 +210,24 @@ void report_store(long records, std::size_t events, int runs, bool prepare_only)
     // Without a dump the file is written from the store's table, as the dump would be.
     if (!dumped && !bench::scale::write_keys_as_json(work / "prefs.sqlite3", dump))
         throw std::runtime_error("cannot write " + dump);
-    row(dumped ? "prefs import (the dump)" : "prefs import (the keys, as a dump)",
-        measure(runs, "", [&] {
-                      copy_store(work, empty);
-                      fs::remove(empty / "prefs.sqlite3");
-                      return bench::exec_capped(
-                          cap, program, {.arguments = {"prefs", "import", dump, "--data-dir", empty.string()}, .wait_for_line = {}});
-                  }));
+    row(dumped ? "prefs import (the dump)" : "prefs import (the keys, as a dump)", measure(runs, "", [&] {
+            copy_store(work, empty);
+            fs::remove(empty / "prefs.sqlite3");
+            return bench::exec_capped(
+                cap, program,
+                {.arguments = {"prefs", "import", dump, "--data-dir", empty.string()}, .wait_for_line = {}});
+        }));
     fs::remove_all(empty);
     fs::remove(dump);
     // Last: it empties the copy, so each run erases a fresh one.
-    row("\"Kayıtları Sil\" (erase-all)", measure(runs, "erase_ms", [&] {
-            copy_store(store, work);
-            return bench::run_capped(cap, [&](int fd) { return erase_all(work, fd); });
-        }, "longest_frame_ms"));
+    row("\"Kayıtları Sil\" (erase-all)", measure(
+                                             runs, "erase_ms",
+                                             [&] {
+                                                 copy_store(store, work);
+                                                 return bench::run_capped(
+                                                     cap, [&](int fd) { return erase_all(work, fd); });
+                                             },
+                                             "longest_frame_ms"));
     fs::remove_all(work);
 }
 
@@ -246,7 +253,8 @@ int main(int argc, char** argv) {
         } else if (a == "--records" && i + 1 < argc) {
             only = std::atol(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: bench_scale [--million] [--runs N] [--records N [--events E]] [--prepare]\n");
+            std::fprintf(
+                stderr, "usage: bench_scale [--million] [--runs N] [--records N [--events E]] [--prepare]\n");
             return 2;
         }
     }

@@ -27,10 +27,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -139,7 +139,8 @@ void frames(benchmark::State& state, const std::string& scene, bool rasterize) {
         const std::pair shape{list.commands.size(), list.vertices.size()};
         if (!with_plain_frame || (plain && shape == plain_shape)) return;
         plain.reset();
-        plain = std::make_unique<bench::PlainFrame>(settings.width, settings.height, !settings.headless, list);
+        plain =
+            std::make_unique<bench::PlainFrame>(settings.width, settings.height, !settings.headless, list);
         plain_shape = shape;
     };
     follow_scene();

@@ -57,7 +57,8 @@ TEST_F(DeferredAudioTest, AVoiceAskedForBeforeTheOutputOpensIsPlayedWhenItOpens)
     audio.stop(voice);
     EXPECT_FALSE(audio.is_playing(voice));
     EXPECT_TRUE(output.playing.empty()) << "a stop reaches the clip that the output plays";
-    EXPECT_TRUE(log.contains("audio: voices/hello.ogg, asked for before the audio output opened, starts now"));
+    EXPECT_TRUE(
+        log.contains("audio: voices/hello.ogg, asked for before the audio output opened, starts now"));
 }
 
 TEST_F(DeferredAudioTest, AClipStoppedWhileItWaitsIsNeverPlayed) {
