@@ -15,6 +15,7 @@
 #include "server/RequestErrors.h"
 #include "server/SyncApply.h"
 #include "server/SyncBatch.h"
+#include "server/page/PageRoutes.h"
 
 namespace server {
 
@@ -168,6 +169,8 @@ int serve(const ServeOptions& options) {
     }
     ThreadConnection database(options.database_url);
     add_routes(*http, database);
+    const page::PageOptions page_options{options.database_url, options.sign_in_wait_seconds};
+    page::add_page_routes(*http, page_options);
     http->set_payload_max_length(kMaxBodyBytes);
     const int threads = options.threads;
     http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };

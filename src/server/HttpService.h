@@ -12,6 +12,7 @@ struct ServeOptions {
     std::string certificate;  ///< with key: speak TLS itself
     std::string key;
     int threads = 8;
+    int sign_in_wait_seconds = 1;  ///< the researchers' page: the first wait after a failed sign-in
 };
 
 /// Serves the device API until SIGTERM or SIGINT. Migrates the schema first. Returns the
