@@ -18,8 +18,8 @@
 #include "app/QuitSignals.h"
 #include "app/Runtime.h"
 #include "app/SaveFailureNotice.h"
-#include "app/ScriptRunner.h"
 #include "app/SyncWorker.h"
+#include "app/ScriptRunner.h"
 #include "app/autoplay/PlayContext.h"
 #include "app/autoplay/Visit.h"
 #include "platform/audio/DeferredAudio.h"
@@ -27,6 +27,7 @@
 #include "platform/engine/SceneRegistry.h"
 #include "platform/input/InputPump.h"
 #include "platform/net/HttpClient.h"
+#include "research/SyncService.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -41,7 +42,6 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Theme.h"
 #include "platform/video/VideoDecoder.h"
-#include "research/SyncService.h"
 #include "scenes/SceneCatalog.h"
 
 namespace app {
