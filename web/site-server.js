@@ -101,7 +101,7 @@ function serveFile(dir, request, response) {
 function main() {
   const [dir, portText = "8080"] = process.argv.slice(2);
   if (!dir || !fs.existsSync(path.join(dir, "index.html"))) {
-    console.error(`site server: no site in ${dir || "(no folder given)"}; build it with ./scripts/web.sh`);
+    console.error(`web: no site in ${dir || "(no folder given)"}; build it with ./scripts/web.sh`);
     process.exit(2);
   }
   const root = path.resolve(dir);
@@ -109,11 +109,11 @@ function main() {
     if (!serveFile(root, request, response)) response.writeHead(404, { "content-type": "text/plain; charset=utf-8" }).end("not found\n");
   });
   server.on("error", (error) => {
-    console.error(`site server: cannot serve on 127.0.0.1:${portText}: ${error.message}`);
+    console.error(`web: cannot serve on 127.0.0.1:${portText}: ${error.message}`);
     process.exit(1);
   });
   server.listen(Number(portText), "127.0.0.1", () => {
-    console.log(`site server: serving ${root} on http://127.0.0.1:${server.address().port}/ (Ctrl-C stops)`);
+    console.log(`web: serving ${root} on http://127.0.0.1:${server.address().port}/ (Ctrl-C stops)`);
   });
 }
 
