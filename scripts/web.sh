@@ -328,15 +328,16 @@ build_game() {
 web_fonts="$out/fonts"
 subset_fonts() {
   local dejavu=/usr/share/fonts/truetype/dejavu font
-  rm -rf "$web_fonts"
   mkdir -p "$web_fonts"
   for font in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
     if ! pyftsubset "$dejavu/$font" --unicodes-file="$root/web/font-characters.txt" --layout-features='*' \
-      --notdef-outline --output-file="$web_fonts/$font" 2>"$out/fonts.log"; then
+      --notdef-outline --output-file="$web_fonts/$font.new" 2>"$out/fonts.log"; then
       cat "$out/fonts.log" >&2
       echo "web: $font could not be cut to the game's characters (is fonttools installed? ./scripts/web.sh setup)" >&2
       exit 1
     fi
+    # Replaced only when it changed: the game is linked again when a font is newer.
+    if cmp -s "$web_fonts/$font.new" "$web_fonts/$font"; then rm "$web_fonts/$font.new"; else mv "$web_fonts/$font.new" "$web_fonts/$font"; fi
   done
 }
 

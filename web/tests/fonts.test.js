@@ -84,7 +84,7 @@ test("the cut fonts map every kept character the whole font has", () => {
     const cut = mappedCodePoints(path.join(cutFonts, name));
     const missing = [...whole].filter((code) => isKept(ranges, code) && !cut.has(code));
     assert.deepEqual(missing, [], `${name}: kept characters the cut font lost`);
-    for (const character of "ğĞşŞıİöÖüÜçÇâîû…★●▼▲◀→←☰✗⌂↻−–—·²")
+    for (const character of "ğĞşŞıİöÖüÜçÇâîû’“”…★●▼▲◀→←☰✗⌂↻−–—·²")
       assert.ok(cut.has(character.codePointAt(0)), `${name} has no "${character}"`);
     assert.ok(cut.size < whole.size / 5, `${name} was not cut (${cut.size} of ${whole.size} characters)`);
   }
@@ -121,7 +121,7 @@ test("a Turkish text comes out of the cut font with the whole font's glyphs", { 
           return { width: whole.width, cutWidth: cut.width, inked: whole.data.some((v) => v !== 0),
             samePixels: whole.data.every((v, i) => v === cut.data[i]) };
         };
-        return { turkish: same("Ağaç, şişe, ılık, İzmir, öğün, üzüm, çiçek"), outside: same("Жук") };
+        return { turkish: same("Ağaç, şişe, ılık, İzmir, öğün, üzüm, çiçek; Ayşe’nin “notu”"), outside: same("Жук") };
       })()`);
       assert.ok(drawn.turkish.inked, `${name}: nothing was drawn`);
       assert.equal(drawn.turkish.cutWidth, drawn.turkish.width, `${name}: the Turkish text has another width in the cut font`);
