@@ -13,10 +13,20 @@ PACKAGES=(
   libtweeny-dev nlohmann-json3-dev fonts-dejavu-core libxlsxwriter-dev
   # supervisor codes kept as argon2id hashes
   libsodium-dev
+  # the study server (oyunlab-server): PostgreSQL 15 through libpq, HTTP through cpp-httplib
+  # (whose pkg-config file asks for OpenSSL, zlib and brotli); its tests start a throw-away cluster
+  postgresql-15 libpq-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev
+  # the researchers' page draws enrolment codes as QR codes
+  libqrencode-dev
+  # the sample TLS front of the study server, tested with a self-signed certificate
+  nginx
   # tests and benchmarks (xvfb: a display for the window benchmarks; faketime: clock changes;
   # strace: a kill at a chosen system call of a write)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb
   python3 python3-aiosmtpd openssl faketime strace
+  # the sync tests read a device's store file as it is (sqlite3) and the server's database (psql,
+  # from postgresql-15's client)
+  sqlite3
   # the researchers' readers the export tests load every export with
   python3-pandas python3-openpyxl r-base-core r-cran-readr r-cran-jsonlite
   # fuzzing (libFuzzer comes with clang's runtime libraries)

@@ -51,7 +51,8 @@ if [ "${OYUNLAB_WEB:-1}" = 1 ]; then
   bash scripts/web.sh build
   bash scripts/web.sh same-site  # an unchanged tree must not make every tablet download the site again
   desktop="$(cd "${OYUNLAB_BUILD_DIR:-build}" && pwd)/oyunlab"  # the records are compared with it
-  (cd web/tests && OYUNLAB_DESKTOP="$desktop" node --test)
+  server="$(cd "${OYUNLAB_BUILD_DIR:-build}" && pwd)/oyunlab-server"  # the researchers' page's test
+  (cd web/tests && OYUNLAB_DESKTOP="$desktop" OYUNLAB_SERVER="$server" node --test)
 fi
 
 # The README's quick-start and set-up commands, as written, on the builds above.

@@ -19,6 +19,8 @@ struct Options {
         Backup,
         Restore,
         HashCode,
+        Enrol,
+        Sync,
         Help,
         Version
     };
@@ -50,6 +52,8 @@ struct Options {
     bool export_codebook = false;                     ///< export --codebook: what every column holds
     bool pseudonymous = false;                        ///< export --pseudonymous: no names, no free text
     std::string participant;                          ///< withdraw --participant ID
+    std::string server;                               ///< enrol --server URL
+    std::string enrol_code;                           ///< enrol --code CODE
 
     std::string error;  ///< non-empty when the command line is wrong
 };

@@ -8,12 +8,14 @@
 #include "app/ExportCommand.h"
 #include "app/PrefsCommands.h"
 #include "app/Runtime.h"
+#include "app/SyncCommands.h"
 #include "app/WithdrawCommand.h"
 #include "platform/services/DataFolderLock.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 #include "reports/ErasureJobs.h"
+#include "research/InterruptedPlays.h"
 
 namespace app {
 
@@ -29,6 +31,10 @@ const char* command_name(Options::Command command) {
             return "export";
         case Options::Command::Withdraw:
             return "withdraw";
+        case Options::Command::Enrol:
+            return "enrol";
+        case Options::Command::Sync:
+            return "sync";
         default:
             return "oyunlab";
     }
@@ -45,13 +51,34 @@ ExportRequest export_request(const Options& options, const std::filesystem::path
             .data_folder = folder};
 }
 
+// An export taken right after a crash shows the plays it left open as closed: when no
+// other oyunlab holds the folder, the export takes its lock and closes them as a start of the
+// game would (a running game closed them at its own start, and its open play is its own). A
+// folder it cannot lock or write is exported as it is.
+void close_plays_left_open(const std::filesystem::path& folder) {
+    const auto lock = engine::DataFolderLock::acquire(folder);
+    if (!lock.held()) return;
+    // What it writes is told in the folder's log too, as a start of the game tells it.
+    engine::Log log;
+    log.set_echo(engine::Log::Echo::StandardError);
+    log.set_file(folder / "oyunlab.log");
+    std::string problem;
+    const auto store = engine::PrefsStore::open_for_writing(prefs_file(folder), log, false, problem);
+    if (store) research::close_interrupted_plays(*store, log);
+}
+
 int run_reading(const Options& options, const std::filesystem::path& folder, engine::Log& log) {
     const std::string name = command_name(options.command);
     // The codebook describes the exports; it reads no store.
     if (options.command == Options::Command::Export && options.export_codebook)
         return export_codebook(export_request(options, folder), log);
     std::string problem;
-    const auto store = engine::PrefsStore::open_read_only(prefs_file(folder), log, problem);
+    auto store = engine::PrefsStore::open_read_only(prefs_file(folder), log, problem);
+    if (store && options.command == Options::Command::Export && research::has_open_play(*store)) {
+        store.reset();
+        close_plays_left_open(folder);
+        store = engine::PrefsStore::open_read_only(prefs_file(folder), log, problem);
+    }
     if (!store) {
         log.line(name + ": " + problem + "; nothing was read");
         return kExitFailed;
@@ -63,10 +90,17 @@ int run_reading(const Options& options, const std::filesystem::path& folder, eng
 int run_writing(const Options& options, const std::filesystem::path& folder, engine::Log& log) {
     const std::string name = command_name(options.command);
     const bool import = options.command == Options::Command::PrefsImport;
-    // An import may fill a new folder; a withdrawal needs records to erase.
+    const bool creates = import || options.command == Options::Command::Enrol;
+    // An import may fill a new folder, and so may an enrolment (a device enrolled before
+    // its first play); a withdrawal needs records to erase, a sync a store to send.
     std::error_code ignored;
-    if (import) std::filesystem::create_directories(folder, ignored);
-    if (!import && !std::filesystem::exists(prefs_file(folder), ignored)) {
+    if (creates) std::filesystem::create_directories(folder, ignored);
+    if (options.command == Options::Command::Sync && !std::filesystem::exists(prefs_file(folder), ignored)) {
+        log.line("sync: there is no store in " + folder.string() +
+                 ", so this device is not enrolled with a study server; nothing was sent");
+        return kExitNotEnrolled;
+    }
+    if (!creates && !std::filesystem::exists(prefs_file(folder), ignored)) {
         log.line(name + ": there is no store file " + prefs_file(folder).string() + "; nothing was changed");
         return kExitFailed;
     }
@@ -86,7 +120,7 @@ int run_writing(const Options& options, const std::filesystem::path& folder, eng
     engine::Files files(folder, log);
     remove_leftover_files(files);
     std::string problem;
-    auto store = engine::PrefsStore::open_for_writing(prefs_file(folder), log, import, problem);
+    auto store = engine::PrefsStore::open_for_writing(prefs_file(folder), log, creates, problem);
     if (!store) {
         log.line(name + ": " + problem + "; nothing was changed");
         return kExitFailed;
@@ -95,11 +129,19 @@ int run_writing(const Options& options, const std::filesystem::path& folder, eng
     Runtime runtime(folder, engine::Log::Echo::StandardError, std::move(store));
     if (options.step_erasures) step_erasures(runtime.log);
     int code = kExitOk;
-    if (!import) {
+    if (options.command == Options::Command::Enrol) {
+        code = enrol_device(runtime, options.server, options.enrol_code);
+    } else if (options.command == Options::Command::Sync) {
+        // An erasure a crash left unfinished is finished before anything is sent.
+        reports::finish_erasures(*runtime.prefs, folder, runtime.log);
+        code = sync_device(runtime);
+    } else if (!import) {
         code = withdraw(*runtime.prefs, options.participant, runtime.log);
+        research::close_interrupted_plays(*runtime.prefs, runtime.log);
     } else {
         // An erasure a crash left unfinished is finished before anything new is written.
         reports::finish_erasures(*runtime.prefs, folder, runtime.log);
+        research::close_interrupted_plays(*runtime.prefs, runtime.log);
         code = import_prefs(*runtime.prefs, options.import_file, options.import_unknown_keys, runtime.log);
     }
     // The log is part of what a writing command writes: the job is done, but not its record.
@@ -130,6 +172,8 @@ int run_command(const Options& options, const std::filesystem::path& data_folder
             return run_reading(options, data_folder, log);
         case Options::Command::PrefsImport:
         case Options::Command::Withdraw:
+        case Options::Command::Enrol:
+        case Options::Command::Sync:
             return run_writing(options, data_folder, log);
         case Options::Command::Backup:
             return back_up(data_folder, *options.export_out, log);

@@ -7,15 +7,18 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "app/BrowserProbe.h"
 #include "app/CommandLine.h"
 #include "app/FullScreen.h"
 #include "app/GameScreen.h"
+#include "app/PageClosing.h"
 #include "app/QuitSignals.h"
 #include "app/Runtime.h"
 #include "app/SaveFailureNotice.h"
+#include "app/SyncWorker.h"
 #include "app/ScriptRunner.h"
 #include "app/autoplay/PlayContext.h"
 #include "app/autoplay/Visit.h"
@@ -23,6 +26,8 @@
 #include "platform/audio/MixerAudio.h"
 #include "platform/engine/SceneRegistry.h"
 #include "platform/input/InputPump.h"
+#include "platform/net/HttpClient.h"
+#include "research/SyncService.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -225,6 +230,13 @@ int run_game(Runtime& runtime, const Options& options, GameScreen& screen, const
     e.add_subsystem(&render);
     if (pump) e.add_subsystem(pump.get());
     e.add_subsystem(&events);
+    // The sync with a study server, beside the game; idle until the device is enrolled.
+    std::unique_ptr<SyncWorker> sync;
+    if (engine::background_sync_available() && runtime.prefs->research_tables()) {
+        sync = std::make_unique<SyncWorker>(runtime, options.seed.value_or(std::random_device{}()));
+        e.add_subsystem(sync.get());
+        research::set_sync_service(sync.get());
+    }
 
     SceneShots shots(options.screenshots, render);
     FramePacer pacer;
@@ -265,6 +277,7 @@ int run_game(Runtime& runtime, const Options& options, GameScreen& screen, const
     e.load_scene_now(start);
     ScriptRunner controls(e, frame, &render);
     BrowserProbe probe(controls);
+    PageClosing page_closing(e);
     int code = 0;
     if (options.script) {
         ScriptRunner runner(e, frame, &render);
@@ -283,6 +296,11 @@ int run_game(Runtime& runtime, const Options& options, GameScreen& screen, const
     e.quit();
     e.replace_clock(system_clock);
 
+    if (sync) {
+        research::set_sync_service(nullptr);
+        e.remove_subsystem(sync.get());
+        sync.reset();
+    }
     e.remove_subsystem(&events);
     if (pump) e.remove_subsystem(pump.get());
     e.remove_subsystem(&render);

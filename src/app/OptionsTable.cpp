@@ -57,6 +57,11 @@ void check_withdraw(Options& options) {
     if (options.participant.empty()) options.error = "withdraw needs --participant ID";
 }
 
+void check_enrol(Options& options) {
+    if (options.server.empty() || options.enrol_code.empty())
+        options.error = "enrol needs --server URL and --code CODE";
+}
+
 // The export's flags stay in this order: their misplaced-flag error names them so.
 const std::array kOptions{
     OptionRow{.name = "--data-dir",
@@ -152,6 +157,18 @@ const std::array kOptions{
               .scope = OptionScope::Withdraw,
               .required = true,
               .usage = "the child whose records and events are erased"},
+    OptionRow{.name = "--server",
+              .argument = "URL",
+              .target = &Options::server,
+              .scope = OptionScope::Enrol,
+              .required = true,
+              .usage = "the study server: https://, or http:// to this machine only"},
+    OptionRow{.name = "--code",
+              .argument = "CODE",
+              .target = &Options::enrol_code,
+              .scope = OptionScope::Enrol,
+              .required = true,
+              .usage = "the enrolment code the study team gave"},
     OptionRow{.name = "--help", .alias = "-h", .target = Command::Help, .usage = "print this text"},
     OptionRow{.name = "--version", .target = Command::Version, .usage = "print the application's version"},
 };
@@ -178,6 +195,8 @@ const std::array kScopes{
               "the game, withdraw and prefs import", "the game, withdraw and prefs import: "},
     ScopeRule{OptionScope::PrefsImport, [](const Options& o) { return o.command == Command::PrefsImport; },
               "the prefs import command", "prefs import: "},
+    ScopeRule{OptionScope::Enrol, [](const Options& o) { return o.command == Command::Enrol; },
+              "the enrol command", "enrol: "},
 };
 
 const std::array kCommands{
@@ -212,6 +231,15 @@ const std::array kCommands{
                .scope = OptionScope::Withdraw,
                .check = check_withdraw,
                .usage = "erase one child's records and events"},
+    CommandRow{.command = Command::Enrol,
+               .words = {"enrol"},
+               .scope = OptionScope::Enrol,
+               .check = check_enrol,
+               .usage = "enrol this device with a study server, as the data screen's \"Sunucuya bağla\" does"},
+    CommandRow{.command = Command::Sync,
+               .words = {"sync"},
+               .usage = "send everything not yet sent to the study server; 0 only when all is "
+                        "acknowledged"},
     CommandRow{.command = Command::HashCode,
                .words = {"hash-code"},
                .operand_name = "< CODE",

@@ -13,7 +13,7 @@
 namespace app {
 
 /// Which commands take an option; a flag given to any other is a usage error.
-enum class OptionScope { Any, Game, Export, Out, Withdraw, Autoplay, StepErasures, PrefsImport };
+enum class OptionScope { Any, Game, Export, Out, Withdraw, Autoplay, StepErasures, PrefsImport, Enrol };
 
 /// Reads an option's value into the options; false when the value is refused.
 using ValueReader = bool (*)(const std::string& value, Options& options);

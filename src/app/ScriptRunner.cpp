@@ -327,6 +327,26 @@ ScriptRunner::Result ScriptRunner::until_mail(std::string_view rest) {
     return failure("until-mail: the report mailing had not ended within " + std::string(rest) + " s");
 }
 
+// Waits for a text another thread's work brings (the sync worker's status), bounded as
+// until-mail is: by real frames and real seconds, never by game time alone.
+ScriptRunner::Result ScriptRunner::until_text(std::string_view rest) {
+    const auto [seconds_text, tail] = first_word(rest);
+    const auto [name, fragment] = first_word(tail);
+    if (seconds_text.empty() || name.empty() || fragment.empty())
+        return failure("until-text needs SECONDS, an object name and a text");
+    double seconds = 0;
+    if (Result r = checked_number(seconds_text, "until-text: the seconds", kSeconds, seconds); !r.ok) return r;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const long limit = static_cast<long>(seconds / kFrame * 20) + 120;
+    for (long i = 0; !engine_.quit_requested(); ++i) {
+        if (expect_text(tail).ok) return {};
+        if (i >= limit && std::chrono::steady_clock::now() >= deadline) break;
+        step_frame_();
+    }
+    if (engine_.quit_requested()) return {true, true, {}};
+    return expect_text(tail);
+}
+
 ScriptRunner::Result ScriptRunner::tilt(std::string_view rest) {
     const auto [x_text, y_text] = first_word(rest);
     if (x_text.empty() || y_text.empty() || y_text.find_first_of(" \t") != std::string_view::npos)
@@ -453,6 +473,7 @@ ScriptRunner::Result ScriptRunner::run_line(std::string_view line) {
     if (step == "shot") return shot(rest);
     if (step == "window") return window(rest);
     if (step == "expect-text") return expect_text(rest);
+    if (step == "until-text") return until_text(rest);
     if (step == "expect-scene") {
         if (engine_.active_scene_name() == rest) return {};
         return failure("expect-scene: the active scene is \"" + engine_.active_scene_name() + "\", not \"" +

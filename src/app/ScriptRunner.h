@@ -37,6 +37,7 @@ namespace app {
 ///   shot FILE.png         save the next frame
 ///   expect-scene NAME     fail unless NAME is the active scene
 ///   expect-text NAME TEXT fail unless the shown text NAME holds TEXT
+///   until-text SECONDS NAME TEXT  wait until it does (a worker's news; SECONDS of real time)
 ///   quit                  quit as an exit button does
 ///   window EVENT...       push window or system events into SDL's queue, then run one
 ///                         frame: minimize, restore, hide, show, focus-lost, focus-gained,
@@ -84,6 +85,7 @@ private:
     Result wait(std::string_view rest);
     Result until_scene(std::string_view rest);
     Result until_mail(std::string_view rest);
+    Result until_text(std::string_view rest);
     Result tilt(std::string_view rest);
     Result shot(std::string_view file);
     Result window(std::string_view what);

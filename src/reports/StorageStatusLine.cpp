@@ -4,11 +4,12 @@
 
 #include "platform/services/StorageStatus.h"
 #include "platform/ui/Text.h"
+#include "reports/ServerPanel.h"
 
 namespace reports {
 
 void StorageStatusLine::start() {
-    if (!source) source = engine::storage_status;
+    if (!source) source = [] { return with_sync_status(engine::storage_status()); };
     known_ = source();
     // An outcome written as the screen opened (an unfinished erasure) comes first.
     if (statusText && statusText->text.empty() && !known_.empty()) show(known_);

@@ -12,7 +12,8 @@ class Text;
 namespace reports {
 
 /// Shows where the records are kept (engine::storage_status: in the browser, whether it
-/// may remove them and how much room they take) in the data screen's status line when the
+/// may remove them and how much room they take) and, once the device is enrolled, how the
+/// sync with the study server stands (with_sync_status) in the data screen's status line when the
 /// screen opens, and again whenever that text changes, so the screen's own layout carries
 /// it at every size. What another tool wrote in the line since (an export's result, an
 /// unfinished erasure's notice) stays: the storage text comes back when the screen opens
@@ -20,7 +21,7 @@ namespace reports {
 class StorageStatusLine : public engine::Component {
 public:
     ui::Text* statusText = nullptr;
-    /// Where the text comes from; the platform's by default.
+    /// Where the text comes from; the platform's and the sync's by default.
     std::function<std::string()> source;
 
 protected:

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "research/ExportColumns.h"
@@ -43,6 +44,9 @@ public:
     void end_row();
     /// The whole export; the writer is spent.
     std::string finish();
+    /// What is written so far, handed over (an export streamed in parts): finish() then
+    /// gives the rest.
+    std::string take_written() { return std::exchange(out_, {}); }
 
     /// The columns to write: all of the table's.
     static std::vector<const ExportColumn*> all_columns(const ExportTable& table);

@@ -35,6 +35,7 @@
 #include "scenes/DataScreenRefresh.h"
 #include "scenes/DataScreenWidgets.h"
 #include "scenes/SceneCatalog.h"
+#include "scenes/ServerPanelScreen.h"
 
 namespace scenes {
 namespace {
@@ -463,7 +464,8 @@ void withdraw_panel(Scene& scene, Screen& s) {
 
 void export_panel(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
-    ui::Image& card = modal_card(scene, *s.canvas, "exportPanel", {600, 340});
+    // Three rows of buttons under the text, at most 370 high for a phone held sideways.
+    ui::Image& card = modal_card(scene, *s.canvas, "exportPanel", {600, 370});
     s.exporter->exportPanel = &card.object().transform().parent()->object();
     panel_text(scene, card.object(), "Heading",
                {.top = 18,
@@ -472,15 +474,19 @@ void export_panel(Scene& scene, Screen& s) {
                 .look = {.size = 24, .color = t.blue, .bold = true}});
     panel_text(
         scene, card.object(), "Where",
-        {.top = 62, .size = {560, 120}, .content = std::string(reports::DataExport::panel_explanation())});
-    panel_button(scene, card.object(), "ExportWithNames", {-140, 90}, "Adlarla", t.blue)
+        {.top = 58, .size = {560, 104}, .content = std::string(reports::DataExport::panel_explanation())});
+    panel_button(scene, card.object(), "ExportWithNames", {-140, 152}, "Adlarla", t.blue)
         .on_click(*s.exporter, "ExportWithNames");
-    panel_button(scene, card.object(), "ExportPseudonymous", {140, 90}, "Adlar olmadan", t.purple)
+    panel_button(scene, card.object(), "ExportPseudonymous", {140, 152}, "Adlar olmadan", t.purple)
         .on_click(*s.exporter, "ExportPseudonymous");
-    panel_button(scene, card.object(), "BackUpStore", {-140, 24}, "Yedekle", t.green)
+    panel_button(scene, card.object(), "BackUpStore", {-140, 88}, "Yedekle", t.green)
         .on_click(*s.backup, "BackUpStore");
-    panel_button(scene, card.object(), "CloseExportPanel", {140, 24}, "Vazgeç", t.orange)
+    panel_button(scene, card.object(), "CloseExportPanel", {0, 24}, "Vazgeç", t.orange)
         .on_click(*s.exporter, "CloseExportPanel");
+    reports::ServerPanel& server = build_server_panel(scene, *s.canvas);
+    panel_button(scene, card.object(), "OpenServerPanel", {140, 88}, "Sunucuya gönder", t.purple)
+        .on_click(*s.exporter, "CloseExportPanel")
+        .on_click(server, "OpenServerPanel");
 }
 
 void details_panel(Scene& scene, Screen& s) {

@@ -71,7 +71,9 @@ void become_nobody() {
 
 LiveProcess::LiveProcess(const std::vector<std::string>& arguments, const Options& options) {
     // Made before the fork: the child only execs.
-    const std::string executable = options.as_nobody ? nobodys_copy().executable() : OYUNLAB_TEST_EXECUTABLE;
+    const std::string executable = !options.program.empty() ? options.program
+                                   : options.as_nobody  ? nobodys_copy().executable()
+                                                        : OYUNLAB_TEST_EXECUTABLE;
     int pipe_ends[2];
     if (pipe2(pipe_ends, O_CLOEXEC) != 0) return;
     int input_ends[2] = {-1, -1};

@@ -17,6 +17,7 @@ public:
         std::vector<std::string> env;      ///< extra "NAME=value" entries
         std::string standard_output;       ///< a file for standard output instead ("/dev/full")
         bool input_pipe = false;           ///< standard input is a pipe fed by send_line
+        std::string program;               ///< another executable instead of oyunlab (a server)
     };
 
     explicit LiveProcess(const std::vector<std::string>& arguments) : LiveProcess(arguments, Options{}) {}

@@ -38,6 +38,8 @@ constexpr std::array kKnown = {
     KnownSetting{"smtp_ca_file", Kind::Text},
     KnownSetting{"smtp_tls", Kind::Text},
     KnownSetting{"smtp_timeout_seconds", Kind::Number, 1, 3600},
+    KnownSetting{"sync_server", Kind::Text},
+    KnownSetting{"sync_ca_file", Kind::Text},
     KnownSetting{"consent_per_child", Kind::Flag},
     KnownSetting{"full_screen", Kind::Flag},
 };

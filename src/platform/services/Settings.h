@@ -21,7 +21,9 @@ class Log;
 /// `oyunlab hash-code`; a web site takes hashes only, since its files are public), info_page_url, survey_url,
 /// report_mailbox, smtp_host, smtp_password, smtp_user (login; the report mailbox when absent), smtp_port
 /// (587 when absent), smtp_ca_file (an extra trusted authority, for tests), smtp_timeout_seconds (whole mail
-/// exchange; 60 when absent, for tests), consent_per_child (true or false; false when absent).
+/// exchange; 60 when absent, for tests), sync_server (the study server's address offered at
+/// enrolment), sync_ca_file (the authorities trusted for the study server's certificate),
+/// consent_per_child (true or false; false when absent).
 ///
 /// The password is never logged or shown: dump() prints "***" for it.
 class Settings {

@@ -15,6 +15,7 @@
 #include "platform/store/ErasureJobTable.h"
 #include "platform/store/SqliteReading.h"
 #include "platform/store/SqliteResearchTables.h"
+#include "platform/store/StoreFingerprint.h"
 #include "platform/store/StoreSchema.h"
 
 namespace engine {
@@ -96,6 +97,8 @@ int complete_schema(sqlite3* db, const std::set<std::string>& found,
     for (const char* upgrade : upgrades)
         if (rc == SQLITE_OK) rc = sqlite3_exec(db, upgrade, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, store_schema::numbers_catch_up(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && !found.contains("key_changes"))
+        rc = sqlite3_exec(db, store_schema::key_changes_seed(), nullptr, nullptr, nullptr);
     return rc;
 }
 
@@ -225,6 +228,9 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::
         close_untouched(db);
         return {nullptr, failure->status, failure->problem};
     }
+    // A copy notes where its own numbers begin before it gives any.
+    if (access == Access::read_write && !note_store_moved(db, file))
+        log.line(std::string("store: could not check whether the store was copied: ") + sqlite3_errmsg(db));
     std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(db, log, access));
     std::string problem;
     OpenStatus status = store->load_all(problem);
@@ -437,6 +443,11 @@ bool SqlitePrefsStore::wipe_erased_rows() {
 
 bool SqlitePrefsStore::empty_every_table(const ErasureJob* job) {
     bool saved = execute("BEGIN IMMEDIATE");
+    // Every child is withdrawn from the study server too, once this device syncs.
+    saved = saved && execute(
+                         "INSERT INTO outgoing_withdrawals (participant, at) SELECT DISTINCT participant, "
+                         "strftime('%Y-%m-%dT%H:%M:%SZ', 'now') FROM record_stamps WHERE participant <> '' "
+                         "AND EXISTS (SELECT 1 FROM sync_identities)");
     for (const char* table : store_schema::tables())
         saved = saved && execute(("DELETE FROM " + std::string(table)).c_str());
     if (saved && job && !(erasure_job_table::drop_all(db_) && erasure_job_table::insert(db_, *job))) {

@@ -4,6 +4,13 @@ namespace engine::store_schema {
 
 namespace {
 
+// One more change of a key: the counter rises and the key takes its value.
+#define CHANGE_KEY(row)                                                \
+    "UPDATE numbers_given SET last = last + 1 WHERE name = 'change'; " \
+    "INSERT INTO key_changes (key, change) SELECT " row                \
+    ".key, last FROM numbers_given "                                   \
+    "WHERE name = 'change' ON CONFLICT (key) DO UPDATE SET change = excluded.change;"
+
 // Rowid tables with INTEGER PRIMARY KEY and a plain index: SQLite adds no hidden objects
 // (autoindex, sqlite_sequence), so the file holds exactly these. A column added later is
 // appended by ALTER TABLE, which leaves SQLite's copy of the CREATE text equal to the
@@ -31,14 +38,23 @@ constexpr SchemaObject kObjects[] = {
        "ALTER TABLE events ADD COLUMN wall_time TEXT; ALTER TABLE events ADD COLUMN stimulus TEXT; "
        "ALTER TABLE events ADD COLUMN answer TEXT"}}},
     {"index", "events_by_session", "CREATE INDEX events_by_session ON events (session)"},
+    // opened_at, quit_at: empty in a row written before the columns.
     {"table",
      "record_stamps",
      "CREATE TABLE record_stamps (session INTEGER PRIMARY KEY, participant TEXT NOT NULL, "
      "consent_time TEXT NOT NULL, consent_version TEXT NOT NULL, app_version TEXT NOT NULL, "
-     "consent_participant TEXT NOT NULL DEFAULT '')",
+     "consent_participant TEXT NOT NULL DEFAULT '', opened_at TEXT NOT NULL DEFAULT '', "
+     "quit_at TEXT NOT NULL DEFAULT '')",
      {{"CREATE TABLE record_stamps (session INTEGER PRIMARY KEY, participant TEXT NOT NULL, "
+       "consent_time TEXT NOT NULL, consent_version TEXT NOT NULL, app_version TEXT NOT NULL, "
+       "consent_participant TEXT NOT NULL DEFAULT '')",
+       "ALTER TABLE record_stamps ADD COLUMN opened_at TEXT NOT NULL DEFAULT ''; "
+       "ALTER TABLE record_stamps ADD COLUMN quit_at TEXT NOT NULL DEFAULT ''"},
+      {"CREATE TABLE record_stamps (session INTEGER PRIMARY KEY, participant TEXT NOT NULL, "
        "consent_time TEXT NOT NULL, consent_version TEXT NOT NULL, app_version TEXT NOT NULL)",
-       "ALTER TABLE record_stamps ADD COLUMN consent_participant TEXT NOT NULL DEFAULT ''"}}},
+       "ALTER TABLE record_stamps ADD COLUMN consent_participant TEXT NOT NULL DEFAULT ''; "
+       "ALTER TABLE record_stamps ADD COLUMN opened_at TEXT NOT NULL DEFAULT ''; "
+       "ALTER TABLE record_stamps ADD COLUMN quit_at TEXT NOT NULL DEFAULT ''"}}},
     // for_child: given for the child registered next, not once for the device. Before the
     // column, a consent that named a child was one; an unnamed one counts as the device's.
     {"table",
@@ -68,12 +84,54 @@ constexpr SchemaObject kObjects[] = {
     // The data-folder files an erasure still has to clean, by name inside the folder.
     {"table", "erasure_files",
      "CREATE TABLE erasure_files (id INTEGER PRIMARY KEY, erasure INTEGER NOT NULL, file TEXT NOT NULL)"},
+    // Sync with a study server. An identity the server gave this store: the newest one
+    // without last_event sends new numbers; an older one (the store was copied, restored
+    // or moved) still sends its own numbers up to last_event. The fingerprint (machine,
+    // file device and inode) tells a copy from the store that enrolled; moved_at_event is
+    // the highest event number given when a writing open first saw it differ, before this
+    // copy gave numbers of its own.
+    {"table", "sync_identities",
+     "CREATE TABLE sync_identities (id INTEGER PRIMARY KEY, server TEXT NOT NULL, device_id TEXT NOT NULL, "
+     "token TEXT NOT NULL, study TEXT NOT NULL, site TEXT NOT NULL, first_event INTEGER NOT NULL, "
+     "last_event INTEGER, event_watermark INTEGER NOT NULL, machine_id TEXT NOT NULL, "
+     "file_device INTEGER NOT NULL, file_inode INTEGER NOT NULL, revoked INTEGER NOT NULL DEFAULT 0, "
+     "moved_at_event INTEGER)"},
+    // Every write of a key, numbered from one counter (numbers_given 'change') by the
+    // triggers below, so in the same transaction as the write; a record's revision is the
+    // highest change among its keys.
+    {"table", "key_changes",
+     "CREATE TABLE key_changes (key TEXT PRIMARY KEY NOT NULL, change INTEGER NOT NULL) WITHOUT ROWID"},
+    {"trigger", "key_inserted",
+     "CREATE TRIGGER key_inserted AFTER INSERT ON prefs BEGIN " CHANGE_KEY("NEW") " END"},
+    {"trigger", "key_updated",
+     "CREATE TRIGGER key_updated AFTER UPDATE ON prefs BEGIN " CHANGE_KEY("NEW") " END"},
+    {"trigger", "key_deleted",
+     "CREATE TRIGGER key_deleted AFTER DELETE ON prefs BEGIN " CHANGE_KEY("OLD") " END"},
+    // The revision of each record the server acknowledged.
+    {"table", "record_acks",
+     "CREATE TABLE record_acks (record INTEGER PRIMARY KEY, revision INTEGER NOT NULL)"},
+    // The consents the server acknowledged, by number.
+    {"table", "consent_acks", "CREATE TABLE consent_acks (number INTEGER PRIMARY KEY)"},
+    // Withdrawals made on this device that the server has not acknowledged yet.
+    {"table", "outgoing_withdrawals",
+     "CREATE TABLE outgoing_withdrawals (id INTEGER PRIMARY KEY, participant TEXT NOT NULL, "
+     "at TEXT NOT NULL)"},
+    // Withdrawals the server sent: held is NULL until this device ran its own withdrawal,
+    // then whether it held the child; dropped once the server has the receipt.
+    {"table", "incoming_withdrawals",
+     "CREATE TABLE incoming_withdrawals (id INTEGER PRIMARY KEY, participant TEXT NOT NULL, held INTEGER)"},
+    // How the last sync went, for the data screen (one row, id 1).
+    {"table", "sync_outcome",
+     "CREATE TABLE sync_outcome (id INTEGER PRIMARY KEY CHECK (id = 1), last_success TEXT, "
+     "last_failure TEXT, failure TEXT, quarantined INTEGER NOT NULL DEFAULT 0, "
+     "withdrawal_cursor INTEGER NOT NULL DEFAULT 0)"},
 };
 
 // A file written before numbers_given existed (or by any run) catches up with the numbers
 // it holds, so that each stored number stays and the next one follows the highest.
 constexpr const char* kNumbersCatchUp =
-    "INSERT OR IGNORE INTO numbers_given (name, last) VALUES ('event', 0), ('play', 0), ('consent', 0); "
+    "INSERT OR IGNORE INTO numbers_given (name, last) VALUES ('event', 0), ('play', 0), ('consent', 0), "
+    "('change', 0); "
     "UPDATE numbers_given SET last = max(last, (SELECT coalesce(max(id), 0) FROM events)) "
     "WHERE name = 'event'; "
     "UPDATE numbers_given SET last = max(last, (SELECT coalesce(max(play), 0) FROM events)) "
@@ -81,7 +139,15 @@ constexpr const char* kNumbersCatchUp =
     "UPDATE numbers_given SET last = max(last, (SELECT coalesce(max(id), 0) FROM consents)) "
     "WHERE name = 'consent'";
 
-constexpr const char* kTables[] = {"prefs", "events", "record_stamps", "consents"};
+// record_acks too: the record numbers start again after an erase of everything.
+// A file from before key_changes: every key it holds counts as changed once, so that
+// the records written then are sent too.
+constexpr const char* kKeyChangesSeed =
+    "UPDATE numbers_given SET last = last + 1 WHERE name = 'change'; "
+    "INSERT OR IGNORE INTO key_changes (key, change) SELECT key, (SELECT last FROM numbers_given "
+    "WHERE name = 'change') FROM prefs";
+
+constexpr const char* kTables[] = {"prefs", "events", "record_stamps", "consents", "record_acks"};
 
 }  // namespace
 
@@ -96,5 +162,11 @@ std::span<const char* const> tables() {
 const char* numbers_catch_up() {
     return kNumbersCatchUp;
 }
+
+const char* key_changes_seed() {
+    return kKeyChangesSeed;
+}
+
+#undef CHANGE_KEY
 
 }  // namespace engine::store_schema

@@ -41,4 +41,8 @@ std::span<const char* const> tables();
 /// highest numbers given up to the numbers the file holds.
 const char* numbers_catch_up();
 
+/// Run once, after the numbers' catch-up, by the open that created key_changes in a file
+/// that already held keys.
+const char* key_changes_seed();
+
 }  // namespace engine::store_schema

@@ -1,0 +1,15 @@
+# Builds every numbered SQL file of this folder into the executable, so that a server
+# started anywhere carries the schema it needs. Run with -DOUT=file.cpp -DDIR=this folder.
+file(GLOB files "${DIR}/[0-9][0-9][0-9][0-9]_*.sql")
+list(SORT files)
+set(body "#include \"server/Migrations.h\"\n\nnamespace server {\n\nnamespace {\n\nconstexpr Migration kMigrations[] = {\n")
+foreach(file ${files})
+  get_filename_component(name ${file} NAME_WE)
+  string(SUBSTRING ${name} 0 4 number)
+  math(EXPR version "${number}")
+  file(READ ${file} sql)
+  string(APPEND body "    {${version}, \"${name}\", R\"migration(${sql})migration\"},\n")
+endforeach()
+string(APPEND body "};\n\n}  // namespace\n\nstd::span<const Migration> migrations() {\n    return kMigrations;\n}\n\n}  // namespace server\n")
+file(WRITE ${OUT}.new "${body}")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)

@@ -1,0 +1,60 @@
+#include "OwnCluster.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace server_tests {
+
+namespace {
+
+std::string script() {
+    return std::string("bash '") + OYUNLAB_TEST_SOURCE_DIR + "/scripts/pg-cluster.sh' ";
+}
+
+}  // namespace
+
+int run_shell(const std::string& command, std::string* output) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[4096];
+    std::string text;
+    std::size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+    const int status = pclose(pipe);
+    if (output) *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+OwnCluster::OwnCluster() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "oyunlab-own-pg-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temp folder for a cluster");
+    folder_ = pattern;
+    chmod(folder_.c_str(), 0755);  // the user postgres reaches its cluster inside
+    std::string printed;
+    if (run_shell("OYUNLAB_PG_AUTH=trust " + script() + "start '" + folder_ + "/cluster'", &printed) != 0)
+        throw std::runtime_error("the test's own cluster did not start");
+    url_ = printed.substr(0, printed.find('\n'));
+    const auto colon = url_.rfind(':');
+    port_ = url_.substr(colon + 1, url_.find('/', colon) - colon - 1);
+}
+
+OwnCluster::~OwnCluster() {
+    stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+bool OwnCluster::stop() {
+    return run_shell(script() + "stop '" + folder_ + "/cluster'") == 0;
+}
+
+bool OwnCluster::start() {
+    return run_shell(script() + "start '" + folder_ + "/cluster' " + port_ + " >/dev/null") == 0;
+}
+
+}  // namespace server_tests

@@ -1,0 +1,236 @@
+// Sync through the real server and PostgreSQL: exactly once, differing resends kept aside,
+// record revisions, watermarks over ranges with gaps, malformed bodies refused whole.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <future>
+
+#include "ServerHarness.h"
+
+namespace server_tests {
+namespace {
+
+class ServerSync : public ::testing::Test {
+protected:
+    void SetUp() override {
+        study_ = make_study_site(database_);
+        server_ = std::make_unique<ServerProcess>(database_.url());
+        ASSERT_TRUE(server_->running()) << server_->output();
+        client_ = server_->client();
+        device_ = enrol(*client_, study_.code);
+        ASSERT_FALSE(device_.token.empty());
+    }
+
+    Reply sync(const json& body) { return post(*client_, "/v1/sync", body, device_.token); }
+
+    json batch_of(std::int64_t after, std::int64_t through, const json& rows) {
+        json body = sync_body(device_);
+        body["events"] = events_block(after, through, rows);
+        return body;
+    }
+
+    std::string count(const std::string& table) { return database_.value("SELECT count(*) FROM " + table); }
+
+    TestDatabase database_;
+    StudySite study_;
+    std::unique_ptr<ServerProcess> server_;
+    std::unique_ptr<httplib::Client> client_;
+    Device device_;
+};
+
+TEST_F(ServerSync, TheSameBatchSentTwiceIsStoredOnce) {
+    json body = batch_of(0, 3, json::array({event_row(1, "P-A"), event_row(2, "P-A"), event_row(3, "P-A")}));
+    body["consents"] = json::array({{{"number", 1},
+                                     {"participant", "P-A"},
+                                     {"accepted_at", "2027-01-03T06:00:00Z"},
+                                     {"text_version", "2"},
+                                     {"for_child", true}}});
+    body["records"] =
+        json::array({{{"record", 1}, {"participant", "P-A"}, {"revision", 1}, {"keys", {{"360Wrong", 2}}}}});
+
+    const Reply first = sync(body);
+    const Reply again = sync(body);
+
+    ASSERT_EQ(first.status, 200) << first.body;
+    ASSERT_EQ(again.status, 200) << again.body;
+    EXPECT_EQ(first.body["event_watermark"], 3);
+    EXPECT_EQ(again.body["event_watermark"], 3);
+    EXPECT_EQ(again.body["consents"], json::array({1}));
+    EXPECT_EQ(again.body["records"], json::parse(R"([{"record": 1, "revision": 1}])"));
+    EXPECT_TRUE(again.body["quarantined"].empty()) << again.body;
+    EXPECT_EQ(again.body["highest_numbers"], json::parse(R"({"event": 3, "play": 1, "consent": 1})"));
+    EXPECT_EQ(count("events"), "3");
+    EXPECT_EQ(count("consents"), "1");
+    EXPECT_EQ(count("records"), "1");
+}
+
+TEST_F(ServerSync, ResendsRacingTheFirstTryAreStoredOnceAndNeverQuarantined) {
+    json rows = json::array();
+    for (int number = 1; number <= 500; ++number) rows.push_back(event_row(number, "P-A"));
+    const json body = batch_of(0, 500, rows);
+    std::vector<std::future<Reply>> tries;
+    for (int i = 0; i < 6; ++i)
+        tries.push_back(std::async(std::launch::async, [&] {
+            auto client = server_->client();
+            return post(*client, "/v1/sync", body, device_.token);
+        }));
+    for (auto& attempt : tries) {
+        const Reply reply = attempt.get();
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        EXPECT_EQ(reply.body["event_watermark"], 500);
+        EXPECT_TRUE(reply.body["quarantined"].empty()) << reply.body;
+    }
+    EXPECT_EQ(count("events"), "500");
+    EXPECT_EQ(count("quarantine"), "0");
+}
+
+TEST_F(ServerSync, ADifferingResendIsQuarantinedAndTheStoredRowKept) {
+    ASSERT_EQ(sync(batch_of(0, 2, json::array({event_row(1, "P-A"), event_row(2, "P-A")}))).status, 200);
+    json altered = event_row(2, "P-A");
+    altered["kind"] = "wrong";
+
+    const Reply reply = sync(batch_of(0, 2, json::array({event_row(1, "P-A"), altered})));
+    const Reply resent = sync(batch_of(0, 2, json::array({event_row(1, "P-A"), altered})));
+
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(reply.body["quarantined"], json::parse(R"([{"table": "events", "number": 2}])"));
+    EXPECT_EQ(resent.body["quarantined"], reply.body["quarantined"]);
+    EXPECT_EQ(database_.value("SELECT kind FROM events WHERE number = 2"), "right");
+    EXPECT_EQ(database_.value("SELECT content->>'kind' FROM quarantine"), "wrong");
+    EXPECT_EQ(count("quarantine"), "1");  // a resend of the same difference is kept once
+    const CommandResult listed = database_.command({"quarantine"});
+    EXPECT_NE(listed.output.find(device_.id + "\tevents\t2\t"), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find("\"wrong\""), std::string::npos) << listed.output;
+}
+
+TEST_F(ServerSync, ARecordIsReplacedOnlyByANewerRevision) {
+    auto record = [](int revision, int wrong) {
+        return json{{"record", 7},
+                    {"participant", "P-A"},
+                    {"revision", revision},
+                    {"started_at", "2027-01-03T09:14:05+03:00"},
+                    {"keys", {{"360Wrong", wrong}}}};
+    };
+    json body = sync_body(device_);
+    body["records"] = json::array({record(5, 4)});
+    ASSERT_EQ(sync(body).status, 200);
+    body["records"] = json::array({record(3, 1)});
+    const Reply older = sync(body);
+    body["records"] = json::array({record(5, 9)});
+    const Reply same_revision_other_content = sync(body);
+    body["records"] = json::array({record(6, 6)});
+    const Reply newer = sync(body);
+
+    EXPECT_EQ(older.body["records"], json::parse(R"([{"record": 7, "revision": 5}])"));
+    EXPECT_EQ(same_revision_other_content.body["quarantined"],
+              json::parse(R"([{"table": "records", "number": 7}])"));
+    EXPECT_EQ(newer.body["records"], json::parse(R"([{"record": 7, "revision": 6}])"));
+    EXPECT_EQ(database_.value("SELECT keys->>'360Wrong' FROM records"), "6");
+}
+
+TEST_F(ServerSync, RangesWithGapsAdvanceTheWatermarkAndARangeAheadOfItDoesNot) {
+    // 3 and 4 were erased on the device (a withdrawal): the range still covers them.
+    const Reply gap =
+        sync(batch_of(0, 10, json::array({event_row(1, "P-A"), event_row(2, "P-A"), event_row(5, "P-A")})));
+    const Reply empty_range = sync(batch_of(10, 20, json::array()));
+    // A range that begins past the watermark (an earlier batch lost): stored, not acknowledged.
+    const Reply ahead = sync(batch_of(30, 40, json::array({event_row(31, "P-A")})));
+    const Reply filled = sync(batch_of(20, 30, json::array({event_row(21, "P-A")})));
+    const Reply resent_ahead = sync(batch_of(30, 40, json::array({event_row(31, "P-A")})));
+
+    EXPECT_EQ(gap.body["event_watermark"], 10);
+    EXPECT_EQ(empty_range.body["event_watermark"], 20);
+    EXPECT_EQ(ahead.body["event_watermark"], 20);
+    EXPECT_EQ(filled.body["event_watermark"], 30);
+    EXPECT_EQ(resent_ahead.body["event_watermark"], 40);
+    EXPECT_EQ(count("events"), "5");
+    EXPECT_EQ(resent_ahead.body["highest_numbers"]["event"], 31);
+}
+
+std::string gzipped(const std::string& plain) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    std::string packed(compressBound(static_cast<uLong>(plain.size())) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    stream.avail_in = static_cast<uInt>(plain.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    const int done = deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return done == Z_STREAM_END ? packed : std::string();
+}
+
+TEST_F(ServerSync, AGzippedBodyIsTakenAsThePlainOneAndOneThatUnpacksPast16MbIsRefused) {
+    const std::string plain = batch_of(0, 2, json::array({event_row(1, "P-A"), event_row(2, "P-A")})).dump();
+
+    const Reply reply =
+        post_raw(*client_, "/v1/sync", gzipped(plain), device_.token, {{"Content-Encoding", "gzip"}});
+    // A few kilobytes that unpack to 17 MB.
+    const std::string bomb = gzipped(std::string(17 * 1024 * 1024, ' '));
+    ASSERT_LT(bomb.size(), 100000u);
+    const Reply refused = post_raw(*client_, "/v1/sync", bomb, device_.token, {{"Content-Encoding", "gzip"}});
+
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(reply.body["event_watermark"], 2);
+    EXPECT_EQ(count("events"), "2");
+    EXPECT_EQ(refused.status, 400);
+}
+
+struct MalformedCase {
+    std::string name;
+    std::function<void(json&)> spoil;
+};
+
+TEST_F(ServerSync, AMalformedBodyIsRefusedWholeAndNothingOfItStored) {
+    const std::vector<MalformedCase> cases = {
+        {"unknown field", [](json& body) { body["extra"] = 1; }},
+        {"row outside its range", [](json& body) { body["events"]["rows"][0]["number"] = 9; }},
+        {"number twice", [](json& body) { body["events"]["rows"][1]["number"] = 1; }},
+        {"text for a number", [](json& body) { body["events"]["rows"][0]["time_ms"] = "soon"; }},
+        {"unknown row field", [](json& body) { body["events"]["rows"][0]["name"] = "Ayşe"; }},
+        {"a name among the keys",
+         [](json& body) {
+             body["records"] =
+                 json::array({{{"record", 1}, {"revision", 1}, {"keys", {{"PlayerName", "Ayşe"}}}}});
+         }},
+        {"through below after", [](json& body) { body["events"]["after"] = 5; }},
+        {"another device's ID", [](json& body) { body["device_id"] = "D-SOMEONE"; }},
+        {"no device", [](json& body) { body.erase("device_id"); }},
+    };
+    for (const MalformedCase& entry : cases) {
+        json body = batch_of(0, 2, json::array({event_row(1, "P-A"), event_row(2, "P-A")}));
+        entry.spoil(body);
+        const Reply reply = sync(body);
+        EXPECT_EQ(reply.status, 400) << entry.name << ": " << reply.body;
+        EXPECT_EQ(reply.body["error"], "malformed") << entry.name;
+    }
+    json too_many = json::array();
+    for (int number = 1; number <= 2001; ++number) too_many.push_back(event_row(number, "P-A"));
+    EXPECT_EQ(sync(batch_of(0, 2001, too_many)).status, 400);
+    EXPECT_EQ(post_raw(*client_, "/v1/sync", "{\"device_id\": ", device_.token).status, 400);
+    const Reply too_large = post_raw(*client_, "/v1/sync", std::string(17 * 1024 * 1024, ' '), device_.token);
+    EXPECT_EQ(too_large.status, 400);
+    EXPECT_EQ(too_large.body["detail"], "body over 16 MB");
+    EXPECT_EQ(count("events"), "0");
+    EXPECT_EQ(count("records"), "0");
+}
+
+TEST_F(ServerSync, AnUnknownOrRevokedTokenIsRefusedAndNothingStored) {
+    const json body = batch_of(0, 1, json::array({event_row(1, "P-A")}));
+    EXPECT_EQ(post(*client_, "/v1/sync", body, std::string(64, 'a')).status, 401);
+    EXPECT_EQ(post(*client_, "/v1/sync", body, "").status, 401);
+    const CommandResult revoked = database_.command({"devices", "revoke", device_.id});
+    ASSERT_EQ(revoked.exit_code, 0) << revoked.errors;
+
+    const Reply after = sync(body);
+
+    EXPECT_EQ(after.status, 401);
+    EXPECT_EQ(after.body["error"], "revoked");
+    EXPECT_EQ(count("events"), "0");
+    EXPECT_NE(database_.command({"devices"}).output.find("revoked"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace server_tests
