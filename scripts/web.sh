@@ -19,7 +19,8 @@ out="$root/build-web"
 jobs="${OYUNLAB_JOBS:-$(nproc)}"  # a shared machine may ask for fewer
 mkdir -p "$out"
 
-web_packages=(emscripten chromium dpkg-dev nodejs brotli tcl autoconf automake libtool)
+# fonttools subsets the fonts, optipng recompresses the pictures, brotli and gzip precompress the site.
+web_packages=(emscripten chromium dpkg-dev nodejs brotli gzip fonttools optipng tcl autoconf automake libtool)
 
 install_toolchain() {
   bash scripts/setup.sh
@@ -314,13 +315,54 @@ site="$out/site"
 
 build_game() {
   copy_headers
-  local fonts="$out/fonts"
-  mkdir -p "$fonts"
-  cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$fonts/"
+  subset_fonts
+  optimise_assets
   emcmake cmake -S . -B "$game_build" -DCMAKE_BUILD_TYPE=Release -DOYUNLAB_TESTS=OFF \
     -DOYUNLAB_BENCHMARKS=OFF -DOYUNLAB_WERROR=ON -DOYUNLAB_WEB_PREFIX="$prefix" \
-    -DOYUNLAB_WEB_ASSETS="$root/assets" -DOYUNLAB_WEB_FONTS="$fonts" >/dev/null
+    -DOYUNLAB_WEB_ASSETS="$web_assets" -DOYUNLAB_WEB_FONTS="$web_fonts" >/dev/null
   cmake --build "$game_build" -j"$jobs"
+}
+
+# DejaVu Sans cut to the characters of web/font-characters.txt (a tenth of the whole font's
+# bytes); the hinting stays, so letters are as sharp as on the desktop.
+web_fonts="$out/fonts"
+subset_fonts() {
+  local dejavu=/usr/share/fonts/truetype/dejavu font
+  mkdir -p "$web_fonts"
+  for font in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+    if ! pyftsubset "$dejavu/$font" --unicodes-file="$root/web/font-characters.txt" --layout-features='*' \
+      --notdef-outline --output-file="$web_fonts/$font.new" 2>"$out/fonts.log"; then
+      cat "$out/fonts.log" >&2
+      echo "web: $font could not be cut to the game's characters (is fonttools installed? ./scripts/web.sh setup)" >&2
+      exit 1
+    fi
+    # Replaced only when it changed: the game is linked again when a font is newer.
+    if cmp -s "$web_fonts/$font.new" "$web_fonts/$font"; then rm "$web_fonts/$font.new"; else mv "$web_fonts/$font.new" "$web_fonts/$font"; fi
+  done
+}
+
+# The assets as the site packs them: each PNG recompressed without loss by optipng (the same
+# pixels and chunks in fewer bytes). Results are kept by the picture's hash, so only a new or
+# changed picture costs a run.
+web_assets="$out/assets"
+optimise_assets() {
+  local kept="$out/optimised-pictures" picture hash
+  rm -rf "$web_assets"
+  mkdir -p "$kept"
+  cp -r "$root/assets" "$web_assets"
+  while IFS= read -r -d '' picture; do
+    hash=$(sha256sum "$picture" | cut -c1-64)
+    if [ ! -f "$kept/$hash.png" ]; then
+      if ! optipng -quiet -o2 -out "$kept/$hash.partial.png" "$picture"; then
+        echo "web: optipng could not recompress $picture (is optipng installed? ./scripts/web.sh setup)" >&2
+        exit 1
+      fi
+      # A picture optipng cannot make smaller is left as it is.
+      [ -f "$kept/$hash.partial.png" ] || cp "$picture" "$kept/$hash.partial.png"
+      mv "$kept/$hash.partial.png" "$kept/$hash.png"
+    fi
+    cp "$kept/$hash.png" "$picture"
+  done < <(find "$web_assets" -name '*.png' -print0 | sort -z)
 }
 
 # The static site: the page, the game (script, WebAssembly, packed assets), the manifest
@@ -329,14 +371,47 @@ assemble_site() {
   rm -rf "$site"
   mkdir -p "$site"
   cp web/page/index.html web/page/manifest.webmanifest "$site/"
-  cp assets/images/icon_shapes.png "$site/icon.png"
+  cp "$web_assets/images/icon_shapes.png" "$site/icon.png"
   cp "$game_build/game.js" "$game_build/game.wasm" "$game_build/game.data" "$site/"
   name_the_data_package_by_its_content "$site/game.js" "$site/game.data"
   local files version
   files=$(cd "$site" && ls | sort | sed 's/.*/"&"/' | paste -sd, | sed 's/^/["\.\/", /; s/$/]/')
   version=$(cd "$site" && cat $(ls | sort) | sha256sum | cut -c1-16)
   sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$files|" web/page/service-worker.js > "$site/service-worker.js"
-  echo "web: site $site (version $version): $(du -sh "$site" | cut -f1), $(gzip_size "$site") compressed (gzip -9)"
+  precompress "$site"
+  echo "web: site $site (version $version): $(total_size "$site" ''), $(total_size "$site" .br) as brotli, $(total_size "$site" .gz) as gzip"
+}
+
+# Each file's brotli and gzip forms beside it (NAME.br, NAME.gz), which the server sends to a
+# browser that asks for them; a form no smaller than the file is not kept. Neither carries a
+# name or a time (gzip -n), so the same site gives the same bytes.
+precompress() {
+  local file
+  for file in $(cd "$1" && ls | sort); do
+    compress_beside "$1/$file" .br brotli --quality=11 --stdout
+    compress_beside "$1/$file" .gz gzip -9 -n --stdout
+  done
+}
+
+compress_beside() {
+  local file="$1" suffix="$2"
+  shift 2
+  if ! "$@" "$file" >"$file$suffix"; then
+    echo "web: $1 could not compress $file (./scripts/web.sh setup installs it)" >&2
+    exit 1
+  fi
+  if [ "$(stat -c %s "$file$suffix")" -ge "$(stat -c %s "$file")" ]; then rm "$file$suffix"; fi
+}
+
+# What a browser downloads in all: every file in the given form (SUFFIX .br or .gz; '' the
+# plain files), the plain file where that form is not kept.
+total_size() {
+  local total=0 file
+  for file in $(cd "$1" && ls | grep -v -E '\.(br|gz)$'); do
+    if [ -n "$2" ] && [ -f "$1/$file$2" ]; then file="$file$2"; fi
+    total=$((total + $(stat -c %s "$1/$file")))
+  done
+  echo "$(((total + 512) / 1024)) KiB"
 }
 
 # emscripten's packager gives the data package a random identifier at every link (read only by a
@@ -369,19 +444,9 @@ check_same_site() {
   echo "web: a second link of the same tree built the same site, byte for byte"
 }
 
-# Bytes a browser downloads when the server compresses each file with gzip.
-gzip_size() {
-  local total=0 file
-  for file in "$1"/*; do
-    total=$((total + $(gzip -9 -c "$file" | wc -c)))
-  done
-  echo "$((total / 1024)) KiB"
-}
-
 serve_site() {
   local port="${OYUNLAB_WEB_PORT:-8080}"
-  echo "web: serving $site on http://127.0.0.1:$port/ (Ctrl-C stops)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+  exec node "$root/web/site-server.js" "$site" "$port"
 }
 
 case "${1:-build}" in
