@@ -116,7 +116,12 @@ build_once() {
   echo "web: building $name"
   local log="$libs/$name.log"
   mkdir -p "$libs"
-  if ! "$@" >"$log" 2>&1; then
+  # Run apart, not as an if's condition: there bash would ignore set -e inside the steps,
+  # and a failed step in the middle would leave a stamp on a library never built.
+  local status=0
+  "$@" >"$log" 2>&1 &
+  wait $! || status=$?
+  if [ "$status" -ne 0 ]; then
     tail -n 40 "$log"
     echo "web: building $name failed (whole log: $log)" >&2
     exit 1
@@ -229,8 +234,8 @@ build_zlib() {
   # common functions of its own, so this zlib's names take zlib's own z_ prefix, fixed in the
   # header that libxlsxwriter includes too.
   { echo "#define Z_PREFIX 1"; cat "$source/zconf.h.in"; } > "$build/zconf.h"
-  for file in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
-    inftrees trees uncompr zutil; do
+  # No gz* files: the zip writer needs deflate and the checksums, never gzip streams.
+  for file in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
     # z_errmsg is zlib's internal table, named alike in FreeType's copy and left by Z_PREFIX.
     emcc -O2 -I"$build" -Dz_errmsg=z_zlib_errmsg -c "$source/$file.c" -o "$build/$file.o"
   done
