@@ -162,8 +162,8 @@ void DataExport::hand_to_browser(const std::vector<std::filesystem::path>& writt
     engine::log().line("export: every file handed to the browser as downloads");
     say("İndirildi" + std::string(pseudonymous ? " (adlar olmadan)" : "") + ": " +
         written[0].filename().string() + ", olaylar, oyunlar" +
-        (research::xlsx_available() ? ", Excel (.xlsx) dosyası" : std::string()) + " ve " + std::string(kPackageFile) +
-        "\nTarayıcının İndirilenler klasörüne bakın.");
+        (research::xlsx_available() ? ", Excel (.xlsx) dosyası" : std::string()) + " ve " +
+        std::string(kPackageFile) + "\nTarayıcının İndirilenler klasörüne bakın.");
 }
 
 std::string_view DataExport::panel_explanation() {
