@@ -69,13 +69,8 @@ target_compile_definitions(oyunlab_platform PUBLIC OYUNLAB_VERSION="${PROJECT_VE
 target_include_directories(oyunlab_platform SYSTEM PUBLIC ${FFMPEG_INCLUDE_DIRS})
 target_include_directories(oyunlab_platform SYSTEM PUBLIC
   $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
-# The browser build has no libxlsxwriter: its exports write no workbook.
-if(NOT EMSCRIPTEN)
-  target_link_libraries(oyunlab_platform PUBLIC PkgConfig::XLSXWRITER)
-  target_compile_definitions(oyunlab_platform PUBLIC OYUNLAB_HAS_XLSXWRITER=1)
-else()
-  target_compile_definitions(oyunlab_platform PUBLIC OYUNLAB_HAS_XLSXWRITER=0)
-endif()
+target_link_libraries(oyunlab_platform PUBLIC PkgConfig::XLSXWRITER)
+target_compile_definitions(oyunlab_platform PUBLIC OYUNLAB_HAS_XLSXWRITER=1)
 target_link_libraries(oyunlab_platform PUBLIC
   PkgConfig::SDL PkgConfig::BULLET PkgConfig::SODIUM ${CMAKE_DL_LIBS}
   SQLite::SQLite3 tomlplusplus::tomlplusplus nlohmann_json::nlohmann_json

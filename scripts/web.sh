@@ -58,7 +58,7 @@ apt_options=(
 )
 
 # The Debian source packages the web build compiles.
-source_packages=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype sqlite3 bullet ffmpeg libsodium)
+source_packages=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype sqlite3 bullet ffmpeg libsodium zlib libxlsxwriter)
 
 write_apt_sources() {
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d" "$out/src"
@@ -117,7 +117,12 @@ build_once() {
   echo "web: building $name"
   local log="$libs/$name.log"
   mkdir -p "$libs"
-  if ! "$@" >"$log" 2>&1; then
+  # Run apart, not as an if's condition: there bash would ignore set -e inside the steps,
+  # and a failed step in the middle would leave a stamp on a library never built.
+  local status=0
+  "$@" >"$log" 2>&1 &
+  wait $! || status=$?
+  if [ "$status" -ne 0 ]; then
     tail -n 40 "$log"
     echo "web: building $name failed (whole log: $log)" >&2
     exit 1
@@ -219,10 +224,39 @@ build_libsodium() {
   make -C "$build" install
 }
 
+build_zlib() {
+  # For the workbook's zip container only. Debian's source lacks the files its CMake build
+  # names for Windows, so the library's C files are compiled as they are, as sqlite3 is.
+  local build="$libs/zlib" source file
+  source="$(source_dir zlib)"
+  rm -rf "$build"
+  mkdir -p "$build" "$prefix/include" "$prefix/lib"
+  # zconf.h is made from its template by zlib's configure. FreeType's archive carries zlib's
+  # common functions of its own, so this zlib's names take zlib's own z_ prefix, fixed in the
+  # header that libxlsxwriter includes too.
+  { echo "#define Z_PREFIX 1"; cat "$source/zconf.h.in"; } > "$build/zconf.h"
+  # No gz* files: the zip writer needs deflate and the checksums, never gzip streams.
+  for file in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
+    # z_errmsg is zlib's internal table, named alike in FreeType's copy and left by Z_PREFIX.
+    emcc -O2 -I"$build" -Dz_errmsg=z_zlib_errmsg -c "$source/$file.c" -o "$build/$file.o"
+  done
+  emar rcs "$prefix/lib/libz.a" "$build"/*.o
+  cp "$source/zlib.h" "$build/zconf.h" "$prefix/include/"
+}
+
+build_xlsxwriter() {
+  # Debian's package links the machine's minizip and OpenSSL's MD5; the browser has neither,
+  # so the copies inside the source are built (minizip, tmpfileplus, the MD5 for image
+  # de-duplication). The zlib is the one built above.
+  cmake_library libxlsxwriter -DUSE_SYSTEM_MINIZIP=OFF -DUSE_OPENSSL_MD5=OFF -DBUILD_TESTS=OFF \
+    -DBUILD_EXAMPLES=OFF -DZLIB_ROOT="$prefix" -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DZLIB_LIBRARY="$prefix/lib/libz.a"
+}
+
 # Each library as its stamp's name and the function that builds it, in build order.
 libraries_in_order=(sdl2:build_sdl freetype:build_freetype sdl2_ttf:build_sdl_ttf sdl2_image:build_sdl_image
   sdl2_mixer:build_sdl_mixer bullet:build_bullet sqlite3:build_sqlite ffmpeg:build_ffmpeg
-  libsodium:build_libsodium)
+  libsodium:build_libsodium zlib:build_zlib xlsxwriter:build_xlsxwriter)
 
 build_libraries() {
   mkdir -p "$prefix"
