@@ -233,12 +233,13 @@ build_zlib() {
   mkdir -p "$build" "$prefix/include" "$prefix/lib"
   # zconf.h is made from its template by zlib's configure. FreeType's archive carries zlib's
   # common functions of its own, so this zlib's names take zlib's own z_ prefix, fixed in the
-  # header that libxlsxwriter includes too.
+  # header that libxlsxwriter includes too, and on the command line: the source folder holds a
+  # zconf.h of its own, which zlib.h finds before the one made here.
   { echo "#define Z_PREFIX 1"; cat "$source/zconf.h.in"; } > "$build/zconf.h"
   # No gz* files: the zip writer needs deflate and the checksums, never gzip streams.
   for file in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
     # z_errmsg is zlib's internal table, named alike in FreeType's copy and left by Z_PREFIX.
-    emcc -O2 -I"$build" -Dz_errmsg=z_zlib_errmsg -c "$source/$file.c" -o "$build/$file.o"
+    emcc -O2 -DZ_PREFIX=1 -I"$build" -Dz_errmsg=z_zlib_errmsg -c "$source/$file.c" -o "$build/$file.o"
   done
   emar rcs "$prefix/lib/libz.a" "$build"/*.o
   cp "$source/zlib.h" "$build/zconf.h" "$prefix/include/"
