@@ -15,37 +15,23 @@
 #include "e2e/ErasureDevice.h"
 #include "support/LiveProcess.h"
 #include "support/RunProcess.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 using namespace erasure_test;
 using testing_support::LiveProcess;
 using testing_support::run_oyunlab;
 
+using testing_support::SmallDisk;
+
 namespace {
-
-/// A small tmpfs mounted for one test, unmounted when it ends (also on failure).
-class SmallDisk {
-public:
-    explicit SmallDisk(const fs::path& where) : where_(where) {
-        fs::create_directories(where_);
-        mounted_ = mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=4m") == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) umount2(where_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    fs::path where_;
-    bool mounted_ = false;
-};
 
 // The disk has room for the store's commit, not for the clean copy of a large export: the
 // withdrawal says so and exits 1, the export stays whole, and once there is room again the
 // next command finishes the job, keeping every other row.
 TEST(ErasureOnAFullDisk, WaitsForRoomAndIsFinishedByTheNextCommand) {
     engine::TempDir dir{"oyunlab-erasure-full"};
-    SmallDisk disk(dir.path() / "disk");
+    SmallDisk disk(dir.path() / "disk", "4m");
     if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here (needs root)";
     const fs::path folder = dir.path() / "disk" / "data";
     fs::copy(device_template(true), folder, fs::copy_options::recursive);

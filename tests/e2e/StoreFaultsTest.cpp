@@ -22,10 +22,13 @@
 #include "support/ChildDataFolder.h"
 #include "support/LiveProcess.h"
 #include "support/RunProcess.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 using testing_support::LiveProcess;
 using testing_support::run_oyunlab;
+
+using testing_support::SmallDisk;
 
 namespace {
 
@@ -253,26 +256,9 @@ TEST(SaveFailure, AStoreOfAnotherUserIsLeftAloneAndTheNoticeShows) {
     EXPECT_EQ(child.store().value("PlayerName1", ""), "Ali");
 }
 
-/// A small tmpfs mounted for one test, unmounted when it ends (also on failure).
-class SmallDisk {
-public:
-    explicit SmallDisk(const fs::path& where) : where_(where) {
-        fs::create_directories(where_);
-        mounted_ = mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=2m") == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) umount2(where_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    fs::path where_;
-    bool mounted_ = false;
-};
-
 TEST(SaveFailure, ADiskThatFillsMidVisitKeepsEveryAcknowledgedWriteAndExitsOne) {
     engine::TempDir dir("oyunlab-save-failure");
-    SmallDisk disk(dir.path() / "disk");
+    SmallDisk disk(dir.path() / "disk", "2m");
     if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here (needs root)";
     // Room for the store's first pages, not for a whole visit's journal.
     std::ofstream(dir.path() / "disk" / "filler", std::ios::binary) << std::string(1200 * 1000, '\0');
