@@ -109,6 +109,56 @@ TEST_F(ServerWithdrawal, TheTeamsWithdrawalReachesEachDeviceAndItsReceiptClearsI
         "false");
 }
 
+TEST_F(ServerWithdrawal, ANewIdentityOfAStorePutBackStandsConfirmedForWhatItsPredecessorConfirmed) {
+    const CommandResult withdrawn = database_.command({"withdraw", pid("K1")});
+    ASSERT_EQ(withdrawn.exit_code, 0) << withdrawn.errors;
+    const std::int64_t id = std::stoll(withdrawn.last_word());
+    json receipt = sync_body(first_);
+    receipt["receipts"] = json::array({{{"withdrawal", id}, {"held", true}}});
+    receipt["withdrawal_cursor"] = id;
+    ASSERT_EQ(sync(first_, receipt).status, 200);
+    const Reply rebound =
+        post(*client_, "/v1/rebind", {{"device_id", first_.id}, {"reason", "restored"}}, first_.token);
+    ASSERT_EQ(rebound.status, 200) << rebound.body;
+    const Device renewed{rebound.body["device_id"], rebound.body["token"]};
+    // The second tablet's store is behind the withdrawal: its confirmation stays owed.
+    ASSERT_EQ(sync(second_, sync_body(second_)).status, 200);
+
+    json past_it = sync_body(renewed);
+    past_it["withdrawal_cursor"] = id;
+    const Reply synced = sync(renewed, past_it);
+    const std::string pending = database_.command({"withdrawals"}).output;
+
+    ASSERT_EQ(synced.status, 200) << synced.body;
+    EXPECT_TRUE(synced.body["withdrawals"].empty()) << synced.body;
+    EXPECT_EQ(pending.find(renewed.id), std::string::npos) << pending;
+    EXPECT_NE(pending.find(second_.id), std::string::npos) << pending;
+    EXPECT_EQ(
+        database_.value("SELECT held::text FROM withdrawal_receipts WHERE device_id = '" + renewed.id + "'"),
+        "true");
+}
+
+TEST_F(ServerWithdrawal, ANewIdentityBehindTheWithdrawalIsToldAgainAndStaysUnconfirmedUntilItsReceipt) {
+    const CommandResult withdrawn = database_.command({"withdraw", pid("K2")});
+    ASSERT_EQ(withdrawn.exit_code, 0) << withdrawn.errors;
+    const std::int64_t id = std::stoll(withdrawn.last_word());
+    json receipt = sync_body(first_);
+    receipt["receipts"] = json::array({{{"withdrawal", id}, {"held", false}}});
+    receipt["withdrawal_cursor"] = id;
+    ASSERT_EQ(sync(first_, receipt).status, 200);
+    const Reply rebound =
+        post(*client_, "/v1/rebind", {{"device_id", first_.id}, {"reason", "restored"}}, first_.token);
+    ASSERT_EQ(rebound.status, 200) << rebound.body;
+    const Device renewed{rebound.body["device_id"], rebound.body["token"]};
+
+    const Reply synced = sync(renewed, sync_body(renewed));
+    const std::string pending = database_.command({"withdrawals"}).output;
+
+    ASSERT_EQ(synced.status, 200) << synced.body;
+    ASSERT_EQ(synced.body["withdrawals"].size(), 1u) << synced.body;
+    EXPECT_NE(pending.find(renewed.id), std::string::npos) << pending;
+}
+
 TEST_F(ServerWithdrawal, AWithdrawalRacingAResendOfTheChildLeavesNothingOfItWhicheverCommitsFirst) {
     for (int round = 0; round < 8; ++round) {
         const std::string child = pid("RACE" + std::to_string(round));
