@@ -198,8 +198,7 @@ TEST_F(PageSignIn, AnotherStudysAdministratorReachesNothingOfThisStudy) {
     EXPECT_EQ(stranger.post("/page/enrol-code", {{"site", study_.site}, {"uses", "1"}, {"days", "1"}}).status,
               400);
     EXPECT_EQ(stranger.post("/page/withdraw", {{"participant", pid("OURS")}}).status, 404);
-    EXPECT_EQ(database_.value("SELECT count(*) FROM events WHERE participant = '\" + pid(\"OURS\") + \"'"),
-              "1");
+    EXPECT_EQ(database_.value("SELECT count(*) FROM events WHERE participant = '" + pid("OURS") + "'"), "1");
     const auto events = stranger.get("/page/download/events.csv");
     ASSERT_EQ(events.status, 200);
     EXPECT_EQ(events.body.find(pid("OURS")), std::string::npos);

@@ -199,7 +199,7 @@ TEST_F(PageStudy, ADownloadLoadsBackAsTheDatabasesRowsAndItsLogNamesLaterWithdra
     EXPECT_EQ(lines[0].rfind("site,device_id,", 0), 0u) << lines[0];
     // The study requires consent: only P-A's rows.
     EXPECT_EQ(static_cast<long long>(lines.size() - 1),
-              database_count("SELECT count(*) FROM events WHERE participant = '\" + pid(\"A\") + \"'"));
+              database_count("SELECT count(*) FROM events WHERE participant = '" + pid("A") + "'"));
     for (std::size_t i = 1; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].rfind(study_.site + "," + first_.id + ",", 0), 0u) << lines[i];
     const auto json_plays = page.get("/page/download/plays.json");
@@ -254,9 +254,8 @@ TEST_F(PageStudy, AWithdrawalFromThePageReachesTheDevicesNextSyncAndItsReceiptCl
     ASSERT_EQ(withdrawn.status, 200) << withdrawn.body;
     EXPECT_NE(withdrawn.body.find(pid("A") + ": 3 "), std::string::npos) << withdrawn.body;
     EXPECT_NE(withdrawn.body.find(first_.id), std::string::npos) << "the devices still to confirm";
-    EXPECT_EQ(database_.value("SELECT count(*) FROM events WHERE participant = '\" + pid(\"A\") + \"'"), "0");
-    EXPECT_EQ(database_.value("SELECT count(*) FROM consents WHERE participant = '\" + pid(\"A\") + \"'"),
-              "0");
+    EXPECT_EQ(database_.value("SELECT count(*) FROM events WHERE participant = '" + pid("A") + "'"), "0");
+    EXPECT_EQ(database_.value("SELECT count(*) FROM consents WHERE participant = '" + pid("A") + "'"), "0");
     EXPECT_EQ(page.post("/page/withdraw", {{"participant", pid("NOBODY")}}).status, 404);
 
     const Reply reply = post(*client_, "/v1/sync", sync_body(first_), first_.token);
@@ -309,10 +308,16 @@ TEST(PageSummaries, ADatabaseOfAnOlderVersionGetsItsSummariesFromTheRowsItHolds)
         "INSERT INTO studies (id, name) VALUES ('S-OLD', 'Old'); INSERT INTO sites (id, study_id, name) "
         "VALUES ('T-OLD', 'S-OLD', 'Old site'); INSERT INTO devices (id, site_id, token_hash) VALUES "
         "('D-OLD', 'T-OLD', '\\x00'); INSERT INTO events (device_id, number, participant, record, play, "
-        "game, kind, time_ms, wall_time) VALUES ('D-OLD', 1, '\" + pid(\"1\") + \"', 1, 1, 'Cards', "
+        "game, kind, time_ms, wall_time) VALUES ('D-OLD', 1, '" +
+        pid("1") +
+        "', 1, 1, 'Cards', "
         "'play_started', 0, "
-        "'2027-01-02T10:00:00+03:00'), ('D-OLD', 2, '\" + pid(\"1\") + \"', 1, 1, 'Cards', 'completed', 5, "
-        "'2027-01-02T10:00:05+03:00'), ('D-OLD', 3, '\" + pid(\"2\") + \"', 2, 2, 'Shapes', 'play_started', "
+        "'2027-01-02T10:00:00+03:00'), ('D-OLD', 2, '" +
+        pid("1") +
+        "', 1, 1, 'Cards', 'completed', 5, "
+        "'2027-01-02T10:00:05+03:00'), ('D-OLD', 3, '" +
+        pid("2") +
+        "', 2, 2, 'Shapes', 'play_started', "
         "0, NULL) "
         "RETURNING 1");
     ASSERT_EQ(database.command({"migrate"}).exit_code, 0);
