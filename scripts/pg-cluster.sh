@@ -52,6 +52,11 @@ make_cluster() {
 
 start() {
   [ -f "$dir/data/PG_VERSION" ] || make_cluster
+  # Running already (a start again): its URL, not a failed second postmaster.
+  if [ -f "$dir/database-url" ] && "${as_owner[@]}" "$bin/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
+    cat "$dir/database-url"
+    return
+  fi
   mkdir -p "$dir/socket"
   [ "$owner" = postgres ] && chown postgres: "$dir/socket"
   local port="${1:-}" tries=0

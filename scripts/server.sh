@@ -84,7 +84,9 @@ start() {
   mkdir -p "$home"
   chmod 755 "$home"  # the user postgres reaches its cluster inside; the URL file stays private
   if running; then
-    echo "the study server runs already"
+    # Its database may have been stopped by something else: start what is not running.
+    database
+    echo "the study server runs already (its database too)"
     echo "study server: $(server_url)"
     return
   fi

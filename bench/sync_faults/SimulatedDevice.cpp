@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <thread>
 
@@ -33,11 +34,17 @@ json row_of(const DeviceEvent& event) {
 
 }  // namespace
 
+std::string child_id(int device, int child) {
+    char id[32];
+    std::snprintf(id, sizeof id, "P-%04d-%04d-0000", device % 10000, child % 10000);
+    return id;
+}
+
 SimulatedDevice::SimulatedDevice(int index, int events, int batch, std::uint32_t seed, bool withdraws)
     : index_(index), batch_(batch), random_(seed), withdraws_(withdraws) {
     for (int number = 1; number <= events; ++number)
-        events_.push_back({number, "P-" + std::to_string(index) + "-" + std::to_string((number / 100) % 3),
-                           number / 50 + 1, kKinds[random_() % 4], (number * 37) % 100000});
+        events_.push_back({number, child_id(index, (number / 100) % 3), number / 50 + 1,
+                           kKinds[random_() % 4], (number * 37) % 100000});
 }
 
 void SimulatedDevice::cut_short(const std::string& path, const std::string& body, const std::string& token,
@@ -124,7 +131,7 @@ bool SimulatedDevice::settle(RunShared& shared) {
     std::int64_t batch_after = -1;
     while (!settled) {
         if (withdraws_ && !withdrew && acked >= total / 2) {
-            withdrawal = "P-" + std::to_string(index_) + "-0";
+            withdrawal = child_id(index_, 0);
             erased_.insert(withdrawal);
             withdrew = true;
         }

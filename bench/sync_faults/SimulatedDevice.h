@@ -35,6 +35,9 @@ struct DeviceEvent {
 /// A device with its outbox: numbers its events, sends them in ranges until the server
 /// acknowledged every one, resends whatever was not acknowledged, withdraws one of its
 /// children half way (when `withdraws`), and runs the withdrawals the server tells it of.
+/// The participant ID (of the device's form) of child `child` of simulated device `device`.
+std::string child_id(int device, int child);
+
 class SimulatedDevice {
 public:
     SimulatedDevice(int index, int events, int batch, std::uint32_t seed, bool withdraws);
@@ -48,9 +51,7 @@ public:
     const std::vector<DeviceEvent>& events() const { return events_; }
     /// Its consents, numbered 1, 2, 3: one given for each of its children.
     static constexpr int kConsents = 3;
-    std::string consent_participant(int number) const {
-        return "P-" + std::to_string(index_) + "-" + std::to_string(number - 1);
-    }
+    std::string consent_participant(int number) const { return child_id(index_, number - 1); }
     /// The children this device erased (its own withdrawal and those it was told of).
     const std::set<std::string>& erased() const { return erased_; }
     /// Seconds from a batch's first send to its acknowledgement, one per batch.

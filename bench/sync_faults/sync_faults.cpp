@@ -208,8 +208,8 @@ int run(const Options& options) {
             while (shared.batches_acknowledged < all_batches * step / steps && !shared.failed)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             if (!team_withdrew && options.devices > 1) {
-                command(url, "withdraw P-1-1");
-                withdrawn.insert("P-1-1");
+                command(url, "withdraw " + child_id(1, 1));
+                withdrawn.insert(child_id(1, 1));
                 team_withdrew = true;
             }
             if (cluster.crash_and_restart()) ++crashes;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "research/ParticipantId.h"
 #include "server/Database.h"
 #include "server/Secrets.h"
 #include "server/ServerArguments.h"
@@ -114,7 +115,12 @@ void devices_command(Connection& connection, const ServerArguments& arguments, s
 void withdraw_command(Connection& connection, const ServerArguments& arguments, std::ostream& out) {
     if (arguments.words.size() != 2 || arguments.words[1].empty())
         throw CommandError("usage: oyunlab-server withdraw PARTICIPANT");
-    const std::string& participant = arguments.words[1];
+    // A hand-copied ID is read as the device wrote it; any other text (a name typed by
+    // mistake) is refused and not echoed.
+    const std::optional<std::string> written = research::written_participant_id(arguments.words[1]);
+    if (!written)
+        throw CommandError("withdraw takes a participant ID of the form P-XXXX-XXXX-XXXX, not a name");
+    const std::string& participant = *written;
     Transaction transaction(connection);
     lock_participants(connection, {}, {participant});
     const WithdrawalOutcome outcome =

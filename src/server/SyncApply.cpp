@@ -129,6 +129,14 @@ void apply_receipts(Connection& connection, const std::string& device, const Syn
             "$3::boolean "
             "WHERE EXISTS (SELECT 1 FROM withdrawals WHERE id = $1::bigint) ON CONFLICT DO NOTHING",
             {std::to_string(receipt.withdrawal), device, receipt.held ? "true" : "false"});
+    // A store put back or copied goes on as a new identity with its withdrawal cursor: what
+    // the identity it replaces confirmed up to that cursor this store ran already, and will
+    // never be told again, so its receipts stand for the new identity too.
+    connection.exec(
+        "INSERT INTO withdrawal_receipts (withdrawal_id, device_id, held) "
+        "SELECT r.withdrawal_id, d.id, r.held FROM devices d JOIN withdrawal_receipts r ON r.device_id = "
+        "d.replaces WHERE d.id = $1 AND r.withdrawal_id <= $2::bigint ON CONFLICT DO NOTHING",
+        {device, std::to_string(batch.withdrawal_cursor)});
 }
 
 std::int64_t highest(const json& rows, const char* field) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "records/RecordSchema.h"
 #include "server/JsonShape.h"
 #include "server/RequestErrors.h"
+#include "server/RowForms.h"
 
 namespace server {
 
@@ -66,15 +66,6 @@ constexpr FieldRule kConsentRules[] = {
     {"for_child", Type::boolean},
 };
 
-// Keys that hold what an adult typed about the child (the record schema's identifying
-// ones): they never leave the device, so a body carrying one is a fault of the device,
-// refused before anything is stored.
-bool identifying(const std::string& key) {
-    for (const records::RecordKey* entry : records::record_keys())
-        if (entry->identifies_child && key.starts_with(entry->prefix)) return true;
-    return false;
-}
-
 std::int64_t positive(const json& value, std::string_view where) {
     const auto number = value.get<std::int64_t>();
     if (number <= 0) throw BadRequest(std::string(where) + " must be 1 or more");
@@ -88,9 +79,8 @@ std::int64_t not_negative(const json& value, std::string_view where) {
 }
 
 std::string participant_text(const json& value, std::string_view where) {
-    const auto text = value.get<std::string>();
-    if (text.empty()) throw BadRequest(std::string(where) + " is empty");
-    return text;
+    check_participant(value, where);
+    return value.get<std::string>();
 }
 
 json checked_rows(const json& rows, std::span<const FieldRule> rules, std::string_view key,
@@ -113,10 +103,7 @@ json checked_rows(const json& rows, std::span<const FieldRule> rules, std::strin
 
 void check_record_keys(const json& keys) {
     for (const auto& [key, value] : keys.items()) {
-        if (identifying(key))
-            throw BadRequest("records.keys holds \"" + key +
-                             "\": names and information texts never leave "
-                             "the device");
+        check_record_key(key);
         if (!value.is_string() && !value.is_number() && !value.is_null())
             throw BadRequest("records.keys." + key + " is not a text or a number");
     }
@@ -138,6 +125,7 @@ void read_events(const json& block, SyncBatch& batch) {
             throw BadRequest("events.rows has number " + std::to_string(number) +
                              " outside (after, through]");
         not_negative(row["play"], "events.rows.play");
+        check_event_codes(row);
     }
 }
 
@@ -169,8 +157,10 @@ void read_lists(const json& body, SyncBatch& batch) {
         }
     if (body.contains("events")) read_events(body["events"], batch);
     if (body.contains("records")) read_records(body["records"], batch);
-    if (body.contains("consents"))
+    if (body.contains("consents")) {
         batch.consents = checked_rows(body["consents"], kConsentRules, "number", "consents");
+        for (const json& row : batch.consents) check_text_version(row["text_version"]);
+    }
 }
 
 }  // namespace

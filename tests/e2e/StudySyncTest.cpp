@@ -184,7 +184,7 @@ void add_events(const Device& device, int count) {
         "answer) "
         "SELECT i, 1, 1, 'Shapes', 'right', i, 'Kare', 0.5, 0.5, '2027-01-03T09:00:00+03:00', "
         "'shape:square', "
-        "'shape:square' FROM n; "
+        "'hole:square' FROM n; "
         "UPDATE numbers_given SET last = (SELECT max(id) FROM events) WHERE name = 'event';";
     ASSERT_TRUE(engine::run_sql_script(std::filesystem::path(device.data()) / "prefs.sqlite3", script, error))
         << error;
@@ -211,7 +211,7 @@ TEST_F(StudySync, ASyncKilledMidBatchSendsEveryEventExactlyOnceWhenItRunsAgain) 
     EXPECT_EQ(server.count("SELECT count(*) FROM events"), static_cast<long long>(local.size()));
     EXPECT_EQ(server.count("SELECT max(event_watermark) FROM devices"), *local.rbegin());
     EXPECT_EQ(server.count(
-                  "SELECT count(*) FROM events WHERE stimulus = 'shape:square' AND answer = 'shape:square'"),
+                  "SELECT count(*) FROM events WHERE stimulus = 'shape:square' AND answer = 'hole:square'"),
               5000);
     EXPECT_EQ(server.count("SELECT count(*) FROM quarantine"), 0);
 }

@@ -81,7 +81,7 @@ TEST(ServerEnrolment, ARebindGivesANewIdentityInTheSameSiteAndKeepsTheOldOne) {
     const Reply wrong_reason =
         post(*client, "/v1/rebind", {{"device_id", old.id}, {"reason", "moved"}}, old.token);
     json body = sync_body(old);
-    body["events"] = events_block(0, 1, json::array({event_row(1, "P-OLD")}));
+    body["events"] = events_block(0, 1, json::array({event_row(1, pid("OLD"))}));
     const Reply old_still_syncs = post(*client, "/v1/sync", body, old.token);
 
     ASSERT_EQ(rebound.status, 200) << rebound.body;

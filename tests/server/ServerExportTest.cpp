@@ -52,16 +52,16 @@ protected:
         json body = sync_body(child_device_);
         body["events"] =
             events_block(0, 3,
-                         json::array({event_row(1, "P-C", 1, "play_started"),
-                                      event_row(2, "P-C", 1, "completed"), event_row(3, "P-N")}));
-        body["consents"] = json::array({consent(1, "P-C", true)});
+                         json::array({event_row(1, pid("C"), 1, "play_started"),
+                                      event_row(2, pid("C"), 1, "completed"), event_row(3, pid("N"))}));
+        body["consents"] = json::array({consent(1, pid("C"), true)});
         body["records"] = json::array({{{"record", 1},
-                                        {"participant", "P-C"},
+                                        {"participant", pid("C")},
                                         {"revision", 1},
                                         {"keys", {{"True", "4"}, {"PlayerAge", "6"}}}}});
         ASSERT_EQ(post(*client_, "/v1/sync", body, child_device_.token).status, 200);
         body = sync_body(whole_device_);
-        body["events"] = events_block(0, 1, json::array({event_row(1, "P-D")}));
+        body["events"] = events_block(0, 1, json::array({event_row(1, pid("D"))}));
         body["consents"] = json::array({consent(1, "", false)});
         ASSERT_EQ(post(*client_, "/v1/sync", body, whole_device_.token).status, 200);
     }
@@ -97,8 +97,9 @@ TEST_F(ServerExport, EachExportHasTheDevicesColumnsLedByTheSiteAndTheDevice) {
     }
     const auto plays = lines_of(exported("plays").output);
     ASSERT_EQ(plays.size(), 3u);  // P-C's play and P-D's: P-N has no consent
-    const std::string& child_play = plays[1].find("P-C") != std::string::npos ? plays[1] : plays[2];
-    EXPECT_NE(child_play.find(study_.site + "," + child_device_.id + ",1,P-C,1,Cards,"), std::string::npos)
+    const std::string& child_play = plays[1].find(pid("C")) != std::string::npos ? plays[1] : plays[2];
+    EXPECT_NE(child_play.find(study_.site + "," + child_device_.id + ",1," + pid("C") + ",1,Cards,"),
+              std::string::npos)
         << child_play;
     EXPECT_NE(child_play.find(",completed,"), std::string::npos) << child_play;
     const auto records = lines_of(exported("").output);
@@ -112,9 +113,10 @@ TEST_F(ServerExport, AStudyThatRequiresConsentExportsOnlyChildrenWithAConsentRow
     const std::string csv = exported("events").output;
     const json parsed = json::parse(exported("events", "json").output);
 
-    EXPECT_NE(csv.find(",P-C,"), std::string::npos);
-    EXPECT_NE(csv.find(",P-D,"), std::string::npos) << "the consent given once for the device covers it";
-    EXPECT_EQ(csv.find("P-N"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("," + pid("C") + ","), std::string::npos);
+    EXPECT_NE(csv.find("," + pid("D") + ","), std::string::npos)
+        << "the consent given once for the device covers it";
+    EXPECT_EQ(csv.find(pid("N")), std::string::npos) << csv;
     ASSERT_EQ(parsed["rows"].size(), 3u);
     EXPECT_EQ(parsed["rows"][0]["site"], study_.site);
     EXPECT_EQ(parsed["rows"][0]["event"], 1);
@@ -122,7 +124,7 @@ TEST_F(ServerExport, AStudyThatRequiresConsentExportsOnlyChildrenWithAConsentRow
 
 TEST_F(ServerExport, TheStimulusAndTheAnswerOfAnEventReachTheExportAsSent) {
     start({});
-    json answered = event_row(4, "P-C", 1, "wrong");
+    json answered = event_row(4, pid("C"), 1, "wrong");
     answered["stimulus"] = "card:s1_04:cat/fish/bird/rabbit";
     answered["answer"] = "card:fish";
     json body = sync_body(child_device_);
@@ -145,7 +147,7 @@ TEST_F(ServerExport, TheStimulusAndTheAnswerOfAnEventReachTheExportAsSent) {
 
 TEST_F(ServerExport, AStudyWithoutConsentExportsEveryChild) {
     start({"--no-consent"});
-    EXPECT_NE(exported("events").output.find(",P-N,"), std::string::npos);
+    EXPECT_NE(exported("events").output.find("," + pid("N") + ","), std::string::npos);
 }
 
 TEST_F(ServerExport, ALargeExportIsStreamedWholeInBothFormats) {
@@ -154,7 +156,7 @@ TEST_F(ServerExport, ALargeExportIsStreamedWholeInBothFormats) {
     constexpr int kBatches = 7;
     for (int batch = 0; batch < kBatches; ++batch) {
         json rows = json::array();
-        for (int i = 1; i <= 2000; ++i) rows.push_back(event_row(3 + batch * 2000 + i, "P-N", 2 + batch));
+        for (int i = 1; i <= 2000; ++i) rows.push_back(event_row(3 + batch * 2000 + i, pid("N"), 2 + batch));
         json body = sync_body(child_device_);
         body["events"] = events_block(3 + batch * 2000, 3 + (batch + 1) * 2000, rows);
         ASSERT_EQ(post(*client_, "/v1/sync", body, child_device_.token).status, 200);

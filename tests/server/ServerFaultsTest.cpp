@@ -24,11 +24,11 @@ TEST(ServerFaults, TheDatabaseStoppedGives503NotA401AndTheServerRecoversWhenItRe
     const Device device = enrol(*client, code);
     ASSERT_FALSE(device.token.empty());
     json body = sync_body(device);
-    body["events"] = events_block(0, 2, json::array({event_row(1, "P-A"), event_row(2, "P-A")}));
+    body["events"] = events_block(0, 2, json::array({event_row(1, pid("A")), event_row(2, pid("A"))}));
     ASSERT_EQ(post(*client, "/v1/sync", body, device.token).status, 200);
 
     ASSERT_TRUE(cluster.stop());
-    body["events"] = events_block(2, 3, json::array({event_row(3, "P-A")}));
+    body["events"] = events_block(2, 3, json::array({event_row(3, pid("A"))}));
     const Reply while_down = post(*client, "/v1/sync", body, device.token);
     const Reply enrol_while_down = post(*client, "/v1/enrol", {{"code", code}, {"app_version", "0.1.0"}});
     ASSERT_TRUE(cluster.start());
@@ -52,8 +52,8 @@ TEST(ServerFaults, AServerKilledBetweenTheCommitAndTheReplyLosesNothingAndTheRes
     const Device device = enrol(*client, study.code);
     ASSERT_FALSE(device.token.empty());
     json body = sync_body(device);
-    body["events"] =
-        events_block(0, 3, json::array({event_row(1, "P-A"), event_row(2, "P-A"), event_row(3, "P-A")}));
+    body["events"] = events_block(
+        0, 3, json::array({event_row(1, pid("A")), event_row(2, pid("A")), event_row(3, pid("A"))}));
 
     const Reply unanswered = post(*client, "/v1/sync", body, device.token);
     ASSERT_TRUE(doomed.wait_killed());

@@ -1,5 +1,7 @@
 #include "ServerHarness.h"
 
+#include "research/ParticipantId.h"
+
 #include <fcntl.h>
 #include <libpq-fe.h>
 #include <poll.h>
@@ -263,6 +265,15 @@ json sync_body(const Device& device) {
             {"time_zone", "Europe/Istanbul"},
             {"utc_offset_minutes", 180},
             {"withdrawal_cursor", 0}};
+}
+
+std::string pid(const std::string& tag) {
+    constexpr std::string_view kDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+    std::string digits;
+    for (char c : research::canonical_participant_id(tag))
+        if (digits.size() < 12) digits += kDigits.find(c) == std::string_view::npos ? '0' : c;
+    digits.resize(12, '0');
+    return "P-" + digits.substr(0, 4) + "-" + digits.substr(4, 4) + "-" + digits.substr(8, 4);
 }
 
 json event_row(std::int64_t number, const std::string& participant, std::int64_t play,

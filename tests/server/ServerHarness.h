@@ -95,6 +95,10 @@ Reply post_raw(httplib::Client& client, const std::string& path, const std::stri
 /// A sync body of a device; fill in its lists.
 json sync_body(const Device& device);
 /// One event row.
+/// A participant ID of the device's form made from a short tag ("A" gives
+/// "P-A000-0000-0000"), so that a test's children stay told apart by name.
+std::string pid(const std::string& tag);
+
 json event_row(std::int64_t number, const std::string& participant, std::int64_t play = 1,
                const std::string& kind = "right");
 /// An events block of the rows, over (after, through].

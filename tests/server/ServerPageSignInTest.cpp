@@ -126,7 +126,7 @@ TEST_F(PageSignIn, FormsWithoutTheirTokenAreRefusedAndDoNothing) {
     EXPECT_EQ(page.post("/page/enrol-code", {{"site", study_.site}, {"uses", "1"}, {"days", "1"}}).status,
               200);
     PageClient stranger(*server_);
-    EXPECT_EQ(stranger.post("/page/withdraw", {{"csrf", page.csrf()}, {"participant", "P-1"}}).status, 401)
+    EXPECT_EQ(stranger.post("/page/withdraw", {{"csrf", page.csrf()}, {"participant", pid("1")}}).status, 401)
         << "a token without its session is nothing";
 }
 
@@ -153,12 +153,12 @@ TEST_F(PageSignIn, ASiteViewerSeesOnlyTheirSitesAndChangesNothing) {
     EXPECT_EQ(viewer.post("/page/device/" + mine.id + "/revoke", {}).status, 403);
     EXPECT_EQ(viewer.post("/page/enrol-code", {{"site", study_.site}, {"uses", "1"}, {"days", "1"}}).status,
               403);
-    EXPECT_EQ(viewer.post("/page/withdraw", {{"participant", "P-1"}}).status, 403);
+    EXPECT_EQ(viewer.post("/page/withdraw", {{"participant", pid("1")}}).status, 403);
     for (const Device& device : {mine, theirs}) {
         json body = sync_body(device);
-        body["events"] = events_block(0, 1, json::array({event_row(1, "P-" + device.id)}));
+        body["events"] = events_block(0, 1, json::array({event_row(1, pid(device.id))}));
         body["consents"] = json::array({{{"number", 1},
-                                         {"participant", "P-" + device.id},
+                                         {"participant", pid(device.id)},
                                          {"accepted_at", "2027-01-03T06:00:00Z"},
                                          {"text_version", "2"},
                                          {"for_child", true}}});
@@ -166,15 +166,15 @@ TEST_F(PageSignIn, ASiteViewerSeesOnlyTheirSitesAndChangesNothing) {
     }
     const auto events = viewer.get("/page/download/events.csv");
     ASSERT_EQ(events.status, 200);
-    EXPECT_NE(events.body.find("P-" + mine.id), std::string::npos);
-    EXPECT_EQ(events.body.find("P-" + theirs.id), std::string::npos) << "another site's rows";
-    ASSERT_EQ(database_.command({"withdraw", "P-" + theirs.id}).exit_code, 0);
-    ASSERT_EQ(database_.command({"withdraw", "P-" + mine.id}).exit_code, 0);
-    EXPECT_EQ(viewer.get("/page/study").body.find("P-" + theirs.id), std::string::npos)
+    EXPECT_NE(events.body.find(pid(mine.id)), std::string::npos);
+    EXPECT_EQ(events.body.find(pid(theirs.id)), std::string::npos) << "another site's rows";
+    ASSERT_EQ(database_.command({"withdraw", pid(theirs.id)}).exit_code, 0);
+    ASSERT_EQ(database_.command({"withdraw", pid(mine.id)}).exit_code, 0);
+    EXPECT_EQ(viewer.get("/page/study").body.find(pid(theirs.id)), std::string::npos)
         << "another site's withdrawal";
     const auto downloads = viewer.get("/page/downloads");
-    EXPECT_NE(downloads.body.find("P-" + mine.id), std::string::npos) << "withdrawn since the download";
-    EXPECT_EQ(downloads.body.find("P-" + theirs.id), std::string::npos);
+    EXPECT_NE(downloads.body.find(pid(mine.id)), std::string::npos) << "withdrawn since the download";
+    EXPECT_EQ(downloads.body.find(pid(theirs.id)), std::string::npos);
     EXPECT_EQ(database_.value("SELECT count(*) FROM devices WHERE revoked_at IS NOT NULL"), "0");
 }
 
@@ -183,7 +183,7 @@ TEST_F(PageSignIn, AnotherStudysAdministratorReachesNothingOfThisStudy) {
     auto client = server_->client();
     const Device device = enrol(*client, study_.code);
     json body = sync_body(device);
-    body["events"] = events_block(0, 1, json::array({event_row(1, "P-OURS")}));
+    body["events"] = events_block(0, 1, json::array({event_row(1, pid("OURS"))}));
     ASSERT_EQ(post(*client, "/v1/sync", body, device.token).status, 200);
     const StudySite other = make_study_site(database_, "Other study");
     make_researcher(database_, other.study, "admin", "admin@other.org");
@@ -197,11 +197,11 @@ TEST_F(PageSignIn, AnotherStudysAdministratorReachesNothingOfThisStudy) {
     EXPECT_EQ(stranger.post("/page/device/" + device.id + "/revoke", {}).status, 404);
     EXPECT_EQ(stranger.post("/page/enrol-code", {{"site", study_.site}, {"uses", "1"}, {"days", "1"}}).status,
               400);
-    EXPECT_EQ(stranger.post("/page/withdraw", {{"participant", "P-OURS"}}).status, 404);
-    EXPECT_EQ(database_.value("SELECT count(*) FROM events WHERE participant = 'P-OURS'"), "1");
+    EXPECT_EQ(stranger.post("/page/withdraw", {{"participant", pid("OURS")}}).status, 404);
+    EXPECT_EQ(database_.value("SELECT count(*) FROM events WHERE participant = '" + pid("OURS") + "'"), "1");
     const auto events = stranger.get("/page/download/events.csv");
     ASSERT_EQ(events.status, 200);
-    EXPECT_EQ(events.body.find("P-OURS"), std::string::npos);
+    EXPECT_EQ(events.body.find(pid("OURS")), std::string::npos);
     EXPECT_EQ(database_.value("SELECT count(*) FROM devices WHERE revoked_at IS NOT NULL"), "0");
 }
 
@@ -235,7 +235,7 @@ TEST(PageDatabaseDown, ThePageSaysTheDatabaseCannotBeReachedAndWorksAgainOnceItI
         EXPECT_EQ(down.status, 503);
         EXPECT_NE(down.body.find("Veritabanına şu an ulaşılamıyor"), std::string::npos) << down.body;
     }
-    EXPECT_EQ(page.post("/page/withdraw", {{"participant", "P-1"}}).status, 503);
+    EXPECT_EQ(page.post("/page/withdraw", {{"participant", pid("1")}}).status, 503);
 
     ASSERT_TRUE(cluster.start());
     for (int i = 0; i < 4; ++i)

@@ -55,21 +55,21 @@ protected:
         json body = sync_body(first_);
         body["events"] =
             events_block(0, 9,
-                         json::array({play_event(1, "P-A", 1, "Cards", "play_started", "2027-01-02"),
-                                      play_event(2, "P-A", 1, "Cards", "right", "2027-01-02"),
-                                      play_event(3, "P-A", 1, "Cards", "completed", "2027-01-02"),
-                                      play_event(4, "P-B", 2, "Cards", "play_started"),
-                                      play_event(5, "P-B", 2, "Cards", "left"),
-                                      play_event(6, "P-B", 3, "Shapes", "play_started"),
-                                      play_event(7, "P-B", 3, "Shapes", "wrong"),
-                                      play_event(9, "P-B", 3, "Shapes", "completed")}));
-        body["consents"] = json::array({consent(1, "P-A")});
+                         json::array({play_event(1, pid("A"), 1, "Cards", "play_started", "2027-01-02"),
+                                      play_event(2, pid("A"), 1, "Cards", "right", "2027-01-02"),
+                                      play_event(3, pid("A"), 1, "Cards", "completed", "2027-01-02"),
+                                      play_event(4, pid("B"), 2, "Cards", "play_started"),
+                                      play_event(5, pid("B"), 2, "Cards", "left"),
+                                      play_event(6, pid("B"), 3, "Shapes", "play_started"),
+                                      play_event(7, pid("B"), 3, "Shapes", "wrong"),
+                                      play_event(9, pid("B"), 3, "Shapes", "completed")}));
+        body["consents"] = json::array({consent(1, pid("A"))});
         body["unsent"] = {{"events", 12}, {"records", 1}, {"consents", 0}};
         ASSERT_EQ(post(*client_, "/v1/sync", body, first_.token).status, 200);
         body = sync_body(second_);
         body["events"] = events_block(0, 2,
-                                      json::array({play_event(1, "P-C", 1, "Throwing", "play_started"),
-                                                   play_event(2, "P-C", 1, "Throwing", "right")}));
+                                      json::array({play_event(1, pid("C"), 1, "Throwing", "play_started"),
+                                                   play_event(2, pid("C"), 1, "Throwing", "right")}));
         ASSERT_EQ(post(*client_, "/v1/sync", body, second_.token).status, 200);
     }
 
@@ -129,12 +129,13 @@ TEST_F(PageStudy, CountsPerSiteAndGameAreTheDatabasesAlsoAfterAWithdrawal) {
     EXPECT_NE(before.find("class=\"completed\" data-game=\"Shapes\""), std::string::npos);
     EXPECT_NE(before.find("1 / 1 (100.0%)"), std::string::npos) << "Shapes: one started, one completed";
 
-    ASSERT_EQ(database_.command({"withdraw", "P-B"}).exit_code, 0);
+    ASSERT_EQ(database_.command({"withdraw", pid("B")}).exit_code, 0);
     const std::string after = signed_in_study(page);
     check(after);
     EXPECT_EQ(page_count(after, site_row(study_.site), "events"), 3);
     EXPECT_EQ(page_count(after, site_row(study_.site), "children"), 1);
-    EXPECT_NE(after.find("data-participant=\"P-B\""), std::string::npos) << "the withdrawal is listed";
+    EXPECT_NE(after.find("data-participant=\"" + pid("B") + "\""), std::string::npos)
+        << "the withdrawal is listed";
 }
 
 TEST_F(PageStudy, TheDevicePageShowsWhatTheDeviceReportedAndRevokeStopsItsSync) {
@@ -158,8 +159,12 @@ TEST_F(PageStudy, NamesAndIdsFromOutsideAreShownAsTextNeverAsMarkup) {
     const Device device = enrol(*client_, study_.code, hostile);
     json body = sync_body(device);
     body["app_version"] = hostile;
-    json row = play_event(1, "P-<b>x</b>", 1, "<i>Game</i>", "play_started");
-    body["events"] = events_block(0, 1, json::array({row}));
+    // Markup where an ID or a game belongs is refused at the door; what is let in (the
+    // site's name, the app version) must still be shown as text.
+    body["events"] =
+        events_block(0, 1, json::array({play_event(1, "P-<b>x</b>", 1, "<i>Game</i>", "play_started")}));
+    ASSERT_EQ(post(*client_, "/v1/sync", body, device.token).status, 400);
+    body["events"] = events_block(0, 1, json::array({play_event(1, pid("X"), 1, "Cards", "play_started")}));
     ASSERT_EQ(post(*client_, "/v1/sync", body, device.token).status, 200);
     PageClient page(*server_);
     for (const std::string& path : {std::string("/page/study"), "/page/device/" + device.id}) {
@@ -194,7 +199,7 @@ TEST_F(PageStudy, ADownloadLoadsBackAsTheDatabasesRowsAndItsLogNamesLaterWithdra
     EXPECT_EQ(lines[0].rfind("site,device_id,", 0), 0u) << lines[0];
     // The study requires consent: only P-A's rows.
     EXPECT_EQ(static_cast<long long>(lines.size() - 1),
-              database_count("SELECT count(*) FROM events WHERE participant = 'P-A'"));
+              database_count("SELECT count(*) FROM events WHERE participant = '" + pid("A") + "'"));
     for (std::size_t i = 1; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].rfind(study_.site + "," + first_.id + ",", 0), 0u) << lines[i];
     const auto json_plays = page.get("/page/download/plays.json");
@@ -207,7 +212,7 @@ TEST_F(PageStudy, ADownloadLoadsBackAsTheDatabasesRowsAndItsLogNamesLaterWithdra
     EXPECT_EQ(described[1].rfind("all,site,", 0), 0u) << described[1];
     EXPECT_EQ(described[2].rfind("all,device_id,", 0), 0u) << described[2];
 
-    ASSERT_EQ(database_.command({"withdraw", "P-A"}).exit_code, 0);
+    ASSERT_EQ(database_.command({"withdraw", pid("A")}).exit_code, 0);
     const auto log = page.get("/page/downloads");
     ASSERT_EQ(log.status, 200);
     EXPECT_EQ(database_.value("SELECT count(*) FROM downloads"), "3");
@@ -216,7 +221,7 @@ TEST_F(PageStudy, ADownloadLoadsBackAsTheDatabasesRowsAndItsLogNamesLaterWithdra
         R"re(<td>[^<]+</td><td class="withdrawn-since">([^<]*)</td>)re");
     std::smatch found;
     ASSERT_TRUE(std::regex_search(log.body, found, first_download)) << log.body;
-    EXPECT_EQ(found[2], "P-A");
+    EXPECT_EQ(found[2], pid("A"));
 }
 
 TEST_F(PageStudy, AnEnrolmentCodeMadeOnThePageEnrolsADeviceInItsSite) {
@@ -245,21 +250,22 @@ TEST_F(PageStudy, AWithdrawalFromThePageReachesTheDevicesNextSyncAndItsReceiptCl
     sync_devices();
     PageClient page(*server_);
     signed_in_study(page);
-    const auto withdrawn = page.post("/page/withdraw", {{"participant", "P-A"}});
+    const auto withdrawn = page.post("/page/withdraw", {{"participant", pid("A")}});
     ASSERT_EQ(withdrawn.status, 200) << withdrawn.body;
-    EXPECT_NE(withdrawn.body.find("P-A: 3 "), std::string::npos) << withdrawn.body;
+    EXPECT_NE(withdrawn.body.find(pid("A") + ": 3 "), std::string::npos) << withdrawn.body;
     EXPECT_NE(withdrawn.body.find(first_.id), std::string::npos) << "the devices still to confirm";
-    EXPECT_EQ(database_.value("SELECT count(*) FROM events WHERE participant = 'P-A'"), "0");
-    EXPECT_EQ(database_.value("SELECT count(*) FROM consents WHERE participant = 'P-A'"), "0");
-    EXPECT_EQ(page.post("/page/withdraw", {{"participant", "P-NOBODY"}}).status, 404);
+    EXPECT_EQ(database_.value("SELECT count(*) FROM events WHERE participant = '" + pid("A") + "'"), "0");
+    EXPECT_EQ(database_.value("SELECT count(*) FROM consents WHERE participant = '" + pid("A") + "'"), "0");
+    EXPECT_EQ(page.post("/page/withdraw", {{"participant", pid("NOBODY")}}).status, 404);
 
     const Reply reply = post(*client_, "/v1/sync", sync_body(first_), first_.token);
     ASSERT_EQ(reply.status, 200);
     ASSERT_EQ(reply.body["withdrawals"].size(), 1u) << reply.body.dump();
-    EXPECT_EQ(reply.body["withdrawals"][0]["participant"], "P-A");
+    EXPECT_EQ(reply.body["withdrawals"][0]["participant"], pid("A"));
     std::string study = signed_in_study(page);
     std::smatch pending;
-    const std::regex row(R"re(<tr data-participant="P-A">.*?<td class="pending">([^<]*)</td>)re");
+    const std::regex row(R"re(<tr data-participant=")re" + pid("A") +
+                         R"re(">.*?<td class="pending">([^<]*)</td>)re");
     ASSERT_TRUE(std::regex_search(study, pending, row));
     EXPECT_NE(pending[1].str().find(first_.id), std::string::npos);
 
@@ -302,9 +308,17 @@ TEST(PageSummaries, ADatabaseOfAnOlderVersionGetsItsSummariesFromTheRowsItHolds)
         "INSERT INTO studies (id, name) VALUES ('S-OLD', 'Old'); INSERT INTO sites (id, study_id, name) "
         "VALUES ('T-OLD', 'S-OLD', 'Old site'); INSERT INTO devices (id, site_id, token_hash) VALUES "
         "('D-OLD', 'T-OLD', '\\x00'); INSERT INTO events (device_id, number, participant, record, play, "
-        "game, kind, time_ms, wall_time) VALUES ('D-OLD', 1, 'P-1', 1, 1, 'Cards', 'play_started', 0, "
-        "'2027-01-02T10:00:00+03:00'), ('D-OLD', 2, 'P-1', 1, 1, 'Cards', 'completed', 5, "
-        "'2027-01-02T10:00:05+03:00'), ('D-OLD', 3, 'P-2', 2, 2, 'Shapes', 'play_started', 0, NULL) "
+        "game, kind, time_ms, wall_time) VALUES ('D-OLD', 1, '" +
+        pid("1") +
+        "', 1, 1, 'Cards', "
+        "'play_started', 0, "
+        "'2027-01-02T10:00:00+03:00'), ('D-OLD', 2, '" +
+        pid("1") +
+        "', 1, 1, 'Cards', 'completed', 5, "
+        "'2027-01-02T10:00:05+03:00'), ('D-OLD', 3, '" +
+        pid("2") +
+        "', 2, 2, 'Shapes', 'play_started', "
+        "0, NULL) "
         "RETURNING 1");
     ASSERT_EQ(database.command({"migrate"}).exit_code, 0);
     make_researcher(database, "S-OLD", "admin", "old@study.org");
@@ -334,7 +348,7 @@ TEST_F(PageStudy, SummariesEqualTheRowsAfterRacingResendsAndWithdrawals) {
                 const std::int64_t number = batch * 40 + n;
                 const std::string kinds[] = {"play_started", "right", "completed", "left"};
                 rows.push_back(play_event(number,
-                                          "P-" + std::to_string(index) + "-" + std::to_string(number % 5),
+                                          pid(std::to_string(index) + "X" + std::to_string(number % 5)),
                                           number / 4 + 1, number % 8 < 4 ? "Cards" : "Shapes",
                                           kinds[number % 4], "2027-01-0" + std::to_string(1 + number % 3)));
             }
@@ -348,7 +362,7 @@ TEST_F(PageStudy, SummariesEqualTheRowsAfterRacingResendsAndWithdrawals) {
     std::vector<std::future<bool>> pushes;
     for (int i = 0; i < 6; ++i) pushes.push_back(std::async(std::launch::async, push, devices[i], i));
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(database_.command({"withdraw", "P-" + std::to_string(i) + "-2"}).exit_code, 0);
+        EXPECT_EQ(database_.command({"withdraw", pid(std::to_string(i) + "X2")}).exit_code, 0);
     for (auto& pushed : pushes) EXPECT_TRUE(pushed.get());
 
     EXPECT_EQ(
@@ -372,7 +386,7 @@ TEST_F(PageStudy, SummariesEqualTheRowsAfterRacingResendsAndWithdrawals) {
                   "p.participant)"),
               "0")
         << "a withdrawn child is no longer counted";
-    EXPECT_EQ(database_.value("SELECT count(*) FROM events WHERE participant LIKE 'P-%-2'"), "0");
+    EXPECT_EQ(database_.value("SELECT count(*) FROM events WHERE participant LIKE 'P-%X2%'"), "0");
     PageClient page(*server_);
     EXPECT_EQ(page_count(signed_in_study(page), site_row(study_.site), "events"),
               std::stoll(database_.value("SELECT count(*) FROM events")));

@@ -40,6 +40,12 @@ TEST(ServerScript, StartsTheServerAndItsDatabaseInTheBackgroundAndStopStopsBoth)
     client.set_connection_timeout(30, 0);
     client.set_read_timeout(120, 0);
     const Device device = enrol(client, code.last_word());
+    // The cluster stopped behind the script's back: a start again brings it back.
+    run_shell("bash '" + std::string(OYUNLAB_TEST_SOURCE_DIR) + "/scripts/pg-cluster.sh' stop '" + folder +
+              "/cluster' 2>&1");
+    std::string again;
+    const int again_code = run_shell(env + script + " 2>&1", &again);
+    const CommandResult devices_again = run_server_command({"devices"}, {"OYUNLAB_SERVER_HOME=" + folder});
     std::string pid_text;
     run_shell("cat '" + folder + "/server.pid'", &pid_text);
     const int server_pid = std::atoi(pid_text.c_str());
@@ -57,6 +63,9 @@ TEST(ServerScript, StartsTheServerAndItsDatabaseInTheBackgroundAndStopStopsBoth)
 
     EXPECT_EQ(study.exit_code, 0) << study.errors;
     EXPECT_FALSE(device.id.empty()) << "a device enrols at the printed URL";
+    EXPECT_EQ(again_code, 0) << again;
+    EXPECT_EQ(devices_again.exit_code, 0) << again << devices_again.errors;
+    EXPECT_NE(devices_again.output.find(device.id), std::string::npos) << devices_again.output;
     EXPECT_EQ(stop_code, 0) << stopped;
     EXPECT_GT(server_pid, 0);
     EXPECT_FALSE(server_left_running);

@@ -40,14 +40,15 @@ protected:
 };
 
 TEST_F(ServerSync, TheSameBatchSentTwiceIsStoredOnce) {
-    json body = batch_of(0, 3, json::array({event_row(1, "P-A"), event_row(2, "P-A"), event_row(3, "P-A")}));
+    json body =
+        batch_of(0, 3, json::array({event_row(1, pid("A")), event_row(2, pid("A")), event_row(3, pid("A"))}));
     body["consents"] = json::array({{{"number", 1},
-                                     {"participant", "P-A"},
+                                     {"participant", pid("A")},
                                      {"accepted_at", "2027-01-03T06:00:00Z"},
                                      {"text_version", "2"},
                                      {"for_child", true}}});
-    body["records"] =
-        json::array({{{"record", 1}, {"participant", "P-A"}, {"revision", 1}, {"keys", {{"360Wrong", 2}}}}});
+    body["records"] = json::array(
+        {{{"record", 1}, {"participant", pid("A")}, {"revision", 1}, {"keys", {{"360Wrong", 2}}}}});
 
     const Reply first = sync(body);
     const Reply again = sync(body);
@@ -67,7 +68,7 @@ TEST_F(ServerSync, TheSameBatchSentTwiceIsStoredOnce) {
 
 TEST_F(ServerSync, ResendsRacingTheFirstTryAreStoredOnceAndNeverQuarantined) {
     json rows = json::array();
-    for (int number = 1; number <= 500; ++number) rows.push_back(event_row(number, "P-A"));
+    for (int number = 1; number <= 500; ++number) rows.push_back(event_row(number, pid("A")));
     const json body = batch_of(0, 500, rows);
     std::vector<std::future<Reply>> tries;
     for (int i = 0; i < 6; ++i)
@@ -86,12 +87,13 @@ TEST_F(ServerSync, ResendsRacingTheFirstTryAreStoredOnceAndNeverQuarantined) {
 }
 
 TEST_F(ServerSync, ADifferingResendIsQuarantinedAndTheStoredRowKept) {
-    ASSERT_EQ(sync(batch_of(0, 2, json::array({event_row(1, "P-A"), event_row(2, "P-A")}))).status, 200);
-    json altered = event_row(2, "P-A");
+    ASSERT_EQ(sync(batch_of(0, 2, json::array({event_row(1, pid("A")), event_row(2, pid("A"))}))).status,
+              200);
+    json altered = event_row(2, pid("A"));
     altered["kind"] = "wrong";
 
-    const Reply reply = sync(batch_of(0, 2, json::array({event_row(1, "P-A"), altered})));
-    const Reply resent = sync(batch_of(0, 2, json::array({event_row(1, "P-A"), altered})));
+    const Reply reply = sync(batch_of(0, 2, json::array({event_row(1, pid("A")), altered})));
+    const Reply resent = sync(batch_of(0, 2, json::array({event_row(1, pid("A")), altered})));
 
     ASSERT_EQ(reply.status, 200) << reply.body;
     EXPECT_EQ(reply.body["quarantined"], json::parse(R"([{"table": "events", "number": 2}])"));
@@ -107,7 +109,7 @@ TEST_F(ServerSync, ADifferingResendIsQuarantinedAndTheStoredRowKept) {
 TEST_F(ServerSync, ARecordIsReplacedOnlyByANewerRevision) {
     auto record = [](int revision, int wrong) {
         return json{{"record", 7},
-                    {"participant", "P-A"},
+                    {"participant", pid("A")},
                     {"revision", revision},
                     {"started_at", "2027-01-03T09:14:05+03:00"},
                     {"keys", {{"360Wrong", wrong}}}};
@@ -131,13 +133,13 @@ TEST_F(ServerSync, ARecordIsReplacedOnlyByANewerRevision) {
 
 TEST_F(ServerSync, RangesWithGapsAdvanceTheWatermarkAndARangeAheadOfItDoesNot) {
     // 3 and 4 were erased on the device (a withdrawal): the range still covers them.
-    const Reply gap =
-        sync(batch_of(0, 10, json::array({event_row(1, "P-A"), event_row(2, "P-A"), event_row(5, "P-A")})));
+    const Reply gap = sync(batch_of(
+        0, 10, json::array({event_row(1, pid("A")), event_row(2, pid("A")), event_row(5, pid("A"))})));
     const Reply empty_range = sync(batch_of(10, 20, json::array()));
     // A range that begins past the watermark (an earlier batch lost): stored, not acknowledged.
-    const Reply ahead = sync(batch_of(30, 40, json::array({event_row(31, "P-A")})));
-    const Reply filled = sync(batch_of(20, 30, json::array({event_row(21, "P-A")})));
-    const Reply resent_ahead = sync(batch_of(30, 40, json::array({event_row(31, "P-A")})));
+    const Reply ahead = sync(batch_of(30, 40, json::array({event_row(31, pid("A"))})));
+    const Reply filled = sync(batch_of(20, 30, json::array({event_row(21, pid("A"))})));
+    const Reply resent_ahead = sync(batch_of(30, 40, json::array({event_row(31, pid("A"))})));
 
     EXPECT_EQ(gap.body["event_watermark"], 10);
     EXPECT_EQ(empty_range.body["event_watermark"], 20);
@@ -163,7 +165,8 @@ std::string gzipped(const std::string& plain) {
 }
 
 TEST_F(ServerSync, AGzippedBodyIsTakenAsThePlainOneAndOneThatUnpacksPast16MbIsRefused) {
-    const std::string plain = batch_of(0, 2, json::array({event_row(1, "P-A"), event_row(2, "P-A")})).dump();
+    const std::string plain =
+        batch_of(0, 2, json::array({event_row(1, pid("A")), event_row(2, pid("A"))})).dump();
 
     const Reply reply =
         post_raw(*client_, "/v1/sync", gzipped(plain), device_.token, {{"Content-Encoding", "gzip"}});
@@ -200,14 +203,14 @@ TEST_F(ServerSync, AMalformedBodyIsRefusedWholeAndNothingOfItStored) {
         {"no device", [](json& body) { body.erase("device_id"); }},
     };
     for (const MalformedCase& entry : cases) {
-        json body = batch_of(0, 2, json::array({event_row(1, "P-A"), event_row(2, "P-A")}));
+        json body = batch_of(0, 2, json::array({event_row(1, pid("A")), event_row(2, pid("A"))}));
         entry.spoil(body);
         const Reply reply = sync(body);
         EXPECT_EQ(reply.status, 400) << entry.name << ": " << reply.body;
         EXPECT_EQ(reply.body["error"], "malformed") << entry.name;
     }
     json too_many = json::array();
-    for (int number = 1; number <= 2001; ++number) too_many.push_back(event_row(number, "P-A"));
+    for (int number = 1; number <= 2001; ++number) too_many.push_back(event_row(number, pid("A")));
     EXPECT_EQ(sync(batch_of(0, 2001, too_many)).status, 400);
     EXPECT_EQ(post_raw(*client_, "/v1/sync", "{\"device_id\": ", device_.token).status, 400);
     const Reply too_large = post_raw(*client_, "/v1/sync", std::string(17 * 1024 * 1024, ' '), device_.token);
@@ -217,8 +220,90 @@ TEST_F(ServerSync, AMalformedBodyIsRefusedWholeAndNothingOfItStored) {
     EXPECT_EQ(count("records"), "0");
 }
 
+// A valid token does not make a crafted body's contents valid: a name or a free text in any
+// field the device fills with an ID, a schema key or a code is refused whole, and the
+// refusal says which field without repeating what it held.
+TEST_F(ServerSync, ANameWhereAnIdAKeyOrACodeBelongsIsRefusedWholeWithADetail) {
+    auto clean = [this] {
+        json body = batch_of(0, 2, json::array({event_row(1, pid("A"), 1, "shown"), event_row(2, pid("A"))}));
+        body["events"]["rows"][0]["item"] = "Panel_2";
+        body["events"]["rows"][0]["stimulus"] = "emotion:happy";
+        body["events"]["rows"][1]["answer"] = "emotion:sad";
+        body["records"] = json::array({{{"record", 1},
+                                        {"participant", pid("A")},
+                                        {"revision", 1},
+                                        {"keys", {{"360Wrong", 2}, {"PlayerAge", "6"}}}}});
+        body["consents"] = json::array({{{"number", 1},
+                                         {"participant", pid("A")},
+                                         {"accepted_at", "2027-01-03T06:00:00Z"},
+                                         {"text_version", "1"},
+                                         {"for_child", true}}});
+        return body;
+    };
+    auto key = [](const std::string& name) {
+        return [name](json& body) { body["records"][0]["keys"][name] = "Ali"; };
+    };
+    const std::vector<MalformedCase> cases = {
+        {"key playername", key("playername")},
+        {"key PLAYERNAME", key("PLAYERNAME")},
+        {"key Player Name", key("Player Name")},
+        {"key Notes", key("Notes")},
+        {"key PlayerName", key("PlayerName")},
+        {"key PlayerInfo", key("PlayerInfo")},
+        {"event participant", [](json& body) { body["events"]["rows"][0]["participant"] = "Ali Veli"; }},
+        {"record participant", [](json& body) { body["records"][0]["participant"] = "Ali Veli"; }},
+        {"consent participant", [](json& body) { body["consents"][0]["participant"] = "Ali Veli"; }},
+        {"empty participant", [](json& body) { body["events"]["rows"][0]["participant"] = ""; }},
+        {"withdrawal participant",
+         [](json& body) {
+             body["withdrawals"] =
+                 json::array({{{"participant", "Ali Veli"}, {"at", "2027-01-03T06:00:00Z"}}});
+         }},
+        {"text_version", [](json& body) { body["consents"][0]["text_version"] = "Ayşe Yılmaz"; }},
+        {"item", [](json& body) { body["events"]["rows"][0]["item"] = "Ayşe Yılmaz"; }},
+        {"item with a space", [](json& body) { body["events"]["rows"][0]["item"] = "Ali Veli"; }},
+        {"game", [](json& body) { body["events"]["rows"][0]["game"] = "Ayşe"; }},
+        {"kind", [](json& body) { body["events"]["rows"][0]["kind"] = "Ali"; }},
+        {"stimulus", [](json& body) { body["events"]["rows"][0]["stimulus"] = "Ayşe Yılmaz"; }},
+        {"stimulus of another form", [](json& body) { body["events"]["rows"][0]["stimulus"] = "name:ali"; }},
+        {"answer", [](json& body) { body["events"]["rows"][1]["answer"] = "Ali Veli"; }},
+    };
+    for (const MalformedCase& entry : cases) {
+        json body = clean();
+        entry.spoil(body);
+        const Reply reply = sync(body);
+        EXPECT_EQ(reply.status, 400) << entry.name << ": " << reply.body;
+        const std::string detail = reply.body.value("detail", "");
+        EXPECT_FALSE(detail.empty()) << entry.name;
+        EXPECT_EQ(detail.find("Ali"), std::string::npos) << entry.name << ": " << detail;
+        EXPECT_EQ(detail.find("Ayşe"), std::string::npos) << entry.name << ": " << detail;
+    }
+    EXPECT_EQ(count("events"), "0");
+    EXPECT_EQ(count("records"), "0");
+    EXPECT_EQ(count("consents"), "0");
+
+    const Reply accepted = sync(clean());
+
+    EXPECT_EQ(accepted.status, 200) << accepted.body;
+    EXPECT_EQ(count("events"), "2");
+    EXPECT_EQ(count("records"), "1");
+    EXPECT_EQ(count("consents"), "1");
+}
+
+TEST_F(ServerSync, TheWithdrawCommandTakesAParticipantIdAndNeverAName) {
+    const CommandResult name = database_.command({"withdraw", "Ali Veli"});
+    EXPECT_NE(name.exit_code, 0) << name.output;
+    EXPECT_NE(name.errors.find("participant ID"), std::string::npos) << name.errors;
+    EXPECT_EQ(name.errors.find("Ali"), std::string::npos) << name.errors;
+    EXPECT_EQ(count("withdrawals WHERE id > 0"), "0");
+    // A hand-copied ID is read as the device wrote it.
+    const CommandResult id = database_.command({"withdraw", "p-a000-0000-0000"});
+    EXPECT_EQ(id.exit_code, 0) << id.errors;
+    EXPECT_NE(id.output.find(pid("A") + " withdrawn"), std::string::npos) << id.output;
+}
+
 TEST_F(ServerSync, AnUnknownOrRevokedTokenIsRefusedAndNothingStored) {
-    const json body = batch_of(0, 1, json::array({event_row(1, "P-A")}));
+    const json body = batch_of(0, 1, json::array({event_row(1, pid("A"))}));
     EXPECT_EQ(post(*client_, "/v1/sync", body, std::string(64, 'a')).status, 401);
     EXPECT_EQ(post(*client_, "/v1/sync", body, "").status, 401);
     const CommandResult revoked = database_.command({"devices", "revoke", device_.id});

@@ -51,15 +51,16 @@ protected:
 };
 
 TEST_F(ServerWithdrawal, ADevicesWithdrawalDeletesEverywhereAndALaterResendFromAnotherDeviceIsDropped) {
-    ASSERT_EQ(sync(first_, rows_of(first_, 3, {"P-W", "P-W", "P-K"})).status, 200);
-    ASSERT_EQ(sync(second_, rows_of(second_, 2, {"P-W", "P-K"})).status, 200);
-    ASSERT_EQ(count_of("P-W"), "5");
+    ASSERT_EQ(sync(first_, rows_of(first_, 3, {pid("W"), pid("W"), pid("K")})).status, 200);
+    ASSERT_EQ(sync(second_, rows_of(second_, 2, {pid("W"), pid("K")})).status, 200);
+    ASSERT_EQ(count_of(pid("W")), "5");
 
     json withdrawal = sync_body(first_);
-    withdrawal["withdrawals"] = json::array({{{"participant", "P-W"}, {"at", "2027-01-03T09:14:05+03:00"}}});
+    withdrawal["withdrawals"] =
+        json::array({{{"participant", pid("W")}, {"at", "2027-01-03T09:14:05+03:00"}}});
     const Reply withdrawn = sync(first_, withdrawal);
     // The second tablet resends everything (its acknowledgement was lost), then syncs again.
-    const Reply resent = sync(second_, rows_of(second_, 2, {"P-W", "P-K"}));
+    const Reply resent = sync(second_, rows_of(second_, 2, {pid("W"), pid("K")}));
 
     ASSERT_EQ(withdrawn.status, 200) << withdrawn.body;
     EXPECT_TRUE(withdrawn.body["withdrawals"].empty()) << "the device that withdrew is not told again";
@@ -67,20 +68,20 @@ TEST_F(ServerWithdrawal, ADevicesWithdrawalDeletesEverywhereAndALaterResendFromA
     EXPECT_EQ(resent.body["event_watermark"], 2) << "the dropped rows count as delivered";
     EXPECT_EQ(resent.body["consents"], json::array({1}));
     ASSERT_EQ(resent.body["withdrawals"].size(), 1u);
-    EXPECT_EQ(resent.body["withdrawals"][0]["participant"], "P-W");
-    EXPECT_EQ(count_of("P-W"), "0");
-    EXPECT_EQ(count_of("P-K"), "2");
+    EXPECT_EQ(resent.body["withdrawals"][0]["participant"], pid("W"));
+    EXPECT_EQ(count_of(pid("W")), "0");
+    EXPECT_EQ(count_of(pid("K")), "2");
     EXPECT_EQ(withdrawn.body["highest_numbers"]["event"], 3)
         << "the highest numbers outlive the deleted rows";
     EXPECT_EQ(database_.value("SELECT count(*) FROM withdrawals"), "1");
 }
 
 TEST_F(ServerWithdrawal, TheTeamsWithdrawalReachesEachDeviceAndItsReceiptClearsItFromThePendingList) {
-    ASSERT_EQ(sync(first_, rows_of(first_, 1, {"P-T"})).status, 200);
-    const CommandResult withdrawn = database_.command({"withdraw", "P-T"});
+    ASSERT_EQ(sync(first_, rows_of(first_, 1, {pid("T")})).status, 200);
+    const CommandResult withdrawn = database_.command({"withdraw", pid("T")});
     ASSERT_EQ(withdrawn.exit_code, 0) << withdrawn.errors;
     const std::string id = withdrawn.last_word();
-    EXPECT_EQ(count_of("P-T"), "0");
+    EXPECT_EQ(count_of(pid("T")), "0");
     const std::string pending_before = database_.command({"withdrawals"}).output;
 
     const Reply told = sync(first_, sync_body(first_));
@@ -96,7 +97,7 @@ TEST_F(ServerWithdrawal, TheTeamsWithdrawalReachesEachDeviceAndItsReceiptClearsI
 
     ASSERT_EQ(told.body["withdrawals"].size(), 1u) << told.body;
     EXPECT_EQ(told.body["withdrawals"][0]["id"], std::stoll(id));
-    EXPECT_EQ(told.body["withdrawals"][0]["participant"], "P-T");
+    EXPECT_EQ(told.body["withdrawals"][0]["participant"], pid("T"));
     EXPECT_TRUE(confirmed.body["withdrawals"].empty()) << "nothing above the cursor";
     EXPECT_NE(pending_before.find(first_.id), std::string::npos) << pending_before;
     EXPECT_NE(pending_before.find(second_.id), std::string::npos) << pending_before;
@@ -108,9 +109,59 @@ TEST_F(ServerWithdrawal, TheTeamsWithdrawalReachesEachDeviceAndItsReceiptClearsI
         "false");
 }
 
+TEST_F(ServerWithdrawal, ANewIdentityOfAStorePutBackStandsConfirmedForWhatItsPredecessorConfirmed) {
+    const CommandResult withdrawn = database_.command({"withdraw", pid("K1")});
+    ASSERT_EQ(withdrawn.exit_code, 0) << withdrawn.errors;
+    const std::int64_t id = std::stoll(withdrawn.last_word());
+    json receipt = sync_body(first_);
+    receipt["receipts"] = json::array({{{"withdrawal", id}, {"held", true}}});
+    receipt["withdrawal_cursor"] = id;
+    ASSERT_EQ(sync(first_, receipt).status, 200);
+    const Reply rebound =
+        post(*client_, "/v1/rebind", {{"device_id", first_.id}, {"reason", "restored"}}, first_.token);
+    ASSERT_EQ(rebound.status, 200) << rebound.body;
+    const Device renewed{rebound.body["device_id"], rebound.body["token"]};
+    // The second tablet's store is behind the withdrawal: its confirmation stays owed.
+    ASSERT_EQ(sync(second_, sync_body(second_)).status, 200);
+
+    json past_it = sync_body(renewed);
+    past_it["withdrawal_cursor"] = id;
+    const Reply synced = sync(renewed, past_it);
+    const std::string pending = database_.command({"withdrawals"}).output;
+
+    ASSERT_EQ(synced.status, 200) << synced.body;
+    EXPECT_TRUE(synced.body["withdrawals"].empty()) << synced.body;
+    EXPECT_EQ(pending.find(renewed.id), std::string::npos) << pending;
+    EXPECT_NE(pending.find(second_.id), std::string::npos) << pending;
+    EXPECT_EQ(
+        database_.value("SELECT held::text FROM withdrawal_receipts WHERE device_id = '" + renewed.id + "'"),
+        "true");
+}
+
+TEST_F(ServerWithdrawal, ANewIdentityBehindTheWithdrawalIsToldAgainAndStaysUnconfirmedUntilItsReceipt) {
+    const CommandResult withdrawn = database_.command({"withdraw", pid("K2")});
+    ASSERT_EQ(withdrawn.exit_code, 0) << withdrawn.errors;
+    const std::int64_t id = std::stoll(withdrawn.last_word());
+    json receipt = sync_body(first_);
+    receipt["receipts"] = json::array({{{"withdrawal", id}, {"held", false}}});
+    receipt["withdrawal_cursor"] = id;
+    ASSERT_EQ(sync(first_, receipt).status, 200);
+    const Reply rebound =
+        post(*client_, "/v1/rebind", {{"device_id", first_.id}, {"reason", "restored"}}, first_.token);
+    ASSERT_EQ(rebound.status, 200) << rebound.body;
+    const Device renewed{rebound.body["device_id"], rebound.body["token"]};
+
+    const Reply synced = sync(renewed, sync_body(renewed));
+    const std::string pending = database_.command({"withdrawals"}).output;
+
+    ASSERT_EQ(synced.status, 200) << synced.body;
+    ASSERT_EQ(synced.body["withdrawals"].size(), 1u) << synced.body;
+    EXPECT_NE(pending.find(renewed.id), std::string::npos) << pending;
+}
+
 TEST_F(ServerWithdrawal, AWithdrawalRacingAResendOfTheChildLeavesNothingOfItWhicheverCommitsFirst) {
     for (int round = 0; round < 8; ++round) {
-        const std::string child = "P-RACE" + std::to_string(round);
+        const std::string child = pid("RACE" + std::to_string(round));
         json rows = json::array();
         for (int i = 1; i <= 2000; ++i) rows.push_back(event_row(round * 2000 + i, child));
         json body = sync_body(first_);
@@ -129,12 +180,12 @@ TEST_F(ServerWithdrawal, AWithdrawalRacingAResendOfTheChildLeavesNothingOfItWhic
 }
 
 TEST_F(ServerWithdrawal, ARecordOrConsentOfAWithdrawnChildIsAcknowledgedButNeverStored) {
-    ASSERT_EQ(database_.command({"withdraw", "P-GONE"}).exit_code, 0);
+    ASSERT_EQ(database_.command({"withdraw", pid("GONE")}).exit_code, 0);
     json body = sync_body(first_);
-    body["records"] =
-        json::array({{{"record", 3}, {"participant", "P-GONE"}, {"revision", 2}, {"keys", json::object()}}});
+    body["records"] = json::array(
+        {{{"record", 3}, {"participant", pid("GONE")}, {"revision", 2}, {"keys", json::object()}}});
     body["consents"] = json::array({{{"number", 4},
-                                     {"participant", "P-GONE"},
+                                     {"participant", pid("GONE")},
                                      {"accepted_at", "2027-01-03T06:00:00Z"},
                                      {"text_version", "1"},
                                      {"for_child", true}}});
