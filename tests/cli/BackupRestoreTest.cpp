@@ -194,6 +194,10 @@ TEST_F(BackupRestore, RestoreRefusesWhatIsNotASoundStoreOfThisProgram) {
         {"text.json", "{\"Session\": 2}\n"},
         {"empty.sqlite3", ""},
         {"cut.sqlite3", bytes.substr(0, bytes.size() / 2)},
+        // Short by less than a page: the integrity check alone reads the tail as zeros.
+        {"one-byte-short.sqlite3", bytes.substr(0, bytes.size() - 1)},
+        {"hundred-bytes-short.sqlite3", bytes.substr(0, bytes.size() - 100)},
+        {"one-byte-long.sqlite3", bytes + std::string(1, '\0')},
         {"scrambled.sqlite3", scrambled},
     };
     for (const Case& bad : cases) {
@@ -203,6 +207,7 @@ TEST_F(BackupRestore, RestoreRefusesWhatIsNotASoundStoreOfThisProgram) {
         EXPECT_EQ(refused.exit_code, 1) << bad.name << ": " << refused.errors;
         EXPECT_NE(refused.errors.find("nothing was changed"), std::string::npos) << refused.errors;
         EXPECT_FALSE(std::filesystem::exists(store(into))) << bad.name;
+        EXPECT_FALSE(std::filesystem::exists(into)) << bad.name << ": a refused restore left its folder";
     }
     // Another program's SQLite database: sound, but not ours.
     sqlite3* other = nullptr;
