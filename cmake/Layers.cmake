@@ -36,6 +36,19 @@ function(oyunlab_layer_sources layer out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
+# The layer check is part of the build: every layer library waits for scripts/layers.sh,
+# which runs again whenever a file of src/ changes, so a relative or angle include that the
+# include roots would let through fails `cmake --build` with its file, line and rule.
+file(GLOB_RECURSE layer_checked_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*)
+set(layer_check_stamp ${CMAKE_BINARY_DIR}/layers/checked.stamp)
+add_custom_command(OUTPUT ${layer_check_stamp}
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/layers.sh ${CMAKE_SOURCE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${layer_check_stamp}
+  DEPENDS ${layer_checked_files} ${CMAKE_SOURCE_DIR}/scripts/layers.sh ${CMAKE_SOURCE_DIR}/cmake/Layers.cmake
+  COMMENT "Checking the layers of src/ (scripts/layers.sh)"
+  VERBATIM)
+add_custom_target(oyunlab_layer_check DEPENDS ${layer_check_stamp})
+
 set(below "")
 foreach(layer ${OYUNLAB_LAYERS})
   set(root ${CMAKE_BINARY_DIR}/layers/${layer})
@@ -46,6 +59,7 @@ foreach(layer ${OYUNLAB_LAYERS})
   target_include_directories(oyunlab_${layer} PUBLIC ${root})
   target_link_libraries(oyunlab_${layer} PUBLIC ${below})
   oyunlab_target_options(oyunlab_${layer})
+  add_dependencies(oyunlab_${layer} oyunlab_layer_check)
   set(below oyunlab_${layer})
 endforeach()
 
@@ -55,13 +69,8 @@ target_compile_definitions(oyunlab_platform PUBLIC OYUNLAB_VERSION="${PROJECT_VE
 target_include_directories(oyunlab_platform SYSTEM PUBLIC ${FFMPEG_INCLUDE_DIRS})
 target_include_directories(oyunlab_platform SYSTEM PUBLIC
   $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
-# The browser build has no libxlsxwriter: its exports write no workbook.
-if(NOT EMSCRIPTEN)
-  target_link_libraries(oyunlab_platform PUBLIC PkgConfig::XLSXWRITER)
-  target_compile_definitions(oyunlab_platform PUBLIC OYUNLAB_HAS_XLSXWRITER=1)
-else()
-  target_compile_definitions(oyunlab_platform PUBLIC OYUNLAB_HAS_XLSXWRITER=0)
-endif()
+target_link_libraries(oyunlab_platform PUBLIC PkgConfig::XLSXWRITER)
+target_compile_definitions(oyunlab_platform PUBLIC OYUNLAB_HAS_XLSXWRITER=1)
 target_link_libraries(oyunlab_platform PUBLIC
   PkgConfig::SDL PkgConfig::BULLET PkgConfig::SODIUM ${CMAKE_DL_LIBS}
   SQLite::SQLite3 tomlplusplus::tomlplusplus nlohmann_json::nlohmann_json

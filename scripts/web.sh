@@ -19,7 +19,8 @@ out="$root/build-web"
 jobs="${OYUNLAB_JOBS:-$(nproc)}"  # a shared machine may ask for fewer
 mkdir -p "$out"
 
-web_packages=(emscripten chromium dpkg-dev nodejs brotli tcl autoconf automake libtool)
+# fonttools subsets the fonts, optipng recompresses the pictures, brotli and gzip precompress the site.
+web_packages=(emscripten chromium dpkg-dev nodejs brotli gzip fonttools optipng tcl autoconf automake libtool)
 
 install_toolchain() {
   bash scripts/setup.sh
@@ -57,7 +58,7 @@ apt_options=(
 )
 
 # The Debian source packages the web build compiles.
-source_packages=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype sqlite3 bullet ffmpeg libsodium)
+source_packages=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype sqlite3 bullet ffmpeg libsodium zlib libxlsxwriter)
 
 write_apt_sources() {
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d" "$out/src"
@@ -116,7 +117,12 @@ build_once() {
   echo "web: building $name"
   local log="$libs/$name.log"
   mkdir -p "$libs"
-  if ! "$@" >"$log" 2>&1; then
+  # Run apart, not as an if's condition: there bash would ignore set -e inside the steps,
+  # and a failed step in the middle would leave a stamp on a library never built.
+  local status=0
+  "$@" >"$log" 2>&1 &
+  wait $! || status=$?
+  if [ "$status" -ne 0 ]; then
     tail -n 40 "$log"
     echo "web: building $name failed (whole log: $log)" >&2
     exit 1
@@ -218,10 +224,40 @@ build_libsodium() {
   make -C "$build" install
 }
 
+build_zlib() {
+  # For the workbook's zip container only. Debian's source lacks the files its CMake build
+  # names for Windows, so the library's C files are compiled as they are, as sqlite3 is.
+  local build="$libs/zlib" source file
+  source="$(source_dir zlib)"
+  rm -rf "$build"
+  mkdir -p "$build" "$prefix/include" "$prefix/lib"
+  # zconf.h is made from its template by zlib's configure. FreeType's archive carries zlib's
+  # common functions of its own, so this zlib's names take zlib's own z_ prefix, fixed in the
+  # header that libxlsxwriter includes too, and on the command line: the source folder holds a
+  # zconf.h of its own, which zlib.h finds before the one made here.
+  { echo "#define Z_PREFIX 1"; cat "$source/zconf.h.in"; } > "$build/zconf.h"
+  # No gz* files: the zip writer needs deflate and the checksums, never gzip streams.
+  for file in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
+    # z_errmsg is zlib's internal table, named alike in FreeType's copy and left by Z_PREFIX.
+    emcc -O2 -DZ_PREFIX=1 -I"$build" -Dz_errmsg=z_zlib_errmsg -c "$source/$file.c" -o "$build/$file.o"
+  done
+  emar rcs "$prefix/lib/libz.a" "$build"/*.o
+  cp "$source/zlib.h" "$build/zconf.h" "$prefix/include/"
+}
+
+build_xlsxwriter() {
+  # Debian's package links the machine's minizip and OpenSSL's MD5; the browser has neither,
+  # so the copies inside the source are built (minizip, tmpfileplus, the MD5 for image
+  # de-duplication). The zlib is the one built above.
+  cmake_library libxlsxwriter -DUSE_SYSTEM_MINIZIP=OFF -DUSE_OPENSSL_MD5=OFF -DBUILD_TESTS=OFF \
+    -DBUILD_EXAMPLES=OFF -DZLIB_ROOT="$prefix" -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DZLIB_LIBRARY="$prefix/lib/libz.a"
+}
+
 # Each library as its stamp's name and the function that builds it, in build order.
 libraries_in_order=(sdl2:build_sdl freetype:build_freetype sdl2_ttf:build_sdl_ttf sdl2_image:build_sdl_image
   sdl2_mixer:build_sdl_mixer bullet:build_bullet sqlite3:build_sqlite ffmpeg:build_ffmpeg
-  libsodium:build_libsodium)
+  libsodium:build_libsodium zlib:build_zlib xlsxwriter:build_xlsxwriter)
 
 build_libraries() {
   mkdir -p "$prefix"
@@ -314,13 +350,54 @@ site="$out/site"
 
 build_game() {
   copy_headers
-  local fonts="$out/fonts"
-  mkdir -p "$fonts"
-  cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$fonts/"
+  subset_fonts
+  optimise_assets
   emcmake cmake -S . -B "$game_build" -DCMAKE_BUILD_TYPE=Release -DOYUNLAB_TESTS=OFF \
     -DOYUNLAB_BENCHMARKS=OFF -DOYUNLAB_WERROR=ON -DOYUNLAB_WEB_PREFIX="$prefix" \
-    -DOYUNLAB_WEB_ASSETS="$root/assets" -DOYUNLAB_WEB_FONTS="$fonts" >/dev/null
+    -DOYUNLAB_WEB_ASSETS="$web_assets" -DOYUNLAB_WEB_FONTS="$web_fonts" >/dev/null
   cmake --build "$game_build" -j"$jobs"
+}
+
+# DejaVu Sans cut to the characters of web/font-characters.txt (a tenth of the whole font's
+# bytes); the hinting stays, so letters are as sharp as on the desktop.
+web_fonts="$out/fonts"
+subset_fonts() {
+  local dejavu=/usr/share/fonts/truetype/dejavu font
+  mkdir -p "$web_fonts"
+  for font in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+    if ! pyftsubset "$dejavu/$font" --unicodes-file="$root/web/font-characters.txt" --layout-features='*' \
+      --notdef-outline --output-file="$web_fonts/$font.new" 2>"$out/fonts.log"; then
+      cat "$out/fonts.log" >&2
+      echo "web: $font could not be cut to the game's characters (is fonttools installed? ./scripts/web.sh setup)" >&2
+      exit 1
+    fi
+    # Replaced only when it changed: the game is linked again when a font is newer.
+    if cmp -s "$web_fonts/$font.new" "$web_fonts/$font"; then rm "$web_fonts/$font.new"; else mv "$web_fonts/$font.new" "$web_fonts/$font"; fi
+  done
+}
+
+# The assets as the site packs them: each PNG recompressed without loss by optipng (the same
+# pixels and chunks in fewer bytes). Results are kept by the picture's hash, so only a new or
+# changed picture costs a run.
+web_assets="$out/assets"
+optimise_assets() {
+  local kept="$out/optimised-pictures" picture hash
+  rm -rf "$web_assets"
+  mkdir -p "$kept"
+  cp -r "$root/assets" "$web_assets"
+  while IFS= read -r -d '' picture; do
+    hash=$(sha256sum "$picture" | cut -c1-64)
+    if [ ! -f "$kept/$hash.png" ]; then
+      if ! optipng -quiet -o2 -out "$kept/$hash.partial.png" "$picture"; then
+        echo "web: optipng could not recompress $picture (is optipng installed? ./scripts/web.sh setup)" >&2
+        exit 1
+      fi
+      # A picture optipng cannot make smaller is left as it is.
+      [ -f "$kept/$hash.partial.png" ] || cp "$picture" "$kept/$hash.partial.png"
+      mv "$kept/$hash.partial.png" "$kept/$hash.png"
+    fi
+    cp "$kept/$hash.png" "$picture"
+  done < <(find "$web_assets" -name '*.png' -print0 | sort -z)
 }
 
 # The static site: the page, the game (script, WebAssembly, packed assets), the manifest
@@ -329,14 +406,47 @@ assemble_site() {
   rm -rf "$site"
   mkdir -p "$site"
   cp web/page/index.html web/page/manifest.webmanifest "$site/"
-  cp assets/images/icon_shapes.png "$site/icon.png"
+  cp "$web_assets/images/icon_shapes.png" "$site/icon.png"
   cp "$game_build/game.js" "$game_build/game.wasm" "$game_build/game.data" "$site/"
   name_the_data_package_by_its_content "$site/game.js" "$site/game.data"
   local files version
   files=$(cd "$site" && ls | sort | sed 's/.*/"&"/' | paste -sd, | sed 's/^/["\.\/", /; s/$/]/')
   version=$(cd "$site" && cat $(ls | sort) | sha256sum | cut -c1-16)
   sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$files|" web/page/service-worker.js > "$site/service-worker.js"
-  echo "web: site $site (version $version): $(du -sh "$site" | cut -f1), $(gzip_size "$site") compressed (gzip -9)"
+  precompress "$site"
+  echo "web: site $site (version $version): $(total_size "$site" ''), $(total_size "$site" .br) as brotli, $(total_size "$site" .gz) as gzip"
+}
+
+# Each file's brotli and gzip forms beside it (NAME.br, NAME.gz), which the server sends to a
+# browser that asks for them; a form no smaller than the file is not kept. Neither carries a
+# name or a time (gzip -n), so the same site gives the same bytes.
+precompress() {
+  local file
+  for file in $(cd "$1" && ls | sort); do
+    compress_beside "$1/$file" .br brotli --quality=11 --stdout
+    compress_beside "$1/$file" .gz gzip -9 -n --stdout
+  done
+}
+
+compress_beside() {
+  local file="$1" suffix="$2"
+  shift 2
+  if ! "$@" "$file" >"$file$suffix"; then
+    echo "web: $1 could not compress $file (./scripts/web.sh setup installs it)" >&2
+    exit 1
+  fi
+  if [ "$(stat -c %s "$file$suffix")" -ge "$(stat -c %s "$file")" ]; then rm "$file$suffix"; fi
+}
+
+# What a browser downloads in all: every file in the given form (SUFFIX .br or .gz; '' the
+# plain files), the plain file where that form is not kept.
+total_size() {
+  local total=0 file
+  for file in $(cd "$1" && ls | grep -v -E '\.(br|gz)$'); do
+    if [ -n "$2" ] && [ -f "$1/$file$2" ]; then file="$file$2"; fi
+    total=$((total + $(stat -c %s "$1/$file")))
+  done
+  echo "$(((total + 512) / 1024)) KiB"
 }
 
 # emscripten's packager gives the data package a random identifier at every link (read only by a
@@ -369,19 +479,9 @@ check_same_site() {
   echo "web: a second link of the same tree built the same site, byte for byte"
 }
 
-# Bytes a browser downloads when the server compresses each file with gzip.
-gzip_size() {
-  local total=0 file
-  for file in "$1"/*; do
-    total=$((total + $(gzip -9 -c "$file" | wc -c)))
-  done
-  echo "$((total / 1024)) KiB"
-}
-
 serve_site() {
   local port="${OYUNLAB_WEB_PORT:-8080}"
-  echo "web: serving $site on http://127.0.0.1:$port/ (Ctrl-C stops)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+  exec node "$root/web/site-server.js" "$site" "$port"
 }
 
 case "${1:-build}" in

@@ -27,6 +27,7 @@ oyunlab_web_library(PkgConfig::BULLET INCLUDES ${web_include}/bullet
   LIBS libBulletDynamics.a libBulletCollision.a libLinearMath.a)
 oyunlab_web_library(SQLite::SQLite3 LIBS libsqlite3.a)
 oyunlab_web_library(PkgConfig::SODIUM LIBS libsodium.a)
+oyunlab_web_library(PkgConfig::XLSXWRITER LIBS libxlsxwriter.a libz.a)
 # Header-only, copied from the Debian -dev packages.
 oyunlab_web_library(tomlplusplus::tomlplusplus DEFINES TOML_HEADER_ONLY=1)
 oyunlab_web_library(nlohmann_json::nlohmann_json)

@@ -26,7 +26,8 @@ target_link_options(oyunlab PRIVATE
   "SHELL:--preload-file ${OYUNLAB_WEB_FONTS}@/usr/share/fonts/truetype/dejavu")
 set_property(TARGET oyunlab APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/module.js
   ${CMAKE_SOURCE_DIR}/web/page/storage.js ${CMAKE_SOURCE_DIR}/web/page/tabs.js
-  ${CMAKE_SOURCE_DIR}/web/page/sound.js ${CMAKE_SOURCE_DIR}/web/page/screen.js ${CMAKE_SOURCE_DIR}/web/page/closing.js)
+  ${CMAKE_SOURCE_DIR}/web/page/sound.js ${CMAKE_SOURCE_DIR}/web/page/screen.js ${CMAKE_SOURCE_DIR}/web/page/closing.js
+  ${OYUNLAB_WEB_FONTS}/DejaVuSans.ttf ${OYUNLAB_WEB_FONTS}/DejaVuSans-Bold.ttf)
 # The compatibility <coroutine> names std::experimental's types, which clang 14 reports as
 # deprecated at every co_await.
 target_compile_options(oyunlab_platform PUBLIC -Wno-deprecated-experimental-coroutine)

@@ -17,6 +17,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/store/FolderKeeping.h"
+#include "records/KeyTypes.h"
 #include "reports/ErasureJobs.h"
 #include "research/InterruptedPlays.h"
 
@@ -90,6 +91,8 @@ int run_game_in(const std::filesystem::path& folder, const Options& options) {
     // In a browser the store's file is a copy in the page's memory: it is kept only while the
     // browser's storage takes the saves (on the desktop the folder is always kept).
     runtime.prefs->set_keeper([] { return engine::data_folder_keeping().keeping == engine::Keeping::kept; });
+    // A key the schema and the fixed keys' table do not know is a writer's own spelling.
+    runtime.prefs->set_key_check([](std::string_view key) { return records::key_rule(key).has_value(); });
     if (options.trace_writes) trace_writes(runtime);
     if (options.seed) runtime.random.seed(*options.seed);
     if (options.step_erasures) step_erasures(runtime.log);

@@ -101,7 +101,7 @@ void DataExport::export_files(bool pseudonymous) {
     }
     const std::string when = engine::local_file_stamp(engine::clock().now().when);
     std::vector<ExportedFile> contents = export_contents(when, pseudonymous);
-    // For a spreadsheet: the same tables in one workbook (the desktop's; a page writes none).
+    // For a spreadsheet: the same tables in one workbook.
     if (research::xlsx_available()) {
         std::string error;
         auto workbook = workbook_of(contents, when, pseudonymous, folder, error);
@@ -149,23 +149,27 @@ void DataExport::export_files(bool pseudonymous) {
 void DataExport::hand_to_browser(const std::vector<std::filesystem::path>& written, bool pseudonymous) {
     constexpr std::string_view kCsv = "text/csv;charset=utf-8";
     constexpr std::string_view kJson = "application/json";
+    constexpr std::string_view kXlsx = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
     for (const auto& file : written) {
         const bool package = file.filename() == kPackageFile;
-        if (engine::offer_download(file, file.filename().string(), package ? kJson : kCsv)) continue;
+        const bool workbook = file.extension() == ".xlsx";
+        if (engine::offer_download(file, file.filename().string(), package ? kJson : workbook ? kXlsx : kCsv))
+            continue;
         engine::log().line("export: " + file.filename().string() + " could not be handed to the browser");
         say("İndirilemedi: " + file.filename().string() + ". Yeniden deneyin.");
         return;
     }
     engine::log().line("export: every file handed to the browser as downloads");
     say("İndirildi" + std::string(pseudonymous ? " (adlar olmadan)" : "") + ": " +
-        written[0].filename().string() + ", olaylar, oyunlar ve " + std::string(kPackageFile) +
-        "\nTarayıcının İndirilenler klasörüne bakın.");
+        written[0].filename().string() + ", olaylar, oyunlar" +
+        (research::xlsx_available() ? ", Excel (.xlsx) dosyası" : std::string()) + " ve " +
+        std::string(kPackageFile) + "\nTarayıcının İndirilenler klasörüne bakın.");
 }
 
 std::string_view DataExport::panel_explanation() {
     if (engine::files_leave_as_downloads())
-        return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak indirilir (tarayıcının İndirilenler "
-               "klasörüne). "
+        return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak ve Excel için bir arada bir .xlsx "
+               "dosyası olarak indirilir (tarayıcının İndirilenler klasörüne). "
                "Adlar olmadan: çocukların adları ve notları dosyaya girmez. Yedekle: tüm verilerin bir "
                "kopyası indirilir.";
     return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak ve Excel için bir arada bir .xlsx "

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -115,18 +116,63 @@ TEST(RecordSchema, PrefixesAreUniqueAndFoundByText) {
     EXPECT_EQ(records::session_key(records::keys::touch_number_360, 1), "TouchNumber3601");
 }
 
-// An entry written in the schema's source but left out of its table would be known to the
-// writers and to no reader.
-TEST(RecordSchema, EveryEntryDefinedIsInTheTable) {
-    const std::string source = source_text("src/records/RecordSchema.cpp");
-    const std::regex definition(R"re(constexpr RecordKey (\w+)\s*\{\s*"([^"]+)")re");
-        int defined = 0;
-    for (auto match = std::sregex_iterator(source.begin(), source.end(), definition);
-         match != std::sregex_iterator(); ++match) {
-        ++defined;
-        EXPECT_TRUE(records::record_key((*match)[2].str())) << (*match)[1] << " is not in the table";
+/// The names each match of `pattern` in `text` gives in its first group.
+std::set<std::string> names_matching(const std::string& text, const std::regex& pattern) {
+    std::set<std::string> names;
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), pattern); match != std::sregex_iterator();
+         ++match)
+        names.insert((*match)[1].str());
+    return names;
+}
+
+/// Every RecordKey entry defined in src/, in any spelling (`const`, `constexpr`, `inline`,
+/// `= {` or `{`, a designated prefix): its name and its prefix.
+std::vector<std::pair<std::string, std::string>> entries_defined_in_the_sources() {
+    const std::regex definition(R"re(\bRecordKey\s+(\w+)\s*=?\s*\{\s*(?:\.prefix\s*=\s*)?"([^"]*)")re");
+    std::vector<std::pair<std::string, std::string>> entries;
+    const std::filesystem::path root = std::filesystem::path(OYUNLAB_TEST_SOURCE_DIR) / "src";
+    for (const auto& file : std::filesystem::recursive_directory_iterator(root)) {
+        if (!file.is_regular_file()) continue;
+        const std::string text = source_text(std::filesystem::relative(file.path(), OYUNLAB_TEST_SOURCE_DIR).string());
+        for (auto match = std::sregex_iterator(text.begin(), text.end(), definition);
+             match != std::sregex_iterator(); ++match)
+            entries.emplace_back((*match)[1].str(), (*match)[2].str());
     }
-    EXPECT_EQ(defined, static_cast<int>(records::record_keys().size()));
+    return entries;
+}
+
+// An entry written in the sources but left out of the table would be known to its writers
+// and to no reader: every entry defined anywhere in src/ and every one the header declares
+// is the table's, by name and by prefix.
+TEST(RecordSchema, EveryEntryDefinedIsInTheTable) {
+    const auto defined = entries_defined_in_the_sources();
+    std::set<std::string> defined_names;
+    for (const auto& [name, prefix] : defined) {
+        defined_names.insert(name);
+        EXPECT_TRUE(records::record_key(prefix)) << name << " (\"" << prefix << "\") is not in the table";
+    }
+    EXPECT_EQ(defined.size(), records::record_keys().size()) << "an entry is defined twice or outside the table";
+
+    const std::string table_source = source_text("src/records/RecordSchema.cpp");
+    const auto table_start = table_source.find("kRecordKeys[] = {");
+    ASSERT_NE(table_start, std::string::npos);
+    const std::string table = table_source.substr(table_start, table_source.find("};", table_start) - table_start);
+    const auto in_table = names_matching(table, std::regex(R"re(&keys::(\w+))re"));
+    const auto declared = names_matching(source_text("src/records/RecordSchema.h"),
+                                         std::regex(R"re(\bRecordKey\s+(\w+)\s*;)re"));
+    EXPECT_EQ(declared, in_table) << "the header declares an entry the table leaves out, or the other way";
+    EXPECT_EQ(defined_names, in_table) << "an entry is defined that the table leaves out, or the other way";
+}
+
+// The fixed keys of Keys.h are the keys the import check and the autoplay's store check know.
+TEST(RecordSchema, EveryFixedKeyOfKeysHIsInTheFixedKeysTable) {
+    const std::string keys_h = source_text("src/records/Keys.h");
+    const auto block_start = keys_h.find("namespace key {");
+    ASSERT_NE(block_start, std::string::npos);
+    const std::string block = keys_h.substr(block_start, keys_h.find("}  // namespace key", block_start) - block_start);
+    const auto texts = names_matching(block, std::regex(R"re(std::string_view\s+\w+\s*=\s*"([^"]+)")re"));
+    const auto table = records::fixed_keys();
+    EXPECT_EQ(texts, std::set<std::string>(table.begin(), table.end()));
 }
 
 }  // namespace

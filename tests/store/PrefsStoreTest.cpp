@@ -140,6 +140,24 @@ TEST_F(PrefsStoreTest, ObserverHearsEachCommittedWrite) {
     EXPECT_EQ(heard, (std::vector<std::string>{"Session", "PlayerName1", "Session", "*", "A", "B"}));
 }
 
+// A writer that spells a key of its own is named in the log, once; its value is kept all
+// the same, so a file holding keys of another version keeps working.
+TEST_F(PrefsStoreTest, AWriteOfAKeyTheCheckDoesNotKnowIsKeptAndNamedInTheLogOnce) {
+    auto store = open_store();
+    store->set_key_check([](std::string_view key) { return key == "Session"; });
+    store->set_int("Session", 1);
+    store->set_int("CardsExtra1", 2);
+    store->set_string("CardsExtra1", "iki");
+    EXPECT_FALSE(log.contains("\"Session\""));
+    std::size_t named = 0;
+    for (const std::string& line : log.lines())
+        named += line.find("\"CardsExtra1\" is in no key table") != std::string::npos;
+    EXPECT_EQ(named, 1u) << "named once, not at every write";
+    EXPECT_EQ(store->get_string("CardsExtra1"), "iki");
+    store.reset();
+    EXPECT_EQ(open_store()->get_string("CardsExtra1"), "iki") << "kept in the file too";
+}
+
 TEST_F(PrefsStoreTest, FailingWriteLeavesMemoryAsTheFileAndRefusesLaterWrites) {
     const std::string big(256 * 1024, 'x');
     {

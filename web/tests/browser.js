@@ -9,21 +9,14 @@ const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
 const CDP = require("chrome-remote-interface");
+const { serveFile } = require("../site-server");
 
 const root = path.resolve(__dirname, "..", "..");
 const siteDir = process.env.OYUNLAB_WEB_SITE || path.join(root, "build-web", "site");
 
-const types = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript",
-  ".wasm": "application/wasm",
-  ".data": "application/octet-stream",
-  ".png": "image/png",
-  ".webmanifest": "application/manifest+json",
-};
-
-/** Serves the site on a free loopback port; `extra` adds files ("/name" -> text), and
- * `requests` lists what was fetched. */
+/** Serves the site on a free loopback port as scripts/web.sh serve does (precompressed forms
+ * to a browser that asks); `extra` adds files ("/name" -> text), and `requests` lists what
+ * was fetched. */
 async function serveSite({ dir = siteDir, extra = {}, port = 0 } = {}) {
   const requests = [];
   const server = http.createServer((request, response) => {
@@ -33,14 +26,18 @@ async function serveSite({ dir = siteDir, extra = {}, port = 0 } = {}) {
       response.writeHead(200, { "content-type": "text/plain; charset=utf-8" }).end(extra[name]);
       return;
     }
-    const file = path.join(dir, name.endsWith("/") ? name + "index.html" : name);
-    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    requests.push(name);
-    response.writeHead(200, { "content-type": types[path.extname(file)] || "application/octet-stream" });
-    fs.createReadStream(file).pipe(response);
+    if (serveFile(path.resolve(dir), request, response)) requests.push(name);
+    else response.writeHead(404).end();
+  });
+  // Every byte the server wrote, headers included: the page's and its offline worker's fetches.
+  let bytesOfClosed = 0;
+  const sockets = new Set();
+  server.on("connection", (socket) => {
+    sockets.add(socket);
+    socket.on("close", () => {
+      bytesOfClosed += socket.bytesWritten;
+      sockets.delete(socket);
+    });
   });
   await new Promise((resolve, reject) => {
     server.once("error", reject);
@@ -51,6 +48,7 @@ async function serveSite({ dir = siteDir, extra = {}, port = 0 } = {}) {
     url: `http://127.0.0.1:${address}/`,
     port: address,
     requests,
+    bytesSent: () => [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, bytesOfClosed),
     // The browser's stored data belongs to the origin: a restart must come back to the same port.
     close: () => new Promise((resolve) => {
       server.closeAllConnections();

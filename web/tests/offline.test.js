@@ -16,6 +16,8 @@ function nextVersionOfSite() {
   for (const name of fs.readdirSync(siteDir)) fs.copyFileSync(path.join(siteDir, name), path.join(dir, name));
   const worker = path.join(dir, "service-worker.js");
   fs.writeFileSync(worker, fs.readFileSync(worker, "utf8").replace(/const VERSION = "([^"]*)"/, 'const VERSION = "$1-next"'));
+  // The build compresses the worker it wrote; this one is sent as it is.
+  for (const suffix of [".br", ".gz"]) fs.rmSync(worker + suffix, { force: true });
   return dir;
 }
 

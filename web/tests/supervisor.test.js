@@ -1,6 +1,6 @@
 // The supervisor's tools in a browser, by touch: "Raporu Gönder" downloads the report and
 // its one panel says why it was not mailed; "Dışa Aktar" downloads the records and the
-// events as CSV, with or without the children's names; "Yedekle" downloads a whole copy of
+// events as CSV and as one workbook, with or without the children's names; "Yedekle" downloads a whole copy of
 // the store, which the desktop restores.
 "use strict";
 
@@ -11,6 +11,9 @@ const test = require("node:test");
 const { execFileSync } = require("node:child_process");
 const { serveSite, launch, newProfile } = require("./browser");
 const desktop = require("./desktop");
+
+// Debian's python3, whose openpyxl is python3-openpyxl, before any other on the PATH.
+const python = fs.existsSync("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
 
 // A web site's settings hold the supervisor code as a hash only.
 const settings = () =>
@@ -83,6 +86,21 @@ test("in a browser \"Raporu Gönder\" downloads the report and \"Dışa Aktar\" 
     assert.match(plays.text.split("\r\n")[0], /^play,participant,session,game,started_at/);
     const dataPackage = JSON.parse((await downloadedFile(downloads, /^datapackage\.json$/, browser)).text);
     assert.deepEqual(dataPackage.resources.map((resource) => resource.name), ["records", "events", "plays"]);
+    // The workbook beside them, read as a spreadsheet reads it: the name intact and a text cell.
+    const workbook = await downloadedFile(downloads, /^oyunlab-tablolar-\d{8}-\d{6}\.xlsx$/, browser);
+    const cells = JSON.parse(execFileSync(python, ["-c", [
+      "import json, sys, openpyxl",
+      "book = openpyxl.load_workbook(sys.argv[1])",
+      "sheet = book['records']",
+      "header = [c.value for c in sheet[1]]",
+      "row = dict(zip(header, sheet[2]))",
+      "print(json.dumps({'sheets': book.sheetnames, 'name': row['player_name'].value,",
+      "  'name_type': row['player_name'].data_type}))",
+    ].join("\n"), path.join(downloads, workbook.name)], { encoding: "utf8" }));
+    assert.deepEqual(cells.sheets.slice(0, 3), ["records", "events", "plays"]);
+    assert.equal(cells.name, "Ayşe");
+    assert.equal(cells.name_type, "s");
+    assert.match(await browser.logTail(), /export: wrote .*oyunlab-tablolar-\d{8}-\d{6}\.xlsx/);
     assert.match(await browser.logTail(), /export: every file handed to the browser as downloads/);
 
     // "Adlar olmadan": the records without the name.
@@ -91,7 +109,7 @@ test("in a browser \"Raporu Gönder\" downloads the report and \"Dışa Aktar\" 
     const pseudonymous = await downloadedFile(downloads, /^oyunlab-kayitlar-adsiz-.*\.csv$/, browser);
     assert.doesNotMatch(pseudonymous.text, /Ayşe/);
     assert.doesNotMatch(pseudonymous.text.split("\r\n")[0], /player_name/);
-    assert.equal(await browser.evaluate("window.oyunlab.downloads"), 9);
+    assert.equal(await browser.evaluate("window.oyunlab.downloads"), 11);
 
     // "Yedekle": a whole copy of the store downloads, and the desktop restores it with every record.
     await browser.tapControl("OpenExportPanel");
@@ -105,7 +123,7 @@ test("in a browser \"Raporu Gönder\" downloads the report and \"Dışa Aktar\" 
     assert.match(desktop.run(["export", "--format", "csv", "--data-dir", restored]), /Ayşe.*,P-[0-9A-Z]{4}-/);
     assert.match(desktop.run(["export", "--format", "csv", "--consents", "--data-dir", restored]).split("\r\n")[1],
       /^1,/, "the backup holds the consent");
-    assert.equal(await browser.evaluate("window.oyunlab.downloads"), 10);
+    assert.equal(await browser.evaluate("window.oyunlab.downloads"), 12);
   } finally {
     await browser.close();
     await site.close();

@@ -76,6 +76,10 @@ public:
     /// Called after each write has been committed, with the key written ("*" for
     /// delete_all). Used by --trace-writes.
     virtual void set_write_observer(std::function<void(std::string_view key)> observer) = 0;
+    /// Which keys the game knows (the store itself knows none). A set_int or set_string of
+    /// any other key is still kept, since a file may hold keys of another version, but is
+    /// named in the log the first time, so that a writer spelling a key of its own shows.
+    virtual void set_key_check(std::function<bool(std::string_view key)> known) = 0;
 
     /// Number of writes that could not be committed since opening (the first is logged
     /// with SQLite's reason; later ones are refused and counted when the store closes).

@@ -314,11 +314,20 @@ SqlitePrefsStore::OpenStatus SqlitePrefsStore::load_all(std::string& problem) {
 }
 
 void SqlitePrefsStore::set_int(std::string_view key, std::int32_t value) {
+    log_if_unknown(key);
     store_value(key, Value(value));
 }
 
 void SqlitePrefsStore::set_string(std::string_view key, std::string_view value) {
+    log_if_unknown(key);
     store_value(key, Value(std::string(value)));
+}
+
+void SqlitePrefsStore::log_if_unknown(std::string_view key) {
+    if (!known_key_ || known_key_(key) || unknown_keys_logged_.contains(key)) return;
+    unknown_keys_logged_.emplace(key);
+    log_.line("store: key \"" + std::string(key) + "\" is in no key table of the game; it is kept, " +
+              "but no reader, export or import check knows it");
 }
 
 void SqlitePrefsStore::store_value(std::string_view key, Value value) {
@@ -511,6 +520,10 @@ bool SqlitePrefsStore::import(const Snapshot& values) {
 
 void SqlitePrefsStore::set_write_observer(std::function<void(std::string_view key)> observer) {
     observer_ = std::move(observer);
+}
+
+void SqlitePrefsStore::set_key_check(std::function<bool(std::string_view key)> known) {
+    known_key_ = std::move(known);
 }
 
 void SqlitePrefsStore::limit_growth_for_tests() {

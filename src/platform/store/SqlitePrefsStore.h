@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ public:
                                 const std::function<void(std::string_view key)>& visit) const override;
     bool import(const Snapshot& values) override;
     void set_write_observer(std::function<void(std::string_view key)> observer) override;
+    void set_key_check(std::function<bool(std::string_view key)> known) override;
     int failed_writes() const override { return failed_writes_; }
     bool saving_failed() const override;
     /// The research tables on the same connection; null for a store in memory.
@@ -85,6 +87,7 @@ private:
     bool refuses_writes();
     void report_failure(std::string_view what);
     void notify(std::string_view key) const;
+    void log_if_unknown(std::string_view key);
 
     sqlite3* db_;
     Log& log_;
@@ -94,6 +97,8 @@ private:
     std::unique_ptr<SqliteResearchTables> research_;
     std::string last_error_;  // SQLite's message for the last failed statement
     std::function<void(std::string_view)> observer_;
+    std::function<bool(std::string_view)> known_key_;
+    std::set<std::string, std::less<>> unknown_keys_logged_;
     Access access_;
     int failed_writes_ = 0;
     int refused_writes_ = 0;         // writes not tried because an earlier one failed
