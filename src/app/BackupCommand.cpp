@@ -47,9 +47,33 @@ int back_up(const std::filesystem::path& folder, const std::filesystem::path& ou
     return kExitOk;
 }
 
-int restore(const std::filesystem::path& folder, const std::filesystem::path& backup, engine::Log& log) {
+namespace {
+
+/// The outermost folder of `folder` that does not exist yet; empty when it all exists.
+std::filesystem::path first_missing(const std::filesystem::path& folder) {
+    std::filesystem::path missing;
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    for (std::filesystem::path at = std::filesystem::absolute(folder, error);
+         !at.empty() && !std::filesystem::exists(at, error); at = at.parent_path()) {
+        missing = at;
+        if (at == at.parent_path()) break;
+    }
+    return missing;
+}
+
+/// A refused restore leaves no folder it made: only the lock note can be in it, and
+/// `remove` takes a folder only when it is empty, so nothing else can go.
+void remove_made(const std::filesystem::path& folder, const std::filesystem::path& made) {
+    std::error_code error;
+    std::filesystem::remove(engine::lock_file(folder), error);
+    for (std::filesystem::path at = std::filesystem::absolute(folder, error); !at.empty();
+         at = at.parent_path()) {
+        if (!std::filesystem::remove(at, error) || at == made) break;
+    }
+}
+
+int restore_locked(const std::filesystem::path& folder, const std::filesystem::path& backup,
+                   engine::Log& log) {
     const auto lock = engine::DataFolderLock::acquire(folder);
     if (lock.status() == engine::DataFolderLock::Status::in_use) {
         log.line("restore: the data folder " + folder.string() +
@@ -75,6 +99,17 @@ int restore(const std::filesystem::path& folder, const std::filesystem::path& ba
     log.line("restore: " + contents.text() + " restored from " + backup.string() + " into " +
              folder.string());
     return kExitOk;
+}
+
+}  // namespace
+
+int restore(const std::filesystem::path& folder, const std::filesystem::path& backup, engine::Log& log) {
+    const std::filesystem::path made = first_missing(folder);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const int code = restore_locked(folder, backup, log);
+    if (code != kExitOk && !made.empty()) remove_made(folder, made);
+    return code;
 }
 
 }  // namespace app

@@ -78,13 +78,17 @@ DamagedCopiesCleaning withdraw_from_damaged_copy(const std::filesystem::path& fo
     for (const char* companion : kCompanions) {
         const std::filesystem::path file = copy.string() + companion;
         if (kind_of(file) == FileKind::absent || !may_hold_any(file, sought)) continue;
-        cleaning.left.push_back(file.filename().string());
-        log.line("withdraw: the store copy " + file.filename().string() + " still holds the child" +
+        cleaning.left.push_back(name + companion);
+        log.line("withdraw: the store copy " + name + companion + " still holds the child" +
                  (cleaned ? std::string() : " (" + problem + ")") +
                  "; it was left as it is, since it may hold other children's records: remove it by hand "
                  "once nothing else in it is needed");
     }
-    if (held && cleaned) log.line("withdraw: the child's records were erased from the damaged copy " + name);
+    // A copy in exports/ is a backup someone made, not a store the program moved aside.
+    const char* what =
+        is_damaged_copy(name) && !name.starts_with("exports/") ? "the damaged copy " : "the backup ";
+    if (held && cleaned)
+        log.line("withdraw: the child's records were erased from " + std::string(what) + name);
     return cleaning;
 }
 

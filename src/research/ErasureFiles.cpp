@@ -36,6 +36,26 @@ std::vector<std::string> names_in(const std::filesystem::path& folder) {
     return names;
 }
 
+/// Every file and link in exports/ (`deep`: at any depth), by name inside the data folder;
+/// a link is named, never followed. Workbooks last: one is built again from the CSV files
+/// of its export, cleaned before it.
+std::vector<std::string> names_under_exports(const std::filesystem::path& folder, const std::string& exports,
+                                             bool deep) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder / exports, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (kind_of(it->path()) != FileKind::folder)
+            names.push_back(std::filesystem::relative(it->path(), folder, error).generic_string());
+        else if (!deep)
+            it.disable_recursion_pending();
+    }
+    std::sort(names.begin(), names.end());
+    std::stable_partition(names.begin(), names.end(),
+                          [](const std::string& name) { return !name.ends_with(".xlsx"); });
+    return names;
+}
+
 }  // namespace
 
 FileKind kind_of(const std::filesystem::path& path) {
@@ -102,7 +122,7 @@ bool is_own_partial(const std::string& name) {
     const std::string target = name.substr(0, name.size() - kPartial.size());
     const std::string exports = std::string(export_files::kFolder) + "/";
     if (target.starts_with(exports))
-        return export_files::is_written_name(target.substr(exports.size())) ||
+        return export_files::is_written_name(std::filesystem::path(target).filename().string()) ||
                target.ends_with(kStoreCopyEnd);
     return target == "Data.txt" || target == "DataCopied.txt" || target == "prefs.sqlite3" ||
            target == engine::kOpenedLinksFile || is_log_file(target) ||
@@ -140,13 +160,11 @@ std::vector<std::string> erasure_files(const std::filesystem::path& folder, bool
     if (exports_kind == FileKind::link || exports_kind == FileKind::other) {
         files.push_back(exports);  // named, never walked
     } else if (exports_kind == FileKind::folder) {
-        // Its files and links (a link is named, never followed); a folder in it is not ours.
-        // Workbooks last: one is built again from its export's CSV files, cleaned before it.
-        std::vector<std::string> names = names_in(folder / exports);
-        std::stable_partition(names.begin(), names.end(),
-                              [](const std::string& name) { return !name.ends_with(".xlsx"); });
-        for (const std::string& name : names)
-            if (kind_of(folder / exports / name) != FileKind::folder) files.push_back(exports + "/" + name);
+        // A supervisor may sort exports and backups into folders: a withdrawal cleans them too.
+        // An erase of everything removes only the top level's files: what lies deeper is not
+        // the program's to remove, and one still holding an ID keeps that job open.
+        for (std::string& name : names_under_exports(folder, exports, !erase_all))
+            files.push_back(std::move(name));
     }
     // Only what is there now: a file that is absent has nothing to clean. The report file
     // of a withdrawal is written anew from the store all the same.

@@ -79,7 +79,8 @@ std::string csv_as_json(const ExportTable& table, std::string_view csv) {
             const auto& fields = records[r].fields;
             nlohmann::ordered_json row = nlohmann::ordered_json::object();
             for (std::size_t c = 0; c < header.size(); ++c) {
-                const std::string_view field = c < fields.size() ? std::string_view(fields[c]) : std::string_view();
+                const std::string_view field =
+                    c < fields.size() ? std::string_view(fields[c]) : std::string_view();
                 // The export's facts go once into the header, as the JSON export has them.
                 if (is_export_fact(header[c])) {
                     const std::string key = header[c] == "time_zone" ? "time_zone" : "app_version";
@@ -116,12 +117,13 @@ std::optional<std::string> workbook_from_csvs(const std::filesystem::path& draft
 }
 
 std::optional<std::string> clean_workbook(const std::filesystem::path& folder, const std::string& name) {
-    const std::string own = name.substr(kExports.size());
-    const auto names = export_of_workbook(own);
+    // Its CSV files lie beside it, in exports/ or in a folder inside it.
+    const std::filesystem::path exports = (folder / name).parent_path();
+    const auto names = export_of_workbook((folder / name).filename().string());
     if (!names)
-        return std::string("it is a workbook the program did not write on the data screen and cannot read "
-                           "back; remove it or the withdrawn child's rows from it");
-    const std::filesystem::path exports = folder / kExports;
+        return std::string(
+            "it is a workbook the program did not write on the data screen and cannot read "
+            "back; remove it or the withdrawn child's rows from it");
     const auto records = read_regular(exports / names->records);
     const auto events = read_regular(exports / names->events);
     const auto plays = read_regular(exports / names->plays);

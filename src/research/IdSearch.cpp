@@ -1,6 +1,8 @@
 #include "research/IdSearch.h"
 
+#include <sqlite3.h>
 #include <algorithm>
+
 #include <cctype>
 #include <system_error>
 
@@ -34,6 +36,36 @@ bool holds(const std::string& bytes, const std::string& wanted) {
     return false;
 }
 
+/// In an SQLite file one column's text runs straight into the next one's, so a byte search
+/// sees the ID inside a longer word: each text value of every table is searched on its own.
+/// True when one holds the ID or the file cannot be read through SQLite.
+bool store_cells_hold(const std::filesystem::path& file, const std::string& wanted) {
+    sqlite3* db = nullptr;
+    const std::string uri = "file:" + file.string() + "?immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return true;
+    }
+    std::vector<std::string> tables;
+    const auto collect = [](void* out, int columns, char** values, char**) {
+        for (int i = 0; i < columns; ++i)
+            if (values[i]) static_cast<std::vector<std::string>*>(out)->push_back(values[i]);
+        return 0;
+    };
+    bool found = sqlite3_exec(db, "SELECT name FROM sqlite_master WHERE type = 'table'", collect, &tables,
+                              nullptr) != SQLITE_OK;
+    for (const std::string& table : tables) {
+        std::vector<std::string> cells;
+        char* quoted = sqlite3_mprintf("SELECT * FROM \"%w\"", table.c_str());
+        found |= sqlite3_exec(db, quoted, collect, &cells, nullptr) != SQLITE_OK;
+        sqlite3_free(quoted);
+        found |= std::any_of(cells.begin(), cells.end(),
+                             [&](const std::string& cell) { return holds(cell, wanted); });
+    }
+    sqlite3_close(db);
+    return found;
+}
+
 }  // namespace
 
 std::vector<std::string> files_holding_participant(const std::filesystem::path& folder,
@@ -50,7 +82,9 @@ std::vector<std::string> files_holding_participant(const std::filesystem::path& 
             continue;
         if (kind_of(it->path()) != FileKind::regular) continue;  // a link is never followed
         const auto bytes = read_regular(it->path());
-        if (!bytes || holds(*bytes, wanted)) found.push_back(name);
+        if (!bytes || holds(*bytes, wanted) ||
+            (is_store_copy(it->path()) && store_cells_hold(it->path(), wanted)))
+            found.push_back(name);
     }
     std::sort(found.begin(), found.end());
     return found;

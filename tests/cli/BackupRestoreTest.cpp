@@ -194,6 +194,10 @@ TEST_F(BackupRestore, RestoreRefusesWhatIsNotASoundStoreOfThisProgram) {
         {"text.json", "{\"Session\": 2}\n"},
         {"empty.sqlite3", ""},
         {"cut.sqlite3", bytes.substr(0, bytes.size() / 2)},
+        // Short by less than a page: the integrity check alone reads the tail as zeros.
+        {"one-byte-short.sqlite3", bytes.substr(0, bytes.size() - 1)},
+        {"hundred-bytes-short.sqlite3", bytes.substr(0, bytes.size() - 100)},
+        {"one-byte-long.sqlite3", bytes + std::string(1, '\0')},
         {"scrambled.sqlite3", scrambled},
     };
     for (const Case& bad : cases) {
@@ -203,6 +207,7 @@ TEST_F(BackupRestore, RestoreRefusesWhatIsNotASoundStoreOfThisProgram) {
         EXPECT_EQ(refused.exit_code, 1) << bad.name << ": " << refused.errors;
         EXPECT_NE(refused.errors.find("nothing was changed"), std::string::npos) << refused.errors;
         EXPECT_FALSE(std::filesystem::exists(store(into))) << bad.name;
+        EXPECT_FALSE(std::filesystem::exists(into)) << bad.name << ": a refused restore left its folder";
     }
     // Another program's SQLite database: sound, but not ours.
     sqlite3* other = nullptr;
@@ -226,19 +231,77 @@ TEST_F(BackupRestore, BackupRefusesTheFolderOwnFilesAndAFolderWithoutAStore) {
     EXPECT_EQ(run_oyunlab({"backup", "--data-dir", game.string()}).exit_code, 2);
 }
 
-TEST_F(BackupRestore, AWithdrawalErasesTheChildFromABackupInTheExportsFolder) {
+// A supervisor may sort backups into folders inside exports/: an erasure reaches them at any
+// depth, or it stays open and says so, never "finished" while a file still holds the child.
+TEST_F(BackupRestore, AnErasureReachesABackupAtAnyDepthOfTheExportsFolder) {
     play_a_visit();
     const std::string id = first_participant(store(game));
     ASSERT_FALSE(id.empty());
-    const std::filesystem::path kept = game / "exports" / "oyunlab-yedek-20270101-120000.sqlite3";
-    std::filesystem::create_directories(kept.parent_path());
-    ASSERT_EQ(back_up(kept).exit_code, 0);
-    ASSERT_TRUE(file_holds(kept, id));
+    std::ofstream(game / "oyunlab.toml") << "supervisor_codes = [\"Deneme\"]\n";
+    std::ofstream(dir.file("erase.script"))
+        << "until-scene 5 Entry 1\nclick AnketPanelOpen\nclick SifrePanelOpen\nanswer-gate\n"
+           "type inputSifre Deneme\nuntil-scene 5 DataScene\nclick OpenErasePanel\nclick ResAllPrefs\n"
+           "wait 0.5\nquit\n";
+    struct Case {
+        std::string place;
+        bool erase_all;
+        int exit_code;  // 1: the erasure could not clean it and stays open
+    };
+    const std::vector<Case> cases = {
+        {"exports/oyunlab-yedek-20270101-120000.sqlite3", false, 0},
+        {"exports/old/sub.sqlite3", false, 0},
+        {"exports/a/b/deep.sqlite3", false, 0},
+        {"exports/oyunlab-yedek-20270101-120000.sqlite3", true, 0},
+        // An erase of everything leaves a file deeper in exports/: it names it and waits.
+        {"exports/old/sub.sqlite3", true, 1},
+    };
+    const auto pristine = dir.file("pristine");
+    std::filesystem::copy(game, pristine, std::filesystem::copy_options::recursive);
+    for (const Case& where : cases) {
+        const std::string name = where.place + (where.erase_all ? " (erase all)" : " (withdraw)");
+        std::filesystem::remove_all(game);
+        std::filesystem::copy(pristine, game, std::filesystem::copy_options::recursive);
+        const std::filesystem::path kept = game / where.place;
+        std::filesystem::create_directories(kept.parent_path());
+        ASSERT_EQ(back_up(kept).exit_code, 0) << name;
+        ASSERT_TRUE(file_holds(kept, id)) << name;
 
-    const auto withdrawn = run_oyunlab({"withdraw", "--participant", id, "--data-dir", game.string()});
-    EXPECT_EQ(withdrawn.exit_code, 0) << withdrawn.errors;
-    EXPECT_FALSE(file_holds(kept, id)) << "the backup still holds the withdrawn child";
-    EXPECT_TRUE(every_table(kept)["record_stamps"].empty());
+        const auto run = where.erase_all
+                             ? run_oyunlab({"--headless", "--script", dir.file("erase.script").string(),
+                                            "--data-dir", game.string()},
+                                           120)
+                             : run_oyunlab({"withdraw", "--participant", id, "--data-dir", game.string()});
+        EXPECT_EQ(run.exit_code, where.exit_code) << name << ": " << run.output << run.errors;
+        const std::string said = run.output + run.errors;
+        if (where.exit_code == 0) {
+            EXPECT_FALSE(std::filesystem::exists(kept) && file_holds(kept, id))
+                << name << ": the backup still holds the child\n"
+                << said;
+        } else {
+            EXPECT_EQ(said.find("finished; no file"), std::string::npos) << name << ": " << said;
+            EXPECT_NE(said.find("an erasure is not finished; files left: " + where.place), std::string::npos)
+                << name << ": " << said;
+        }
+        if (!where.erase_all) {
+            EXPECT_TRUE(every_table(kept)["record_stamps"].empty()) << name;
+        }
+        EXPECT_EQ(run.errors.find("damaged copy"), std::string::npos) << name << ": " << run.errors;
+        EXPECT_EQ(run.output.find("damaged copy"), std::string::npos) << name << ": " << run.output;
+    }
+}
+
+// What an erasure cannot clean, deep inside exports/, keeps the job open and is named.
+TEST_F(BackupRestore, AWithdrawalThatCannotCleanAFileDeepInExportsSaysSoAndFails) {
+    play_a_visit();
+    const std::string id = first_participant(store(game));
+    ASSERT_FALSE(id.empty());
+    const std::filesystem::path foreign = game / "exports" / "old" / "notes.xlsx";
+    std::filesystem::create_directories(foreign.parent_path());
+    std::ofstream(foreign) << "not a workbook the program wrote: " << id << "\n";
+    const auto run = run_oyunlab({"withdraw", "--participant", id, "--data-dir", game.string()});
+    EXPECT_EQ(run.exit_code, 1) << run.errors;
+    EXPECT_NE(run.errors.find("exports/old/notes.xlsx"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("finished; no file"), std::string::npos) << run.errors;
 }
 
 }  // namespace

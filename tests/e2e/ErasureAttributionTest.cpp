@@ -247,8 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
         LeftCase{"TextInExports", "exports/x.txt", [](const std::string& id) { return "kimlik " + id + "\n"; }},
         LeftCase{"SemicolonCsv", "exports/kopya.csv",
                  [](const std::string& id) { return "session;participant;name\n1;" + id + ";Ayşe\n"; }},
-        LeftCase{"CsvInASubfolder", "exports/eski/kayitlar.csv",
-                 [](const std::string& id) { return "session,participant\n1," + id + "\n"; }}),
+        // A CSV in a folder inside exports/ is cleaned as one at the top level: one that
+        // cannot be (semicolons) is named all the same.
+        LeftCase{"SemicolonCsvInASubfolder", "exports/eski/kopya.csv",
+                 [](const std::string& id) { return "session;participant;name\n1;" + id + ";Ayşe\n"; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 
 #include "platform/services/DurableFile.h"
@@ -53,8 +56,38 @@ bool vacuum_into(const std::filesystem::path& from, const std::filesystem::path&
     return rc == SQLITE_DONE;
 }
 
+std::uint64_t big_endian(const unsigned char* bytes, int count) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
+    return value;
+}
+
+// A file cut short by less than a page still passes the integrity check (SQLite reads the
+// missing tail as zeros), so the size must be the header's page count times its page size.
+bool whole_file(const std::filesystem::path& file, std::string& problem) {
+    std::array<unsigned char, 100> header{};
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(header.data()), header.size());
+    if (in.gcount() != static_cast<std::streamsize>(header.size())) {
+        problem = file.string() + " is shorter than a store's header";
+        return false;
+    }
+    std::uint64_t page_size = big_endian(&header[16], 2);
+    if (page_size == 1) page_size = 65536;  // the header's way of writing 64 KiB
+    const std::uint64_t pages = big_endian(&header[28], 4);
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error || pages == 0 || size != pages * page_size) {
+        problem = file.string() + " is " + std::to_string(size) + " bytes, but its header says " +
+                  std::to_string(pages) + " pages of " + std::to_string(page_size) +
+                  " bytes: the file is cut short or padded";
+        return false;
+    }
+    return true;
+}
+
 bool checked_copy(const std::filesystem::path& copy, StoreContents& contents, std::string& problem) {
-    if (read_store_contents(copy, contents, problem)) return true;
+    if (whole_file(copy, problem) && read_store_contents(copy, contents, problem)) return true;
     problem = "the copy written is not sound: " + problem;
     return false;
 }
@@ -117,7 +150,7 @@ bool back_up_store(const std::filesystem::path& store, const std::filesystem::pa
 
 bool restore_store(const std::filesystem::path& backup, const std::filesystem::path& store,
                    StoreContents& contents, std::string& problem) {
-    if (!read_store_contents(backup, contents, problem)) return false;
+    if (!whole_file(backup, problem) || !read_store_contents(backup, contents, problem)) return false;
     std::error_code error;
     // The folder's empty store goes with its journal: the restored file is the whole store.
     for (const char* companion : {"-wal", "-shm", "-journal"}) {
