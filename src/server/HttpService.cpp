@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "server/CorsPolicy.h"
 #include "server/Database.h"
 #include "server/DeviceAuth.h"
 #include "server/Enrolment.h"
@@ -168,6 +169,7 @@ int serve(const ServeOptions& options) {
     }
     ThreadConnection database(options.database_url);
     add_routes(*http, database);
+    CorsPolicy::parse(options.allowed_origins).install(*http);
     http->set_payload_max_length(kMaxBodyBytes);
     const int threads = options.threads;
     http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };

@@ -12,6 +12,8 @@ struct ServeOptions {
     std::string certificate;  ///< with key: speak TLS itself
     std::string key;
     int threads = 8;
+    /// Web origins whose pages may call the API (the browser build's site); none: no page may.
+    std::string allowed_origins;
 };
 
 /// Serves the device API until SIGTERM or SIGINT. Migrates the schema first. Returns the

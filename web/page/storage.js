@@ -104,6 +104,13 @@ Module.oyunlabStorage = {
     if (this.state.pending) this.write(snapshot);
   },
 
+  // Whether IndexedDB holds all the folder holds now: no save under way or failing, nothing
+  // changed since the last acknowledged one. Only then may the sync send what the store
+  // holds, so that the server never has a row a reload would not find here.
+  allSaved() {
+    return this.writable() && !this.running && !this.failing && this.stored !== null && this.snapshot(false).changed.length === 0;
+  },
+
   // The page is going away or the game ended: whatever changed is saved now.
   save() {
     this.saveIfChanged();

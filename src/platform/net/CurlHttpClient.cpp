@@ -1,5 +1,6 @@
 #include <curl/curl.h>
 
+#include <future>
 #include <memory>
 
 #include "platform/mail/CurlLibrary.h"
@@ -80,7 +81,35 @@ public:
     }
 };
 
+class ThreadReply final : public PendingReply {
+public:
+    explicit ThreadReply(const HttpRequest& request)
+        : reply_(std::async(std::launch::async, [request] { return CurlHttpClient().post_json(request); })) {}
+    std::optional<HttpReply> take() override {
+        if (!reply_.valid() || reply_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return std::nullopt;
+        return reply_.get();
+    }
+
+private:
+    std::future<HttpReply> reply_;
+};
+
 }  // namespace
+
+std::unique_ptr<PendingReply> start_post_json(const HttpRequest& request, bool) {
+    return std::make_unique<ThreadReply>(request);
+}
+
+void send_when_leaving(std::function<std::optional<HttpRequest>()>) {}
+
+bool take_sync_occasion() {
+    return false;
+}
+
+bool store_saved() {
+    return true;
+}
 
 bool background_sync_available() {
     return true;
