@@ -77,10 +77,13 @@ void PageSync::end_frame(engine::Engine&) {
         return;
     }
     if (engine::take_sync_occasion()) wanted_ = true;
+    const bool due = enrolment_ || in_sync_ || wanted_ || Clock::now() >= next_sync_;
+    // Idle, the storage is looked at a few times a second only (for the page's last batch).
+    if (!due && ++idle_frames_ % 15 != 0) return;
     // Nothing is read for sending while the storage lags behind the store.
     if (!engine::store_saved()) return;
     saved_events_through_ = tables_->last_given("event");
-    start_next();
+    if (due) start_next();
 }
 
 void PageSync::send(research::SyncStep step) {
@@ -109,9 +112,8 @@ void PageSync::start_next() {
             wanted_ = false;
             return;
         }
-        // An occasion (a play ended, the network back) does not cut a failure's wait short
-        // by more than the backoff allows, so a server in trouble is not hammered.
-        if (backoff_failures_ > 0 && Clock::now() < next_sync_) return;
+        // An occasion (a play ended, the network back, the page shown) does not wait for
+        // the backoff, as on the desktop: they come at a person's pace, not in a loop.
         wanted_ = false;
         if (auto failed = session_->begin_sync()) {
             sync_ended(*failed);
@@ -136,7 +138,6 @@ void PageSync::take_reply(const engine::HttpReply& reply) {
         status_.enrolment_problem = failed ? failed->message : "";
         if (!failed) {
             wanted_ = true;
-            backoff_failures_ = 0;
             backoff_.reset();
         }
         return;
@@ -148,10 +149,8 @@ void PageSync::sync_ended(const research::SyncResult& result) {
     in_sync_ = false;
     if (result.failure == research::SyncFailure::none) {
         backoff_.reset();
-        backoff_failures_ = 0;
         next_sync_ = Clock::now() + seconds(kIntervalSeconds);
     } else {
-        ++backoff_failures_;
         next_sync_ = Clock::now() + seconds(backoff_.next_delay_seconds());
     }
     refresh_status();

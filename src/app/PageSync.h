@@ -70,7 +70,7 @@ private:
     research::SyncStatus status_;
     /// The highest event number the device's storage held at the last moment all was saved.
     std::int64_t saved_events_through_ = 0;
-    int backoff_failures_ = 0;  // failed syncs in a row
+    unsigned idle_frames_ = 0;
 };
 
 }  // namespace app
