@@ -27,6 +27,9 @@ function(oyunlab_layer_sources layer out)
     list(FILTER sources EXCLUDE REGEX "/src/platform/net/CurlHttpClient\\.cpp$")
     list(FILTER sources EXCLUDE REGEX "/src/platform/video/FfmpegLibrary\\.cpp$")
     list(FILTER sources EXCLUDE REGEX "/src/platform/services/StorageStatus\\.cpp$")
+    list(FILTER sources EXCLUDE REGEX "/src/platform/services/Downloads\\.cpp$")
+    list(FILTER sources EXCLUDE REGEX "/src/platform/services/Host\\.cpp$")
+    list(FILTER sources EXCLUDE REGEX "/src/platform/store/FolderKeeping\\.cpp$")
   else()
     list(FILTER sources EXCLUDE REGEX "/src/platform/web/")
   endif()
@@ -52,8 +55,12 @@ target_compile_definitions(oyunlab_platform PUBLIC OYUNLAB_VERSION="${PROJECT_VE
 target_include_directories(oyunlab_platform SYSTEM PUBLIC ${FFMPEG_INCLUDE_DIRS})
 target_include_directories(oyunlab_platform SYSTEM PUBLIC
   $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
+# The browser build has no libxlsxwriter: its exports write no workbook.
 if(NOT EMSCRIPTEN)
   target_link_libraries(oyunlab_platform PUBLIC PkgConfig::XLSXWRITER)
+  target_compile_definitions(oyunlab_platform PUBLIC OYUNLAB_HAS_XLSXWRITER=1)
+else()
+  target_compile_definitions(oyunlab_platform PUBLIC OYUNLAB_HAS_XLSXWRITER=0)
 endif()
 target_link_libraries(oyunlab_platform PUBLIC
   PkgConfig::SDL PkgConfig::BULLET PkgConfig::SODIUM ${CMAKE_DL_LIBS}

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks the layers of src/ over every include: a file may include its own layer and the
 # layers below it (the order of cmake/Layers.cmake), never one above, and a game never
-# another game. Lists what is wrong and exits 1; with --list, lists every include of src/
-# and the layer it reaches.
+# another game. Also: only src/platform knows which target it is built for (no
+# __EMSCRIPTEN__ above it: the desktop and browser variants sit behind its interfaces).
+# Lists what is wrong and exits 1; with --list, lists every include of src/ and the layer
+# it reaches.
 #   scripts/layers.sh [--list] [SOURCE_ROOT]   (SOURCE_ROOT: the tree to check, default this one)
 set -euo pipefail
 list=false
@@ -15,7 +17,8 @@ order=$(sed -n 's/^set(OYUNLAB_LAYERS \(.*\))$/\1/p' "$layers_file")
 [ -n "$order" ] || { echo "layers: no set(OYUNLAB_LAYERS ...) in $layers_file" >&2; exit 2; }
 
 cd "$root"
-find src -name '*.cpp' -o -name '*.h' | sort | xargs grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"/]+/' |
+status=0
+{ find src -name '*.cpp' -o -name '*.h' | sort | xargs grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"/]+/' || true; } |
   awk -v order="$order" -v list="$list" '
     BEGIN { n = split(order, names, " "); for (i = 1; i <= n; i++) rank[names[i]] = i }
     {
@@ -31,4 +34,16 @@ find src -name '*.cpp' -o -name '*.h' | sort | xargs grep -HnE '^[[:space:]]*#[[
       if (list == "true") print file ":" line ": " included " -> " to " (" verdict ")"
       else if (verdict != "ok") { print file ":" line ": includes " included " (" verdict ")"; bad++ }
     }
-    END { if (bad) { print bad " include(s) break the layers " order > "/dev/stderr"; exit 1 } }'
+    END { if (bad) { print bad " include(s) break the layers " order > "/dev/stderr"; exit 1 } }' || status=1
+
+$list && exit 0
+# Every layer's folder above platform (a folder that is no layer is not checked).
+above=()
+for layer in $order; do [ "$layer" = platform ] || above+=("src/$layer"); done
+existing=()
+for folder in "${above[@]}"; do [ -d "$folder" ] && existing+=("$folder"); done
+if [ ${#existing[@]} -gt 0 ] && grep -rn --include='*.cpp' --include='*.h' '__EMSCRIPTEN__' "${existing[@]}"; then
+  echo "__EMSCRIPTEN__ above src/platform: the browser's variant belongs behind an interface of src/platform" >&2
+  status=1
+fi
+exit $status

@@ -22,6 +22,9 @@ PACKAGES=(
   # strace: a kill at a chosen system call of a write)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb
   python3 python3-aiosmtpd openssl faketime strace
+  # the sync tests read a device's store file as it is (sqlite3) and the server's database (psql,
+  # from postgresql-15's client)
+  sqlite3
   # the researchers' readers the export tests load every export with
   python3-pandas python3-openpyxl r-base-core r-cran-readr r-cran-jsonlite
   # fuzzing (libFuzzer comes with clang's runtime libraries)

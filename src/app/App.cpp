@@ -16,10 +16,8 @@
 #include "platform/services/DataFolderLock.h"
 #include "platform/services/Files.h"
 #include "platform/services/UrlOpener.h"
+#include "platform/store/FolderKeeping.h"
 #include "reports/ErasureJobs.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/BrowserStorage.h"
-#endif
 
 namespace app {
 
@@ -60,11 +58,9 @@ int run_game_in(const std::filesystem::path& folder, const Options& options) {
     watch_quit_signals();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-#ifdef __EMSCRIPTEN__
     // In a browser the data folder is kept in the browser's storage: loaded before the store opens.
-    if (!web::mount_data_folder(folder))
+    if (!engine::mount_data_folder(folder))
         std::cerr << "oyunlab: the browser's storage is not available; nothing recorded will be kept\n";
-#endif
     const auto lock = engine::DataFolderLock::acquire(folder);
     if (lock.status() == engine::DataFolderLock::Status::in_use)
         return refuse_folder_in_use(folder, lock, options.headless);
@@ -84,11 +80,9 @@ int run_game_in(const std::filesystem::path& folder, const Options& options) {
     runtime.open_store_in_background();
     GameScreen screen = open_game_screen(options, headless, runtime.log);
     runtime.finish_start();
-#ifdef __EMSCRIPTEN__
-    // The store's file is a copy in the page's memory: it is kept only while the browser's
-    // storage takes the saves.
-    runtime.prefs->set_keeper([] { return web::data_folder_keeping().keeping == web::Keeping::kept; });
-#endif
+    // In a browser the store's file is a copy in the page's memory: it is kept only while the
+    // browser's storage takes the saves (on the desktop the folder is always kept).
+    runtime.prefs->set_keeper([] { return engine::data_folder_keeping().keeping == engine::Keeping::kept; });
     if (options.trace_writes) trace_writes(runtime);
     if (options.seed) runtime.random.seed(*options.seed);
     if (options.step_erasures) step_erasures(runtime.log);

@@ -1,9 +1,5 @@
 #include "app/BrowserProbe.h"
 
-#ifdef __EMSCRIPTEN__
-
-#include <emscripten.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -13,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/services/Host.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasLayer.h"
@@ -112,28 +109,13 @@ std::string answer_for(std::string_view query) {
 BrowserProbe::BrowserProbe(const ScriptRunner& runner) {
     g_runner = &runner;
     g_engine = &runner.engine();
+    engine::host::set_page_probe([](std::string_view query) { return answer_for(query); });
 }
 
 BrowserProbe::~BrowserProbe() {
+    engine::host::set_page_probe(nullptr);
     g_runner = nullptr;
     g_engine = nullptr;
 }
 
 }  // namespace app
-
-/// "x y" (screen points) of a shown object, "x y z" (world) of a tagged one, "" otherwise;
-/// "*": the shown controls with their rectangles.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* oyunlab_where(const char* query) {
-    static std::string answer;
-    answer = app::g_runner ? app::answer_for(query) : std::string();
-    return answer.c_str();
-}
-
-#else
-
-namespace app {
-BrowserProbe::BrowserProbe(const ScriptRunner&) {}
-BrowserProbe::~BrowserProbe() = default;
-}  // namespace app
-
-#endif

@@ -33,17 +33,15 @@
 #include "platform/render/WorldLayer.h"
 #include "platform/services/Clock.h"
 #include "platform/services/CodeHash.h"
+#include "platform/services/Host.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
+#include "platform/store/FolderKeeping.h"
 #include "platform/ui/CanvasLayer.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Theme.h"
 #include "platform/video/VideoDecoder.h"
 #include "scenes/SceneCatalog.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/BrowserFrame.h"
-#include "platform/web/BrowserStorage.h"
-#endif
 
 namespace app {
 
@@ -138,19 +136,13 @@ private:
     Uint64 last_ = 0;
 };
 
-/// The browser's part of each frame: saves what the frame wrote, then gives the browser
-/// its turn.
+/// The host's part of each frame (a browser's: saves what the frame wrote, then gives the
+/// browser its turn; nothing on the desktop).
 void after_frame(Runtime& runtime, Uint64 frame_start, bool drawn) {
-#ifdef __EMSCRIPTEN__
-    web::save_data_folder_if_changed(runtime.log);
+    engine::save_data_folder_if_changed(runtime.log);
     const double work =
         double(SDL_GetPerformanceCounter() - frame_start) * 1000.0 / double(SDL_GetPerformanceFrequency());
-    web::frame_done(runtime.engine->active_scene_name(), work, drawn);
-#else
-    (void)runtime;
-    (void)frame_start;
-    (void)drawn;
-#endif
+    engine::host::frame_done(runtime.engine->active_scene_name(), work, drawn);
 }
 
 // The browser's autoplay goes as fast as its fixed clock allows, drawing one frame in so
@@ -178,25 +170,21 @@ bool log_written(engine::Log& log) {
 }  // namespace
 
 bool game_clock_follows_frames(const Options& options) {
-#ifdef __EMSCRIPTEN__
-    if (options.autoplay) return true;
-#endif
+    if (options.autoplay && engine::host::frames_wait_for_browser()) return true;
     return options.headless;
 }
 
 std::string start_scene(const Options& options, engine::Log& log) {
     std::string start = options.scene.empty() ? std::string(scenes::kStartScene) : options.scene;
-#ifdef __EMSCRIPTEN__
     // In a browser the start scene comes from the page's address, which anyone can type:
     // a supervisor's scene is reached only through the code.
-    if (scenes::behind_supervisor_code(start)) {
+    if (engine::host::options_from_page_address() && scenes::behind_supervisor_code(start)) {
         log.line("oyunlab: the scene \"" + start +
                  "\" opens only with the supervisor code, not from the page "
                  "address; starting on \"" +
                  std::string(scenes::kStartScene) + "\"");
         start = std::string(scenes::kStartScene);
     }
-#endif
     // The catalog alone, without an engine: the name is checked before anything starts.
     engine::SceneRegistry catalog;
     scenes::register_scenes(catalog);

@@ -3,26 +3,14 @@
 #include <cstdlib>
 
 #include "app/CommandLine.h"
+#include "platform/services/Host.h"
 #include "platform/services/Log.h"
 
 namespace app {
 
-namespace {
-
-bool display_available() {
-#ifdef __EMSCRIPTEN__
-    return true;  // the page's canvas
-#endif
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
-
-}  // namespace
-
 bool choose_headless(const Options& options, engine::Log& log) {
     bool headless = options.headless;
-    if (!headless && !display_available()) {
+    if (!headless && !engine::host::display_available()) {
         log.line("no display: running headless");
         headless = true;
     }

@@ -150,6 +150,9 @@ void PageSync::sync_ended(const research::SyncResult& result) {
     if (result.failure == research::SyncFailure::none) {
         backoff_.reset();
         next_sync_ = Clock::now() + seconds(kIntervalSeconds);
+    } else if (result.failure == research::SyncFailure::rejected) {
+        // The same body would be refused again: only a new occasion tries again.
+        next_sync_ = Clock::now() + std::chrono::hours(24 * 365);
     } else {
         next_sync_ = Clock::now() + seconds(backoff_.next_delay_seconds());
     }

@@ -4,6 +4,7 @@
 
 #include "app/BackgroundPause.h"
 #include "platform/input/InputPump.h"
+#include "platform/services/Host.h"
 #include "records/Keys.h"
 #include "reports/DataExport.h"
 #include "research/ErasureFiles.h"
@@ -35,7 +36,7 @@ Runtime::Runtime(const std::filesystem::path& folder, engine::Log::Echo echo, St
 }
 
 void Runtime::open_store_in_background() {
-#ifndef __EMSCRIPTEN__  // a page has no threads: the store opens in finish_start()
+    if (!engine::host::has_threads()) return;  // a page: the store opens in finish_start()
     try {
         store_opening = std::async(std::launch::async, [file = prefs_file(data_folder), &log = log] {
             return engine::PrefsStore::open(file, log);
@@ -43,7 +44,6 @@ void Runtime::open_store_in_background() {
     } catch (const std::system_error&) {
         // No thread to be had: the store opens in finish_start(), as it did before.
     }
-#endif
 }
 
 void Runtime::finish_start() {

@@ -6,34 +6,31 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/DrawList.h"
 #include "platform/services/Log.h"
+#include "platform/store/FolderKeeping.h"
 #include "platform/store/PrefsStore.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/BrowserStorage.h"
-#endif
 
 namespace app {
 
 namespace {
 
 std::string notice_text() {
-#ifdef __EMSCRIPTEN__
-    const web::KeepingState state = web::data_folder_keeping();
+    // A browser's storage tells what it could not keep; the desktop's folder is always kept.
+    const engine::KeepingState state = engine::data_folder_keeping();
     switch (state.keeping) {
-        case web::Keeping::unreadable:
+        case engine::Keeping::unreadable:
             return std::string(kBrowserUnreadableNotice);
-        case web::Keeping::moved_away:
+        case engine::Keeping::moved_away:
             return std::string(kBrowserMovedAwayNotice);
-        case web::Keeping::save_failing:
+        case engine::Keeping::save_failing:
             if (!state.unsaved_since.empty())
                 return std::string(kBrowserNotSavingNotice) + std::string(kBrowserUnsavedSince) +
                        state.unsaved_since + std::string(kBrowserUnsavedSinceEnd);
             return std::string(kBrowserNotSavingNotice);
-        case web::Keeping::storage_lost:
+        case engine::Keeping::storage_lost:
             return std::string(kBrowserNotSavingNotice) + std::string(kBrowserAllUnsaved);
-        case web::Keeping::kept:
+        case engine::Keeping::kept:
             break;
     }
-#endif
     return std::string(kNotSavingNotice);
 }
 

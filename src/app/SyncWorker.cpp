@@ -151,6 +151,10 @@ void SyncWorker::run() {
         if (result.failure == research::SyncFailure::none) {
             backoff_.reset();
             next = Clock::now() + seconds(kIntervalSeconds);
+        } else if (result.failure == research::SyncFailure::rejected) {
+            // The same body would be refused again: only a new request (a play, the
+            // supervisor's "Şimdi gönder") tries again.
+            next = Clock::now() + std::chrono::hours(24 * 365);
         } else {
             next = Clock::now() + seconds(backoff_.next_delay_seconds());
         }

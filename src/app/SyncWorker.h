@@ -20,7 +20,8 @@ struct Runtime;
 
 /// The game's sync with its study server, on a thread of its own with its own connection
 /// to the store: at start, after each play (a scene loads), every 5 minutes while the game
-/// is open, and after a failure with research::SyncBackoff's waits. A withdrawal the study
+/// is open, and after a failure with research::SyncBackoff's waits (after a 400 only when
+/// asked again, since the same body would be refused again). A withdrawal the study
 /// team made runs on the main thread (the store's), at the end of a frame; the worker waits
 /// for it. Does nothing until the device is enrolled.
 class SyncWorker final : public engine::Subsystem, public research::SyncService {

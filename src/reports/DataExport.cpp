@@ -1,10 +1,9 @@
 #include "reports/DataExport.h"
 
-#include <regex>
-
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/Clock.h"
+#include "platform/services/Downloads.h"
 #include "platform/services/FileStamp.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
@@ -15,9 +14,6 @@
 #include "research/DataPackage.h"
 #include "research/EventExport.h"
 #include "research/PlayExport.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/FileDownload.h"
-#endif
 
 namespace reports {
 
@@ -114,22 +110,20 @@ void DataExport::export_files(bool pseudonymous) {
     log.line("export: wrote " + records_file_.string() + ", " + events_file_.string() + ", " +
              plays_file_.string() + " and " + std::string(kPackageFile) +
              (pseudonymous ? " without names and notes" : ""));
-#ifdef __EMSCRIPTEN__
-    // A page's folder lives only inside the page: the files go to the browser's downloads.
-    hand_to_browser(written, pseudonymous);
-    return;
-#endif
+    if (engine::files_leave_as_downloads()) {
+        hand_to_browser(written, pseudonymous);
+        return;
+    }
     say("Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") +
         ". Klasör: " + folder.string() + "\n3 CSV dosyası (" + when + ") ve " + std::string(kPackageFile));
 }
 
-#ifdef __EMSCRIPTEN__
 void DataExport::hand_to_browser(const std::vector<std::filesystem::path>& written, bool pseudonymous) {
     constexpr std::string_view kCsv = "text/csv;charset=utf-8";
     constexpr std::string_view kJson = "application/json";
     for (const auto& file : written) {
         const bool package = file.filename() == kPackageFile;
-        if (web::offer_download(file, file.filename().string(), package ? kJson : kCsv)) continue;
+        if (engine::offer_download(file, file.filename().string(), package ? kJson : kCsv)) continue;
         engine::log().line("export: " + file.filename().string() + " could not be handed to the browser");
         say("İndirilemedi: " + file.filename().string() + ". Yeniden deneyin.");
         return;
@@ -139,17 +133,14 @@ void DataExport::hand_to_browser(const std::vector<std::filesystem::path>& writt
         written[0].filename().string() + ", olaylar, oyunlar ve " + std::string(kPackageFile) +
         "\nTarayıcının İndirilenler klasörüne bakın.");
 }
-#endif
 
 std::string_view DataExport::panel_explanation() {
-#ifdef __EMSCRIPTEN__
-    return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak indirilir (tarayıcının İndirilenler "
-           "klasörüne). "
-           "Adlar olmadan: çocukların adları ve notları dosyaya girmez.";
-#else
+    if (engine::files_leave_as_downloads())
+        return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak indirilir (tarayıcının İndirilenler "
+               "klasörüne). "
+               "Adlar olmadan: çocukların adları ve notları dosyaya girmez.";
     return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak veri klasöründeki \"exports\" "
            "klasörüne yazılır. Adlar olmadan: çocukların adları ve notları dosyaya girmez.";
-#endif
 }
 
 void DataExport::say(std::string text) {

@@ -59,9 +59,8 @@ protected:
 private:
     void export_files(bool pseudonymous);
     void say(std::string text);
-#ifdef __EMSCRIPTEN__
+    /// Where files leave as downloads (a page): hands them to the browser.
     void hand_to_browser(const std::vector<std::filesystem::path>& written, bool pseudonymous);
-#endif
 
     std::filesystem::path records_file_, events_file_, plays_file_;
 };

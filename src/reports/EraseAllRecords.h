@@ -18,7 +18,7 @@ struct EraseOutcome {
     bool complete() const { return store_erased && files_left.empty(); }
 };
 
-/// Erases everything of the children on the device as one job (research/ErasureJobs):
+/// Erases everything of the children on the device as one job (reports/ErasureJobs):
 /// every key and research row of the store (with no byte of them left in its file), and in
 /// the same transaction the record of the files still to clean: the log emptied (it may
 /// quote a typed name), the report file emptied, the mailing copy, the opened-links file,

@@ -8,14 +8,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Device.h"
+#include "platform/services/Downloads.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "reports/FileProblemText.h"
 #include "reports/ReportText.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/FileDownload.h"
-#endif
 
 namespace reports {
 
@@ -106,8 +104,8 @@ std::string outcome_message(engine::MailOutcome outcome, std::string_view server
             return "Rapor sunucuya ulaşmış olabilir, ama sunucu aldığını doğrulamadı. Yeniden "
                    "göndermeden önce posta kutusuna bakın.";
         case MailOutcome::ServerRefused:
-            return not_sent("posta sunucusu isteği reddetti. Sunucunun yanıtı: \"" + shown_reply(server_reply) +
-                            "\"");
+            return not_sent("posta sunucusu isteği reddetti. Sunucunun yanıtı: \"" +
+                            shown_reply(server_reply) + "\"");
         case MailOutcome::BadReply:
             return not_sent(
                 "posta sunucusunun yanıtı okunamadı. Sunucu adresini, bağlantı noktasını "
@@ -140,20 +138,10 @@ bool ReportMailing::start_mailing() {
             not_sent("rapor dosyası yok. Veri ekranını yeniden açın."));
         return false;
     }
-#ifdef __EMSCRIPTEN__
-    // No page reaches a mail server, whatever the settings say: the report is downloaded
-    // instead, and the one panel says so and points to the mail link.
-    const engine::MailStatus refused = engine::send_mail({}, {});
-    const bool downloaded =
-        web::offer_download(*files.resolve(kReportFile), "Data.txt", "text/plain;charset=utf-8");
-    fail_before_sending("mail: the report was not sent: " + refused.error +
-                            (downloaded ? "; the report was handed to the browser as a download instead"
-                                        : "; the report could not be downloaded either"),
-                        downloaded ? "Tarayıcıda rapor e-postayla gönderilemez. Rapor indirildi (Data.txt); "
-                                     "göndermek için \"E-postayla Paylaş\" düğmesini kullanın."
-                                   : "Tarayıcıda rapor e-postayla gönderilemez ve rapor indirilemedi.");
-    return false;
-#endif
+    if (!engine::mail_reaches_servers()) {
+        download_instead(files);
+        return false;
+    }
     if (!files.copy(kReportFile, kMailingCopy)) {
         fail_before_sending("mail: the report file could not be copied; the report is not mailed",
                             not_sent("rapor dosyasının kopyası yazılamadı: " +
@@ -170,7 +158,8 @@ bool ReportMailing::start_mailing() {
     if (!implicit_tls(settings)) {
         engine::log().line("mail: settings: smtp_tls must be \"starttls\" or \"implicit\", not \"" +
                            *settings.get("smtp_tls") + "\"; " + std::string(kNotSent));
-        fail_before_sending({}, not_sent("e-posta ayarı hatalı (smtp_tls: \"starttls\" ya da \"implicit\")."));
+        fail_before_sending({},
+                            not_sent("e-posta ayarı hatalı (smtp_tls: \"starttls\" ya da \"implicit\")."));
         return false;
     }
     const std::string mailbox = *settings.get("report_mailbox");
@@ -210,6 +199,20 @@ void ReportMailing::finish(const engine::MailStatus& status) {
     }
     engine::log().line("success");
     invoke("DelCopied", 1);
+}
+
+void ReportMailing::download_instead(engine::Files& files) {
+    // No page reaches a mail server, whatever the settings say: the report is downloaded
+    // instead, and the one panel says so and points to the mail link.
+    const engine::MailStatus refused = engine::send_mail({}, {});
+    const bool downloaded =
+        engine::offer_download(*files.resolve(kReportFile), "Data.txt", "text/plain;charset=utf-8");
+    fail_before_sending("mail: the report was not sent: " + refused.error +
+                            (downloaded ? "; the report was handed to the browser as a download instead"
+                                        : "; the report could not be downloaded either"),
+                        downloaded ? "Tarayıcıda rapor e-postayla gönderilemez. Rapor indirildi (Data.txt); "
+                                     "göndermek için \"E-postayla Paylaş\" düğmesini kullanın."
+                                   : "Tarayıcıda rapor e-postayla gönderilemez ve rapor indirilemedi.");
 }
 
 void ReportMailing::fail_before_sending(std::string log_line, std::string screen_text) {

@@ -7,6 +7,10 @@
 #include "platform/engine/Component.h"
 #include "platform/mail/MailJob.h"
 
+namespace engine {
+class Files;
+}
+
 namespace reports {
 
 /// The name the mailings of the report go by among the run's jobs (engine::JobLedger).
@@ -48,6 +52,8 @@ private:
     void wait_for_the_mailing();
     void finish(const engine::MailStatus& status);
     void fail_before_sending(std::string log_line, std::string screen_text);
+    /// Where no mail server is reachable (a page): the report goes to the browser's downloads.
+    void download_instead(engine::Files& files);
 
     std::unique_ptr<engine::MailJob> job_;
     int timeout_seconds_ = 0;

@@ -123,7 +123,7 @@ void WithdrawConfirmation::WithdrawConfirm() {
     chosen_.clear();
     show_panel(false);
     const std::filesystem::path folder = engine::files().data_folder();
-    // The files to clean are recorded with the erasing (research/ErasureJobs).
+    // The files to clean are recorded with the erasing (reports/ErasureJobs).
     const std::vector<std::string> files = research::erasure_files(folder, false);
     engine::current().jobs().started("withdrawal");
     const auto counts = research::withdraw_participant(engine::prefs(), participant, engine::log(), &files);

@@ -28,7 +28,9 @@ json event_json(const engine::OutgoingEvent& event) {
             {"item", row.item},
             {"x", number_or_null(row.x)},
             {"y", number_or_null(row.y)},
-            {"wall_time", text_or_null(row.wall_time)}};
+            {"wall_time", text_or_null(row.wall_time)},
+            {"stimulus", text_or_null(row.stimulus)},
+            {"answer", text_or_null(row.answer)}};
 }
 
 json record_json(const OutgoingRecord& record) {

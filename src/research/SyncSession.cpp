@@ -131,8 +131,12 @@ SyncResult SyncSession::enrol(const std::string& server, const std::string& code
 
 SyncResult SyncSession::finish_enrolment(const SyncStep& step, const engine::HttpReply& reply) {
     const std::string& server = step.lane.server;
+    if (reply.status == 0 && reply.certificate_refused)
+        return fail(SyncFailure::certificate,
+                    "no enrolment: the server " + server + " has a certificate this device does not trust (" +
+                        reply.error + "); sync_ca_file names the authority to trust");
     if (reply.status == 0)
-        return fail(reply.certificate_refused ? SyncFailure::certificate : SyncFailure::network,
+        return fail(SyncFailure::network,
                     "no enrolment: no reply from the server " + server + " (" + reply.error + ")");
     if (reply.status == 404 || reply.status == 410)
         return fail(SyncFailure::enrolment_code,

@@ -30,7 +30,7 @@ bool holds_participant(const engine::PrefsStore& store, const std::string& parti
 /// report then shows those records' fields empty), their events and their stamps, in one
 /// transaction, leaving no image of them in the store file. Other children's records are
 /// untouched. With `job_files`, the same transaction records the erasure job that cleans
-/// those files of the data folder (research/ErasureJobs); a damaged copy has none. When the
+/// those files of the data folder (reports/ErasureJobs); a damaged copy has none. When the
 /// newest record was the child's, the device starts at the registration of a new child
 /// ("FirstScene" and "Guide" 0), since the menu would otherwise go on with the withdrawn
 /// child. Logs what was erased, as counts. Nothing when the ID names no record or the

@@ -1,6 +1,6 @@
 #include "research/XlsxExport.h"
 
-#ifndef __EMSCRIPTEN__
+#if OYUNLAB_HAS_XLSXWRITER
 
 #include <xlsxwriter.h>
 

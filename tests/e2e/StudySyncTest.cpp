@@ -88,6 +88,16 @@ public:
         return numbers;
     }
 
+    /// Every event as "number|kind|stimulus|answer", read from the store file itself.
+    std::vector<std::string> events_as_rows() const {
+        std::vector<std::string> rows;
+        std::istringstream lines(
+            sql("SELECT id || '|' || kind || '|' || coalesce(stimulus, '') || '|' || "
+                "coalesce(answer, '') FROM events ORDER BY id"));
+        for (std::string line; std::getline(lines, line);) rows.push_back(line);
+        return rows;
+    }
+
     /// Every participant ID the device's record export names, oldest first.
     std::vector<std::string> participants() const {
         const auto out = run_oyunlab({"export", "--format", "csv", "--data-dir", data_});
@@ -143,6 +153,10 @@ TEST_F(StudySync, AnEnrolledDeviceSendsEveryRowOnceWithoutNamesAndASecondSyncSen
     ASSERT_FALSE(local.empty());
     EXPECT_EQ(server_events(server, id), local);
     EXPECT_EQ(server.count("SELECT count(*) FROM records WHERE device_id = '" + id + "'"), 1);
+    // The events arrive as the device holds them, stimulus and answer codes included.
+    EXPECT_EQ(server.query("SELECT number || '|' || kind || '|' || coalesce(stimulus, '') || '|' || "
+                           "coalesce(answer, '') FROM events ORDER BY number"),
+              device.events_as_rows());
     EXPECT_EQ(server.count("SELECT count(*) FROM consents WHERE device_id = '" + id + "'"), 1);
     // Only the pseudonymous ID leaves the device: no name, no information text.
     const auto rows = server.query("SELECT participant || ' ' || keys::text FROM records");
@@ -166,8 +180,11 @@ void add_events(const Device& device, int count) {
         "WITH RECURSIVE n(i) AS (SELECT (SELECT max(id) FROM events) + 1 UNION ALL SELECT i + 1 FROM n "
         "LIMIT " +
         std::to_string(count) +
-        ") INSERT INTO events (id, play, session, game, kind, time_ms, item, x, y, wall_time) "
-        "SELECT i, 1, 1, 'Shapes', 'touch', i, 'Kare', 0.5, 0.5, '2027-01-03T09:00:00+03:00' FROM n; "
+        ") INSERT INTO events (id, play, session, game, kind, time_ms, item, x, y, wall_time, stimulus, "
+        "answer) "
+        "SELECT i, 1, 1, 'Shapes', 'right', i, 'Kare', 0.5, 0.5, '2027-01-03T09:00:00+03:00', "
+        "'shape:square', "
+        "'shape:square' FROM n; "
         "UPDATE numbers_given SET last = (SELECT max(id) FROM events) WHERE name = 'event';";
     ASSERT_TRUE(engine::run_sql_script(std::filesystem::path(device.data()) / "prefs.sqlite3", script, error))
         << error;
@@ -193,6 +210,9 @@ TEST_F(StudySync, ASyncKilledMidBatchSendsEveryEventExactlyOnceWhenItRunsAgain) 
     EXPECT_EQ(server_events(server, device.device_id()), local);
     EXPECT_EQ(server.count("SELECT count(*) FROM events"), static_cast<long long>(local.size()));
     EXPECT_EQ(server.count("SELECT max(event_watermark) FROM devices"), *local.rbegin());
+    EXPECT_EQ(server.count(
+                  "SELECT count(*) FROM events WHERE stimulus = 'shape:square' AND answer = 'shape:square'"),
+              5000);
     EXPECT_EQ(server.count("SELECT count(*) FROM quarantine"), 0);
 }
 
@@ -414,6 +434,28 @@ TEST_F(StudySync, TheGameQuitsAtOnceWhileItsSyncWaitsForAServerThatNeverAnswers)
     EXPECT_EQ(device.sql("SELECT count(*) FROM sync_outcome WHERE failure <> ''"), "0\n")
         << "a quit is no failure";
     close(silent);
+}
+
+TEST(StudySyncTls, ADeviceTrustsTheStudyServersCertificateOnlyThroughItsCaFile) {
+    StudyServer server(true);
+    ASSERT_TRUE(server.ready()) << server.problem();
+    engine::TempDir dir{"oyunlab-study-tls"};
+    Device device(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
+    const std::string code = server.enrolment_code(2);
+
+    const auto untrusted = device.enrol(server, code);
+    EXPECT_EQ(untrusted.exit_code, 5) << untrusted.errors;
+    EXPECT_NE(untrusted.errors.find("certificate this device does not trust"), std::string::npos)
+        << untrusted.errors;
+    EXPECT_EQ(device.device_id(), "") << "nothing was kept";
+
+    std::ofstream(dir.path() / "data" / "oyunlab.toml", std::ios::app)
+        << "sync_ca_file = \"" << server.cert_file() << "\"\n";
+    ASSERT_EQ(device.enrol(server, code).exit_code, 0);
+    const auto synced = device.sync();
+    ASSERT_EQ(synced.exit_code, 0) << synced.errors;
+    EXPECT_EQ(server_events(server, device.device_id()), device.event_numbers());
 }
 
 }  // namespace

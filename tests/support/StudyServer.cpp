@@ -27,7 +27,7 @@ std::string trimmed(std::string text) {
 
 }  // namespace
 
-StudyServer::StudyServer() {
+StudyServer::StudyServer(bool tls) : tls_(tls) {
     // The cluster belongs to postgres when the tests run as root: it must reach its folder.
     std::filesystem::permissions(dir_.path(),
                                  std::filesystem::perms::others_exec | std::filesystem::perms::group_exec,
@@ -39,6 +39,17 @@ StudyServer::StudyServer() {
         return;
     }
     database_ = trimmed(started.output);
+    if (tls_) {
+        const std::string folder = dir_.path().string();
+        const auto made =
+            run_program("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                    "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                                    folder + "/key.pem", "-out", folder + "/cert.pem"});
+        if (made.exit_code != 0) {
+            problem_ = "no certificate: " + made.errors;
+            return;
+        }
+    }
     if (!start_server()) return;
     const auto study = admin({"study", "create", "Deneme"});
     const auto site = admin({"site", "create", "--study", last_word(study.output), "Okul"});
@@ -58,9 +69,13 @@ bool StudyServer::start_server() {
     LiveProcess::Options options;
     options.program = OYUNLAB_TEST_SERVER_EXECUTABLE;
     const std::string listen = "127.0.0.1:" + std::to_string(port_);
-    server_ = std::make_unique<LiveProcess>(
-        std::vector<std::string>{"serve", "--listen", listen, "--database", database_}, options);
-    const std::string mark = "listening on http://127.0.0.1:";
+    std::vector<std::string> arguments{"serve", "--listen", listen, "--database", database_};
+    if (tls_)
+        arguments.insert(arguments.end(),
+                         {"--cert", cert_file(), "--key", (dir_.path() / "key.pem").string()});
+    server_ = std::make_unique<LiveProcess>(arguments, options);
+    const std::string scheme = tls_ ? "https" : "http";
+    const std::string mark = "listening on " + scheme + "://127.0.0.1:";
     if (!server_->wait_for_line(mark)) {
         problem_ = "the server did not start: " + server_->output();
         url_.clear();
@@ -68,7 +83,7 @@ bool StudyServer::start_server() {
     }
     const auto at = server_->output().find(mark) + mark.size();
     port_ = std::stoi(server_->output().substr(at));
-    url_ = "http://127.0.0.1:" + std::to_string(port_);
+    url_ = scheme + "://127.0.0.1:" + std::to_string(port_);
     return true;
 }
 

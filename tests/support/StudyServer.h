@@ -15,7 +15,8 @@ namespace testing_support {
 /// enrolment code; both stop with the object.
 class StudyServer {
 public:
-    StudyServer();
+    /// tls: the server speaks HTTPS with a self-signed certificate made for it (cert_file()).
+    explicit StudyServer(bool tls = false);
     ~StudyServer();
     StudyServer(const StudyServer&) = delete;
     StudyServer& operator=(const StudyServer&) = delete;
@@ -23,7 +24,9 @@ public:
     /// Whether both came up; the reason in problem() when not.
     bool ready() const { return !url_.empty(); }
     const std::string& problem() const { return problem_; }
-    /// "http://127.0.0.1:PORT".
+    /// The certificate a device must trust for a TLS server (PEM).
+    std::string cert_file() const { return (dir_.path() / "cert.pem").string(); }
+    /// "http://127.0.0.1:PORT" ("https://" with TLS).
     const std::string& url() const { return url_; }
     /// A new enrolment code of the site, for `uses` enrolments.
     std::string enrolment_code(int uses = 1);
@@ -46,6 +49,7 @@ private:
     std::string site_;
     std::string problem_;
     int port_ = 0;
+    bool tls_ = false;
     std::unique_ptr<LiveProcess> server_;
 };
 

@@ -77,7 +77,7 @@ test("in a browser \"Raporu Gönder\" downloads the report and \"Dışa Aktar\" 
     const zone = await browser.evaluate("Intl.DateTimeFormat().resolvedOptions().timeZone");
     assert.ok(records.text.split("\r\n")[1].includes("," + zone + ","), `the browser's time zone ${zone} in ${records.text}`);
     const events = await downloadedFile(downloads, /^oyunlab-olaylar-.*\.csv$/, browser);
-    assert.match(events.text.split("\r\n")[0], /^event,participant,session,play,game,kind,time_ms,item,x,y,wall_time,time_zone/);
+    assert.match(events.text.split("\r\n")[0], /^event,participant,session,play,game,kind,time_ms,item,x,y,wall_time,stimulus,answer,time_zone/);
     const plays = await downloadedFile(downloads, /^oyunlab-oyunlar-.*\.csv$/, browser);
     assert.match(plays.text.split("\r\n")[0], /^play,participant,session,game,started_at/);
     const dataPackage = JSON.parse((await downloadedFile(downloads, /^datapackage\.json$/, browser)).text);

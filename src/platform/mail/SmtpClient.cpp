@@ -256,6 +256,10 @@ std::string encode_header_text(const std::string& text) {
     return out;
 }
 
+bool mail_reaches_servers() {
+    return true;
+}
+
 MailStatus send_mail(const MailAccount& account, const MailMessage& message) {
     if (account.host.empty()) return failure("no SMTP server host was given");
     for (const std::string* field : {&message.from, &message.to, &account.host, &account.user})

@@ -62,6 +62,10 @@ struct MailStatus {
     std::string server_reply;
 };
 
+/// Whether this build can reach a mail server at all: a web page cannot open a connection to
+/// one, so send_mail always fails there and the report is downloaded instead.
+bool mail_reaches_servers();
+
 /// Sends the mail over SMTP and waits until the exchange is over (at most the account's
 /// total timeout, plus up to a second: the deadline is checked while waiting for replies). Verifies the
 /// server's certificate and host name. One connection per call, never reused.

@@ -203,11 +203,11 @@ EventBatch SyncTables::event_batch(const SyncIdentity& identity, std::size_t lim
     const_cast<SyncTables*>(this)->execute("BEGIN");
     const std::int64_t given = last_given("event");
     const std::int64_t end = identity.last_event ? std::min(*identity.last_event, given) : given;
-    Query query(
-        db_,
-        "SELECT e.id, e.play, e.session, e.game, e.kind, e.time_ms, e.item, e.x, e.y, e.wall_time, "
-        "coalesce(s.participant, '') FROM events e LEFT JOIN record_stamps s ON s.session = e.session "
-        "WHERE e.id > ?1 AND e.id <= ?2 ORDER BY e.id LIMIT ?3");
+    Query query(db_,
+                "SELECT e.id, e.play, e.session, e.game, e.kind, e.time_ms, e.item, e.x, e.y, e.wall_time, "
+                "coalesce(s.participant, ''), coalesce(e.stimulus, ''), coalesce(e.answer, '') FROM events e "
+                "LEFT JOIN record_stamps s ON s.session = e.session "
+                "WHERE e.id > ?1 AND e.id <= ?2 ORDER BY e.id LIMIT ?3");
     query.bind(start).bind(end).bind(static_cast<std::int64_t>(limit));
     while (query.next()) {
         OutgoingEvent event;
@@ -222,6 +222,8 @@ EventBatch SyncTables::event_batch(const SyncIdentity& identity, std::size_t lim
         event.row.y = query.real(8);
         event.row.wall_time = query.text(9);
         event.participant = query.text(10);
+        event.row.stimulus = query.text(11);
+        event.row.answer = query.text(12);
         batch.rows.push_back(std::move(event));
     }
     const_cast<SyncTables*>(this)->execute("COMMIT");

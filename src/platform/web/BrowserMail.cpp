@@ -14,6 +14,10 @@ const char* outcome_name(MailOutcome outcome) {
     return outcome == MailOutcome::Sent ? "sent" : "no connection: a browser cannot reach a mail server";
 }
 
+bool mail_reaches_servers() {
+    return false;
+}
+
 MailStatus send_mail(const MailAccount&, const MailMessage&) {
     return {.sent = false,
             .error = "SMTP is impossible in a browser (a web page cannot connect to a mail server)",

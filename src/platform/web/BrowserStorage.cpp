@@ -1,4 +1,5 @@
-#include "platform/web/BrowserStorage.h"
+// The browser's side of platform/store/FolderKeeping.h.
+#include "platform/store/FolderKeeping.h"
 
 #include <emscripten.h>
 
@@ -9,7 +10,7 @@
 
 #include "platform/services/Log.h"
 
-namespace web {
+namespace engine {
 
 namespace {
 
@@ -36,7 +37,7 @@ bool mount_data_folder(const std::filesystem::path& folder) {
     return mount_and_load(folder.c_str()) == 1;
 }
 
-void save_data_folder_if_changed(engine::Log& log) {
+void save_data_folder_if_changed(Log& log) {
     EM_ASM({ Module.oyunlabStorage.saveIfChanged(); });
     std::istringstream lines(take_page_string(take_storage_lines()));
     for (std::string line; std::getline(lines, line);)
@@ -50,4 +51,4 @@ KeepingState data_folder_keeping() {
     return state;
 }
 
-}  // namespace web
+}  // namespace engine

@@ -4,15 +4,16 @@
 #include <string>
 
 namespace engine {
+
 class Log;
-}
 
-namespace web {
-
-/// The data folder of the browser build lives in the page's memory; these calls keep it in
-/// the browser's persistent storage (IndexedDB), written by one tab of the site at a time
-/// (web/page/storage.js). A write is durable only once the save that carried it has
-/// finished: that is when the page counts it as saved (window.oyunlab.storage), never before.
+/// Where the data folder is kept beyond this process. On the desktop it is on disk: there
+/// is nothing to mount or save, and it is always kept (FolderKeeping.cpp). The browser
+/// build's folder lives in the page's memory; these calls keep it in the browser's
+/// persistent storage (IndexedDB), written by one tab of the site at a time
+/// (platform/web/BrowserStorage.cpp, web/page/storage.js). A write is durable only once the
+/// save that carried it has finished: that is when the page counts it as saved
+/// (window.oyunlab.storage), never before.
 
 /// Takes the site's writer lock (asking the adult first when another tab has the game
 /// open), mounts the folder and loads what the storage holds; waits for all of it. Returns
@@ -23,7 +24,7 @@ bool mount_data_folder(const std::filesystem::path& folder);
 /// Saves what changed in the folder since the last save (one save at a time; a failed
 /// save is retried, and reopens the storage), and writes the storage's news (failures,
 /// recovery, hand-over to another tab) to the game's log.
-void save_data_folder_if_changed(engine::Log& log);
+void save_data_folder_if_changed(Log& log);
 
 /// Whether what the folder holds is being kept, and if not, why.
 enum class Keeping {
@@ -42,4 +43,4 @@ struct KeepingState {
 
 KeepingState data_folder_keeping();
 
-}  // namespace web
+}  // namespace engine

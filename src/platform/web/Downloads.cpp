@@ -1,10 +1,15 @@
-#include "platform/web/FileDownload.h"
+// The browser's side of platform/services/Downloads.h.
+#include "platform/services/Downloads.h"
 
 #include <emscripten.h>
 
 #include <string>
 
-namespace web {
+namespace engine {
+
+bool files_leave_as_downloads() {
+    return true;
+}
 
 bool offer_download(const std::filesystem::path& file, std::string_view name, std::string_view type) {
     const std::string path = file.string(), shown(name), kind(type);
@@ -16,4 +21,4 @@ bool offer_download(const std::filesystem::path& file, std::string_view name, st
     return handed != 0;
 }
 
-}  // namespace web
+}  // namespace engine
