@@ -148,6 +148,53 @@ test("a page enrolled by a typed code sends every event exactly once: after a pl
   }
 });
 
+// The page's folder in IndexedDB, and a newer version of it opened by another page: every
+// save of this one fails until that database is deleted again (the page then writes all).
+const folder = "/home/web_user/.local/share/oyunlab";
+const blockStorage = `new Promise((resolve, reject) => {
+  const request = indexedDB.open(${JSON.stringify(folder)}, 9999);
+  request.onsuccess = () => { request.result.close(); resolve(true); };
+  request.onerror = () => reject(request.error);
+})`;
+const unblockStorage = `new Promise((resolve, reject) => {
+  const request = indexedDB.deleteDatabase(${JSON.stringify(folder)});
+  request.onsuccess = () => resolve(true);
+  request.onerror = () => reject(request.error);
+})`;
+
+test("rows the browser's storage has not taken are not sent; once it takes them they go, once", { timeout: 10 * 60 * 1000 }, async () => {
+  const setup = await setUp();
+  const browser = await launch(newProfile());
+  try {
+    const device = await enrolledPage(browser, setup);
+    await browser.open(setup.site.url + "?scene=Match");
+    await browser.waitForScene("Match", 60);
+    await synced(browser, 0);
+    const before = serverEvents(setup.database.url, device);
+    const started = await browser.evaluate("window.oyunlab.sync.started");
+    await browser.evaluate(blockStorage);
+    await browser.waitFor("window.oyunlab.storage.failing", "the failing storage to be seen");
+    for (const [x, y] of [[400, 400], [640, 300], [900, 500]]) await browser.tap(x, y);
+    await browser.holdControl("RouterShapesButton", `(window.oyunlab.sceneFrames["RouterShapes"] || {}).frames > 0`, "the router");
+    // The play's end asked for a sync, which a page starts at the end of the next frame
+    // when it may; ten frames later and after a retried save failed, none went.
+    await browser.frames(10);
+    await browser.waitFor(`window.oyunlab.log.some((line) => line.startsWith("storage: the save failed again"))`, "the retried save");
+    assert.equal(await browser.evaluate("window.oyunlab.sync.started"), started, "no request while the storage lags");
+    assert.equal(serverEvents(setup.database.url, device), before);
+
+    const done = await countLines(browser, "sync: everything is acknowledged");
+    await browser.evaluate(unblockStorage);
+    await browser.waitFor("!window.oyunlab.storage.failing", "saving to resume");
+    await synced(browser, done);
+    const events = await deviceEvents(browser);
+    assert.ok(events.length > before);
+    assert.equal(serverEvents(setup.database.url, device), events.length);
+  } finally {
+    await tearDown(setup, browser);
+  }
+});
+
 test("a page being left sends its saved events with keepalive", { timeout: 10 * 60 * 1000 }, async () => {
   const setup = await setUp();
   const browser = await launch(newProfile());
