@@ -29,8 +29,8 @@ PageSync::PageSync(Runtime& runtime, std::uint64_t seed)
         return;
     }
     http_ = engine::make_http_client();
-    session_ = std::make_unique<research::SyncSession>(*tables_, *http_, sync_settings(runtime_), runtime_.log,
-                                                        file);
+    session_ = std::make_unique<research::SyncSession>(*tables_, *http_, sync_settings(runtime_),
+                                                       runtime_.log, file);
     engine::send_when_leaving([this] { return leaving_batch(); });
     refresh_status();
 }
@@ -190,13 +190,13 @@ std::optional<engine::HttpRequest> PageSync::leaving_batch() {
                       " saved events (" + std::to_string(batch.after) + ", " + std::to_string(batch.through) +
                       "] and " + std::to_string(request.records.size()) + " records with keepalive");
     const std::string server = identity->server;
-    return engine::HttpRequest{.url = (server.ends_with('/') ? server.substr(0, server.size() - 1) : server) +
-                                      "/v1/sync",
-                               .body = research::sync_body(request),
-                               .bearer_token = identity->token,
-                               .ca_file = {},
-                               .timeout_seconds = 60,
-                               .cancel = nullptr};
+    return engine::HttpRequest{
+        .url = (server.ends_with('/') ? server.substr(0, server.size() - 1) : server) + "/v1/sync",
+        .body = research::sync_body(request),
+        .bearer_token = identity->token,
+        .ca_file = {},
+        .timeout_seconds = 60,
+        .cancel = nullptr};
 }
 
 }  // namespace app

@@ -318,7 +318,8 @@ bool SyncSession::next_step(const RunWithdrawal& run_withdrawal, SyncStep& step,
         return true;
     }
     if (engine::store_fingerprint(store_file_) != identity->fingerprint) {
-        rebind_step(*identity, identity->moved_at_event.value_or(tables_.last_given("event")), "copied", step);
+        rebind_step(*identity, identity->moved_at_event.value_or(tables_.last_given("event")), "copied",
+                    step);
         return true;
     }
     run_incoming_withdrawals(run_withdrawal);

@@ -12,7 +12,8 @@ namespace {
 
 // An origin as a browser sends it: no path, no trailing slash, lower-case scheme.
 bool is_origin(const std::string& text) {
-    static const std::regex origin(R"(^https?://[A-Za-z0-9.-]+(:[0-9]{1,5})?$|^https?://\[[0-9A-Fa-f:]+\](:[0-9]{1,5})?$)");
+    static const std::regex origin(
+        R"(^https?://[A-Za-z0-9.-]+(:[0-9]{1,5})?$|^https?://\[[0-9A-Fa-f:]+\](:[0-9]{1,5})?$)");
     return std::regex_match(text, origin);
 }
 
@@ -29,8 +30,8 @@ CorsPolicy CorsPolicy::parse(const std::string& origins) {
     for (std::string origin; std::getline(list, origin, ',');) {
         if (origin.empty()) continue;
         if (!is_origin(origin))
-            throw std::invalid_argument("--allow-origin takes origins such as https://tablets.example.org, not \"" +
-                                        origin + "\"");
+            throw std::invalid_argument(
+                "--allow-origin takes origins such as https://tablets.example.org, not \"" + origin + "\"");
         policy.origins_.insert(origin);
     }
     return policy;

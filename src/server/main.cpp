@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "server/AdminCommands.h"
-#include "server/Database.h"
 #include "server/CorsPolicy.h"
+#include "server/Database.h"
 #include "server/DatabaseUrl.h"
 #include "server/HttpService.h"
 #include "server/Migrations.h"

@@ -15,9 +15,10 @@ struct Preflight {
 };
 
 Preflight preflight(httplib::Client& client, const std::string& path, const std::string& origin) {
-    const auto result = client.Options(path, {{"Origin", origin},
-                                              {"Access-Control-Request-Method", "POST"},
-                                              {"Access-Control-Request-Headers", "authorization,content-type"}});
+    const auto result =
+        client.Options(path, {{"Origin", origin},
+                              {"Access-Control-Request-Method", "POST"},
+                              {"Access-Control-Request-Headers", "authorization,content-type"}});
     if (!result) return {};
     return {result->status, result->get_header_value("Access-Control-Allow-Origin"),
             result->get_header_value("Access-Control-Allow-Headers")};
@@ -34,11 +35,11 @@ TEST(ServerCors, OnlyTheConfiguredOriginsArePermittedToCallTheApiFromAPage) {
         std::string origin;
         bool allowed;
     };
-    for (const Case& origin : {Case{kSite, true}, Case{"http://127.0.0.1:8080", true},
-                               Case{"https://evil.example.org", false},
-                               // Near misses: another port, a subdomain, a scheme.
-                               Case{"http://127.0.0.1:8081", false}, Case{"https://x.tablets.example.org", false},
-                               Case{"http://tablets.example.org", false}}) {
+    for (const Case& origin :
+         {Case{kSite, true}, Case{"http://127.0.0.1:8080", true}, Case{"https://evil.example.org", false},
+          // Near misses: another port, a subdomain, a scheme.
+          Case{"http://127.0.0.1:8081", false}, Case{"https://x.tablets.example.org", false},
+          Case{"http://tablets.example.org", false}}) {
         SCOPED_TRACE(origin.origin);
         for (const char* path : {"/v1/enrol", "/v1/sync", "/v1/rebind"}) {
             const Preflight answer = preflight(*client, path, origin.origin);
@@ -51,12 +52,13 @@ TEST(ServerCors, OnlyTheConfiguredOriginsArePermittedToCallTheApiFromAPage) {
                 EXPECT_EQ(answer.allow_origin, "");
             }
         }
-        const auto result = client->Post("/v1/enrol", {{"Origin", origin.origin}},
-                                          json{{"code", "NOT-ACODE"}, {"app_version", "0.1.0"}}.dump(),
-                                          "application/json");
+        const auto result =
+            client->Post("/v1/enrol", {{"Origin", origin.origin}},
+                         json{{"code", "NOT-ACODE"}, {"app_version", "0.1.0"}}.dump(), "application/json");
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, 404);
-        EXPECT_EQ(result->get_header_value("Access-Control-Allow-Origin"), origin.allowed ? origin.origin : "");
+        EXPECT_EQ(result->get_header_value("Access-Control-Allow-Origin"),
+                  origin.allowed ? origin.origin : "");
     }
     // A device (no Origin at all) is served as before, and gets no CORS header.
     const Device device = enrol(*client, study.code);
@@ -73,8 +75,8 @@ TEST(ServerCors, WithoutOriginsNoPageMayCallAndABadOriginStopsTheStart) {
         EXPECT_EQ(answer.status, 403);
         EXPECT_EQ(answer.allow_origin, "");
     }
-    const CommandResult refused = database.command({"serve", "--listen", "127.0.0.1:0", "--allow-origin",
-                                                    "https://tablets.example.org/game/"});
+    const CommandResult refused = database.command(
+        {"serve", "--listen", "127.0.0.1:0", "--allow-origin", "https://tablets.example.org/game/"});
     EXPECT_NE(refused.exit_code, 0);
     EXPECT_NE(refused.errors.find("--allow-origin takes origins"), std::string::npos) << refused.errors;
 }

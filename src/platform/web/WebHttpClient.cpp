@@ -11,14 +11,16 @@ namespace engine {
 namespace {
 
 // The page's fetch (web/page/sync.js) answers into a table the game reads each frame.
-EM_JS(int, start_fetch, (const char* url, const char* token, const char* body, int body_size, int timeout_seconds,
-                         int keepalive),
+EM_JS(int, start_fetch,
+      (const char* url, const char* token, const char* body, int body_size, int timeout_seconds,
+       int keepalive),
       {
           return Module.oyunlabSync.start(UTF8ToString(url), UTF8ToString(token),
                                           UTF8ToString(body, body_size), timeout_seconds, keepalive != 0);
       });
 EM_JS(int, reply_status, (int id), { return Module.oyunlabSync.status(id); });
-EM_JS(char*, take_reply_text, (int id, int part), { return stringToNewUTF8(Module.oyunlabSync.take(id, part)); });
+EM_JS(char*, take_reply_text, (int id, int part),
+      { return stringToNewUTF8(Module.oyunlabSync.take(id, part)); });
 EM_JS(void, forget_fetch, (int id), { Module.oyunlabSync.forget(id); });
 
 std::string take_page_string(char* text) {
