@@ -45,6 +45,30 @@ async function playShapes(browser, site) {
   await browser.holdControl("RouterShapesButton", `(window.oyunlab.sceneFrames["RouterShapes"] || {}).frames > 0`, "the router");
 }
 
+/** Holds the reply of the next sync request that carries events, after the server answered
+ * it (DevTools' Fetch domain); the others go on. */
+async function holdNextBatch(browser) {
+  const Fetch = browser.client.Fetch;
+  let held = null;
+  let unsubscribe = null;
+  const paused = new Promise((resolve) => {
+    unsubscribe = Fetch.requestPaused(async (event) => {
+      if (!held && /"rows":\[\{/.test(event.request.postData || "")) {
+        held = event;
+        resolve(event);
+      } else await Fetch.continueRequest({ requestId: event.requestId }).catch(() => {});
+    });
+  });
+  await Fetch.enable({ patterns: [{ urlPattern: "*/v1/sync", requestStage: "Response" }] });
+  return {
+    paused,
+    stop: async () => {
+      unsubscribe();
+      await Fetch.disable();
+    },
+  };
+}
+
 async function setUp() {
   const database = startDatabase();
   const study = makeStudySite(database.url);
@@ -78,7 +102,7 @@ async function enrolledPage(browser, setup) {
   return /device (\S+) /.exec(line)[1];
 }
 
-test("a page enrolled by a typed code sends every event exactly once: after a play, offline and back, across a reload mid-reply", { timeout: 20 * 60 * 1000 }, async () => {
+test("a page enrolled by a typed code sends every event exactly once: after a play, offline and back, across a reload mid-reply and a reply lost to the network", { timeout: 20 * 60 * 1000 }, async () => {
   const setup = await setUp();
   const browser = await launch(newProfile());
   try {
@@ -121,27 +145,36 @@ test("a page enrolled by a typed code sends every event exactly once: after a pl
     // A reply held back by the browser after the server committed, and the page reloaded:
     // the next visit sends the same rows again, and the server keeps them once.
     const Fetch = browser.client.Fetch;
-    let held = null;
-    const paused = new Promise((resolve) =>
-      Fetch.requestPaused(async (event) => {
-        // The one carrying the play's events is held; the others (a start's) go on.
-        if (!held && /"rows":\[\{/.test(event.request.postData || "")) {
-          held = event;
-          resolve(event);
-        } else await Fetch.continueRequest({ requestId: event.requestId }).catch(() => {});
-      }),
-    );
-    await Fetch.enable({ patterns: [{ urlPattern: "*/v1/sync", requestStage: "Response" }] });
+    let held = await holdNextBatch(browser);
     await playShapes(browser, setup.site);
-    const heldRows = JSON.parse((await paused).request.postData).events.rows.length;
+    let heldRows = JSON.parse((await held.paused).request.postData).events.rows.length;
     assert.equal(serverEvents(setup.database.url, device), events.length + heldRows, "the server committed the held request");
-    await Fetch.disable();
+    // Reloaded while the reply is still held, so that it never reaches the page.
     await browser.open(setup.site.url);
+    await held.stop();
     await synced(browser, 0);
     const sent = await browser.evaluate(`window.oyunlab.log.filter((line) => /^sync: sending [1-9]/.test(line)).length`);
     assert.ok(sent > 0, "the reloaded page sent the unacknowledged rows again");
     events = await deviceEvents(browser);
     assert.equal(serverEvents(setup.database.url, device), events.length, "nothing doubled by the resend");
+
+    // The network gone while the reply is under way: not acknowledged, said, and sent again
+    // when the network is back; the server keeps it once.
+    held = await holdNextBatch(browser);
+    await playShapes(browser, setup.site);
+    heldRows = JSON.parse((await held.paused).request.postData).events.rows.length;
+    assert.equal(serverEvents(setup.database.url, device), events.length + heldRows);
+    const lost = await countLines(browser, "sync: no reply from the server");
+    await Fetch.failRequest({ requestId: (await held.paused).requestId, errorReason: "InternetDisconnected" });
+    await held.stop();
+    await browser.waitFor(
+      `window.oyunlab.log.filter((line) => line.startsWith("sync: no reply from the server")).length > ${lost}`,
+      "the lost reply said in the log",
+    );
+    done = await countLines(browser, "sync: everything is acknowledged");
+    await synced(browser, done);
+    events = await deviceEvents(browser);
+    assert.equal(serverEvents(setup.database.url, device), events.length, "nothing doubled by the retry");
     assert.equal(psql(setup.database.url, "SELECT count(*) FROM quarantine"), "0");
   } finally {
     await tearDown(setup, browser);
