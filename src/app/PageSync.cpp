@@ -109,7 +109,9 @@ void PageSync::start_next() {
         if (!wanted_ && Clock::now() < next_sync_) return;
         const auto identity = tables_->current_identity();
         if (!identity || identity->revoked) {
+            // Nothing to do until an enrolment: no timer.
             wanted_ = false;
+            next_sync_ = Clock::now() + std::chrono::hours(24 * 365);
             return;
         }
         // An occasion (a play ended, the network back, the page shown) does not wait for
