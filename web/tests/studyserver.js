@@ -5,8 +5,9 @@
 
 const { execFileSync, spawn } = require("node:child_process");
 const fs = require("node:fs");
+const os = require("node:os");
 const path = require("node:path");
-const { root, temporaryFolder } = require("./browser");
+const { root } = require("./browser");
 const desktop = require("./desktop");
 
 const fixture = path.join(root, "tests", "server", "cluster_fixture.sh");
@@ -14,7 +15,9 @@ const serverExecutable = process.env.OYUNLAB_SERVER || path.join(path.dirname(de
 
 /** Starts the cluster; its stop() removes it. */
 function startDatabase() {
-  const state = path.join(temporaryFolder("oyunlab-pg-state-"), "cluster");
+  // Not a temporaryFolder(): its removal at exit would come before the stop below needs it.
+  const stateFolder = fs.mkdtempSync(path.join(os.tmpdir(), "oyunlab-pg-state-"));
+  const state = path.join(stateFolder, "cluster");
   execFileSync("bash", [fixture, "start", state], { stdio: ["ignore", "ignore", "inherit"] });
   const url = fs.readFileSync(state, "utf8").split("\n")[0];
   let stopped = false;
@@ -22,6 +25,7 @@ function startDatabase() {
     if (stopped) return;
     stopped = true;
     execFileSync("bash", [fixture, "stop", state], { stdio: ["ignore", "ignore", "inherit"] });
+    fs.rmSync(stateFolder, { recursive: true, force: true });
   };
   process.once("exit", stop);
   return { url, stop };

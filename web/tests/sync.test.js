@@ -87,7 +87,7 @@ async function tearDown({ database, site, server }, browser) {
 }
 
 /** Consent, a child, and the device enrolled on the data screen with the typed code. */
-async function enrolledPage(browser, setup) {
+async function enrolledPage(browser, setup, { firstOffline = false } = {}) {
   await browser.consentByTouch(setup.site.url);
   await browser.registerChild("Ada");
   await browser.saved();
@@ -96,6 +96,15 @@ async function enrolledPage(browser, setup) {
   await browser.tapControl("OpenExportPanel");
   await browser.tapControl("OpenServerPanel");
   await browser.typeIntoField("EnrolmentCode", setup.study.code);
+  if (firstOffline) {
+    // The adult is told on the panel that the enrolment did not go through, and why.
+    await browser.client.Network.enable();
+    await browser.client.Network.emulateNetworkConditions({ offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await browser.tapControl("ConnectToServer");
+    await browser.waitFor(`window.oyunlab.textOf("SyncStatus").startsWith("Sunucuya bağlanılamadı: no enrolment: no reply from the server")`, "the failed enrolment on the panel");
+    assert.equal(psql(setup.database.url, "SELECT count(*) FROM devices"), "0");
+    await browser.client.Network.emulateNetworkConditions({ offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  }
   await browser.tapControl("ConnectToServer");
   const line = await browser.waitFor(`window.oyunlab.log.find((line) => line.startsWith("sync: enrolled as device "))`, "the enrolment");
   await synced(browser, 0);
@@ -106,7 +115,7 @@ test("a page enrolled by a typed code sends every event exactly once: after a pl
   const setup = await setUp();
   const browser = await launch(newProfile());
   try {
-    const device = await enrolledPage(browser, setup);
+    const device = await enrolledPage(browser, setup, { firstOffline: true });
     await browser.frames(40);
     await browser.screenshot(path.join(shots, "sync-server-panel.png"));
     // The adult's panel: nothing unsent, and when the last sync succeeded.
