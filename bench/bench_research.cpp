@@ -116,7 +116,7 @@ public:
         }
         store_->research_tables()->append_events(rows);
         for (int s = 1; s <= 20; ++s)
-            store_->research_tables()->put_stamp({s, "P-7K2M-9XQ4-RT3A", "", "", "0.1.0", ""});
+            store_->research_tables()->put_stamp({s, "P-7K2M-9XQ4-RT3A", "", "", "0.1.0", "", "", ""});
     }
     const engine::ResearchTables& tables() const { return *store_->research_tables(); }
 

@@ -73,7 +73,10 @@ database() {
   local url
   url="$(bash scripts/pg-cluster.sh start "$home/cluster" $cluster_port)"
   local study_url="${url%/*}/oyunlab"
-  if ! psql "$url" -Atc "SELECT 1 FROM pg_database WHERE datname = 'oyunlab'" | grep -q 1; then
+  # Read whole, not piped into grep -q: an early exit of grep would fail psql under pipefail.
+  local found
+  found="$(psql "$url" -Atc "SELECT 1 FROM pg_database WHERE datname = 'oyunlab'")"
+  if [ "$found" != 1 ]; then
     psql "$url" -qc "CREATE DATABASE oyunlab" >/dev/null
   fi
   (umask 077 && echo "$study_url" >"$home/database-url")

@@ -16,6 +16,8 @@ PACKAGES=(
   # the study server (oyunlab-server): PostgreSQL 15 through libpq, HTTP through cpp-httplib
   # (whose pkg-config file asks for OpenSSL, zlib and brotli); its tests start a throw-away cluster
   postgresql-15 libpq-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev
+  # the researchers' page draws enrolment codes as QR codes
+  libqrencode-dev
   # the sample TLS front of the study server, tested with a self-signed certificate
   nginx
   # tests and benchmarks (xvfb: a display for the window benchmarks; faketime: clock changes;

@@ -50,5 +50,6 @@ if [ "${OYUNLAB_WEB:-1}" = 1 ]; then
   echo "test: the browser build (build-web) and its tests in headless Chromium"
   bash scripts/web.sh build
   desktop="$(cd "${OYUNLAB_BUILD_DIR:-build}" && pwd)/oyunlab"  # the records are compared with it
-  (cd web/tests && OYUNLAB_DESKTOP="$desktop" node --test)
+  server="$(cd "${OYUNLAB_BUILD_DIR:-build}" && pwd)/oyunlab-server"  # the researchers' page's test
+  (cd web/tests && OYUNLAB_DESKTOP="$desktop" OYUNLAB_SERVER="$server" node --test)
 fi

@@ -138,6 +138,15 @@ bool SimulatedDevice::settle(RunShared& shared) {
                      {"withdrawal_cursor", cursor},
                      {"receipts", receipts},
                      {"events", {{"after", acked}, {"through", through}, {"rows", rows}}}};
+        json consents = json::array();
+        for (int number = 1; number <= kConsents; ++number)
+            if (!consents_acked_.contains(number) && !erased_.contains(consent_participant(number)))
+                consents.push_back({{"number", number},
+                                    {"participant", consent_participant(number)},
+                                    {"accepted_at", "2027-01-03T06:00:00Z"},
+                                    {"text_version", "2"},
+                                    {"for_child", true}});
+        body["consents"] = consents;
         if (!withdrawal.empty())
             body["withdrawals"] =
                 json::array({{{"participant", withdrawal}, {"at", "2027-01-03T09:14:05+03:00"}}});
@@ -167,7 +176,9 @@ bool SimulatedDevice::settle(RunShared& shared) {
             shared.failed = true;
             return false;
         }
-        const bool nothing_sent = through == acked && withdrawal.empty() && receipts.empty();
+        const bool nothing_sent =
+            through == acked && withdrawal.empty() && receipts.empty() && consents.empty();
+        for (const json& number : answer["consents"]) consents_acked_.insert(number.get<std::int64_t>());
         acked = through;
         withdrawal.clear();
         receipts = json::array();

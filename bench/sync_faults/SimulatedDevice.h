@@ -46,6 +46,11 @@ public:
 
     const std::string& id() const { return id_; }
     const std::vector<DeviceEvent>& events() const { return events_; }
+    /// Its consents, numbered 1, 2, 3: one given for each of its children.
+    static constexpr int kConsents = 3;
+    std::string consent_participant(int number) const {
+        return "P-" + std::to_string(index_) + "-" + std::to_string(number - 1);
+    }
     /// The children this device erased (its own withdrawal and those it was told of).
     const std::set<std::string>& erased() const { return erased_; }
     /// Seconds from a batch's first send to its acknowledgement, one per batch.
@@ -67,6 +72,7 @@ private:
     std::set<std::string> erased_;
     std::vector<double> ack_seconds_;
     std::int64_t acked_ = 0, cursor_ = 0;
+    std::set<std::int64_t> consents_acked_;
     bool withdrew_ = false;
 };
 

@@ -91,6 +91,11 @@ Stored stored_events(const std::string& url, long& quarantined) {
             content_of(PQgetvalue(rows, row, 2), std::atoll(PQgetvalue(rows, row, 3)),
                        PQgetvalue(rows, row, 4), std::atoll(PQgetvalue(rows, row, 5)));
     PQclear(rows);
+    PGresult* consents = PQexec(connection, "SELECT device_id, number, participant FROM consents");
+    for (int row = 0; row < PQntuples(consents); ++row)
+        stored[{std::string("consent ") + PQgetvalue(consents, row, 0),
+                std::atoll(PQgetvalue(consents, row, 1))}] = PQgetvalue(consents, row, 2);
+    PQclear(consents);
     PGresult* aside = PQexec(connection, "SELECT count(*) FROM quarantine");
     quarantined = std::atol(PQgetvalue(aside, 0, 0));
     PQclear(aside);
@@ -119,6 +124,19 @@ bool invariant_holds(const std::string& url, const std::vector<SimulatedDevice>&
             else if (place->second != content_of(event.participant, event.play, event.kind, event.time_ms))
                 ++altered;
         }
+        for (int number = 1; number <= SimulatedDevice::kConsents; ++number) {
+            const std::string participant = device.consent_participant(number);
+            const auto place = stored.find({"consent " + device.id(), number});
+            if (withdrawn.contains(participant)) {
+                if (place != stored.end()) ++kept_of_withdrawn;
+                continue;
+            }
+            ++expected;
+            if (place == stored.end())
+                ++missing;
+            else if (place->second != participant)
+                ++altered;
+        }
         for (const std::string& participant : withdrawn) {
             const bool held =
                 std::any_of(device.events().begin(), device.events().end(),
@@ -128,8 +146,8 @@ bool invariant_holds(const std::string& url, const std::vector<SimulatedDevice>&
     }
     const long extra =
         static_cast<long>(stored.size()) - static_cast<long>(expected) + missing - kept_of_withdrawn;
-    std::cout << "invariant: " << expected << " events expected, " << stored.size() << " stored; missing "
-              << missing << ", altered " << altered << ", extra " << extra
+    std::cout << "invariant: " << expected << " events and consents expected, " << stored.size()
+              << " stored; missing " << missing << ", altered " << altered << ", extra " << extra
               << ", of withdrawn children on the server " << kept_of_withdrawn << ", on devices "
               << device_kept << ", quarantined " << quarantined << "\n";
     return missing == 0 && altered == 0 && extra == 0 && kept_of_withdrawn == 0 && device_kept == 0 &&

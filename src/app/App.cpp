@@ -18,6 +18,7 @@
 #include "platform/services/UrlOpener.h"
 #include "platform/store/FolderKeeping.h"
 #include "reports/ErasureJobs.h"
+#include "research/InterruptedPlays.h"
 
 namespace app {
 
@@ -27,6 +28,12 @@ void trace_writes(Runtime& runtime) {
     // Printed after each commit, so a test that kills the process knows what was acknowledged.
     runtime.prefs->set_write_observer(
         [&log = runtime.log](std::string_view key) { log.line("trace-write: " + std::string(key)); });
+}
+
+// Printed after each commit of the event log, with the events acknowledged so far.
+void trace_event_commits(Runtime& runtime) {
+    runtime.events->set_commit_observer(
+        [&log = runtime.log](std::int64_t acknowledged) { log.line("trace-events: " + std::to_string(acknowledged)); });
 }
 
 // The game on a folder that another copy of the game (or a writing command) holds would
@@ -96,9 +103,13 @@ int run_game_in(const std::filesystem::path& folder, const Options& options) {
             reports::finish_erasures(*runtime.prefs, runtime.data_folder, runtime.log).finished;
         runtime.engine->jobs().ended("erasure", finished);
     }
+    // Plays an earlier run left open (a crash, a page gone) are closed before this run's
+    // first play: this process holds the folder's lock, so no other run still plays them.
+    research::close_interrupted_plays(*runtime.prefs, runtime.log);
     // Without a window, links the game opens are written to a file in the data folder.
     engine::set_headless_links(options.headless);
     runtime.start_event_log(game_clock_follows_frames(options));
+    if (options.trace_writes) trace_event_commits(runtime);
     return run_game(runtime, options, screen, start);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 #include "reports/ErasureJobs.h"
+#include "research/InterruptedPlays.h"
 
 namespace app {
 
@@ -49,13 +50,34 @@ ExportRequest export_request(const Options& options, const std::filesystem::path
             .data_folder = folder};
 }
 
+// An export taken right after a crash shows the plays it left open as closed: when no
+// other oyunlab holds the folder, the export takes its lock and closes them as a start of the
+// game would (a running game closed them at its own start, and its open play is its own). A
+// folder it cannot lock or write is exported as it is.
+void close_plays_left_open(const std::filesystem::path& folder) {
+    const auto lock = engine::DataFolderLock::acquire(folder);
+    if (!lock.held()) return;
+    // What it writes is told in the folder's log too, as a start of the game tells it.
+    engine::Log log;
+    log.set_echo(engine::Log::Echo::StandardError);
+    log.set_file(folder / "oyunlab.log");
+    std::string problem;
+    const auto store = engine::PrefsStore::open_for_writing(prefs_file(folder), log, false, problem);
+    if (store) research::close_interrupted_plays(*store, log);
+}
+
 int run_reading(const Options& options, const std::filesystem::path& folder, engine::Log& log) {
     const std::string name = command_name(options.command);
     // The codebook describes the exports; it reads no store.
     if (options.command == Options::Command::Export && options.export_codebook)
         return export_codebook(export_request(options, folder), log);
     std::string problem;
-    const auto store = engine::PrefsStore::open_read_only(prefs_file(folder), log, problem);
+    auto store = engine::PrefsStore::open_read_only(prefs_file(folder), log, problem);
+    if (store && options.command == Options::Command::Export && research::has_open_play(*store)) {
+        store.reset();
+        close_plays_left_open(folder);
+        store = engine::PrefsStore::open_read_only(prefs_file(folder), log, problem);
+    }
     if (!store) {
         log.line(name + ": " + problem + "; nothing was read");
         return kExitFailed;
@@ -114,9 +136,11 @@ int run_writing(const Options& options, const std::filesystem::path& folder, eng
         code = sync_device(runtime);
     } else if (!import) {
         code = withdraw(*runtime.prefs, options.participant, runtime.log);
+        research::close_interrupted_plays(*runtime.prefs, runtime.log);
     } else {
         // An erasure a crash left unfinished is finished before anything new is written.
         reports::finish_erasures(*runtime.prefs, folder, runtime.log);
+        research::close_interrupted_plays(*runtime.prefs, runtime.log);
         code = import_prefs(*runtime.prefs, options.import_file, options.import_unknown_keys, runtime.log);
     }
     // The log is part of what a writing command writes: the job is done, but not its record.

@@ -14,6 +14,7 @@
 #include "app/CommandLine.h"
 #include "app/FullScreen.h"
 #include "app/GameScreen.h"
+#include "app/PageClosing.h"
 #include "app/QuitSignals.h"
 #include "app/Runtime.h"
 #include "app/SaveFailureNotice.h"
@@ -282,6 +283,7 @@ int run_game(Runtime& runtime, const Options& options, GameScreen& screen, const
     e.load_scene_now(start);
     ScriptRunner controls(e, frame, &render);
     BrowserProbe probe(controls);
+    PageClosing page_closing(e);
     int code = 0;
     if (options.script) {
         ScriptRunner runner(e, frame, &render);

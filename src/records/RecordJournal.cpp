@@ -21,6 +21,7 @@ public:
     void left(std::string_view) override { missing("a left mark"); }
     void opened_for_new_child(std::int32_t) override { missing("a new child's record"); }
     void opened_for_same_child(std::int32_t) override { missing("a record of the same child"); }
+    void quit_stamped(std::int32_t) override { missing("a record's quit stamp"); }
 
 private:
     static void missing(std::string_view what) {

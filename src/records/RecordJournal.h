@@ -25,6 +25,8 @@ public:
     virtual void opened_for_new_child(std::int32_t session) = 0;
     /// Record `session` was opened for the child of record session − 1.
     virtual void opened_for_same_child(std::int32_t session) = 0;
+    /// The application quit with record `session` the newest, stamped as the quit stamps it.
+    virtual void quit_stamped(std::int32_t session) = 0;
 };
 
 /// The installed journal. Without one, each call is a programming error (logged): a play

@@ -88,6 +88,7 @@ void StoreData::on_application_quit() {
     store.set_int(session_key(keys::exit_time, SessionCountFinal), static_cast<std::int32_t>(seconds));
     store.set_string(session_key(keys::day_time, SessionCountFinal),
                      engine::default_date_time_text(engine::clock().now()));
+    journal().quit_stamped(SessionCountFinal);
 }
 
 void StoreData::on_destroy() {

@@ -14,5 +14,21 @@ inline constexpr std::string_view StarBoard = "star_board";
 inline constexpr std::string_view Practice = "practice";  // the Throwing help panel's practice link
 inline constexpr std::string_view Exit = "exit";          // an in-game quit button
 inline constexpr std::string_view Quit = "quit";          // the application ended (window closed, signal)
+inline constexpr std::string_view Closed = "closed";      // the browser's page went (tab closed, reloaded)
+/// The run ended without closing the play (a crash, SIGKILL, a page gone before its save):
+/// the next start closes it.
+inline constexpr std::string_view Interrupted = "interrupted";
+
+/// The way a quit leaves an open play: Quit, or Closed once the browser's page is going.
+inline std::string_view& quit_way_in_force() {
+    static std::string_view way = Quit;
+    return way;
+}
+inline std::string_view quit_way() {
+    return quit_way_in_force();
+}
+inline void set_quit_way(std::string_view way) {
+    quit_way_in_force() = way;
+}
 
 }  // namespace records::way_out

@@ -13,6 +13,8 @@
 #include "reports/RecordExport.h"
 #include "research/DataPackage.h"
 #include "research/EventExport.h"
+#include "research/ExportWorkbook.h"
+#include "research/XlsxExport.h"
 #include "research/PlayExport.h"
 
 namespace reports {
@@ -43,6 +45,18 @@ std::vector<ExportedFile> export_contents(const std::string& when, bool pseudony
     files.push_back(
         {std::string(DataExport::kPackageFile), research::data_package("oyunlab-" + when, described)});
     return files;
+}
+
+/// The workbook of the export, built from its CSV contents (as a withdrawal builds it again);
+/// nothing, with the reason, when it could not be made.
+std::optional<ExportedFile> workbook_of(const std::vector<ExportedFile>& csvs, const std::string& when,
+                                        bool pseudonymous, const std::filesystem::path& folder,
+                                        std::string& error) {
+    const std::string name = research::export_file_names(when, pseudonymous).workbook;
+    auto bytes = research::workbook_from_csvs(folder / (name + ".partial"), csvs[0].content, csvs[1].content,
+                                              csvs[2].content, error);
+    if (!bytes) return std::nullopt;
+    return ExportedFile{name, std::move(*bytes)};
 }
 
 }  // namespace
@@ -86,7 +100,19 @@ void DataExport::export_files(bool pseudonymous) {
         return;
     }
     const std::string when = engine::local_file_stamp(engine::clock().now().when);
-    const std::vector<ExportedFile> contents = export_contents(when, pseudonymous);
+    std::vector<ExportedFile> contents = export_contents(when, pseudonymous);
+    // For a spreadsheet: the same tables in one workbook (the desktop's; a page writes none).
+    if (research::xlsx_available()) {
+        std::string error;
+        auto workbook = workbook_of(contents, when, pseudonymous, folder, error);
+        if (!workbook) {
+            log.line("export: nothing was exported: the workbook could not be made: " + error);
+            engine::current().jobs().ended("export", false);
+            say("Dışa aktarılamadı: Excel çalışma kitabı yazılamadı.");
+            return;
+        }
+        contents.insert(contents.begin() + 3, std::move(*workbook));
+    }
     const auto in_folder = [](const std::string& name) { return std::string(kFolder) + "/" + name; };
     // Each file whole or not at all: a crash leaves a partial file that the next start removes.
     std::vector<std::filesystem::path> written;
@@ -107,15 +133,17 @@ void DataExport::export_files(bool pseudonymous) {
     records_file_ = written[0];
     events_file_ = written[1];
     plays_file_ = written[2];
+    const bool workbook = research::xlsx_available();
+    if (workbook) workbook_file_ = written[3];
     log.line("export: wrote " + records_file_.string() + ", " + events_file_.string() + ", " +
-             plays_file_.string() + " and " + std::string(kPackageFile) +
-             (pseudonymous ? " without names and notes" : ""));
+             plays_file_.string() + (workbook ? ", " + workbook_file_.string() : std::string()) + " and " +
+             std::string(kPackageFile) + (pseudonymous ? " without names and notes" : ""));
     if (engine::files_leave_as_downloads()) {
         hand_to_browser(written, pseudonymous);
         return;
     }
-    say("Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") +
-        ". Klasör: " + folder.string() + "\n3 CSV dosyası (" + when + ") ve " + std::string(kPackageFile));
+    say("Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") + ". Klasör: " + folder.string() +
+        "\n3 CSV, 1 Excel (.xlsx) dosyası ve " + std::string(kPackageFile) + " (" + when + ")");
 }
 
 void DataExport::hand_to_browser(const std::vector<std::filesystem::path>& written, bool pseudonymous) {
@@ -139,8 +167,9 @@ std::string_view DataExport::panel_explanation() {
         return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak indirilir (tarayıcının İndirilenler "
                "klasörüne). "
                "Adlar olmadan: çocukların adları ve notları dosyaya girmez.";
-    return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak veri klasöründeki \"exports\" "
-           "klasörüne yazılır. Adlar olmadan: çocukların adları ve notları dosyaya girmez.";
+    return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak ve Excel için bir arada bir .xlsx "
+           "dosyası olarak veri klasöründeki \"exports\" klasörüne yazılır. Adlar olmadan: çocukların "
+           "adları ve notları dosyaya girmez.";
 }
 
 void DataExport::say(std::string text) {

@@ -20,7 +20,8 @@ namespace reports {
 /// The data screen's export: the same CSV files as `oyunlab export --format csv` (the
 /// session records, the event log and the plays) written into the "exports" folder of the
 /// data folder, with or without the children's names and notes, as the supervisor chooses
-/// on its panel, and beside them datapackage.json, the Frictionless Data package that
+/// on its panel, on the desktop the same tables in one workbook for a spreadsheet
+/// (research/ExportWorkbook), and beside them datapackage.json, the Frictionless Data package that
 /// describes the newest export's files. The screen then says where the files are, or that
 /// nothing was written. In a browser the files are then downloaded: a page's folder exists
 /// only inside the page.
@@ -50,6 +51,8 @@ public:
     const std::filesystem::path& records_file() const { return records_file_; }
     const std::filesystem::path& events_file() const { return events_file_; }
     const std::filesystem::path& plays_file() const { return plays_file_; }
+    /// The workbook of the same tables (desktop only; empty in a browser).
+    const std::filesystem::path& workbook_file() const { return workbook_file_; }
 
     const engine::Operations& operations() const override;
 
@@ -62,7 +65,7 @@ private:
     /// Where files leave as downloads (a page): hands them to the browser.
     void hand_to_browser(const std::vector<std::filesystem::path>& written, bool pseudonymous);
 
-    std::filesystem::path records_file_, events_file_, plays_file_;
+    std::filesystem::path records_file_, events_file_, plays_file_, workbook_file_;
 };
 
 }  // namespace reports

@@ -14,6 +14,7 @@
 #include "research/ChildTraces.h"
 #include "research/DamagedCopies.h"
 #include "research/ErasureFiles.h"
+#include "research/ExportWorkbook.h"
 #include "research/FilesLeft.h"
 #include "research/IdSearch.h"
 
@@ -175,6 +176,8 @@ private:
         if (research::is_damaged_copy(name)) return clean_copy(name);
         const research::ChildMarks marks = this->marks();
         if (name == "Data.txt") return rewrite_report(store_, folder_, marks);
+        // Compressed, so never searched by its bytes: built again from the cleaned CSVs.
+        if (name.starts_with("exports/") && name.ends_with(".xlsx")) return research::clean_workbook(folder_, name);
         // Asked before: once replaced, the old file is no longer at the path.
         std::error_code unknown;
         const bool our_log =

@@ -121,8 +121,11 @@ private:
 
     void write_research(TableWriter& writer, std::string_view name) const {
         if (name == "session") return writer.integer(session_);
-        if (name == "started_at") return writer.text_or_missing(span_ ? span_->first : std::string());
-        if (name == "ended_at") return writer.text_or_missing(span_ ? span_->last : std::string());
+        // A record with no event is timed by its own stamps: opened, and the quit.
+        if (name == "started_at")
+            return writer.text_or_missing(span_ ? span_->first : stamp_ ? stamp_->opened_at : std::string());
+        if (name == "ended_at")
+            return writer.text_or_missing(span_ ? span_->last : stamp_ ? stamp_->quit_at : std::string());
         if (!stamp_) return writer.missing();
         if (name == "participant") return writer.text_or_missing(stamp_->participant);
         if (name == "consent_time") return writer.text_or_missing(stamp_->consent_time);

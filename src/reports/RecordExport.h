@@ -28,7 +28,8 @@ std::vector<const research::ExportColumn*> record_columns(ExportOptions options)
 ///   game's keys (not played), else an absent count reads 0; a mark, an ExitTime or a
 ///   DayTime not written is missing;
 /// - player_sex and player_age are missing for "-" (not given), the age an integer;
-/// - started_at and ended_at are the wall_time of the record's first and last event.
+/// - started_at and ended_at are the wall_time of the record's first and last event; for a
+///   record with no event, its stamp's opened_at and quit_at (missing when not kept).
 std::string export_records(const engine::PrefsStore& prefs, research::ExportFormat format,
                            ExportOptions options = {},
                            research::ExportInfo info = research::this_export_info());

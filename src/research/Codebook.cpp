@@ -30,9 +30,10 @@ constexpr ExportColumn kConventions[] = {
 
 }  // namespace
 
-std::string export_codebook(ExportFormat format, ExportInfo info) {
+std::string export_codebook(ExportFormat format, ExportInfo info, std::span<const ExportColumn> leading) {
     const ExportTable& table = codebook_table();
     TableWriter writer(format, table, TableWriter::all_columns(table), std::move(info));
+    for (const ExportColumn& column : leading) describe(writer, "all", column);
     for (const ExportTable* described : export_tables())
         for (const ExportColumn& column : described->columns) describe(writer, described->name, column);
     for (const ExportColumn& column : export_info_columns()) describe(writer, "all", column);

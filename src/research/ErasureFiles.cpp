@@ -124,7 +124,11 @@ std::vector<std::string> erasure_files(const std::filesystem::path& folder, bool
         files.push_back(exports);  // named, never walked
     } else if (exports_kind == FileKind::folder) {
         // Its files and links (a link is named, never followed); a folder in it is not ours.
-        for (const std::string& name : names_in(folder / exports))
+        // Workbooks last: one is built again from its export's CSV files, cleaned before it.
+        std::vector<std::string> names = names_in(folder / exports);
+        std::stable_partition(names.begin(), names.end(),
+                              [](const std::string& name) { return !name.ends_with(".xlsx"); });
+        for (const std::string& name : names)
             if (kind_of(folder / exports / name) != FileKind::folder) files.push_back(exports + "/" + name);
     }
     // Only what is there now: a file that is absent has nothing to clean. The report file

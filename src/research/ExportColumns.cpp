@@ -27,10 +27,14 @@ constexpr ExportColumn kRecordStamp[] = {
     {"app_version", string, "", "", "the version of the application that opened the record"},
     {"consent_participant", string, "", "missing: a consent given once for the device",
      "the child the consent was given for"},
-    {"started_at", datetime, "", "local time with its UTC offset; missing: the record has no event",
-     "the time of the record's first event"},
-    {"ended_at", datetime, "", "local time with its UTC offset; missing: the record has no event",
-     "the time of the record's last event"},
+    {"started_at", datetime, "",
+     "local time with its UTC offset; missing: the record has no event and was opened before opening "
+     "times were kept",
+     "the time of the record's first event; for a record with no event, when it was opened"},
+    {"ended_at", datetime, "",
+     "local time with its UTC offset; missing: the record has no event and no quit was noted while it "
+     "was the newest",
+     "the time of the record's last event; for a record with no event, the quit"},
 };
 
 constexpr std::string_view kEventKinds[] = {
@@ -69,7 +73,8 @@ constexpr ExportColumn kEventColumns[] = {
      "on a clock that a change of the device's clock does not move"},
     {"item", string, "",
      "for left: the way out (router, home, restart, card_show, fact_cards, star_board, "
-     "practice, exit, quit); missing: none",
+     "practice, exit, quit, closed: the browser page went, interrupted: the run ended without "
+     "closing the play, which the next start closed at its last event); missing: none",
      "the scene object concerned (a panel, a card stack, a shape or ball), kept as older exports wrote it; "
      "its name may change with the layout: analyse stimulus and answer instead"},
     {"x", number, "px", "missing: not a touch", "where the finger landed, from the screen's left"},
@@ -124,11 +129,13 @@ constexpr ExportColumn kPlayColumns[] = {
     {"right", integer, "actions", "", "right events of the play", "Doğru"},
     {"wrong", integer, "actions", "", "wrong events of the play", "Yanlış"},
     {"touches", integer, "touches", "", "touch events of the play"},
-    {"outcome", string, "", "completed, left; missing: no end was logged (the run was cut off)",
+    {"outcome", string, "",
+     "completed, left; missing: no end was logged yet (a run cut off, until the next start closes the "
+     "play as interrupted)",
      "how the play ended"},
     {"way", string, "",
      "for left: router, home, restart, card_show, fact_cards, star_board, practice, exit, "
-     "quit; missing otherwise",
+     "quit, closed, interrupted (as the event's item); missing otherwise",
      "the way the play was left"},
 };
 

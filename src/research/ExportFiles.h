@@ -17,6 +17,9 @@ inline constexpr std::string_view kPackage = "datapackage.json";
 std::string records_name(const std::string& when, bool pseudonymous);
 std::string events_name(const std::string& when);
 std::string plays_name(const std::string& when);
+/// "oyunlab-tablolar-<when>.xlsx" (with "-adsiz" as records_name): the same tables in one
+/// workbook, for a spreadsheet.
+std::string workbook_name(const std::string& when, bool pseudonymous);
 
 /// A name the export writes in kFolder, whatever the stamp (<when>: YYYYMMDD-HHMMSS).
 bool is_written_name(const std::string& name);

@@ -8,6 +8,8 @@
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/store/ResearchTables.h"
+#include "platform/services/Clock.h"
+#include "research/LocalTime.h"
 #include "research/ParticipantId.h"
 #include "research/Research.h"
 
@@ -42,6 +44,7 @@ engine::RecordStamp stamp_of(std::int32_t session, std::string participant) {
     stamp.session = session;
     stamp.participant = std::move(participant);
     stamp.app_version = engine::device().app_version;
+    stamp.opened_at = local_iso_text(engine::clock().now().when);
     return stamp;
 }
 
@@ -84,6 +87,15 @@ void stamp_same_child(std::int32_t session) {
     else if (!consent_per_child())
         carry_consent(stamp, tables->latest_device_consent());
     tables->put_stamp(stamp);
+}
+
+void stamp_quit(std::int32_t session) {
+    engine::ResearchTables* tables = engine::prefs().research_tables();
+    if (!tables) return;
+    auto stamp = tables->stamp(session);
+    if (!stamp) return;
+    stamp->quit_at = local_iso_text(engine::clock().now().when);
+    tables->put_stamp(*stamp);
 }
 
 }  // namespace research

@@ -17,4 +17,9 @@ void stamp_new_child(std::int32_t session);
 /// application's version.
 void stamp_same_child(std::int32_t session);
 
+/// Notes in record n's stamp when the application quit with it as the newest record, as
+/// its ExitTime and DayTime keys say it in the report file's form; a record without a stamp
+/// (withdrawn, or opened before stamps) gets none.
+void stamp_quit(std::int32_t session);
+
 }  // namespace research

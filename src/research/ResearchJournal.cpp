@@ -18,6 +18,7 @@ public:
     void left(std::string_view way) override { events().left(way); }
     void opened_for_new_child(std::int32_t session) override { stamp_new_child(session); }
     void opened_for_same_child(std::int32_t session) override { stamp_same_child(session); }
+    void quit_stamped(std::int32_t session) override { stamp_quit(session); }
 };
 
 }  // namespace

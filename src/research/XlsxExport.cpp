@@ -108,6 +108,10 @@ bool write_xlsx(const std::filesystem::path& file, const std::vector<XlsxSheet>&
     return written;
 }
 
+bool xlsx_available() {
+    return true;
+}
+
 }  // namespace research
 
 #else
@@ -116,6 +120,10 @@ namespace research {
 
 bool write_xlsx(const std::filesystem::path&, const std::vector<XlsxSheet>&, std::string& error) {
     error = "the browser version writes no XLSX; use the desktop version or the CSV files";
+    return false;
+}
+
+bool xlsx_available() {
     return false;
 }
 

@@ -23,4 +23,7 @@ struct XlsxSheet {
 /// The browser build has no libxlsxwriter and always says so.
 bool write_xlsx(const std::filesystem::path& file, const std::vector<XlsxSheet>& sheets, std::string& error);
 
+/// False in the browser build, which writes no workbook.
+bool xlsx_available();
+
 }  // namespace research

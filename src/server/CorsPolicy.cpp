@@ -54,6 +54,8 @@ void CorsPolicy::install(httplib::Server& http) const {
     });
     http.set_post_routing_handler([origins](const httplib::Request& request, httplib::Response& response) {
         const std::string origin = request.get_header_value("Origin");
+        // The device API only: the researchers' page is never read from another site.
+        if (request.path.rfind("/v1/", 0) != 0) return;
         if (!origin.empty() && origins.count(origin) && !response.has_header("Access-Control-Allow-Origin"))
             allow(response, origin);
     });

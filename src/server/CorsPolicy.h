@@ -21,8 +21,8 @@ public:
     bool allows(const std::string& origin) const { return origins_.count(origin) > 0; }
     bool empty() const { return origins_.empty(); }
 
-    /// Answers preflights (OPTIONS) and adds the allowing headers to the replies of
-    /// requests from an allowed origin.
+    /// Answers preflights (OPTIONS) of the device API and adds the allowing headers to its
+    /// replies to requests from an allowed origin; the researchers' page gets none.
     void install(httplib::Server& http) const;
 
 private:

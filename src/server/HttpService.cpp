@@ -16,6 +16,7 @@
 #include "server/RequestErrors.h"
 #include "server/SyncApply.h"
 #include "server/SyncBatch.h"
+#include "server/page/PageRoutes.h"
 
 namespace server {
 
@@ -169,6 +170,8 @@ int serve(const ServeOptions& options) {
     }
     ThreadConnection database(options.database_url);
     add_routes(*http, database);
+    const page::PageOptions page_options{options.database_url, options.sign_in_wait_seconds};
+    page::add_page_routes(*http, page_options);
     CorsPolicy::parse(options.allowed_origins).install(*http);
     http->set_payload_max_length(kMaxBodyBytes);
     const int threads = options.threads;

@@ -3,6 +3,8 @@
 # and writer.
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The researchers' page draws enrolment codes as QR codes.
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 
 set(OYUNLAB_MIGRATIONS_CPP ${CMAKE_BINARY_DIR}/generated/server/MigrationFiles.cpp)
 file(GLOB OYUNLAB_MIGRATION_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/server/migrations/*.sql)
@@ -13,7 +15,8 @@ add_custom_command(
   DEPENDS ${OYUNLAB_MIGRATION_FILES} ${CMAKE_SOURCE_DIR}/src/server/migrations/Migrations.cmake
   COMMENT "Building the schema migrations into the server")
 
-file(GLOB OYUNLAB_SERVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/server/*.cpp)
+file(GLOB OYUNLAB_SERVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/server/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/server/page/*.cpp)
 add_executable(oyunlab-server ${OYUNLAB_SERVER_SOURCES} ${OYUNLAB_MIGRATIONS_CPP})
 # Its own include root, as each layer has one: it sees "server/…" and the research layer's.
 set(OYUNLAB_SERVER_ROOT ${CMAKE_BINARY_DIR}/layers/server)
@@ -21,7 +24,7 @@ file(MAKE_DIRECTORY ${OYUNLAB_SERVER_ROOT})
 file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/server ${OYUNLAB_SERVER_ROOT}/server SYMBOLIC)
 target_include_directories(oyunlab-server PRIVATE ${OYUNLAB_SERVER_ROOT})
 target_link_libraries(oyunlab-server PRIVATE oyunlab_research PkgConfig::LIBPQ PkgConfig::HTTPLIB PkgConfig::SODIUM
-                      nlohmann_json::nlohmann_json Threads::Threads)
+                      PkgConfig::QRENCODE                       nlohmann_json::nlohmann_json Threads::Threads)
 oyunlab_target_options(oyunlab-server)
 
 # The fault harness (bench/sync_faults): simulated devices through real servers, faults

@@ -33,7 +33,7 @@ constexpr std::string_view kConsented =
 constexpr std::string_view kOfStudy =
     " JOIN devices d ON d.id = x.device_id JOIN sites t ON t.id = d.site_id JOIN studies st ON st.id = "
     "t.study_id "
-    "WHERE st.id = $1 ";
+    "WHERE st.id = $1 AND ($2::text[] IS NULL OR t.id = ANY ($2::text[])) ";
 
 std::string events_query() {
     return "SELECT t.id, x.device_id, x.number, x.participant, x.record, x.play, x.game, x.kind, x.time_ms, "
@@ -163,7 +163,27 @@ void write_cell(research::TableWriter& writer, const ExportColumn& column, const
     writer.text_or_missing(text);
 }
 
+/// The sites as a PostgreSQL array's text, or NULL for every site.
+Param site_array(const std::vector<std::string>& sites) {
+    if (sites.empty()) return std::nullopt;
+    std::string array = "{";
+    for (const std::string& site : sites) {
+        if (array.size() > 1) array += ',';
+        array += '"';
+        for (char c : site) {
+            if (c == '"' || c == '\\') array += '\\';
+            array += c;
+        }
+        array += '"';
+    }
+    return array + "}";
+}
+
 }  // namespace
+
+std::span<const research::ExportColumn> site_columns() {
+    return kSiteColumns;
+}
 
 std::int64_t export_study(Connection& connection, const ExportRequest& request, std::ostream& out) {
     if (connection.exec("SELECT 1 FROM studies WHERE id = $1", {request.study}).rows() == 0)
@@ -173,7 +193,7 @@ std::int64_t export_study(Connection& connection, const ExportRequest& request, 
                                  table_of(request.kind), columns, {"", OYUNLAB_VERSION});
     Transaction transaction(connection);
     connection.exec("DECLARE export_rows NO SCROLL CURSOR FOR " + query_of(request.kind, columns),
-                    {request.study});
+                    {request.study, site_array(request.sites)});
     std::int64_t written = 0;
     for (;;) {
         Result rows = connection.exec("FETCH " + std::to_string(kRowsPerFetch) + " FROM export_rows");

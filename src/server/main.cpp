@@ -12,6 +12,7 @@
 #include "server/Migrations.h"
 #include "server/ServerArguments.h"
 #include "server/ServerExport.h"
+#include "server/page/ResearcherCommand.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ using namespace server;
 
 constexpr const char* kUsage =
     "usage: oyunlab-server COMMAND [--database URL]\n"
-    "  serve [--listen 127.0.0.1:PORT] [--cert FILE --key FILE] [--threads N] [--allow-origin ORIGIN,…]\n"
+    "  serve [--listen 127.0.0.1:PORT] [--cert FILE --key FILE] [--threads N] [--sign-in-wait SECONDS]\n"
+    "        [--allow-origin ORIGIN,…]\n"
     "  migrate\n"
     "  study create NAME [--no-consent]\n"
     "  site create --study ID NAME\n"
@@ -28,12 +30,14 @@ constexpr const char* kUsage =
     "  withdraw PARTICIPANT | withdrawals\n"
     "  quarantine  (rows sent again with other content; the stored ones are kept)\n"
     "  export --study ID [--events|--consents|--plays] --format csv|json\n"
+    "  researcher create --study ID --role admin|viewer [--site ID,…] [--language tr|en] EMAIL\n"
+    "    (the password from $OYUNLAB_PASSWORD or the first line of standard input)\n"
     "The database is --database, else $OYUNLAB_DATABASE_URL, else the one ./scripts/server.sh started.\n";
 
 /// The options and flags each command takes; any other is refused, never ignored.
 const std::map<std::string, std::set<std::string>>& known_options() {
     static const std::map<std::string, std::set<std::string>> known = {
-        {"serve", {"listen", "cert", "key", "threads", "allow-origin"}},
+        {"serve", {"listen", "cert", "key", "threads", "sign-in-wait", "allow-origin"}},
         {"migrate", {}},
         {"study", {"no-consent"}},
         {"site", {"study"}},
@@ -43,6 +47,7 @@ const std::map<std::string, std::set<std::string>>& known_options() {
         {"withdrawals", {}},
         {"quarantine", {}},
         {"export", {"study", "format", "events", "consents", "plays"}},
+        {"researcher", {"study", "role", "site", "language"}},
     };
     return known;
 }
@@ -103,6 +108,16 @@ ServeOptions serve_options(const ServerArguments& arguments) {
         if (options.threads < 1 || options.threads > 256)
             throw CommandError("--threads must be a whole number from 1 to 256, not \"" + *threads + "\"");
     }
+    if (const auto wait = arguments.option("sign-in-wait")) {
+        try {
+            options.sign_in_wait_seconds = std::stoi(*wait);
+        } catch (const std::exception&) {
+            options.sign_in_wait_seconds = 0;
+        }
+        if (options.sign_in_wait_seconds < 1 || options.sign_in_wait_seconds > 3600)
+            throw CommandError("--sign-in-wait must be a whole number of seconds from 1 to 3600, not \"" +
+                               *wait + "\"");
+    }
     return options;
 }
 
@@ -148,6 +163,8 @@ int run_on_database(const ServerArguments& arguments) {
         withdraw_command(connection, arguments, std::cout);
     else if (command == "withdrawals")
         withdrawals_command(connection, arguments, std::cout);
+    else if (command == "researcher")
+        page::researcher_command(connection, arguments, std::cout);
     else if (command == "quarantine")
         quarantine_command(connection, arguments, std::cout);
     else if (command == "export") {

@@ -260,14 +260,16 @@ TEST(EventCodes, EventsWrittenBeforeTheCodesStillExportWithTheCodesMissing) {
         << error;
     const std::string data = (dir.path() / "data").string();
 
+    // The old play has no end: the export (holding the folder) closes it as interrupted.
     const auto csv = exported_events(data);
-    ASSERT_EQ(csv.size(), 3u);
+    ASSERT_EQ(csv.size(), 4u);
+    EXPECT_EQ(csv[3].item, "interrupted");
     EXPECT_EQ(csv[1].item, "panel3") << "the item stays as it was";
     for (const ExportedEvent& e : csv) EXPECT_EQ(e.stimulus + e.answer, "") << e.kind;
     const auto json = run_oyunlab({"export", "--events", "--format", "json", "--data-dir", data});
     ASSERT_EQ(json.exit_code, 0) << json.errors;
     const auto rows = nlohmann::json::parse(json.output)["rows"];
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 4u);
     for (const auto& row : rows) {
         EXPECT_TRUE(row.contains("stimulus") && row["stimulus"].is_null()) << row.dump();
         EXPECT_TRUE(row.contains("answer") && row["answer"].is_null()) << row.dump();

@@ -208,6 +208,64 @@ TEST_P(FormulaName, AWithdrawnChildLeavesNoTraceInAnyExportFile) {
     }
 }
 
+/// The cells of a workbook as openpyxl reads them (see readers/workbook_cells.py); null when
+/// openpyxl is not installed (the test is then skipped).
+nlohmann::json workbook_cells(const fs::path& workbook, const std::vector<std::string>& texts) {
+    std::vector<std::string> arguments = {reader_script("workbook_cells.py"), workbook.string()};
+    arguments.insert(arguments.end(), texts.begin(), texts.end());
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    const ProcessResult run = run_program(python, arguments, 120);
+    if (run.exit_code == kReaderMissing || run.exit_code == 127) return nullptr;
+    EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
+    return nlohmann::json::parse(run.output, nullptr, false);
+}
+
+fs::path only_workbook(const fs::path& exports) {
+    fs::path found;
+    for (const auto& entry : fs::directory_iterator(exports))
+        if (entry.path().extension() == ".xlsx") {
+            EXPECT_TRUE(found.empty()) << "two workbooks in " << exports;
+            found = entry.path();
+        }
+    return found;
+}
+
+// The usual case: the supervisor exported on the data screen (CSV files and the workbook),
+// later the first child is withdrawn. The workbook is compressed, so no byte search would
+// ever find the child in it: it must be read as a spreadsheet reads it.
+TEST(ResearchReaders, TheDataScreensWorkbookLosesTheWithdrawnChildsRowsAndKeepsTheOthers) {
+    const std::string name = "Şule";
+    ExportedFolder folder(name);
+    folder.export_all();
+    folder.export_on_the_data_screen();
+    const std::string participant = folder.participant();
+    ASSERT_FALSE(participant.empty());
+    const fs::path workbook = only_workbook(folder.data() / "exports");
+    ASSERT_FALSE(workbook.empty()) << "the data screen wrote no workbook";
+
+    const auto before = workbook_cells(workbook, {name, participant, "Mert"});
+    if (before.is_null()) GTEST_SKIP() << "openpyxl is not installed";
+    EXPECT_EQ(before["sheets"], nlohmann::json({"records", "events", "plays", "codebook"}));
+    ASSERT_GT(before["found"][name], 0) << "the workbook must hold the child first, or this proves nothing";
+    ASSERT_GT(before["found"][participant], 0);
+
+    const auto withdrawn =
+        run_oyunlab({"withdraw", "--participant", participant, "--data-dir", folder.data().string()});
+    ASSERT_EQ(withdrawn.exit_code, 0) << withdrawn.errors;
+
+    ASSERT_TRUE(fs::exists(workbook)) << "the workbook of the children who stay was removed";
+    const auto after = workbook_cells(workbook, {name, participant, "Mert"});
+    EXPECT_EQ(after["found"][name], 0) << after.dump();
+    EXPECT_EQ(after["found"][participant], 0) << after.dump();
+    EXPECT_EQ(after["found"]["Mert"], before["found"]["Mert"]) << "the other child's rows must stay";
+    for (const char* table : {"records", "events", "plays"}) {
+        EXPECT_LT(after["tables"][table]["rows"], before["tables"][table]["rows"]) << table;
+        EXPECT_GT(after["tables"][table]["rows"], 0) << table;
+        EXPECT_GT(after["tables"][table]["numbers"], 0) << table << ": numbers must stay numbers";
+        EXPECT_GT(after["tables"][table]["times"], 0) << table << ": times must stay times";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Names, FormulaName, ::testing::Values("=Su", "-Su", "@Su"), [](const auto& info) {
     return std::string(info.index == 0 ? "Equals" : info.index == 1 ? "Minus" : "At");
 });

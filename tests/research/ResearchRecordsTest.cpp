@@ -350,10 +350,12 @@ TEST_F(ResearchRecords, TheCommandsExportEventsAndWithdrawThroughTheRealExecutab
     const std::string folder = world.data_folder().string();
     world.events().commit();
 
+    // No game holds the folder, so the export closes the six plays the world left open (one
+    // event each, and the Cards left mark, seconds and touches of each record).
     const auto exported =
         testing_support::run_oyunlab({"export", "--events", "--format", "csv", "--data-dir", folder});
     ASSERT_EQ(exported.exit_code, 0) << exported.errors;
-    EXPECT_EQ(parse_csv(exported.output).size(), 1 + 12u);
+    EXPECT_EQ(parse_csv(exported.output).size(), 1 + 12u + 6u);
     const auto unknown =
         testing_support::run_oyunlab({"withdraw", "--participant", "P-0000-0000-0000", "--data-dir", folder});
     EXPECT_EQ(unknown.exit_code, 1);
@@ -363,12 +365,12 @@ TEST_F(ResearchRecords, TheCommandsExportEventsAndWithdrawThroughTheRealExecutab
     const auto withdrawn =
         testing_support::run_oyunlab({"withdraw", "--participant", ayse, "--data-dir", folder});
     ASSERT_EQ(withdrawn.exit_code, 0) << withdrawn.errors;
-    EXPECT_NE(withdrawn.errors.find("3 records, 24 session keys, 6 events"), std::string::npos)
+    EXPECT_NE(withdrawn.errors.find("3 records, 33 session keys, 9 events"), std::string::npos)
         << withdrawn.errors;
     const auto after =
         testing_support::run_oyunlab({"export", "--events", "--format", "json", "--data-dir", folder});
     ASSERT_EQ(after.exit_code, 0) << after.errors;
-    EXPECT_EQ(nlohmann::json::parse(after.output)["rows"].size(), 6u);
+    EXPECT_EQ(nlohmann::json::parse(after.output)["rows"].size(), 9u);
     const auto wrong = testing_support::run_oyunlab({"withdraw", "--data-dir", folder});
     EXPECT_EQ(wrong.exit_code, 2);
 }

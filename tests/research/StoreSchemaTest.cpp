@@ -38,7 +38,7 @@ protected:
         row.kind = "touch";
         row.x = 3;
         ASSERT_TRUE(tables.append_events(std::span(&row, 1)));
-        ASSERT_TRUE(tables.put_stamp({1, "P-7K2M-9XQ4-RT3A", "2026-03-05T14:22:09Z", "1", "0.1.0", ""}));
+        ASSERT_TRUE(tables.put_stamp({1, "P-7K2M-9XQ4-RT3A", "2026-03-05T14:22:09Z", "1", "0.1.0", "", "", ""}));
         ASSERT_TRUE(tables.add_consent({"2026-03-05T14:22:09Z", "1", "", 0}));
     }
 
@@ -68,7 +68,7 @@ TEST_F(StoreSchema, AnOlderFileWithOnlyThePreferencesTableGainsTheResearchTables
     EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
     EXPECT_EQ(store->get_int("Session"), 3);
     ASSERT_NE(store->research_tables(), nullptr);
-    EXPECT_TRUE(store->research_tables()->put_stamp({3, "P-7K2M-9XQ4-RT3A", "", "", "0.1.0", ""}));
+    EXPECT_TRUE(store->research_tables()->put_stamp({3, "P-7K2M-9XQ4-RT3A", "", "", "0.1.0", "", "", ""}));
 }
 
 TEST_F(StoreSchema, AFileFromBeforeConsentsNamedTheirChildGainsTheColumnsAndKeepsItsRows) {
@@ -169,7 +169,7 @@ TEST_F(StoreSchema, AConsentErasedWithItsChildKeepsItsNumber) {
             ASSERT_TRUE(tables.add_consent({"2026-03-05T14:22:09Z", "1", "", 0, true}));
             ASSERT_TRUE(tables.add_consent({"2026-03-06T09:00:00Z", "1", "", 0, true}));
             ASSERT_EQ(tables.claim_consent("P-7K2M-9XQ4-RT3A")->id, 2);
-            ASSERT_TRUE(tables.put_stamp({1, "P-7K2M-9XQ4-RT3A", "2026-03-06T09:00:00Z", "1", "0.1.0", ""}));
+            ASSERT_TRUE(tables.put_stamp({1, "P-7K2M-9XQ4-RT3A", "2026-03-06T09:00:00Z", "1", "0.1.0", "", "", ""}));
             ASSERT_EQ(tables.erase_participant("P-7K2M-9XQ4-RT3A", {}, nullptr)->consents, 1);
         }
         ASSERT_TRUE(tables.add_consent({"2026-03-07T09:00:00Z", "1", "", 0}));

@@ -60,6 +60,10 @@ TEST(ServerCors, OnlyTheConfiguredOriginsArePermittedToCallTheApiFromAPage) {
         EXPECT_EQ(result->get_header_value("Access-Control-Allow-Origin"),
                   origin.allowed ? origin.origin : "");
     }
+    // The researchers' page is never readable from the tablets' site.
+    const auto page = client->Get("/page/sign-in", {{"Origin", kSite}});
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->get_header_value("Access-Control-Allow-Origin"), "");
     // A device (no Origin at all) is served as before, and gets no CORS header.
     const Device device = enrol(*client, study.code);
     EXPECT_FALSE(device.id.empty());

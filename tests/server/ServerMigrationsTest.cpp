@@ -76,7 +76,7 @@ TEST(ServerMigrations, ServersStartingTogetherOnAnEmptyDatabaseMigrateItOnce) {
         if (result.output.find("0 migrations") == std::string::npos) ++applied;
     }
     EXPECT_GE(applied, 1);
-    EXPECT_EQ(database.value("SELECT count(*) FROM schema_version"), "3");
+    EXPECT_EQ(database.value("SELECT count(*) FROM schema_version"), std::to_string(migration_count()));
 }
 
 }  // namespace

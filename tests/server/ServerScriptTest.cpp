@@ -36,6 +36,9 @@ TEST(ServerScript, StartsTheServerAndItsDatabaseInTheBackgroundAndStopStopsBoth)
     const CommandResult code =
         run_server_command({"enrol-code", "--site", site.last_word()}, {"OYUNLAB_SERVER_HOME=" + folder});
     httplib::Client client("127.0.0.1", std::stoi(url[1]));
+    // Time-outs long enough for a loaded machine: they only end a broken run.
+    client.set_connection_timeout(30, 0);
+    client.set_read_timeout(120, 0);
     const Device device = enrol(client, code.last_word());
     std::string pid_text;
     run_shell("cat '" + folder + "/server.pid'", &pid_text);

@@ -10,9 +10,10 @@ target_link_libraries(oyunlab_server_tests PRIVATE oyunlab_research PkgConfig::L
 set(OYUNLAB_SERVER_TEST_CLUSTER_FILE ${CMAKE_BINARY_DIR}/server-test-cluster)
 target_compile_definitions(oyunlab_server_tests PRIVATE
   OYUNLAB_SERVER_EXECUTABLE="$<TARGET_FILE:oyunlab-server>"
+  OYUNLAB_DESKTOP_EXECUTABLE="$<TARGET_FILE:oyunlab>"
   OYUNLAB_SERVER_TEST_CLUSTER_FILE="${OYUNLAB_SERVER_TEST_CLUSTER_FILE}"
   OYUNLAB_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-add_dependencies(oyunlab_server_tests oyunlab-server)
+add_dependencies(oyunlab_server_tests oyunlab-server oyunlab)
 oyunlab_target_options(oyunlab_server_tests)
 
 add_test(NAME ServerDatabase.Start

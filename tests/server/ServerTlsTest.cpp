@@ -43,6 +43,7 @@ protected:
         client->set_ca_cert_path((folder_ + "/cert.pem").c_str());
         client->enable_server_certificate_verification(true);
         client->set_read_timeout(120, 0);
+        client->set_connection_timeout(30, 0);
         return client;
     }
 

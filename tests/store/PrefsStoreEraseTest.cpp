@@ -27,7 +27,7 @@ protected:
         ResearchTables& tables = *store.research_tables();
         ASSERT_TRUE(tables.add_consent({"2026-03-05T14:22:09Z", "1", "", 0, true}));
         ASSERT_TRUE(tables.claim_consent(kParticipant));
-        ASSERT_TRUE(tables.put_stamp({1, kParticipant, "2026-03-05T14:22:09Z", "1", "0.1.0", kParticipant}));
+        ASSERT_TRUE(tables.put_stamp({1, kParticipant, "2026-03-05T14:22:09Z", "1", "0.1.0", kParticipant, "", ""}));
     }
     // Every file beside the store (the file, its log and index) that holds `needle`.
     std::string files_holding(const std::string& needle) const {

@@ -40,7 +40,7 @@ protected:
     void enrol() { ASSERT_TRUE(sync_tables()->enrol(identity(file()))); }
     // One record of a child, with a name that must never leave the device.
     void record(PrefsStore& store, int number, const std::string& participant) {
-        ASSERT_TRUE(store.research_tables()->put_stamp({number, participant, "", "", "0.1.0", ""}));
+        ASSERT_TRUE(store.research_tables()->put_stamp({number, participant, "", "", "0.1.0", "", "", ""}));
         store.set_string("PlayerName" + std::to_string(number), "Zeynep");
         store.set_int("ShapesTrue" + std::to_string(number), 2);
     }
@@ -153,7 +153,7 @@ TEST_F(SyncTablesTest, WithdrawalAndEraseAllOfAnEnrolledDeviceQueueTheWithdrawal
     EXPECT_TRUE(sync_tables()->outgoing_withdrawals().empty()) << "not enrolled: nothing to tell anyone";
 
     enrol();
-    ASSERT_TRUE(store->research_tables()->put_stamp({1, kChild, "", "", "0.1.0", ""}));
+    ASSERT_TRUE(store->research_tables()->put_stamp({1, kChild, "", "", "0.1.0", "", "", ""}));
     ASSERT_TRUE(store->research_tables()->erase_participant(kChild, {}, nullptr));
     store->delete_all();
     const auto queued = sync_tables()->outgoing_withdrawals();

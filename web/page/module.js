@@ -185,11 +185,27 @@ Module.oyunlabPage = {
     if (page.wake) page.wake();
   };
   document.addEventListener("visibilitychange", () => lifecycle(document.visibilityState === "hidden"));
+  // The page is going (closed, reloaded, left; also into the back-forward cache, from which
+  // it may never come back): the game leaves its play as "closed" and stamps its record as
+  // a quit does, then the data folder is saved. A page gone before the save is acknowledged
+  // leaves the play to the next start, which closes it as interrupted.
+  let closedByPagehide = false;
   addEventListener("pagehide", () => {
+    if (Module._oyunlab_page_closing) {
+      Module._oyunlab_page_closing();
+      closedByPagehide = true;
+    }
     lifecycle(true);
     Module.oyunlabStorage.save();
   });
-  addEventListener("pageshow", () => lifecycle(document.visibilityState === "hidden"));
+  addEventListener("pageshow", (event) => {
+    // Back from the cache after its run ended: a new run, as a fresh visit starts.
+    if (event.persisted && closedByPagehide) {
+      location.reload();
+      return;
+    }
+    lifecycle(document.visibilityState === "hidden");
+  });
   // A frozen page (a background tab on a phone) may be discarded with no further event:
   // its data is saved now. Unfrozen, it is told again whether it is seen, and drawn.
   document.addEventListener("freeze", () => {

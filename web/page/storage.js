@@ -184,6 +184,9 @@ Module.oyunlabStorage = {
           if (FS.isFile(stat.mode)) entry.contents = FS.readFile(path);
           store.put(entry, path);
         }
+        // Every request is in: committed now, not when the page's next task would let it,
+        // so that a save begun as the page goes (pagehide) can still be completed.
+        if (tx.commit) tx.commit();
       } catch (error) {
         tx.abort(); // never half a snapshot
         throw error;

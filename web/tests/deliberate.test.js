@@ -70,7 +70,10 @@ test("250 random taps leave no game; a held menu button leaves and records the p
       await browser.waitForScene(scene, 60);
       await browser.frames(30);
       await randomTaps(browser, 250, 2027);
-      assert.deepEqual(await of("left"), [], `${scene}: a play was left by random taps`);
+      // The copy of the running page's folder holds its play open; the export closes the copy's
+      // as interrupted (the page's own play goes on): no other way out may be there.
+      const leftByTaps = (await of("left")).filter((e) => e.item !== "interrupted");
+      assert.deepEqual(leftByTaps, [], `${scene}: a play was left by random taps`);
       // Taps may by chance answer a whole game (it then ends as completed); otherwise it stays.
       if ((await of("completed")).length === 0)
         assert.equal(await browser.evaluate("window.oyunlab.scene"), scene, `${scene}: the taps left the game`);
@@ -83,9 +86,11 @@ test("250 random taps leave no game; a held menu button leaves and records the p
       // count of the frames it drew in each scene says it was reached.
       await browser.holdControl(menu, `(window.oyunlab.sceneFrames[${JSON.stringify(router)}] || {}).frames > 0`,
                                 `${scene}: the router`);
+      // The tapped play went with its page (closed, or interrupted when the page went before
+      // its save); the new one by the held button.
       const left = await of("left");
-      assert.equal(left.length, 1, `${scene}: ${JSON.stringify(left)}`);
-      assert.equal(left[0].item, "router");
+      assert.equal(left.filter((e) => e.item === "router").length, 1, `${scene}: ${JSON.stringify(left)}`);
+      assert.ok(left.every((e) => ["router", "closed", "interrupted"].includes(e.item)), `${scene}: ${JSON.stringify(left)}`);
     }
   } finally {
     await browser.close();

@@ -272,7 +272,7 @@ void cardsManager1::ExitApp() {
 }
 
 void cardsManager1::on_application_quit() {
-    LeavePlay(records::way_out::Quit);
+    LeavePlay(records::way_out::quit_way());
 }
 
 void cardsManager1::LeavePlay(std::string_view way) {

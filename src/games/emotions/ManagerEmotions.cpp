@@ -191,7 +191,7 @@ void ManagerEmotions::RouterEmotionsButton() {
 }
 
 void ManagerEmotions::on_application_quit() {
-    if (x < kAnswersToWin) record_left(records::way_out::Quit);
+    if (x < kAnswersToWin) record_left(records::way_out::quit_way());
 }
 
 void ManagerEmotions::record_left(std::string_view way) {

@@ -124,7 +124,7 @@ void GameManager::GoHome() {
 }
 
 void GameManager::on_application_quit() {
-    if (positive < kMovesToWin) record_left(records::way_out::Quit);
+    if (positive < kMovesToWin) record_left(records::way_out::quit_way());
 }
 
 void GameManager::record_left(std::string_view way) {

@@ -184,7 +184,7 @@ void throw360::leave_for_router(std::string_view way) {
 
 void throw360::on_application_quit() {
     if (positive >= kRightHitsToWin) return;  // completed: nothing is left any more
-    record_left(records::way_out::Quit);
+    record_left(records::way_out::quit_way());
 }
 
 void throw360::record_left(std::string_view way) {

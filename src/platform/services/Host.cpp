@@ -27,6 +27,8 @@ void frame_done(std::string_view, double, bool) {}
 
 void set_page_probe(std::function<std::string(std::string_view query)>) {}
 
+void set_page_going(std::function<void()>) {}
+
 int finish_main(int code) {
     return code;
 }

@@ -32,6 +32,11 @@ void frame_done(std::string_view scene, double work_milliseconds, bool drawn);
 /// page's tests); null: no one answers. Nothing on the desktop, which has no page.
 void set_page_probe(std::function<std::string(std::string_view query)> answer);
 
+/// Lets the page say it is going (pagehide: the tab closed, reloaded or navigated away):
+/// `going` then runs between two frames, once per call of the page's handler. Nothing on
+/// the desktop, which has no page.
+void set_page_going(std::function<void()> going);
+
 /// The end of main(): returns `code` for main to return. A page learns the code only from
 /// an explicit exit once a frame has yielded to the browser, so there the process exits.
 int finish_main(int code);

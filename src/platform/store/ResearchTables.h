@@ -41,6 +41,11 @@ struct RecordStamp {
     std::string app_version;
     /// The child the consent was given for; empty: a consent given once for the device.
     std::string consent_participant;
+    /// When the record was opened and when the application last quit while it was the
+    /// newest: the device's local time with its UTC offset (ISO 8601); empty: not known (a
+    /// record stamped before these were kept, or never quit).
+    std::string opened_at;
+    std::string quit_at;
 };
 
 /// An acceptance of the policy, kept in the `consents` table.

@@ -15,8 +15,8 @@ constexpr const char* kInsertEvent =
     "INSERT INTO events (play, session, game, kind, time_ms, item, x, y, id, wall_time, stimulus, answer) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
 constexpr const char* kStampColumns =
-    "SELECT session, participant, consent_time, consent_version, app_version, consent_participant "
-    "FROM record_stamps ";
+    "SELECT session, participant, consent_time, consent_version, app_version, consent_participant, "
+    "opened_at, quit_at FROM record_stamps ";
 constexpr const char* kQueueWithdrawal =
     "INSERT INTO outgoing_withdrawals (participant, at) SELECT ?1, strftime('%Y-%m-%dT%H:%M:%SZ', 'now') "
     "WHERE EXISTS (SELECT 1 FROM sync_identities)";
@@ -215,13 +215,16 @@ bool SqliteResearchTables::put_stamp(const RecordStamp& stamp) {
             return Statement(
                        db_,
                        "INSERT OR REPLACE INTO record_stamps (session, participant, consent_time, "
-                       "consent_version, app_version, consent_participant) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+                       "consent_version, app_version, consent_participant, opened_at, quit_at) VALUES (?1, ?2, "
+                       "?3, ?4, ?5, ?6, ?7, ?8)")
                 .bind(1, sqlite3_int64{stamp.session})
                 .bind(2, stamp.participant)
                 .bind(3, stamp.consent_time)
                 .bind(4, stamp.consent_version)
                 .bind(5, stamp.app_version)
                 .bind(6, stamp.consent_participant)
+                .bind(7, stamp.opened_at)
+                .bind(8, stamp.quit_at)
                 .run();
         },
         "stamp record " + std::to_string(stamp.session));
@@ -234,7 +237,7 @@ std::vector<RecordStamp> SqliteResearchTables::select_stamps(const char* where,
     std::vector<RecordStamp> found;
     while (query.step() == SQLITE_ROW) {
         found.push_back({static_cast<std::int32_t>(query.integer(0)), query.text(1), query.text(2),
-                         query.text(3), query.text(4), query.text(5)});
+                         query.text(3), query.text(4), query.text(5), query.text(6), query.text(7)});
     }
     return found;
 }

@@ -38,14 +38,23 @@ constexpr SchemaObject kObjects[] = {
        "ALTER TABLE events ADD COLUMN wall_time TEXT; ALTER TABLE events ADD COLUMN stimulus TEXT; "
        "ALTER TABLE events ADD COLUMN answer TEXT"}}},
     {"index", "events_by_session", "CREATE INDEX events_by_session ON events (session)"},
+    // opened_at, quit_at: empty in a row written before the columns.
     {"table",
      "record_stamps",
      "CREATE TABLE record_stamps (session INTEGER PRIMARY KEY, participant TEXT NOT NULL, "
      "consent_time TEXT NOT NULL, consent_version TEXT NOT NULL, app_version TEXT NOT NULL, "
-     "consent_participant TEXT NOT NULL DEFAULT '')",
+     "consent_participant TEXT NOT NULL DEFAULT '', opened_at TEXT NOT NULL DEFAULT '', "
+     "quit_at TEXT NOT NULL DEFAULT '')",
      {{"CREATE TABLE record_stamps (session INTEGER PRIMARY KEY, participant TEXT NOT NULL, "
+       "consent_time TEXT NOT NULL, consent_version TEXT NOT NULL, app_version TEXT NOT NULL, "
+       "consent_participant TEXT NOT NULL DEFAULT '')",
+       "ALTER TABLE record_stamps ADD COLUMN opened_at TEXT NOT NULL DEFAULT ''; "
+       "ALTER TABLE record_stamps ADD COLUMN quit_at TEXT NOT NULL DEFAULT ''"},
+      {"CREATE TABLE record_stamps (session INTEGER PRIMARY KEY, participant TEXT NOT NULL, "
        "consent_time TEXT NOT NULL, consent_version TEXT NOT NULL, app_version TEXT NOT NULL)",
-       "ALTER TABLE record_stamps ADD COLUMN consent_participant TEXT NOT NULL DEFAULT ''"}}},
+       "ALTER TABLE record_stamps ADD COLUMN consent_participant TEXT NOT NULL DEFAULT ''; "
+       "ALTER TABLE record_stamps ADD COLUMN opened_at TEXT NOT NULL DEFAULT ''; "
+       "ALTER TABLE record_stamps ADD COLUMN quit_at TEXT NOT NULL DEFAULT ''"}}},
     // for_child: given for the child registered next, not once for the device. Before the
     // column, a consent that named a child was one; an unnamed one counts as the device's.
     {"table",

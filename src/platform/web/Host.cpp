@@ -14,6 +14,11 @@ std::function<std::string(std::string_view)>& page_probe() {
     return answer;
 }
 
+std::function<void()>& page_going() {
+    static std::function<void()> going;
+    return going;
+}
+
 }  // namespace
 
 bool has_threads() {
@@ -40,6 +45,10 @@ void set_page_probe(std::function<std::string(std::string_view query)> answer) {
     page_probe() = std::move(answer);
 }
 
+void set_page_going(std::function<void()> going) {
+    page_going() = std::move(going);
+}
+
 int finish_main(int code) {
     emscripten_force_exit(code);
     return code;
@@ -54,4 +63,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* oyunlab_where(const char* query) {
     const auto& probe = engine::host::page_probe();
     answer = probe ? probe(query) : std::string();
     return answer.c_str();
+}
+
+/// Called by the page's pagehide handler, between two frames.
+extern "C" EMSCRIPTEN_KEEPALIVE void oyunlab_page_closing() {
+    if (const auto& going = engine::host::page_going()) going();
 }

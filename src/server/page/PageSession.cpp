@@ -1,0 +1,138 @@
+#include "server/page/PageSession.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "server/Database.h"
+#include "server/Secrets.h"
+
+namespace server::page {
+
+namespace {
+
+constexpr int kLongestWaitSeconds = 15 * 60;
+constexpr const char* kSessionLength = "8 hours";
+
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+/// Checks a password against a stored hash; an unknown address is checked against a hash of
+/// nothing, so it takes as long as a known one.
+bool password_matches(const std::optional<std::string>& stored, const std::string& password) {
+    static const std::string nothing = hash_password("");
+    const std::string& hash = stored ? *stored : nothing;
+    const bool matches = crypto_pwhash_str_verify(hash.c_str(), password.c_str(), password.size()) == 0;
+    return stored && matches;
+}
+
+/// Seconds still to wait for this address (0: none).
+int remaining_wait(Connection& connection, const std::string& email) {
+    Result found = connection.exec(
+        "SELECT ceil(extract(epoch FROM wait_until - now()))::integer FROM sign_in_failures "
+        "WHERE email = $1 AND wait_until > now()",
+        {email});
+    return found.rows() == 0 ? 0 : std::max(1, static_cast<int>(found.integer(0, 0)));
+}
+
+int note_failure(Connection& connection, const std::string& email, int base_wait_seconds) {
+    Result noted = connection.exec(
+        "INSERT INTO sign_in_failures (email, failures, wait_until) VALUES ($1, 1, now()) "
+        "ON CONFLICT (email) DO UPDATE SET failures = CASE WHEN sign_in_failures.wait_until < now() - "
+        "interval "
+        "'1 day' THEN 1 ELSE sign_in_failures.failures + 1 END RETURNING failures",
+        {email});
+    const int failures = static_cast<int>(noted.integer(0, 0));
+    long long wait = base_wait_seconds;
+    for (int i = 1; i < failures && wait < kLongestWaitSeconds; ++i) wait *= 2;
+    const int seconds = static_cast<int>(std::min<long long>(wait, kLongestWaitSeconds));
+    connection.exec(
+        "UPDATE sign_in_failures SET wait_until = now() + make_interval(secs => $2::integer) "
+        "WHERE email = $1",
+        {email, std::to_string(seconds)});
+    return seconds;
+}
+
+}  // namespace
+
+std::string hash_password(const std::string& password) {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, password.c_str(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw std::runtime_error("not enough memory to hash the password");
+    return hash;
+}
+
+SignInOutcome sign_in(Connection& connection, const std::string& typed_email, const std::string& password,
+                      int base_wait_seconds) {
+    const std::string email = lowercase(typed_email);
+    SignInOutcome outcome;
+    if (const int wait = remaining_wait(connection, email); wait > 0) {
+        outcome.wait_seconds = wait;
+        outcome.still_waiting = true;
+        return outcome;
+    }
+    Result found = connection.exec("SELECT id, password_hash FROM researchers WHERE email = $1", {email});
+    const std::optional<std::string> stored =
+        found.rows() == 1 ? std::optional<std::string>(found.text(0, 1)) : std::nullopt;
+    if (!password_matches(stored, password)) {
+        outcome.wait_seconds = note_failure(connection, email, base_wait_seconds);
+        return outcome;
+    }
+    connection.exec("DELETE FROM sign_in_failures WHERE email = $1", {email});
+    connection.exec("DELETE FROM researcher_sessions WHERE expires_at < now()");
+    const std::string session = new_token();
+    connection.exec(
+        "INSERT INTO researcher_sessions (token_hash, researcher_id, csrf, expires_at) "
+        "VALUES ($1, $2::bigint, $3, now() + $4::interval)",
+        {sha256_bytea(session), found.text(0, 0), new_token(), kSessionLength});
+    outcome.session = session;
+    return outcome;
+}
+
+std::optional<Researcher> session_researcher(Connection& connection, const std::string& session) {
+    if (session.empty()) return std::nullopt;
+    Result found = connection.exec(
+        "SELECT r.id, r.study_id, r.email, s.csrf, r.role, r.language FROM researcher_sessions s "
+        "JOIN researchers r ON r.id = s.researcher_id WHERE s.token_hash = $1 AND s.expires_at > now()",
+        {sha256_bytea(session)});
+    if (found.rows() != 1) return std::nullopt;
+    Researcher researcher;
+    researcher.id = found.integer(0, 0);
+    researcher.study = found.text(0, 1);
+    researcher.email = found.text(0, 2);
+    researcher.csrf = found.text(0, 3);
+    researcher.admin = found.text(0, 4) == "admin";
+    researcher.language = found.text(0, 5) == "en" ? Language::english : Language::turkish;
+    return researcher;
+}
+
+void sign_out(Connection& connection, const std::string& session) {
+    connection.exec("DELETE FROM researcher_sessions WHERE token_hash = $1", {sha256_bytea(session)});
+}
+
+std::vector<std::string> viewer_sites(Connection& connection, const Researcher& researcher) {
+    Result found = connection.exec(
+        "SELECT rs.site_id FROM researcher_sites rs JOIN sites s ON s.id = rs.site_id WHERE rs.researcher_id "
+        "= "
+        "$1::bigint AND s.study_id = $2 ORDER BY 1",
+        {std::to_string(researcher.id), researcher.study});
+    std::vector<std::string> sites;
+    for (int row = 0; row < found.rows(); ++row) sites.push_back(found.text(row, 0));
+    return sites;
+}
+
+std::string visible_site_condition(const Researcher& researcher) {
+    if (researcher.admin) return "s.study_id = $1 AND $2::bigint IS NOT NULL";
+    return "s.study_id = $1 AND EXISTS (SELECT 1 FROM researcher_sites rs WHERE rs.researcher_id = "
+           "$2::bigint "
+           "AND rs.site_id = s.id)";
+}
+
+}  // namespace server::page

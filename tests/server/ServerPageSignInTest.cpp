@@ -1,0 +1,246 @@
+// The researchers' page: sign-in and its wait, the session cookie, CSRF, roles, and one
+// study's researcher kept out of another's, all through the real server over real HTTP.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "OwnCluster.h"
+#include "PageClient.h"
+
+namespace server_tests {
+namespace {
+
+constexpr const char* kPassword = "a long pass phrase";
+
+int retry_after(const PageClient::Answer& answer) {
+    const std::string value = answer.header("Retry-After");
+    return value.empty() ? -1 : std::stoi(value);
+}
+
+/// Waits out the wait the server named (never a guess at how fast the machine is).
+void wait_out(int seconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(seconds * 1000 + 100));
+}
+
+class PageSignIn : public ::testing::Test {
+protected:
+    void start(std::vector<std::string> extra = {}) {
+        study_ = make_study_site(database_, "Sign-in");
+        make_researcher(database_, study_.study, "admin", "admin@study.org");
+        server_ = std::make_unique<ServerProcess>(database_.url(), extra);
+        ASSERT_TRUE(server_->running()) << server_->output();
+    }
+
+    TestDatabase database_;
+    StudySite study_;
+    std::unique_ptr<ServerProcess> server_;
+};
+
+TEST_F(PageSignIn, RightPasswordOpensTheStudyInAProtectedCookieAndSignOutEndsIt) {
+    start();
+    PageClient page(*server_);
+    EXPECT_EQ(page.get("/page/study").status, 303) << "unsigned: sent to the sign-in page";
+    const auto signed_in = page.sign_in("Admin@Study.org", kPassword);
+    ASSERT_EQ(signed_in.status, 303) << signed_in.body;
+    EXPECT_EQ(signed_in.header("Location"), "/page/study");
+    const std::string set_cookie = signed_in.header("Set-Cookie");
+    EXPECT_NE(set_cookie.find("oyunlab_session="), std::string::npos);
+    for (const char* attribute : {"Secure", "HttpOnly", "SameSite=Strict"})
+        EXPECT_NE(set_cookie.find(attribute), std::string::npos) << attribute << " missing in " << set_cookie;
+    EXPECT_EQ(database_.value("SELECT count(*) FROM researcher_sessions"), "1");
+    EXPECT_EQ(database_.value("SELECT count(*) FROM researcher_sessions WHERE token_hash = sha256('" +
+                              page.cookie("oyunlab_session") + "'::bytea)"),
+              "1")
+        << "only the cookie's hash is stored";
+    const auto study = page.get("/page/study");
+    ASSERT_EQ(study.status, 200);
+    EXPECT_NE(study.body.find("<title>Sign-in</title>"), std::string::npos);
+
+    const std::string session = page.cookie("oyunlab_session");
+    EXPECT_EQ(page.post("/page/sign-out", {}).status, 303);
+    EXPECT_EQ(database_.value("SELECT count(*) FROM researcher_sessions"), "0");
+    auto replayed = server_->client()->Get("/page/study", {{"Cookie", "oyunlab_session=" + session}});
+    ASSERT_TRUE(replayed);
+    EXPECT_EQ(replayed->status, 303) << "the old cookie is worth nothing after signing out";
+}
+
+TEST_F(PageSignIn, AWrongPasswordStartsAWaitDuringWhichEvenTheRightOneIsRefused) {
+    start({"--sign-in-wait", "60"});
+    make_researcher(database_, study_.study, "admin", "other@study.org");
+    PageClient page(*server_);
+    const auto wrong = page.sign_in("admin@study.org", "not the pass phrase");
+    EXPECT_EQ(wrong.status, 401);
+    EXPECT_EQ(retry_after(wrong), 60);
+    EXPECT_NE(wrong.body.find("data-wait-seconds=\"60\""), std::string::npos) << "the page says how long";
+    const auto right = page.sign_in("admin@study.org", kPassword);
+    EXPECT_EQ(right.status, 429) << "the wait holds for the right password too";
+    EXPECT_GE(retry_after(right), 1);
+    EXPECT_LE(retry_after(right), 60);
+    EXPECT_TRUE(page.cookie("oyunlab_session").empty());
+    EXPECT_EQ(page.sign_in("other@study.org", kPassword).status, 303) << "another address does not wait";
+    const auto unknown = page.sign_in("nobody@study.org", "whatever it is");
+    EXPECT_EQ(unknown.status, 401) << "an unknown address is answered as a wrong password";
+    EXPECT_EQ(retry_after(unknown), 60);
+}
+
+TEST_F(PageSignIn, TheWaitDoublesWithEachFailureAndASuccessEndsIt) {
+    start();
+    PageClient page(*server_);
+    const auto first = page.sign_in("admin@study.org", "wrong one");
+    ASSERT_EQ(retry_after(first), 1);
+    wait_out(retry_after(first));
+    const auto second = page.sign_in("admin@study.org", "wrong two");
+    ASSERT_EQ(second.status, 401);
+    ASSERT_EQ(retry_after(second), 2);
+    wait_out(retry_after(second));
+    ASSERT_EQ(page.sign_in("admin@study.org", kPassword).status, 303);
+    PageClient again(*server_);
+    EXPECT_EQ(retry_after(again.sign_in("admin@study.org", "wrong three")), 1) << "the count started again";
+}
+
+TEST_F(PageSignIn, FormsWithoutTheirTokenAreRefusedAndDoNothing) {
+    start();
+    PageClient page(*server_);
+    page.get("/page/sign-in");
+    EXPECT_EQ(
+        page.post("/page/sign-in", {{"csrf", "0"}, {"email", "admin@study.org"}, {"password", kPassword}})
+            .status,
+        403);
+    PageClient no_cookie(*server_);
+    EXPECT_EQ(
+        no_cookie.post("/page/sign-in", {{"csrf", ""}, {"email", "admin@study.org"}, {"password", kPassword}})
+            .status,
+        403);
+    ASSERT_EQ(page.sign_in("admin@study.org", kPassword).status, 303);
+    page.get("/page/study");
+    const std::string codes_before = database_.value("SELECT count(*) FROM enrol_codes");
+    for (const std::string& token : {std::string(), std::string("f00d"), page.csrf() + "0"}) {
+        EXPECT_EQ(page.post("/page/enrol-code",
+                            {{"csrf", token}, {"site", study_.site}, {"uses", "1"}, {"days", "1"}})
+                      .status,
+                  403)
+            << "token \"" << token << "\"";
+    }
+    EXPECT_EQ(database_.value("SELECT count(*) FROM enrol_codes"), codes_before);
+    EXPECT_EQ(page.post("/page/enrol-code", {{"site", study_.site}, {"uses", "1"}, {"days", "1"}}).status,
+              200);
+    PageClient stranger(*server_);
+    EXPECT_EQ(stranger.post("/page/withdraw", {{"csrf", page.csrf()}, {"participant", "P-1"}}).status, 401)
+        << "a token without its session is nothing";
+}
+
+TEST_F(PageSignIn, ASiteViewerSeesOnlyTheirSitesAndChangesNothing) {
+    start();
+    const std::string other_site =
+        database_.command({"site", "create", "--study", study_.study, "Second school"}).last_word();
+    make_researcher(database_, study_.study, "viewer", "viewer@study.org", study_.site);
+    auto client = server_->client();
+    const Device mine = enrol(*client, study_.code);
+    const std::string other_code = database_.command({"enrol-code", "--site", other_site}).last_word();
+    const Device theirs = enrol(*client, other_code);
+
+    PageClient viewer(*server_);
+    ASSERT_EQ(viewer.sign_in("viewer@study.org", kPassword).status, 303);
+    const auto study = viewer.get("/page/study");
+    ASSERT_EQ(study.status, 200);
+    EXPECT_GE(page_count(study.body, site_row(study_.site), "events"), 0);
+    EXPECT_EQ(page_count(study.body, site_row(other_site), "events"), -1) << "another site of the study";
+    EXPECT_EQ(study.body.find(theirs.id), std::string::npos);
+    EXPECT_EQ(study.body.find("withdraw-form"), std::string::npos);
+    EXPECT_EQ(viewer.get("/page/device/" + mine.id).status, 200);
+    EXPECT_EQ(viewer.get("/page/device/" + theirs.id).status, 404);
+    EXPECT_EQ(viewer.post("/page/device/" + mine.id + "/revoke", {}).status, 403);
+    EXPECT_EQ(viewer.post("/page/enrol-code", {{"site", study_.site}, {"uses", "1"}, {"days", "1"}}).status,
+              403);
+    EXPECT_EQ(viewer.post("/page/withdraw", {{"participant", "P-1"}}).status, 403);
+    for (const Device& device : {mine, theirs}) {
+        json body = sync_body(device);
+        body["events"] = events_block(0, 1, json::array({event_row(1, "P-" + device.id)}));
+        body["consents"] = json::array({{{"number", 1},
+                                         {"participant", "P-" + device.id},
+                                         {"accepted_at", "2027-01-03T06:00:00Z"},
+                                         {"text_version", "2"},
+                                         {"for_child", true}}});
+        ASSERT_EQ(post(*client, "/v1/sync", body, device.token).status, 200);
+    }
+    const auto events = viewer.get("/page/download/events.csv");
+    ASSERT_EQ(events.status, 200);
+    EXPECT_NE(events.body.find("P-" + mine.id), std::string::npos);
+    EXPECT_EQ(events.body.find("P-" + theirs.id), std::string::npos) << "another site's rows";
+    ASSERT_EQ(database_.command({"withdraw", "P-" + theirs.id}).exit_code, 0);
+    ASSERT_EQ(database_.command({"withdraw", "P-" + mine.id}).exit_code, 0);
+    EXPECT_EQ(viewer.get("/page/study").body.find("P-" + theirs.id), std::string::npos)
+        << "another site's withdrawal";
+    const auto downloads = viewer.get("/page/downloads");
+    EXPECT_NE(downloads.body.find("P-" + mine.id), std::string::npos) << "withdrawn since the download";
+    EXPECT_EQ(downloads.body.find("P-" + theirs.id), std::string::npos);
+    EXPECT_EQ(database_.value("SELECT count(*) FROM devices WHERE revoked_at IS NOT NULL"), "0");
+}
+
+TEST_F(PageSignIn, AnotherStudysAdministratorReachesNothingOfThisStudy) {
+    start();
+    auto client = server_->client();
+    const Device device = enrol(*client, study_.code);
+    json body = sync_body(device);
+    body["events"] = events_block(0, 1, json::array({event_row(1, "P-OURS")}));
+    ASSERT_EQ(post(*client, "/v1/sync", body, device.token).status, 200);
+    const StudySite other = make_study_site(database_, "Other study");
+    make_researcher(database_, other.study, "admin", "admin@other.org");
+
+    PageClient stranger(*server_);
+    ASSERT_EQ(stranger.sign_in("admin@other.org", kPassword).status, 303);
+    const auto study = stranger.get("/page/study");
+    EXPECT_EQ(study.body.find(study_.site), std::string::npos);
+    EXPECT_EQ(study.body.find(device.id), std::string::npos);
+    EXPECT_EQ(stranger.get("/page/device/" + device.id).status, 404);
+    EXPECT_EQ(stranger.post("/page/device/" + device.id + "/revoke", {}).status, 404);
+    EXPECT_EQ(stranger.post("/page/enrol-code", {{"site", study_.site}, {"uses", "1"}, {"days", "1"}}).status,
+              400);
+    EXPECT_EQ(stranger.post("/page/withdraw", {{"participant", "P-OURS"}}).status, 404);
+    EXPECT_EQ(database_.value("SELECT count(*) FROM events WHERE participant = 'P-OURS'"), "1");
+    const auto events = stranger.get("/page/download/events.csv");
+    ASSERT_EQ(events.status, 200);
+    EXPECT_EQ(events.body.find("P-OURS"), std::string::npos);
+    EXPECT_EQ(database_.value("SELECT count(*) FROM devices WHERE revoked_at IS NOT NULL"), "0");
+}
+
+}  // namespace
+}  // namespace server_tests
+
+namespace server_tests {
+namespace {
+
+TEST(PageDatabaseDown, ThePageSaysTheDatabaseCannotBeReachedAndWorksAgainOnceItIsBack) {
+    OwnCluster cluster;
+    auto command = [&](std::vector<std::string> arguments, std::vector<std::string> env = {}) {
+        arguments.push_back("--database");
+        arguments.push_back(cluster.url());
+        return run_server_command(arguments, env);
+    };
+    const std::string study = command({"study", "create", "Down"}).last_word();
+    ASSERT_EQ(command({"researcher", "create", "--study", study, "--role", "admin", "down@study.org"},
+                      {"OYUNLAB_PASSWORD=" + std::string(kPassword)})
+                  .exit_code,
+              0);
+    ServerProcess server(cluster.url(), {"--threads", "2"});
+    ASSERT_TRUE(server.running()) << server.output();
+    PageClient page(server);
+    ASSERT_EQ(page.sign_in("down@study.org", kPassword).status, 303);
+    ASSERT_EQ(page.get("/page/study").status, 200);
+
+    ASSERT_TRUE(cluster.stop());
+    for (int i = 0; i < 3; ++i) {
+        const auto down = page.get("/page/study");
+        EXPECT_EQ(down.status, 503);
+        EXPECT_NE(down.body.find("Veritabanına şu an ulaşılamıyor"), std::string::npos) << down.body;
+    }
+    EXPECT_EQ(page.post("/page/withdraw", {{"participant", "P-1"}}).status, 503);
+
+    ASSERT_TRUE(cluster.start());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(page.get("/page/study").status, 200) << "answer " << i << " once it is back";
+}
+
+}  // namespace
+}  // namespace server_tests
