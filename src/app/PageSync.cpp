@@ -68,6 +68,8 @@ void PageSync::refresh_status() {
 
 void PageSync::end_frame(engine::Engine&) {
     if (!session_) return;
+    // What the next save carries: the page's last batch sends only events a save took.
+    if (status_.enrolled) engine::mark_store(tables_->last_given("event"));
     if (pending_) {
         auto reply = pending_->take();
         if (!reply) return;
@@ -78,12 +80,8 @@ void PageSync::end_frame(engine::Engine&) {
     }
     if (engine::take_sync_occasion()) wanted_ = true;
     const bool due = enrolment_ || in_sync_ || wanted_ || Clock::now() >= next_sync_;
-    // Idle, the storage is looked at a few times a second only (for the page's last batch).
-    if (!due && ++idle_frames_ % 15 != 0) return;
     // Nothing is read for sending while the storage lags behind the store.
-    if (!engine::store_saved()) return;
-    saved_events_through_ = tables_->last_given("event");
-    if (due) start_next();
+    if (due && engine::store_saved()) start_next();
 }
 
 void PageSync::send(research::SyncStep step) {
@@ -167,7 +165,7 @@ std::optional<engine::HttpRequest> PageSync::leaving_batch() {
     // Only what the storage held at its last complete save: the rows written since may be
     // lost with the page, and their numbers given again at the next visit.
     const bool all_saved = engine::store_saved();
-    const std::int64_t through = all_saved ? tables_->last_given("event") : saved_events_through_;
+    const std::int64_t through = all_saved ? tables_->last_given("event") : engine::saved_store_mark();
     engine::EventBatch batch = tables_->event_batch(*identity, kLeavingBatchLimit);
     if (batch.through > through) {
         batch.through = std::max(batch.after, through);

@@ -25,7 +25,7 @@ struct Runtime;
 /// holds a row a reload would not find. It syncs when SyncWorker does (at start, after
 /// each play, every 5 minutes, with the same backoff after a failure) and besides when
 /// the network comes back or the page is shown or hidden; a page being left sends a last
-/// small batch of what the storage already holds.
+/// small batch of the events the storage's last acknowledged save held (engine::mark_store).
 class PageSync final : public engine::Subsystem, public research::SyncService {
 public:
     /// Event rows per request: small enough that reading and writing a batch stays well
@@ -68,9 +68,6 @@ private:
     std::optional<research::SyncStep> step_;
     std::unique_ptr<engine::PendingReply> pending_;
     research::SyncStatus status_;
-    /// The highest event number the device's storage held at the last moment all was saved.
-    std::int64_t saved_events_through_ = 0;
-    unsigned idle_frames_ = 0;
 };
 
 }  // namespace app

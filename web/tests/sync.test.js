@@ -5,6 +5,7 @@
 "use strict";
 
 const assert = require("node:assert/strict");
+const { execFileSync } = require("node:child_process");
 const path = require("node:path");
 const test = require("node:test");
 const { serveSite, launch, newProfile, readDataFolder, siteCodeSettings, root } = require("./browser");
@@ -18,6 +19,15 @@ async function deviceEvents(browser) {
   await browser.saved();
   const folder = desktop.folderFrom(await readDataFolder(browser));
   return JSON.parse(desktop.run(["export", "--events", "--format", "json", "--data-dir", folder])).rows;
+}
+
+/** The events the page's store holds now (once saved), counted in the store itself: the
+ * export adds a closing row to a play still open. */
+async function storedEventCount(browser) {
+  await browser.saved();
+  const folder = desktop.folderFrom(await readDataFolder(browser));
+  const count = execFileSync("sqlite3", [path.join(folder, "prefs.sqlite3"), "SELECT count(*) FROM events"], { encoding: "utf8" });
+  return Number(count.trim());
 }
 
 function serverEvents(database, device) {
@@ -247,7 +257,7 @@ test("a page being left sends its saved events with keepalive", { timeout: 10 * 
     await synced(browser, 0); // the start's sync, before the play's events
     await browser.frames(30);
     for (const [x, y] of [[400, 400], [640, 300], [900, 500]]) await browser.tap(x, y);
-    const events = await deviceEvents(browser);
+    const events = { length: await storedEventCount(browser) };
     assert.ok(serverEvents(setup.database.url, device) < events.length, "the play's events wait for its end");
     await browser.open("about:blank");
     // Waits on the server's database: the page is gone.

@@ -111,6 +111,18 @@ bool store_saved() {
     return true;
 }
 
+namespace {
+std::atomic<std::int64_t> g_store_mark{0};
+}  // namespace
+
+void mark_store(std::int64_t mark) {
+    g_store_mark = mark;
+}
+
+std::int64_t saved_store_mark() {
+    return g_store_mark;
+}
+
 bool background_sync_available() {
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -72,6 +73,12 @@ bool take_sync_occasion();
 /// row read from the store now survives a reload. Always on the desktop (a commit is on
 /// disk); in the browser only once the page's save of it to IndexedDB was acknowledged.
 bool store_saved();
+
+/// Tags what the data folder holds now with `mark` (the highest event number given), and
+/// the mark of the last state the device's storage took: on the desktop the one given (a
+/// commit is on disk), in the browser that of the last save IndexedDB acknowledged.
+void mark_store(std::int64_t mark);
+std::int64_t saved_store_mark();
 
 /// Why `url` may not be used for a study server, in plain English; empty when it may: only
 /// https://, or http:// to a loopback address (127.0.0.0/8, [::1], localhost).

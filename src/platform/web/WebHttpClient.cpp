@@ -97,6 +97,14 @@ bool store_saved() {
     return EM_ASM_INT({ return Module.oyunlabStorage.allSaved() ? 1 : 0; }) != 0;
 }
 
+void mark_store(std::int64_t mark) {
+    EM_ASM({ Module.oyunlabStorage.mark = $0; }, static_cast<double>(mark));
+}
+
+std::int64_t saved_store_mark() {
+    return static_cast<std::int64_t>(EM_ASM_DOUBLE({ return Module.oyunlabStorage.savedMark; }));
+}
+
 }  // namespace engine
 
 // Called by the page's pagehide handler: the last small batch goes out with keepalive, its
