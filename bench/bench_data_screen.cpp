@@ -18,6 +18,7 @@
 
 #include "BenchSetup.h"
 #include "app/Runtime.h"
+#include "entry/SupervisorPass.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -83,6 +84,7 @@ struct DataScreenGame {
 
     double open() {
         const double begin = thread_cpu_ms();
+        entry::open_supervisor_scenes_without_code(true);  // the screen's cost, not the code's
         engine().load_scene_now("DataScene");
         engine().step(kFrame);
         return thread_cpu_ms() - begin;

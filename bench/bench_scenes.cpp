@@ -3,12 +3,16 @@
 //   Load/NAME        loading the scene and its first frame, without drawing pixels
 //   Frame/NAME       one frame: update and draw-list building (no rasterizer)
 //   FullFrame/NAME   one frame drawn into pixels; beside it, in the same run, a plain SDL2
-//                    program drawing the same list (plain_cpu_ms, vs_plain: the ratio of the
-//                    two process times)
-// Frames report the median CPU time of a frame on the benchmark's thread (median_cpu_ms)
-// and of the whole process (process_cpu_ms: a GL driver such as Mesa's llvmpipe rasterizes
-// on threads of its own, and finishes a frame when it is presented). The scene is loaded again every 5 s of
-// game time, so a scene that moves on by itself is still the one measured.
+//                    program drawing a comparable frame of its own (PlainFrame.h: as many
+//                    quads, texts and triangles of the same sizes, made again whenever the
+//                    scene's frame has other items): plain_*_ms, and vs_plain
+//                    (medians) and vs_plain_mean (means), the ratios of the process times
+// Frames report the CPU time of a frame on the benchmark's thread (median_cpu_ms, and
+// mean_cpu_ms and worst_cpu_ms, which the median hides) and of the whole process
+// (process_*_ms: a GL driver such as Mesa's llvmpipe rasterizes on threads of its own, and
+// finishes a frame when it is presented). The scene is loaded again every 5 s of game time,
+// so a scene that moves on by itself is still the one measured; the frame after a reload
+// is not counted (Load/ measures it).
 //
 // OYUNLAB_BENCH_SIZE=WxH sets the drawing area; OYUNLAB_BENCH_WINDOW=1 draws into a real
 // window (a display is needed) with the SDL render driver that SDL_RENDER_DRIVER names
@@ -25,12 +29,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "BenchSetup.h"
-#include "PlainReplay.h"
+#include "PlainFrame.h"
 #include "app/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
@@ -46,6 +52,20 @@ constexpr int kReloadFrames = 300;
 
 using bench::cpu_ms;
 using bench::median;
+
+double mean(const std::vector<double>& values) {
+    return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
+}
+
+double worst(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+void report(benchmark::State& state, const std::string& name, const std::vector<double>& values) {
+    state.counters["median_" + name] = median(values);
+    state.counters["mean_" + name] = mean(values);
+    state.counters["worst_" + name] = worst(values);
+}
 
 bool window_mode() {
     const char* window = std::getenv("OYUNLAB_BENCH_WINDOW");
@@ -94,12 +114,24 @@ struct HeadlessGame {
     engine::Engine& engine() { return *runtime->engine; }
 };
 
+// Every row carries the same counters, NaN where its benchmark does not measure one: the CSV
+// format takes one set of columns for the whole run and aborts on a row with others.
+constexpr const char* kCounters[] = {"layer_redraws", "from_layer",     "drawn",        "static_screens",
+                                     "median_cpu_ms", "process_cpu_ms", "plain_cpu_ms", "vs_plain"};
+
+void name_unmeasured_counters(benchmark::State& state) {
+    for (const char* name : kCounters)
+        if (state.counters.find(name) == state.counters.end())
+            state.counters[name] = std::numeric_limits<double>::quiet_NaN();
+}
+
 void load(benchmark::State& state, const std::string& scene) {
     HeadlessGame game(false);
     for (auto _ : state) {
         game.engine().load_scene_now(scene);
         game.engine().step(kFrame);
     }
+    name_unmeasured_counters(state);
 }
 
 void frames(benchmark::State& state, const std::string& scene, bool rasterize) {
@@ -108,10 +140,23 @@ void frames(benchmark::State& state, const std::string& scene, bool rasterize) {
     for (int i = 0; i < 10; ++i) game.engine().step(kFrame);  // warm the caches
     std::vector<double> cpu, process, plain_process;
     const render::RendererSettings settings = bench_settings();
-    std::unique_ptr<bench::PlainReplay> plain;
+    std::unique_ptr<bench::PlainFrame> plain;
     const char* with_plain = std::getenv("OYUNLAB_BENCH_PLAIN");
-    if (rasterize && !(with_plain && std::string(with_plain) == "0"))
-        plain = std::make_unique<bench::PlainReplay>(settings.width, settings.height, !settings.headless);
+    const bool with_plain_frame = rasterize && !(with_plain && std::string(with_plain) == "0");
+    // The plain program's frame follows the scene's as it changes (cards dealt, a panel
+    // shown): made again, untimed, whenever the scene's frame has other items, as such a
+    // program would load a new screen's pictures once.
+    std::pair<std::size_t, std::size_t> plain_shape{0, 0};
+    auto follow_scene = [&] {
+        const render::DrawList& list = game.render->last_list();
+        const std::pair shape{list.commands.size(), list.vertices.size()};
+        if (!with_plain_frame || (plain && shape == plain_shape)) return;
+        plain.reset();
+        plain =
+            std::make_unique<bench::PlainFrame>(settings.width, settings.height, !settings.headless, list);
+        plain_shape = shape;
+    };
+    follow_scene();
     int since_load = 0;
     for (auto _ : state) {
         if (++since_load == kReloadFrames) {
@@ -126,9 +171,12 @@ void frames(benchmark::State& state, const std::string& scene, bool rasterize) {
         game.engine().step(kFrame);
         cpu.push_back(cpu_ms(CLOCK_THREAD_CPUTIME_ID) - begin);
         process.push_back(cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - process_begin);
-        if (plain) {
+        if (with_plain_frame) {
+            state.PauseTiming();
+            follow_scene();
+            state.ResumeTiming();
             const double plain_begin = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
-            plain->draw(game.render->last_list(), game.render->background);
+            plain->draw();
             plain_process.push_back(cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - plain_begin);
         }
     }
@@ -137,12 +185,15 @@ void frames(benchmark::State& state, const std::string& scene, bool rasterize) {
     state.counters["from_layer"] = double(drawn.from_layer);
     state.counters["drawn"] = double(drawn.drawn);
     state.counters["static_screens"] = drawn.static_screens;
-    state.counters["median_cpu_ms"] = median(cpu);
-    state.counters["process_cpu_ms"] = median(process);
+    report(state, "cpu_ms", cpu);
+    report(state, "process_ms", process);
     if (plain) {
-        state.counters["plain_cpu_ms"] = median(plain_process);
+        report(state, "plain_ms", plain_process);
+        state.counters["plain_quads"] = double(plain->quads());
         state.counters["vs_plain"] = median(plain_process) > 0 ? median(process) / median(plain_process) : 0;
+        state.counters["vs_plain_mean"] = mean(plain_process) > 0 ? mean(process) / mean(plain_process) : 0;
     }
+    name_unmeasured_counters(state);
 }
 
 std::vector<std::string> scene_names() {

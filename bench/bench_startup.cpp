@@ -5,7 +5,9 @@
 //                       headless (which builds the frame's lists but draws no pixels)
 //   WindowFirstFrame    the real executable in a window (DISPLAY set; skipped otherwise),
 //                       from fork to its "render: first frame presented" line, on a fresh
-//                       data folder; ...ExistingFolder on the folder of an earlier run
+//                       data folder; ...ExistingFolder on the folder of an earlier run;
+//                       ...MachineAudio with SDL's own choice of audio driver (on a machine
+//                       without a sound card its open fails) instead of the dummy one
 //   VisitPeakRss        the real executable playing a whole visit (--autoplay): its peak
 //                       resident memory from getrusage
 #include <benchmark/benchmark.h>
@@ -111,7 +113,7 @@ void BM_ProcessFirstFrame(benchmark::State& state) {
 
 /// Milliseconds from fork to the executable's "render: first frame presented" line, in a
 /// window; negative when the line never came.
-double window_first_frame_ms(const std::filesystem::path& folder) {
+double window_first_frame_ms(const std::filesystem::path& folder, bool machine_audio = false) {
     int out[2];
     if (pipe(out) != 0) return -1;
     const auto begin = std::chrono::steady_clock::now();
@@ -120,7 +122,10 @@ double window_first_frame_ms(const std::filesystem::path& folder) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]), close(out[1]);
         unsetenv("SDL_VIDEODRIVER");
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (machine_audio)
+            unsetenv("SDL_AUDIODRIVER");
+        else
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
         const std::string path = executable();
         const std::string data = folder.string();
         execl(path.c_str(), path.c_str(), "--scene", "Entry", "--seconds", "0.1", "--data-dir", data.c_str(),
@@ -146,7 +151,7 @@ double window_first_frame_ms(const std::filesystem::path& folder) {
 
 /// Every run in a window, on a fresh data folder (the store is created) or on the one an
 /// earlier run left (the store is opened).
-void window_first_frames(benchmark::State& state, bool fresh) {
+void window_first_frames(benchmark::State& state, bool fresh, bool machine_audio = false) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display (set DISPLAY, for example to an Xvfb server)");
         return;
@@ -158,7 +163,7 @@ void window_first_frames(benchmark::State& state, bool fresh) {
     }
     for (auto _ : state) {
         const auto folder = fresh ? fresh_folder("oyunlab-bench-window") : kept;
-        const double ms = window_first_frame_ms(folder);
+        const double ms = window_first_frame_ms(folder, machine_audio);
         if (ms < 0) {
             state.SkipWithError("the executable presented no frame");
             break;
@@ -174,6 +179,14 @@ void BM_WindowFirstFrame(benchmark::State& state) {
 
 void BM_WindowFirstFrameExistingFolder(benchmark::State& state) {
     window_first_frames(state, false);
+}
+
+void BM_WindowFirstFrameMachineAudio(benchmark::State& state) {
+    window_first_frames(state, true, true);
+}
+
+void BM_WindowFirstFrameExistingFolderMachineAudio(benchmark::State& state) {
+    window_first_frames(state, false, true);
 }
 
 void BM_VisitPeakRss(benchmark::State& state) {
@@ -196,6 +209,11 @@ BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()-
 BENCHMARK(BM_ProcessFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_WindowFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_WindowFirstFrameExistingFolder)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_WindowFirstFrameMachineAudio)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_WindowFirstFrameExistingFolderMachineAudio)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 BENCHMARK(BM_VisitPeakRss)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -70,8 +70,12 @@ for target in "${targets[@]}"; do
     launcher=()
   fi
   status=0
+  # The settings read OYUNLAB_* variables as overrides: the caller's would change what the
+  # targets see (and the gate's counts), so the targets run without any of them.
+  without_settings=()
+  for name in $(compgen -e | grep '^OYUNLAB_' || true); do without_settings+=(-u "$name"); done
   # The per-input time limit only catches hangs; it is far above any input's real cost.
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
+  env "${without_settings[@]}" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
     "${launcher[@]}" "$build_dir/$target" "${limits[@]}" -timeout=120 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build_dir/artifacts/$target-" "$output" "${inputs[@]}" \
     >"$log" 2>&1 || status=$?

@@ -3,7 +3,13 @@
 # runs a headless demo and says where its screenshots and log are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh -DOYUNLAB_TESTS=OFF -DOYUNLAB_BENCHMARKS=OFF
+# Only the game is built: a folder the tests configured keeps its tests and benchmarks; a new
+# one is configured without them.
+if [ -f build/CMakeCache.txt ]; then
+  OYUNLAB_BUILD_TARGET=oyunlab bash scripts/build.sh
+else
+  OYUNLAB_BUILD_TARGET=oyunlab bash scripts/build.sh -DOYUNLAB_TESTS=OFF -DOYUNLAB_BENCHMARKS=OFF
+fi
 game=build/oyunlab
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$game" "$@"

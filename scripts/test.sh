@@ -23,7 +23,8 @@ run_suite() {
   (cd "$1" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest -j"$jobs" --output-on-failure --timeout 600)
 }
 
-bash scripts/build.sh -DOYUNLAB_TESTS=ON -DOYUNLAB_WERROR=ON
+# The benchmarks are built too (so that they keep compiling), whatever an earlier play.sh chose.
+bash scripts/build.sh -DOYUNLAB_TESTS=ON -DOYUNLAB_WERROR=ON -DOYUNLAB_BENCHMARKS=ON
 
 if [ "$fuzz" = 1 ]; then
   echo "test: the fuzz gate (build-fuzz)"
@@ -44,12 +45,15 @@ fi
 
 run_suite "${OYUNLAB_BUILD_DIR:-build}"
 
-# The browser build and its tests: web/tests/*.test.js in headless Chromium; the node test
-# runner's summary closes the output.
+# The browser build and its tests: web/tests/*.test.js in headless Chromium.
 if [ "${OYUNLAB_WEB:-1}" = 1 ]; then
   echo "test: the browser build (build-web) and its tests in headless Chromium"
   bash scripts/web.sh build
+  bash scripts/web.sh same-site  # an unchanged tree must not make every tablet download the site again
   desktop="$(cd "${OYUNLAB_BUILD_DIR:-build}" && pwd)/oyunlab"  # the records are compared with it
   server="$(cd "${OYUNLAB_BUILD_DIR:-build}" && pwd)/oyunlab-server"  # the researchers' page's test
   (cd web/tests && OYUNLAB_DESKTOP="$desktop" OYUNLAB_SERVER="$server" node --test)
 fi
+
+# The README's quick-start and set-up commands, as written, on the builds above.
+bash tests/repo/readme_commands.sh

@@ -4,6 +4,9 @@
 #   ./scripts/web.sh          set up, build the libraries (once) and the game, assemble the site
 #   ./scripts/web.sh serve    the same, then serve the site on http://127.0.0.1:${OYUNLAB_WEB_PORT:-8080}/
 #   ./scripts/web.sh setup    only install the web toolchain (emscripten, chromium, npm packages)
+#   ./scripts/web.sh game     only build the game and assemble the site (the toolchain and the
+#                             libraries are there)
+#   ./scripts/web.sh same-site  link the game again and check that the site's bytes are the same
 #
 # The libraries come from Debian's source packages, fetched with apt-get source through an
 # apt configuration of its own inside build-web/apt (the machine's apt sources stay as they
@@ -328,11 +331,42 @@ assemble_site() {
   cp web/page/index.html web/page/manifest.webmanifest "$site/"
   cp assets/images/icon_shapes.png "$site/icon.png"
   cp "$game_build/game.js" "$game_build/game.wasm" "$game_build/game.data" "$site/"
+  name_the_data_package_by_its_content "$site/game.js" "$site/game.data"
   local files version
   files=$(cd "$site" && ls | sort | sed 's/.*/"&"/' | paste -sd, | sed 's/^/["\.\/", /; s/$/]/')
   version=$(cd "$site" && cat $(ls | sort) | sha256sum | cut -c1-16)
   sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$files|" web/page/service-worker.js > "$site/service-worker.js"
   echo "web: site $site (version $version): $(du -sh "$site" | cut -f1), $(gzip_size "$site") compressed (gzip -9)"
+}
+
+# emscripten's packager gives the data package a random identifier at every link (read only by a
+# preload cache the site does not use), so an unchanged tree would give a new site version and
+# every tablet would download the whole site again: the data's own hash takes its place.
+name_the_data_package_by_its_content() {
+  local script="$1" data="$2" id
+  id=$(sha256sum "$data" | cut -c1-32 | sed -E 's/(.{8})(.{4})(.{4})(.{4})(.{12})/\1-\2-\3-\4-\5/')
+  sed -i -E "s/\"package_uuid\":\"[0-9a-f-]{36}\"/\"package_uuid\":\"$id\"/" "$script"
+  if ! grep -q "\"package_uuid\":\"$id\"" "$script"; then
+    echo "web: the data package's identifier was not found in $script; the site would change at every build" >&2
+    exit 1
+  fi
+}
+
+# The same tree must give the same site bytes: the game is linked again (the packager and the
+# optimiser run anew) and the site assembled again, and both sites are compared file by file.
+check_same_site() {
+  local before after
+  before=$(cd "$site" && sha256sum $(ls | sort))
+  rm -f "$game_build/game.js" "$game_build/game.wasm" "$game_build/game.data"
+  build_game
+  assemble_site
+  after=$(cd "$site" && sha256sum $(ls | sort))
+  if [ "$before" != "$after" ]; then
+    echo "web: the same tree built a different site:" >&2
+    diff <(echo "$before") <(echo "$after") >&2 || true
+    exit 1
+  fi
+  echo "web: a second link of the same tree built the same site, byte for byte"
 }
 
 # Bytes a browser downloads when the server compresses each file with gzip.
@@ -358,6 +392,7 @@ case "${1:-build}" in
     build_game
     assemble_site
     ;;
+  same-site) check_same_site ;;
   build | serve)
     install_toolchain
     libraries
@@ -366,7 +401,7 @@ case "${1:-build}" in
     if [ "${1:-build}" = serve ]; then serve_site; fi
     ;;
   *)
-    echo "usage: scripts/web.sh [build|serve|setup]" >&2
+    echo "usage: scripts/web.sh [build|serve|setup|game|same-site]" >&2
     exit 2
     ;;
 esac

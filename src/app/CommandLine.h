@@ -10,7 +10,20 @@ namespace app {
 
 /// What the command line asked for.
 struct Options {
-    enum class Command { Game, PrefsDump, PrefsImport, Export, Withdraw, HashCode, Enrol, Sync, Help, Version };
+    enum class Command {
+        Game,
+        PrefsDump,
+        PrefsImport,
+        Export,
+        Withdraw,
+        Backup,
+        Restore,
+        HashCode,
+        Enrol,
+        Sync,
+        Help,
+        Version
+    };
     Command command = Command::Game;
 
     std::optional<std::filesystem::path> data_dir;  ///< --data-dir DIR
@@ -21,6 +34,7 @@ struct Options {
         autoplay_code;  ///< --autoplay-code CODE: what the autoplay types when the settings hold hashes
     std::optional<std::filesystem::path> screenshots;  ///< --screenshots DIR
     std::string scene;                                 ///< --scene NAME: start on this scene instead
+    bool skip_supervisor_code = false;  ///< --skip-supervisor-code: developers open DataScene directly
     bool trace_writes = false;                         ///< --trace-writes: log each committed key
     std::optional<std::uint64_t> seed;                 ///< --seed N: the same game on every run
     bool step_erasures = false;  ///< --step-erasures: name each erasure step, wait for a line on stdin
@@ -28,9 +42,10 @@ struct Options {
     int width = 1280;            ///< --size WxH
     int height = 800;
     std::filesystem::path import_file;                ///< prefs import FILE
+    std::filesystem::path restore_file;               ///< restore FILE
     bool import_unknown_keys = false;                 ///< prefs import --import-unknown-keys
     std::string export_format;                        ///< export --format csv|json
-    std::optional<std::filesystem::path> export_out;  ///< export --out FILE (else standard output)
+    std::optional<std::filesystem::path> export_out;  ///< --out FILE: export (else stdout), backup
     bool export_events = false;                       ///< export --events: the event log, not the records
     bool export_consents = false;                     ///< export --consents: the consents given
     bool export_plays = false;                        ///< export --plays: one row per play

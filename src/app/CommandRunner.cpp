@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/BackupCommand.h"
 #include "app/CommandLine.h"
 #include "app/ExportCommand.h"
 #include "app/PrefsCommands.h"
@@ -174,6 +175,10 @@ int run_command(const Options& options, const std::filesystem::path& data_folder
         case Options::Command::Enrol:
         case Options::Command::Sync:
             return run_writing(options, data_folder, log);
+        case Options::Command::Backup:
+            return back_up(data_folder, *options.export_out, log);
+        case Options::Command::Restore:
+            return restore(data_folder, options.restore_file, log);
         default:
             return kExitUsage;
     }

@@ -28,6 +28,8 @@ constexpr std::string_view kOwnFiles[] = {
     "prefs.sqlite3", "oyunlab.lock",   "oyunlab.log",           "Data.txt",
     "oyunlab.toml",  "DataCopied.txt", engine::kOpenedLinksFile};
 
+}  // namespace
+
 bool is_protected(const std::filesystem::path& out, const std::filesystem::path& data_folder) {
     if (data_folder.empty()) return false;
     std::error_code ignored;
@@ -40,6 +42,8 @@ bool is_protected(const std::filesystem::path& out, const std::filesystem::path&
     // The store's journal and companions, and any store moved aside.
     return name.starts_with("prefs.sqlite3");
 }
+
+namespace {
 
 std::string export_content(const engine::PrefsStore& store, const ExportRequest& request) {
     const auto format = request.format == "csv" ? research::ExportFormat::csv : research::ExportFormat::json;

@@ -31,6 +31,10 @@ struct ExportRequest {
 /// log, the report, the settings). Returns the exit code.
 int export_records(const engine::PrefsStore& store, const ExportRequest& request, engine::Log& log);
 
+/// Whether `out` names one of the data folder's own files (the store and its companions,
+/// the lock, the log, the report, the settings), which no command's --out may replace.
+bool is_protected(const std::filesystem::path& out, const std::filesystem::path& data_folder);
+
 /// `oyunlab export --codebook`: what every column of every export holds; needs no store.
 int export_codebook(const ExportRequest& request, engine::Log& log);
 

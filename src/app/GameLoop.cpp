@@ -23,6 +23,8 @@
 #include "app/ScriptRunner.h"
 #include "app/autoplay/PlayContext.h"
 #include "app/autoplay/Visit.h"
+#include "entry/SupervisorPass.h"
+#include "platform/audio/DeferredAudio.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/engine/SceneRegistry.h"
 #include "platform/input/InputPump.h"
@@ -177,13 +179,15 @@ bool game_clock_follows_frames(const Options& options) {
 
 std::string start_scene(const Options& options, engine::Log& log) {
     std::string start = options.scene.empty() ? std::string(scenes::kStartScene) : options.scene;
-    // In a browser the start scene comes from the page's address, which anyone can type:
-    // a supervisor's scene is reached only through the code.
-    if (engine::host::options_from_page_address() && scenes::behind_supervisor_code(start)) {
-        log.line("oyunlab: the scene \"" + start +
-                 "\" opens only with the supervisor code, not from the page "
-                 "address; starting on \"" +
-                 std::string(scenes::kStartScene) + "\"");
+    // In a browser the start scene comes from the page's address, which anyone can type; on
+    // the desktop whoever runs the command with the flag has the data folder's files anyway.
+    const bool may_go_without_code = options.skip_supervisor_code && !engine::host::options_from_page_address();
+    if (scenes::behind_supervisor_code(start) && may_go_without_code) {
+        entry::open_supervisor_scenes_without_code(true);
+        log.line("oyunlab: --skip-supervisor-code: the supervisor's scenes open without the code");
+    } else if (scenes::behind_supervisor_code(start)) {
+        log.line("oyunlab: the scene \"" + start + "\" opens only with the supervisor code; starting on \"" +
+                 std::string(scenes::kStartScene) + "\", where \"Gözetmen\" asks for it");
         start = std::string(scenes::kStartScene);
     }
     // The catalog alone, without an engine: the name is checked before anything starts.
@@ -220,8 +224,11 @@ int run_game(Runtime& runtime, const Options& options, GameScreen& screen, const
     // Headless too: a script's window events come through SDL's queue like real ones.
     auto pump = std::make_unique<input::InputPump>(renderer.get(), log, headless);
 
-    std::unique_ptr<engine::AudioDevice> audio = engine::open_mixer_audio(log);
-    if (audio) engine::set_audio_device(audio.get());
+    // The audio output opens once the first frame is out: SDL starts its subsystems on the
+    // main thread, and where there is no sound card its tries take about 100 ms. Clips
+    // asked for meanwhile wait for it.
+    engine::DeferredAudio audio(log);
+    engine::set_audio_device(&audio);
     watch_quit_signals();
 
     // Order: screen size first, then raw input, then the UI's reading of the touches.
@@ -272,6 +279,7 @@ int run_game(Runtime& runtime, const Options& options, GameScreen& screen, const
         // Marks the end of the start-up (the start-up benchmark waits for this line).
         if (!first_frame_shown && renderer) log.line("render: first frame presented");
         first_frame_shown = true;
+        if (!audio.attached()) audio.attach(engine::open_mixer_audio(log));
         // FFmpeg's libraries load on a thread of their own once the first frame is out:
         // earlier, their loading held the dynamic loader while SDL and the GL driver
         // waited for it. A clip asked for before then loads them itself.
@@ -315,7 +323,7 @@ int run_game(Runtime& runtime, const Options& options, GameScreen& screen, const
     e.remove_subsystem(&events);
     if (pump) e.remove_subsystem(pump.get());
     e.remove_subsystem(&render);
-    if (audio) engine::set_audio_device(nullptr);
+    engine::set_audio_device(nullptr);
     const bool jobs_done = report_undone_jobs(e, log) && log_written(log);
     if (runtime.prefs->saving_failed()) {
         log.line(

@@ -49,6 +49,10 @@ void check_export(Options& options) {
         options.error = "export takes one of --events, --plays, --consents and --codebook";
 }
 
+void check_backup(Options& options) {
+    if (!options.export_out) options.error = "backup needs --out FILE";
+}
+
 void check_withdraw(Options& options) {
     if (options.participant.empty()) options.error = "withdraw needs --participant ID";
 }
@@ -85,6 +89,11 @@ const std::array kOptions{
               .usage = "save pictures of each scene into DIR"},
     OptionRow{
         .name = "--scene", .argument = "NAME", .target = &Options::scene, .usage = "start on the scene NAME"},
+    OptionRow{.name = "--skip-supervisor-code",
+              .target = &Options::skip_supervisor_code,
+              .scope = OptionScope::Game,
+              .usage = "developers only: --scene DataScene opens without the supervisor code (never in "
+                       "a browser)"},
     OptionRow{.name = "--trace-writes",
               .target = &Options::trace_writes,
               .usage = "log each key once it is committed to the store"},
@@ -116,8 +125,8 @@ const std::array kOptions{
     OptionRow{.name = "--out",
               .argument = "FILE",
               .target = &Options::export_out,
-              .scope = OptionScope::Export,
-              .usage = "write into FILE instead of standard output"},
+              .scope = OptionScope::Out,
+              .usage = "write into FILE (an export: instead of standard output)"},
     OptionRow{.name = "--events",
               .target = &Options::export_events,
               .scope = OptionScope::Export,
@@ -168,6 +177,11 @@ const std::array kOptions{
 const std::array kScopes{
     ScopeRule{OptionScope::Export, [](const Options& o) { return o.command == Command::Export; },
               "the export command", "export: "},
+    ScopeRule{OptionScope::Out,
+              [](const Options& o) { return o.command == Command::Export || o.command == Command::Backup; },
+              "the export and backup commands", "export, backup: "},
+    ScopeRule{OptionScope::Game, [](const Options& o) { return o.command == Command::Game; }, "the game",
+              "the game: "},
     ScopeRule{OptionScope::Withdraw, [](const Options& o) { return o.command == Command::Withdraw; },
               "the withdraw command", "withdraw: "},
     ScopeRule{OptionScope::Autoplay,
@@ -187,8 +201,10 @@ const std::array kScopes{
 
 const std::array kCommands{
     CommandRow{.command = Command::Game, .usage = "play the game"},
-    CommandRow{
-        .command = Command::PrefsDump, .words = {"prefs", "dump"}, .usage = "print the whole store as JSON"},
+    CommandRow{.command = Command::PrefsDump,
+               .words = {"prefs", "dump"},
+               .usage = "print the keys as JSON: the keys only, not the events, consents, record stamps or "
+                        "numbers given (a copy of everything is `oyunlab backup`)"},
     CommandRow{.command = Command::PrefsImport,
                .words = {"prefs", "import"},
                .operand = &Options::import_file,
@@ -200,6 +216,16 @@ const std::array kCommands{
                .scope = OptionScope::Export,
                .check = check_export,
                .usage = "every session record, or what one of the export's options below names"},
+    CommandRow{.command = Command::Backup,
+               .words = {"backup"},
+               .check = check_backup,
+               .needs = "--out FILE",
+               .usage = "write a whole copy of the store (every table) into FILE; safe while the game runs"},
+    CommandRow{.command = Command::Restore,
+               .words = {"restore"},
+               .operand = &Options::restore_file,
+               .operand_name = "FILE",
+               .usage = "put the backup FILE in place as the store of a data folder that holds no records"},
     CommandRow{.command = Command::Withdraw,
                .words = {"withdraw"},
                .scope = OptionScope::Withdraw,
@@ -240,6 +266,7 @@ std::string synopsis(const CommandRow& command) {
     for (const auto& option : kOptions)
         if (option.required && option.scope == command.scope && command.scope != OptionScope::Any)
             text.append(" ").append(option.name).append(" ").append(option.argument);
+    if (!command.needs.empty()) text.append(" ").append(command.needs);
     return text;
 }
 

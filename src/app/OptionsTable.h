@@ -13,7 +13,7 @@
 namespace app {
 
 /// Which commands take an option; a flag given to any other is a usage error.
-enum class OptionScope { Any, Export, Withdraw, Autoplay, StepErasures, PrefsImport, Enrol };
+enum class OptionScope { Any, Game, Export, Out, Withdraw, Autoplay, StepErasures, PrefsImport, Enrol };
 
 /// Reads an option's value into the options; false when the value is refused.
 using ValueReader = bool (*)(const std::string& value, Options& options);
@@ -52,6 +52,7 @@ struct CommandRow {
     std::string_view operand_name = {};                 ///< "FILE", or "< CODE" for standard input
     OptionScope scope = OptionScope::Any;               ///< whose required options it shows
     void (*check)(Options& options) = nullptr;          ///< what it needs beyond its words
+    std::string_view needs = {};  ///< a shared option it needs, as its synopsis shows it ("--out FILE")
     std::string_view usage = {};
 };
 

@@ -4,6 +4,7 @@
 
 #include "entry/CodeAttempts.h"
 #include "entry/CodePanel.h"
+#include "entry/SupervisorPass.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -68,7 +69,10 @@ bool SupervisorCode::matches_a_configured_code(const std::string& code) {
 
 bool SupervisorCode::try_code(const std::string& code, ui::Text* code_label) {
     const CodeVerdict verdict = judge(code);
-    if (verdict == CodeVerdict::Open) return true;
+    if (verdict == CodeVerdict::Open) {
+        grant_supervisor_pass();
+        return true;
+    }
     if (verdict != CodeVerdict::Empty) retry(code_label);
     if (CodePanel* panel = panel_of(code_label)) panel->tell(verdict);
     return false;

@@ -166,10 +166,11 @@ std::string_view DataExport::panel_explanation() {
     if (engine::files_leave_as_downloads())
         return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak indirilir (tarayıcının İndirilenler "
                "klasörüne). "
-               "Adlar olmadan: çocukların adları ve notları dosyaya girmez.";
+               "Adlar olmadan: çocukların adları ve notları dosyaya girmez. Yedekle: tüm verilerin bir "
+               "kopyası indirilir.";
     return "Oturum kayıtları, olaylar ve oyunlar CSV dosyası olarak ve Excel için bir arada bir .xlsx "
            "dosyası olarak veri klasöründeki \"exports\" klasörüne yazılır. Adlar olmadan: çocukların "
-           "adları ve notları dosyaya girmez.";
+           "adları ve notları dosyaya girmez. Yedekle: tüm verilerin bir kopyası aynı klasöre yazılır.";
 }
 
 void DataExport::say(std::string text) {

@@ -173,7 +173,7 @@ private:
         if (kind != research::FileKind::regular)
             return std::string("it is not a regular file; it was left alone");
         if (!withdraw) return erase_file(folder_, name);
-        if (research::is_damaged_copy(name)) return clean_copy(name);
+        if (research::is_damaged_copy(name) || research::is_store_copy(path)) return clean_copy(name);
         const research::ChildMarks marks = this->marks();
         if (name == "Data.txt") return rewrite_report(store_, folder_, marks);
         // Compressed, so never searched by its bytes: built again from the cleaned CSVs.

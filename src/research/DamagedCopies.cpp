@@ -79,7 +79,7 @@ DamagedCopiesCleaning withdraw_from_damaged_copy(const std::filesystem::path& fo
         const std::filesystem::path file = copy.string() + companion;
         if (kind_of(file) == FileKind::absent || !may_hold_any(file, sought)) continue;
         cleaning.left.push_back(file.filename().string());
-        log.line("withdraw: the damaged store copy " + file.filename().string() + " still holds the child" +
+        log.line("withdraw: the store copy " + file.filename().string() + " still holds the child" +
                  (cleaned ? std::string() : " (" + problem + ")") +
                  "; it was left as it is, since it may hold other children's records: remove it by hand "
                  "once nothing else in it is needed");

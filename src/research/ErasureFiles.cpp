@@ -19,6 +19,9 @@ namespace {
 constexpr std::string_view kDamagedMark = ".damaged-";
 constexpr std::string_view kPartial = engine::kPartialSuffix;
 constexpr std::string_view kLogFile = "oyunlab.log";
+constexpr std::string_view kStoreCopyEnd = ".sqlite3";
+// The first bytes of every SQLite database file.
+constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
 
 bool is_companion(const std::string& name) {
     return name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal");
@@ -98,13 +101,27 @@ bool is_own_partial(const std::string& name) {
     if (!name.ends_with(kPartial)) return false;
     const std::string target = name.substr(0, name.size() - kPartial.size());
     const std::string exports = std::string(export_files::kFolder) + "/";
-    if (target.starts_with(exports)) return export_files::is_written_name(target.substr(exports.size()));
-    return target == "Data.txt" || target == "DataCopied.txt" || target == engine::kOpenedLinksFile ||
-           is_log_file(target) || target.find(kDamagedMark) != std::string::npos;
+    if (target.starts_with(exports))
+        return export_files::is_written_name(target.substr(exports.size())) ||
+               target.ends_with(kStoreCopyEnd);
+    return target == "Data.txt" || target == "DataCopied.txt" || target == "prefs.sqlite3" ||
+           target == engine::kOpenedLinksFile || is_log_file(target) ||
+           target.find(kDamagedMark) != std::string::npos;
 }
 
 bool is_damaged_copy(const std::string& name) {
     return name.find(kDamagedMark) != std::string::npos && !is_companion(name) && !name.ends_with(kPartial);
+}
+
+bool is_store_copy(const std::filesystem::path& file) {
+    if (kind_of(file) != FileKind::regular) return false;
+    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    char header[16] = {};
+    const ssize_t got = read(fd, header, sizeof header);
+    close(fd);
+    return got == static_cast<ssize_t>(sizeof header) &&
+           std::string_view(header, sizeof header) == kSqliteHeader;
 }
 
 std::vector<std::string> erasure_files(const std::filesystem::path& folder, bool erase_all) {

@@ -35,12 +35,18 @@ std::vector<std::string> erasure_files(const std::filesystem::path& folder, bool
 
 /// A temporary file of one of the program's own writers: "<name>.partial" of a file the
 /// program writes (the report file, its mailing copy, the opened-link record, the log, a
-/// damaged store copy, an export in the exports folder), never any other ".partial".
+/// damaged store copy, a restored store, an export or a store backup in the exports folder),
+/// never any other ".partial".
 bool is_own_partial(const std::string& name);
 
 /// "oyunlab.log" or one of its rotated copies ("oyunlab.log.1").
 bool is_log_file(const std::string& name);
 /// A damaged store copy moved aside ("prefs.sqlite3.damaged-…"), not one of its companions.
 bool is_damaged_copy(const std::string& name);
+
+/// Whether the file is an SQLite database (a backup of the store put into exports/, by the
+/// data screen's "Yedekle" or `oyunlab backup --out`): a withdrawal erases the child from it
+/// as from the store, not as from a text.
+bool is_store_copy(const std::filesystem::path& file);
 
 }  // namespace research

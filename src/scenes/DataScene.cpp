@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/SupervisorPass.h"
 #include "platform/audio/Sound.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -26,6 +27,7 @@
 #include "reports/RecordDetails.h"
 #include "reports/RecordList.h"
 #include "reports/StorageStatusLine.h"
+#include "reports/StoreBackupAction.h"
 #include "reports/TxtSendMail.h"
 #include "reports/WithdrawConfirmation.h"
 #include "reports/mailTo.h"
@@ -36,7 +38,6 @@
 #include "scenes/ServerPanelScreen.h"
 
 namespace scenes {
-
 namespace {
 
 using namespace data_screen;
@@ -91,6 +92,7 @@ struct Screen {
     reports::MailSender* link = nullptr;
     reports::WithdrawConfirmation* withdraw = nullptr;
     reports::DataExport* exporter = nullptr;
+    reports::StoreBackupAction* backup = nullptr;
     reports::RecordDetails* details = nullptr;
     GameObject* canvas = nullptr;
     std::vector<reports::RecordChart*> charts;  ///< per recycled row
@@ -408,7 +410,7 @@ void side_column(Scene& scene, Screen& s) {
     s.withdraw->statusText = &status;
     s.link->statusText = &status;
     s.manager->statusText = &status;
-    s.exporter->statusText = &status;
+    s.exporter->statusText = s.backup->statusText = &status;
     status_area.object().add<reports::StorageStatusLine>().statusText = &status;
 }
 
@@ -462,7 +464,8 @@ void withdraw_panel(Scene& scene, Screen& s) {
 
 void export_panel(Scene& scene, Screen& s) {
     const ui::Theme& t = ui::theme();
-    ui::Image& card = modal_card(scene, *s.canvas, "exportPanel", {600, 340});
+    // Three rows of buttons under the text, at most 370 high for a phone held sideways.
+    ui::Image& card = modal_card(scene, *s.canvas, "exportPanel", {600, 370});
     s.exporter->exportPanel = &card.object().transform().parent()->object();
     panel_text(scene, card.object(), "Heading",
                {.top = 18,
@@ -471,15 +474,17 @@ void export_panel(Scene& scene, Screen& s) {
                 .look = {.size = 24, .color = t.blue, .bold = true}});
     panel_text(
         scene, card.object(), "Where",
-        {.top = 62, .size = {560, 120}, .content = std::string(reports::DataExport::panel_explanation())});
-    panel_button(scene, card.object(), "ExportWithNames", {-140, 90}, "Adlarla", t.blue)
+        {.top = 58, .size = {560, 104}, .content = std::string(reports::DataExport::panel_explanation())});
+    panel_button(scene, card.object(), "ExportWithNames", {-140, 152}, "Adlarla", t.blue)
         .on_click(*s.exporter, "ExportWithNames");
-    panel_button(scene, card.object(), "ExportPseudonymous", {140, 90}, "Adlar olmadan", t.purple)
+    panel_button(scene, card.object(), "ExportPseudonymous", {140, 152}, "Adlar olmadan", t.purple)
         .on_click(*s.exporter, "ExportPseudonymous");
-    panel_button(scene, card.object(), "CloseExportPanel", {140, 24}, "Vazgeç", t.green)
+    panel_button(scene, card.object(), "BackUpStore", {-140, 88}, "Yedekle", t.green)
+        .on_click(*s.backup, "BackUpStore");
+    panel_button(scene, card.object(), "CloseExportPanel", {0, 24}, "Vazgeç", t.orange)
         .on_click(*s.exporter, "CloseExportPanel");
     reports::ServerPanel& server = build_server_panel(scene, *s.canvas);
-    panel_button(scene, card.object(), "OpenServerPanel", {-140, 24}, "Sunucuya gönder", t.purple)
+    panel_button(scene, card.object(), "OpenServerPanel", {140, 88}, "Sunucuya gönder", t.purple)
         .on_click(*s.exporter, "CloseExportPanel")
         .on_click(server, "OpenServerPanel");
 }
@@ -518,9 +523,9 @@ void busy_panel(Scene& scene, Screen& s) {
 }  // namespace
 
 void build_DataScene(Scene& scene) {
+    if (!entry::enter_supervisor_scene("DataScene", kStartScene)) return;
     const ui::Theme& t = ui::theme();
-    // The records stored, not the numbers up to "Session": a huge "Session" over a few
-    // records opens at once.
+    // The records stored, not the numbers up to "Session": a huge "Session" opens at once.
     const std::vector<std::int32_t> records =
         records::stored_records(engine::prefs(), engine::prefs().get_int(records::key::Session));
     Screen s;
@@ -537,6 +542,7 @@ void build_DataScene(Scene& scene) {
     s.withdraw = &controls.add<reports::WithdrawConfirmation>();
     s.withdraw->manager = s.manager;
     s.exporter = &controls.add<reports::DataExport>();
+    s.backup = &controls.add<reports::StoreBackupAction>();
     s.details = &controls.add<reports::RecordDetails>();
 
     s.canvas = &ui::canvas(scene, "Canvas", kReference);

@@ -39,8 +39,7 @@ TEST_P(Parsing, GivesTheCommandAndTheError) {
 }
 
 const std::string kExportFlags =
-    "--format, --out, --events, --plays, --consents, --codebook and --pseudonymous belong to the export "
-    "command";
+    "--format, --events, --plays, --consents, --codebook and --pseudonymous belong to the export command";
 
 // Every error the command line can give, and the cases where the order of the checks decides.
 INSTANTIATE_TEST_SUITE_P(
@@ -81,7 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"export --format csv --participant P", Command::Export,
                   "--participant belongs to the withdraw command"},
         ParseCase{"--pseudonymous", Command::Game, kExportFlags},
-        ParseCase{"--out o.csv", Command::Game, kExportFlags},
+        ParseCase{"--out o.csv", Command::Game, "--out belongs to the export and backup commands"},
+        ParseCase{"backup", Command::Backup, "backup needs --out FILE"},
+        ParseCase{"backup --out b.sqlite3", Command::Backup, ""},
+        ParseCase{"backup --out b.sqlite3 --format csv", Command::Backup, kExportFlags},
+        ParseCase{"restore b.sqlite3", Command::Restore, ""},
+        ParseCase{"restore", Command::Game, "unknown command: restore"},
+        ParseCase{"restore b.sqlite3 --out c", Command::Restore,
+                  "--out belongs to the export and backup commands"},
+        ParseCase{"--scene DataScene --skip-supervisor-code", Command::Game, ""},
+        ParseCase{"prefs dump --skip-supervisor-code", Command::PrefsDump,
+                  "--skip-supervisor-code belongs to the game"},
         ParseCase{"exprt --format csv", Command::Game, kExportFlags},
         ParseCase{"withdraw", Command::Withdraw, "withdraw needs --participant ID"},
         ParseCase{"withdraw --participant P-1 --step-erasures", Command::Withdraw, ""},
@@ -142,7 +151,8 @@ TEST(CommandLine, AValueIsTakenAsItIsEvenWhenItLooksLikeAFlag) {
 TEST(CommandLine, AnEmptyTextIsNotAMisplacedFlagButAnEmptyPathIs) {
     EXPECT_EQ(app::parse_command_line({"--format", ""}).error, "");
     EXPECT_EQ(app::parse_command_line({"--autoplay-code", ""}).error, "");
-    EXPECT_EQ(app::parse_command_line({"--out", ""}).error, kExportFlags);
+    EXPECT_EQ(app::parse_command_line({"--out", ""}).error,
+              "--out belongs to the export and backup commands");
     EXPECT_EQ(app::parse_command_line({""}).error, "unknown command: ");
 }
 

@@ -77,8 +77,8 @@ TEST_F(DataSceneRun, SupervisorCodeOnTheChildsMenuOpensTheDataScreenAndTheMailFa
 }
 
 TEST_F(DataSceneRun, TheDataScreenOpenedDirectlyMailsWithoutAServerAndFailsCleanly) {
-    auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--data-dir", data(), "--script",
-                            kScripts + "data_scene_mail.script"});
+    auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--skip-supervisor-code", "--data-dir",
+                            data(), "--script", kScripts + "data_scene_mail.script"});
     expect_clean_failed_mailing(run);
 }
 
@@ -97,8 +97,8 @@ TEST_F(DataSceneRun, AHugeSessionOverTwoStoredRecordsShowsTheTwo) {
             dir.file("prefs.sqlite3"), "UPDATE prefs SET int_value = " + session + " WHERE key = 'Session'",
             error))
             << error;
-        auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--data-dir", data(), "--script",
-                                kScripts + "data_scene_two_records.script"});
+        auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--skip-supervisor-code", "--data-dir",
+                                data(), "--script", kScripts + "data_scene_two_records.script"});
         EXPECT_EQ(run.exit_code, 0) << session << "\n" << run.output << run.errors;
         const std::string report = read("Data.txt");
         EXPECT_EQ(report.rfind("1,Ayşe,Kız,7 Yaş,,\n", 0), 0) << report;
@@ -176,8 +176,8 @@ TEST_P(QuitDuringMailing, TheExitCodeSaysWhetherTheReportWentOut) {
                                             << "smtp_timeout_seconds = " << (c.mode == Mode::Silent ? 3 : 30)
                                             << "\n";
     std::ofstream(dir.file("steps.txt")) << c.script;
-    auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--data-dir", data(), "--script",
-                            dir.file("steps.txt").string()});
+    auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--skip-supervisor-code", "--data-dir",
+                            data(), "--script", dir.file("steps.txt").string()});
     const std::string out = run.output + run.errors;
     EXPECT_EQ(run.exit_code, c.exit_code) << out;
     for (const std::string& line : c.logged) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
@@ -197,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuitDuringMailing, ::testing::ValuesIn(kQuitCase
 
 TEST_F(DataSceneRun, UntilMailFailsWhenNoMailingWasTried) {
     std::ofstream(dir.file("steps.txt")) << "until-mail 1\nquit\n";
-    auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--data-dir", data(), "--script",
-                            dir.file("steps.txt").string()});
+    auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--skip-supervisor-code", "--data-dir",
+                            data(), "--script", dir.file("steps.txt").string()});
     const std::string out = run.output + run.errors;
     EXPECT_EQ(run.exit_code, 1) << out;
     EXPECT_NE(out.find("steps.txt:1: until-mail: no report mailing was tried before this step"),

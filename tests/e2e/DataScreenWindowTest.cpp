@@ -73,8 +73,8 @@ TEST_P(DataScreenWindow, PagesToTheLastRecordAndSavesBothEnds) {
     script.close();
     const int last_line = c.pages + 5;
 
-    auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--size", c.size, "--data-dir",
-                            dir.path().string(), "--script", dir.file("steps.txt").string()});
+    auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--skip-supervisor-code", "--size", c.size,
+                            "--data-dir", dir.path().string(), "--script", dir.file("steps.txt").string()});
     const std::string out = run.output + run.errors;
     EXPECT_NE(run.exit_code, 0) << out;
     EXPECT_NE(out.find(":" + std::to_string(last_line) + ": click: \"ScrollDown\" is not interactable"),

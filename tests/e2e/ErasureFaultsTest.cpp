@@ -163,7 +163,8 @@ TEST_P(LinkedFile, IsLeftAloneAndNamedAndTheJobWaits) {
     EXPECT_EQ(pending_jobs(device.folder()), 1) << "the job is not finished";
 
     // The supervisor is told on the data screen while it stays so.
-    const auto shown = device.play("look", {"wait 0.5", "quit"}, {"--scene", "DataScene"});
+    const auto shown =
+        device.play("look", {"wait 0.5", "quit"}, {"--scene", "DataScene", "--skip-supervisor-code"});
     EXPECT_NE(shown.output.find("data screen: an erasure is not finished; the screen says so"),
               std::string::npos)
         << shown.output;

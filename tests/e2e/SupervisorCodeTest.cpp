@@ -242,3 +242,51 @@ TEST(HashCodeCommand, WithoutACodeItSaysSoAndFails) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A start on the data screen: refused without the code whatever the settings hold (the
+/// registered child's device goes to the child's menu, where "Gözetmen" is), and opened for
+/// developers only with the flag.
+struct StartOnTheDataScreen {
+    std::string name;
+    std::string settings;
+    bool developer_flag;
+    std::string scene_shown;
+};
+
+class DataScreenStart : public CodeRun, public ::testing::WithParamInterface<StartOnTheDataScreen> {};
+
+TEST_P(DataScreenStart, AsksForTheCodeUnlessTheDeveloperFlagIsGiven) {
+    settings(GetParam().settings);
+    std::ofstream(dir.file("look.script")) << "wait 1\nexpect-scene " << GetParam().scene_shown << "\nquit\n";
+    std::vector<std::string> arguments = {
+        "--headless", "--scene", "DataScene", "--script", dir.file("look.script").string(),
+        "--data-dir", data()};
+    if (GetParam().developer_flag) arguments.push_back("--skip-supervisor-code");
+    const auto run = run_oyunlab(arguments);
+    EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
+    const std::string all = run.output + run.errors;
+    EXPECT_EQ(all.find("opens only with the supervisor code") != std::string::npos,
+              !GetParam().developer_flag)
+        << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, DataScreenStart,
+    ::testing::Values(StartOnTheDataScreen{"NoCodeSet", "", false, "Entry 1"},
+                      StartOnTheDataScreen{"CodeSet", "supervisor_codes = [\"Deneme\"]\n", false, "Entry 1"},
+                      StartOnTheDataScreen{"DeveloperFlag", "", true, "DataScene"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(CodeRun, TheCodeStillOpensTheDataScreenAfterAStartThatWasRefused) {
+    settings("supervisor_codes = [\"Deneme\"]\n");
+    std::ofstream(dir.file("in.script")) << "until-scene 5 Entry 1\nclick AnketPanelOpen\n"
+                                            "click SifrePanelOpen\nanswer-gate\ntype inputSifre Deneme\n"
+                                            "until-scene 5 DataScene\nquit\n";
+    const auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--script",
+                                  dir.file("in.script").string(), "--data-dir", data()});
+    EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
+}
+
+}  // namespace

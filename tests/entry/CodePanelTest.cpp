@@ -8,6 +8,7 @@
 #include "entry/CodeAttempts.h"
 #include "entry/CodePanel.h"
 #include "entry/EntryWorld.h"
+#include "entry/SupervisorPass.h"
 #include "platform/audio/Sound.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -93,6 +94,22 @@ protected:
         return *object("inputSifre").transform().parent()->object().get<entry::CodePanel>();
     }
 };
+
+TEST_P(CodePanelOnScreen, OnlyTheCodeOpensTheDataScreenOnceAndNoOtherLoadDoes) {
+    entry::open_supervisor_scenes_without_code(false);
+    tap("inputSifre");
+    events.type_text("Kaplan");
+    events.press_key(ui::Key::Enter);
+    EXPECT_TRUE(world.run_until_scene("DataScene", 0.2));
+    // A load by any other route, with the code's one opening used up, goes to the start.
+    world.engine().load_scene("DataScene");
+    world.step();
+    EXPECT_EQ(world.engine().find("Canvas"), nullptr) << "the data screen was built without the code";
+    world.step();
+    EXPECT_NE(world.scene(), "DataScene");
+    EXPECT_TRUE(world.log().contains("opens only after the supervisor code"));
+    entry::open_supervisor_scenes_without_code(true);
+}
 
 TEST_P(CodePanelOnScreen, TheCodeIsDotsUntilShownAndShowingItKeepsTheFieldEditing) {
     tap("inputSifre");

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "entry/SupervisorPass.h"
 #include "platform/services/UrlOpener.h"
 #include "records/Keys.h"
 #include "research/Research.h"
@@ -13,6 +14,8 @@ namespace testing_support {
 
 TestWorld::TestWorld(std::uint64_t seed, bool with_game_scenes) : random_(seed) {
     log_.set_echo(engine::Log::Echo::Off);
+    // Tests build the data screen directly; the code's own path is tested through the code panel.
+    entry::open_supervisor_scenes_without_code(true);
     prefs_ = engine::PrefsStore::open(dir_.file("prefs.sqlite3"), log_);
     files_ = std::make_unique<engine::Files>(dir_.path(), log_);
     engine_ = std::make_unique<engine::Engine>(engine::Services{.log = &log_,

@@ -1,6 +1,7 @@
 // The supervisor's tools in a browser, by touch: "Raporu Gönder" downloads the report and
 // its one panel says why it was not mailed; "Dışa Aktar" downloads the records and the
-// events as CSV, with or without the children's names.
+// events as CSV, with or without the children's names; "Yedekle" downloads a whole copy of
+// the store, which the desktop restores.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -91,6 +92,20 @@ test("in a browser \"Raporu Gönder\" downloads the report and \"Dışa Aktar\" 
     assert.doesNotMatch(pseudonymous.text, /Ayşe/);
     assert.doesNotMatch(pseudonymous.text.split("\r\n")[0], /player_name/);
     assert.equal(await browser.evaluate("window.oyunlab.downloads"), 9);
+
+    // "Yedekle": a whole copy of the store downloads, and the desktop restores it with every record.
+    await browser.tapControl("OpenExportPanel");
+    await browser.tapControl("BackUpStore");
+    const backup = await downloadedFile(downloads, /^oyunlab-yedek-\d{8}-\d{6}\.sqlite3$/, browser);
+    assert.ok(backup.text.startsWith("SQLite format 3\0"), "the backup is an SQLite file");
+    const restored = desktop.newDataFolder();
+    fs.rmSync(restored, { recursive: true, force: true });
+    desktop.run(["restore", path.join(downloads, backup.name), "--data-dir", restored]);
+    // The record with its stamps (the participant ID) and the consent given: more than the keys.
+    assert.match(desktop.run(["export", "--format", "csv", "--data-dir", restored]), /Ayşe.*,P-[0-9A-Z]{4}-/);
+    assert.match(desktop.run(["export", "--format", "csv", "--consents", "--data-dir", restored]).split("\r\n")[1],
+      /^1,/, "the backup holds the consent");
+    assert.equal(await browser.evaluate("window.oyunlab.downloads"), 10);
   } finally {
     await browser.close();
     await site.close();

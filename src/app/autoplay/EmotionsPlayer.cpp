@@ -48,6 +48,7 @@ bool left_the_game(PlayContext& context) {
 }  // namespace
 
 bool play_emotions(PlayContext& context) {
+    if (!context.guide_chosen("Emotions")) return false;
     const double give_up_at = context.engine.time() + kLongestGame;
     while (!left_the_game(context)) {
         if (context.engine.time() > give_up_at) {

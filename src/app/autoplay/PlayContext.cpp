@@ -2,6 +2,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/services/Log.h"
+#include "platform/store/PrefsStore.h"
+#include "records/Keys.h"
 
 namespace app::autoplay {
 
@@ -26,6 +28,14 @@ const std::string& PlayContext::scene() const {
 
 bool PlayContext::left_for_router(std::string_view router) const {
     return scene() == router || scene() == "Entry 1";
+}
+
+bool PlayContext::guide_chosen(std::string_view game) const {
+    if (engine.prefs().get_int(records::key::Guide) != 0) return true;
+    log.line("autoplay: " + std::string(game) +
+             " needs a guide chosen in the data folder, and none is (a new folder): play a whole visit "
+             "first (--autoplay without --scene), which chooses one");
+    return false;
 }
 
 }  // namespace app::autoplay

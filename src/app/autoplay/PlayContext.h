@@ -31,6 +31,9 @@ struct PlayContext {
     /// True once the game has left for its router scene. The router of the visit's last
     /// game passes on to "Entry 1" in its first frame, which counts as well.
     bool left_for_router(std::string_view router) const;
+    /// True when the data folder has a guide chosen, which the game `game` needs to show its
+    /// pieces; else false with a log line that says how to get one (a whole visit).
+    bool guide_chosen(std::string_view game) const;
 };
 
 /// Plays the game of the active scene until the game loads another scene (its router

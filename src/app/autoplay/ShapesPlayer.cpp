@@ -85,6 +85,7 @@ bool tenth_move_logged(PlayContext& context, int tenth_lines_before) {
 }  // namespace
 
 bool play_shapes(PlayContext& context) {
+    if (!context.guide_chosen("Shapes")) return false;
     const double give_up_at = context.engine.time() + kLongestGame;
     double tenth_at = -1;
     const int tenth_lines_before = context.log.count(std::to_string(kRightMovesToWin));
@@ -98,7 +99,7 @@ bool play_shapes(PlayContext& context) {
                            kLongestWaitForAShape);
         if (left_the_game(context)) break;
         if (!target.shape || !target.hole) {
-            context.log.line("autoplay: Shapes shows no shape to steer (is a guide chosen?)");
+            context.log.line("autoplay: Shapes shows no shape to steer");
             return false;
         }
         if (!steer_into_hole(context, target)) {

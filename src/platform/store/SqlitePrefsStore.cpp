@@ -13,6 +13,7 @@
 
 #include "platform/services/Log.h"
 #include "platform/store/ErasureJobTable.h"
+#include "platform/store/SqliteReading.h"
 #include "platform/store/SqliteResearchTables.h"
 #include "platform/store/StoreFingerprint.h"
 #include "platform/store/StoreSchema.h"
@@ -173,38 +174,6 @@ std::optional<Failure> prepare_file(sqlite3* db, SqlitePrefsStore::Access access
     return std::nullopt;
 }
 
-// The path as the path part of an SQLite file: URI (RFC 3986 escapes).
-std::string url_path(const std::filesystem::path& file) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : std::filesystem::absolute(file).string()) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xf];
-        }
-    }
-    return out;
-}
-
-// Reading must not add files to the folder. While a writer has the file open (or after one
-// crashed) its WAL is there, and the file is read through it. Without a WAL every committed
-// write is in the file itself, which is then read as it is ("immutable"): SQLite makes no
-// companion files, and a writer that starts meanwhile only appends to a new WAL.
-sqlite3* open_for_reading(const std::filesystem::path& file, int& rc) {
-    sqlite3* db = nullptr;
-    std::error_code ignored;
-    if (std::filesystem::exists(file.string() + "-wal", ignored)) {
-        rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        return db;
-    }
-    const std::string uri = "file:" + url_path(file) + "?immutable=1";
-    rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    return db;
-}
-
 // A file an older version wrote is read through a copy in memory brought up to date, so
 // that reading never changes the file and its rows still read (added columns as missing).
 // Closes `file_db`; the copy, or null with the reason.
@@ -236,7 +205,7 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::
     if (access == Access::read_only) {
         if (!std::filesystem::exists(file, ignored))
             return {nullptr, OpenStatus::missing, "there is no store file " + file.string()};
-        db = open_for_reading(file, rc);
+        db = open_sqlite_for_reading(file, rc);
     } else {
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
         // Never written through a link: one where the store should be is left alone.
