@@ -9,6 +9,8 @@
 #                         ~/.local/share/oyunlab-server; as root /var/lib/oyunlab-server)
 #   OYUNLAB_SERVER_PORT   the server's port (default 8428; 0: any free one)
 #   OYUNLAB_SERVER_EXECUTABLE  an oyunlab-server already built (nothing is installed or built)
+#   OYUNLAB_SERVER_ALLOW_ORIGIN  the web origins (comma-separated) whose pages, the browser
+#                         build's sites, may call the server; none unless given
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -93,7 +95,8 @@ start() {
   local server
   server="$(executable)"
   database
-  OYUNLAB_SERVER_HOME="$home" nohup "$server" serve --listen "127.0.0.1:$port" >"$log" 2>&1 &
+  OYUNLAB_SERVER_HOME="$home" nohup "$server" serve --listen "127.0.0.1:$port" \
+    ${OYUNLAB_SERVER_ALLOW_ORIGIN:+--allow-origin "$OYUNLAB_SERVER_ALLOW_ORIGIN"} >"$log" 2>&1 &
   echo $! >"$pid_file"
   until grep -q 'listening on' "$log"; do
     if ! running; then

@@ -21,12 +21,15 @@ target_link_options(oyunlab PRIVATE
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/sound.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/screen.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/closing.js"
+  # The sync's requests with fetch (after module.js: its pagehide handler runs first).
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/sync.js"
   "SHELL:--preload-file ${OYUNLAB_WEB_ASSETS}@/assets"
   # Where the desktop finds DejaVu Sans, so the renderer looks in the same place.
   "SHELL:--preload-file ${OYUNLAB_WEB_FONTS}@/usr/share/fonts/truetype/dejavu")
 set_property(TARGET oyunlab APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/module.js
   ${CMAKE_SOURCE_DIR}/web/page/storage.js ${CMAKE_SOURCE_DIR}/web/page/tabs.js
   ${CMAKE_SOURCE_DIR}/web/page/sound.js ${CMAKE_SOURCE_DIR}/web/page/screen.js ${CMAKE_SOURCE_DIR}/web/page/closing.js
+  ${CMAKE_SOURCE_DIR}/web/page/sync.js
   ${OYUNLAB_WEB_FONTS}/DejaVuSans.ttf ${OYUNLAB_WEB_FONTS}/DejaVuSans-Bold.ttf)
 # The compatibility <coroutine> names std::experimental's types, which clang 14 reports as
 # deprecated at every co_await.

@@ -18,6 +18,7 @@
 #include "app/QuitSignals.h"
 #include "app/Runtime.h"
 #include "app/SaveFailureNotice.h"
+#include "app/PageSync.h"
 #include "app/SyncWorker.h"
 #include "app/ScriptRunner.h"
 #include "app/autoplay/PlayContext.h"
@@ -236,10 +237,18 @@ int run_game(Runtime& runtime, const Options& options, GameScreen& screen, const
     e.add_subsystem(&events);
     // The sync with a study server, beside the game; idle until the device is enrolled.
     std::unique_ptr<SyncWorker> sync;
-    if (engine::background_sync_available() && runtime.prefs->research_tables()) {
-        sync = std::make_unique<SyncWorker>(runtime, options.seed.value_or(std::random_device{}()));
-        e.add_subsystem(sync.get());
-        research::set_sync_service(sync.get());
+    std::unique_ptr<PageSync> page_sync;  // where there is no thread for it: between frames
+    if (runtime.prefs->research_tables()) {
+        const std::uint64_t seed = options.seed.value_or(std::random_device{}());
+        if (engine::background_sync_available()) {
+            sync = std::make_unique<SyncWorker>(runtime, seed);
+            e.add_subsystem(sync.get());
+            research::set_sync_service(sync.get());
+        } else {
+            page_sync = std::make_unique<PageSync>(runtime, seed);
+            e.add_subsystem(page_sync.get());
+            research::set_sync_service(page_sync.get());
+        }
     }
 
     SceneShots shots(options.screenshots, render);
@@ -305,6 +314,11 @@ int run_game(Runtime& runtime, const Options& options, GameScreen& screen, const
         research::set_sync_service(nullptr);
         e.remove_subsystem(sync.get());
         sync.reset();
+    }
+    if (page_sync) {
+        research::set_sync_service(nullptr);
+        e.remove_subsystem(page_sync.get());
+        page_sync.reset();
     }
     e.remove_subsystem(&events);
     if (pump) e.remove_subsystem(pump.get());

@@ -20,8 +20,8 @@ struct SyncStatus {
     int quarantined = 0;
 };
 
-/// The sync running beside the game (the desktop's worker thread; the browser's later).
-/// Every call returns at once; the work happens off the main thread.
+/// The sync running beside the game (the desktop's worker thread; the page's steps between
+/// frames). Every call returns at once; no call waits for the network.
 class SyncService {
 public:
     virtual ~SyncService() = default;

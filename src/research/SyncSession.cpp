@@ -78,16 +78,17 @@ SyncResult SyncSession::fail(SyncFailure failure, std::string message) {
     return {failure, std::move(message), requests_};
 }
 
-SyncResult SyncSession::post(const engine::SyncIdentity& identity, const std::string& path,
-                             const std::string& body, engine::HttpReply& reply) {
-    if (const std::string problem = engine::url_problem(identity.server); !problem.empty())
-        return fail(SyncFailure::refused_address, problem);
-    reply = http_.post_json({.url = join_url(identity.server, path),
-                             .body = body,
-                             .bearer_token = identity.token,
-                             .ca_file = settings_.ca_file,
-                             .timeout_seconds = 60,
-                             .cancel = settings_.cancel});
+engine::HttpRequest SyncSession::request_to(const std::string& server, const std::string& path,
+                                            std::string body, const std::string& token) const {
+    return {.url = join_url(server, path),
+            .body = std::move(body),
+            .bearer_token = token,
+            .ca_file = settings_.ca_file,
+            .timeout_seconds = 60,
+            .cancel = settings_.cancel};
+}
+
+SyncResult SyncSession::check_reply(const engine::SyncIdentity& identity, const engine::HttpReply& reply) {
     if (reply.status == 0) {
         if (reply.certificate_refused)
             return fail(SyncFailure::certificate, "the server " + identity.server +
@@ -110,16 +111,26 @@ SyncResult SyncSession::post(const engine::SyncIdentity& identity, const std::st
                                          error_code(reply.body) + "); it is tried again later");
 }
 
-SyncResult SyncSession::enrol(const std::string& server, const std::string& code, const std::string& label) {
+std::optional<SyncResult> SyncSession::enrolment_step(const std::string& server, const std::string& code,
+                                                      const std::string& label, SyncStep& step) {
     if (const std::string problem = engine::url_problem(server); !problem.empty())
         return fail(SyncFailure::refused_address, problem);
     const nlohmann::json body = {{"code", code}, {"app_version", settings_.app_version}, {"label", label}};
-    const engine::HttpReply reply = http_.post_json({.url = join_url(server, "/v1/enrol"),
-                                                     .body = body.dump(),
-                                                     .bearer_token = {},
-                                                     .ca_file = settings_.ca_file,
-                                                     .timeout_seconds = 60,
-                                                     .cancel = settings_.cancel});
+    step = {};
+    step.kind = SyncStep::Kind::enrol;
+    step.lane.server = server;
+    step.request = request_to(server, "/v1/enrol", body.dump(), {});
+    return std::nullopt;
+}
+
+SyncResult SyncSession::enrol(const std::string& server, const std::string& code, const std::string& label) {
+    SyncStep step;
+    if (auto refused = enrolment_step(server, code, label, step)) return *refused;
+    return finish_enrolment(step, http_.post_json(step.request));
+}
+
+SyncResult SyncSession::finish_enrolment(const SyncStep& step, const engine::HttpReply& reply) {
+    const std::string& server = step.lane.server;
     if (reply.status == 0 && reply.certificate_refused)
         return fail(SyncFailure::certificate,
                     "no enrolment: the server " + server + " has a certificate this device does not trust (" +
@@ -146,24 +157,30 @@ SyncResult SyncSession::enrol(const std::string& server, const std::string& code
     return {};
 }
 
-std::optional<SyncResult> SyncSession::rebind_if_copied(engine::SyncIdentity& identity, std::int64_t point,
-                                                        const char* reason) {
+void SyncSession::rebind_step(const engine::SyncIdentity& identity, std::int64_t point, const char* reason,
+                              SyncStep& step) const {
     const nlohmann::json body = {{"device_id", identity.device_id}, {"reason", reason}};
-    engine::HttpReply reply;
-    if (SyncResult sent = post(identity, "/v1/rebind", body.dump(), reply); sent.failure != SyncFailure::none)
-        return sent;
+    step = {};
+    step.kind = SyncStep::Kind::rebind;
+    step.lane = identity;
+    step.rebind_point = point;
+    step.rebind_reason = reason;
+    step.request = request_to(identity.server, "/v1/rebind", body.dump(), identity.token);
+}
+
+std::optional<SyncResult> SyncSession::finish_rebind(const SyncStep& step, const engine::HttpReply& reply) {
+    if (SyncResult sent = check_reply(step.lane, reply); sent.failure != SyncFailure::none) return sent;
     std::string problem;
     auto fresh = parse_enrolment_reply(reply.body, problem);
     if (!fresh) return fail(SyncFailure::server, "no new identity: " + problem);
-    fresh->server = identity.server;
+    fresh->server = step.lane.server;
     fresh->fingerprint = engine::store_fingerprint(store_file_);
-    if (!tables_.rebind(*fresh, point))
+    if (!tables_.rebind(*fresh, step.rebind_point))
         return fail(SyncFailure::store,
                     "the new identity could not be kept in the store: " + tables_.problem());
-    log_.line("sync: this store was " + std::string(reason) + " (device " + identity.device_id +
+    log_.line("sync: this store was " + std::string(step.rebind_reason) + " (device " + step.lane.device_id +
               "); it goes on as device " + fresh->device_id + " for event numbers above " +
-              std::to_string(point));
-    identity = *tables_.current_identity();
+              std::to_string(step.rebind_point));
     return std::nullopt;
 }
 
@@ -184,22 +201,22 @@ void SyncSession::run_incoming_withdrawals(const RunWithdrawal& run_withdrawal) 
     }
 }
 
-std::optional<SyncResult> SyncSession::one_request(const engine::SyncIdentity& lane, bool current,
-                                                   bool& more) {
+bool SyncSession::sync_step(const engine::SyncIdentity& lane, bool current, std::size_t batch_limit,
+                            SyncStep& step) {
     SyncRequest request;
     request.device_id = lane.device_id;
     request.app_version = settings_.app_version;
     request.time_zone = engine::device_time_zone();
     request.utc_offset_minutes = utc_offset_minutes();
     request.withdrawals = tables_.outgoing_withdrawals();
-    std::vector<std::int64_t> receipts_sent;
+    step = {};
     for (const auto& [id, participant, held] : tables_.incoming_withdrawals())
         if (held) {
             request.receipts.emplace_back(id, *held);
-            receipts_sent.push_back(id);
+            step.receipts_sent.push_back(id);
         }
     request.withdrawal_cursor = tables_.outcome().withdrawal_cursor;
-    engine::EventBatch batch = tables_.event_batch(lane, settings_.batch_limit);
+    engine::EventBatch batch = tables_.event_batch(lane, batch_limit);
     const bool has_events = batch.through > batch.after;
     if (has_events) request.events = batch;
     if (current) {
@@ -211,49 +228,70 @@ std::optional<SyncResult> SyncSession::one_request(const engine::SyncIdentity& l
         std::max<std::int64_t>(0, request.unsent.events - static_cast<std::int64_t>(batch.rows.size()));
     if (current) request.unsent.records = request.unsent.consents = 0;
     if (!has_events && request.records.empty() && request.consents.empty() && request.withdrawals.empty() &&
-        request.receipts.empty() && !(current && requests_ == 0)) {
-        more = false;
-        return std::nullopt;
-    }
+        request.receipts.empty() && !(current && requests_ == 0))
+        return false;
     log_.line("sync: sending " + std::to_string(batch.rows.size()) + " events (" +
               std::to_string(batch.after) + ", " + std::to_string(batch.through) + "], " +
               std::to_string(request.records.size()) + " records, " +
               std::to_string(request.consents.size()) + " consents, " +
               std::to_string(request.withdrawals.size()) + " withdrawals as device " + lane.device_id);
-    engine::HttpReply reply;
-    if (SyncResult sent = post(lane, "/v1/sync", sync_body(request), reply);
-        sent.failure != SyncFailure::none)
-        return sent;
+    step.kind = SyncStep::Kind::sync;
+    step.lane = lane;
+    step.current = current;
+    step.has_events = has_events;
+    step.through = batch.through;
+    for (const auto& [id, participant, at] : request.withdrawals) step.withdrawals_sent.push_back(id);
+    step.request = request_to(lane.server, "/v1/sync", sync_body(request), lane.token);
+    return true;
+}
+
+std::optional<SyncResult> SyncSession::finish_sync(const SyncStep& step, const engine::HttpReply& reply) {
+    const engine::SyncIdentity& lane = step.lane;
+    if (SyncResult sent = check_reply(lane, reply); sent.failure != SyncFailure::none) return sent;
     std::string problem;
     auto read = parse_sync_reply(reply.body, problem);
     if (!read) return fail(SyncFailure::server, problem);
-    for (const auto& [id, participant, at] : request.withdrawals) read->ack.withdrawals_sent.push_back(id);
-    read->ack.receipts_sent = receipts_sent;
+    read->ack.withdrawals_sent = step.withdrawals_sent;
+    read->ack.receipts_sent = step.receipts_sent;
     if (!tables_.acknowledge(lane, read->ack, now_text()))
         return fail(SyncFailure::store,
                     "the acknowledgement could not be kept in the store: " + tables_.problem());
     ++requests_;
     log_.line("sync: acknowledged through event " + std::to_string(read->ack.event_watermark) +
               " as device " + lane.device_id);
-    if (has_events && read->ack.event_watermark < batch.through)
+    if (step.has_events && read->ack.event_watermark < step.through)
         return fail(SyncFailure::server, "the server did not acknowledge events up to " +
-                                             std::to_string(batch.through) + " (it holds up to " +
+                                             std::to_string(step.through) + " (it holds up to " +
                                              std::to_string(read->ack.event_watermark) +
                                              "); they are sent again next time");
     // The server holds higher numbers from this identity than this store ever gave: an
     // older copy of the store was put back. Its new numbers go under a new identity.
-    if (current && read->highest_event > tables_.last_given("event")) {
-        engine::SyncIdentity identity = lane;
+    if (step.current && read->highest_event > tables_.last_given("event")) {
         tables_.raise_given("play", read->highest_play);
         tables_.raise_given("consent", read->highest_consent);
-        if (auto failed = rebind_if_copied(identity, read->highest_event, "restored")) return failed;
+        restored_at_ = read->highest_event;
     }
-    more = true;
     return std::nullopt;
 }
 
-SyncResult SyncSession::sync_all(const RunWithdrawal& run_withdrawal) {
+std::optional<SyncResult> SyncSession::finish(const SyncStep& step, const engine::HttpReply& reply) {
+    switch (step.kind) {
+        case SyncStep::Kind::enrol: {
+            SyncResult result = finish_enrolment(step, reply);
+            if (result.failure == SyncFailure::none) return std::nullopt;
+            return result;
+        }
+        case SyncStep::Kind::rebind:
+            return finish_rebind(step, reply);
+        case SyncStep::Kind::sync:
+            return finish_sync(step, reply);
+    }
+    return std::nullopt;
+}
+
+std::optional<SyncResult> SyncSession::begin_sync() {
     requests_ = 0;
+    restored_at_.reset();
     auto identity = tables_.current_identity();
     if (!identity)
         return fail(SyncFailure::not_enrolled,
@@ -263,24 +301,40 @@ SyncResult SyncSession::sync_all(const RunWithdrawal& run_withdrawal) {
         return fail(SyncFailure::revoked,
                     "the device " + identity->device_id +
                         " was disconnected from the study (401); enrol it again with a new code");
-    if (engine::store_fingerprint(store_file_) != identity->fingerprint)
-        if (auto failed = rebind_if_copied(
-                *identity, identity->moved_at_event.value_or(tables_.last_given("event")), "copied"))
-            return *failed;
-    for (;;) {
-        run_incoming_withdrawals(run_withdrawal);
-        bool more = false;
-        // The oldest identity's numbers first; the current one last also sends records,
-        // consents and the receipts.
-        for (const engine::SyncIdentity& lane : tables_.identities()) {
-            const bool current = !lane.last_event;
-            if (!current && tables_.event_batch(lane, 1).through <= lane.event_watermark) continue;
-            bool lane_more = false;
-            if (auto failed = one_request(lane, current, lane_more)) return *failed;
-            more = more || lane_more;
-        }
-        if (!more) break;
+    return std::nullopt;
+}
+
+bool SyncSession::next_step(const RunWithdrawal& run_withdrawal, SyncStep& step,
+                            std::optional<SyncResult>& failure, std::size_t batch_limit) {
+    failure.reset();
+    auto identity = tables_.current_identity();
+    if (!identity) {
+        failure = fail(SyncFailure::not_enrolled, "this device is no longer enrolled with a study server");
+        return false;
     }
+    if (restored_at_) {
+        rebind_step(*identity, *restored_at_, "restored", step);
+        restored_at_.reset();
+        return true;
+    }
+    if (engine::store_fingerprint(store_file_) != identity->fingerprint) {
+        rebind_step(*identity, identity->moved_at_event.value_or(tables_.last_given("event")), "copied",
+                    step);
+        return true;
+    }
+    run_incoming_withdrawals(run_withdrawal);
+    const std::size_t limit = batch_limit ? batch_limit : settings_.batch_limit;
+    // The oldest identity's numbers first; the current one last also sends records,
+    // consents and the receipts.
+    for (const engine::SyncIdentity& lane : tables_.identities()) {
+        const bool current = !lane.last_event;
+        if (!current && tables_.event_batch(lane, 1).through <= lane.event_watermark) continue;
+        if (sync_step(lane, current, limit, step)) return true;
+    }
+    return false;
+}
+
+SyncResult SyncSession::end_sync() {
     const auto left = unsent_counts(tables_);
     const bool receipts_left = !tables_.incoming_withdrawals().empty();
     if (left.events + left.records + left.consents > 0 || receipts_left ||
@@ -290,6 +344,15 @@ SyncResult SyncSession::sync_all(const RunWithdrawal& run_withdrawal) {
                                              std::to_string(left.consents) + " consents are left");
     log_.line("sync: everything is acknowledged (" + std::to_string(requests_) + " requests)");
     return {SyncFailure::none, {}, requests_};
+}
+
+SyncResult SyncSession::sync_all(const RunWithdrawal& run_withdrawal) {
+    if (auto failed = begin_sync()) return *failed;
+    std::optional<SyncResult> failure;
+    for (SyncStep step; next_step(run_withdrawal, step, failure);)
+        if (auto failed = finish(step, http_.post_json(step.request))) return *failed;
+    if (failure) return *failure;
+    return end_sync();
 }
 
 }  // namespace research

@@ -52,8 +52,26 @@ struct SyncSettings {
 /// at the next sync).
 using RunWithdrawal = std::function<std::optional<bool>(const std::string& participant)>;
 
+/// One request of a sync or an enrolment, ready to go: the desktop's worker sends it and
+/// waits; the browser's page sends it with fetch and hands the reply back frames later.
+struct SyncStep {
+    enum class Kind { enrol, rebind, sync };
+    Kind kind = Kind::sync;
+    engine::HttpRequest request;
+    engine::SyncIdentity lane;  ///< the identity it is sent as (none for an enrolment)
+    bool current = false;       ///< the identity in use: records and consents go with it
+    bool has_events = false;
+    std::int64_t through = 0;
+    std::int64_t rebind_point = 0;
+    const char* rebind_reason = "";
+    std::vector<std::int64_t> withdrawals_sent;
+    std::vector<std::int64_t> receipts_sent;
+};
+
 /// Enrolment and whole syncs of one store file with its study server (docs/SYNC-PROTOCOL.md).
-/// Runs on whichever thread calls it, on the sync tables' own connection.
+/// Runs on whichever thread calls it, on the sync tables' own connection. A whole sync is
+/// begin_sync(), then next_step() and finish() in turn until next_step() has no step left,
+/// then end_sync(); sync_all() does that with the blocking client.
 class SyncSession {
 public:
     SyncSession(engine::SyncTables& tables, engine::HttpClient& http, SyncSettings settings, engine::Log& log,
@@ -65,14 +83,32 @@ public:
     /// each identity, the changed records and the consents. Failure as soon as one request fails.
     SyncResult sync_all(const RunWithdrawal& run_withdrawal);
 
+    /// The enrolment's request, or the failure that keeps it from being sent.
+    std::optional<SyncResult> enrolment_step(const std::string& server, const std::string& code,
+                                             const std::string& label, SyncStep& step);
+    /// A failure when the device cannot sync at all (not enrolled, revoked); starts the count.
+    std::optional<SyncResult> begin_sync();
+    /// Runs the study's withdrawals the store holds, then fills `step` with the next request:
+    /// false when nothing is left to send (or `failure` says why none could be made).
+    bool next_step(const RunWithdrawal& run_withdrawal, SyncStep& step, std::optional<SyncResult>& failure,
+                   std::size_t batch_limit = 0);
+    /// Applies the reply of a step: the failure, if any.
+    std::optional<SyncResult> finish(const SyncStep& step, const engine::HttpReply& reply);
+    /// Whether everything was acknowledged, once next_step() had nothing left.
+    SyncResult end_sync();
+
 private:
-    struct Sent;
-    SyncResult post(const engine::SyncIdentity& identity, const std::string& path, const std::string& body,
-                    engine::HttpReply& reply);
+    SyncResult check_reply(const engine::SyncIdentity& identity, const engine::HttpReply& reply);
     SyncResult fail(SyncFailure failure, std::string message);
-    std::optional<SyncResult> rebind_if_copied(engine::SyncIdentity& identity, std::int64_t point,
-                                               const char* reason);
-    std::optional<SyncResult> one_request(const engine::SyncIdentity& lane, bool current, bool& more);
+    engine::HttpRequest request_to(const std::string& server, const std::string& path, std::string body,
+                                   const std::string& token) const;
+    void rebind_step(const engine::SyncIdentity& identity, std::int64_t point, const char* reason,
+                     SyncStep& step) const;
+    /// The request of one lane; false when it has nothing to send.
+    bool sync_step(const engine::SyncIdentity& lane, bool current, std::size_t batch_limit, SyncStep& step);
+    std::optional<SyncResult> finish_sync(const SyncStep& step, const engine::HttpReply& reply);
+    std::optional<SyncResult> finish_rebind(const SyncStep& step, const engine::HttpReply& reply);
+    SyncResult finish_enrolment(const SyncStep& step, const engine::HttpReply& reply);
     void run_incoming_withdrawals(const RunWithdrawal& run_withdrawal);
 
     engine::SyncTables& tables_;
@@ -81,6 +117,8 @@ private:
     engine::Log& log_;
     std::filesystem::path store_file_;
     int requests_ = 0;
+    /// A rebind the last reply asked for (an older copy of the store was put back).
+    std::optional<std::int64_t> restored_at_;
 };
 
 }  // namespace research

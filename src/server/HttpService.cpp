@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "server/CorsPolicy.h"
 #include "server/Database.h"
 #include "server/DeviceAuth.h"
 #include "server/Enrolment.h"
@@ -171,6 +172,7 @@ int serve(const ServeOptions& options) {
     add_routes(*http, database);
     const page::PageOptions page_options{options.database_url, options.sign_in_wait_seconds};
     page::add_page_routes(*http, page_options);
+    CorsPolicy::parse(options.allowed_origins).install(*http);
     http->set_payload_max_length(kMaxBodyBytes);
     const int threads = options.threads;
     http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };

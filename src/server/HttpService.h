@@ -13,6 +13,8 @@ struct ServeOptions {
     std::string key;
     int threads = 8;
     int sign_in_wait_seconds = 1;  ///< the researchers' page: the first wait after a failed sign-in
+    /// Web origins whose pages may call the API (the browser build's site); none: no page may.
+    std::string allowed_origins;
 };
 
 /// Serves the device API until SIGTERM or SIGINT. Migrates the schema first. Returns the

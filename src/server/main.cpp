@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "server/AdminCommands.h"
+#include "server/CorsPolicy.h"
 #include "server/Database.h"
 #include "server/DatabaseUrl.h"
 #include "server/HttpService.h"
@@ -20,6 +21,7 @@ using namespace server;
 constexpr const char* kUsage =
     "usage: oyunlab-server COMMAND [--database URL]\n"
     "  serve [--listen 127.0.0.1:PORT] [--cert FILE --key FILE] [--threads N] [--sign-in-wait SECONDS]\n"
+    "        [--allow-origin ORIGIN,…]\n"
     "  migrate\n"
     "  study create NAME [--no-consent]\n"
     "  site create --study ID NAME\n"
@@ -35,7 +37,7 @@ constexpr const char* kUsage =
 /// The options and flags each command takes; any other is refused, never ignored.
 const std::map<std::string, std::set<std::string>>& known_options() {
     static const std::map<std::string, std::set<std::string>> known = {
-        {"serve", {"listen", "cert", "key", "threads", "sign-in-wait"}},
+        {"serve", {"listen", "cert", "key", "threads", "sign-in-wait", "allow-origin"}},
         {"migrate", {}},
         {"study", {"no-consent"}},
         {"site", {"study"}},
@@ -91,6 +93,12 @@ ServeOptions serve_options(const ServerArguments& arguments) {
     options.key = arguments.option("key").value_or("");
     if (options.certificate.empty() != options.key.empty())
         throw CommandError("--cert and --key go together: a certificate and its private key");
+    options.allowed_origins = arguments.option("allow-origin").value_or("");
+    try {
+        CorsPolicy::parse(options.allowed_origins);
+    } catch (const std::invalid_argument& error) {
+        throw CommandError(error.what());
+    }
     if (const auto threads = arguments.option("threads")) {
         try {
             options.threads = std::stoi(*threads);

@@ -102,7 +102,21 @@ Module.oyunlabStorage = {
     const snapshot = this.snapshot(false);
     this.state.pending = snapshot.changed.length > 0;
     if (this.state.pending) this.write(snapshot);
+    // Nothing changed since the last save IndexedDB took: it holds what the mark says.
+    else this.savedMark = Math.max(this.savedMark, this.mark);
   },
+
+  // Whether IndexedDB holds all the folder holds now: no save under way or failing, nothing
+  // changed since the last acknowledged one. Only then may the sync send what the store
+  // holds, so that the server never has a row a reload would not find here.
+  allSaved() {
+    return this.writable() && !this.running && !this.failing && this.stored !== null && this.snapshot(false).changed.length === 0;
+  },
+
+  // The game's mark of what the folder holds now (the highest event number): the next
+  // snapshot carries it, and savedMark is that of the last snapshot IndexedDB took.
+  mark: 0,
+  savedMark: 0,
 
   // The page is going away or the game ended: whatever changed is saved now.
   save() {
@@ -136,7 +150,7 @@ Module.oyunlabStorage = {
       if (!known || known.get(path) !== time || time >= this.snapshotAt) changed.push(path);
     });
     if (known) for (const path of known.keys()) if (!entries.has(path)) changed.push(path);
-    return { entries, changed, everything: !known, takenAt };
+    return { entries, changed, everything: !known, takenAt, mark: this.mark };
   },
 
   // Resolves once the save ended, whether it was taken or failed.
@@ -191,6 +205,7 @@ Module.oyunlabStorage = {
     this.stored = new Map();
     snapshot.entries.forEach((stat, path) => this.stored.set(path, stat.mtime.getTime()));
     this.snapshotAt = snapshot.takenAt;
+    this.savedMark = Math.max(this.savedMark, snapshot.mark);
     this.state.saves += 1;
     if (this.failing) {
       this.note("storage: saving again: the browser's storage took all " + snapshot.entries.size + " files and folders the page held (the writes refused while it took no saves are not among them)");

@@ -1,5 +1,6 @@
 #include <curl/curl.h>
 
+#include <future>
 #include <memory>
 
 #include "platform/mail/CurlLibrary.h"
@@ -80,7 +81,47 @@ public:
     }
 };
 
+class ThreadReply final : public PendingReply {
+public:
+    explicit ThreadReply(const HttpRequest& request)
+        : reply_(std::async(std::launch::async, [request] { return CurlHttpClient().post_json(request); })) {}
+    std::optional<HttpReply> take() override {
+        if (!reply_.valid() || reply_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return std::nullopt;
+        return reply_.get();
+    }
+
+private:
+    std::future<HttpReply> reply_;
+};
+
 }  // namespace
+
+std::unique_ptr<PendingReply> start_post_json(const HttpRequest& request, bool) {
+    return std::make_unique<ThreadReply>(request);
+}
+
+void send_when_leaving(std::function<std::optional<HttpRequest>()>) {}
+
+bool take_sync_occasion() {
+    return false;
+}
+
+bool store_saved() {
+    return true;
+}
+
+namespace {
+std::atomic<std::int64_t> g_store_mark{0};
+}  // namespace
+
+void mark_store(std::int64_t mark) {
+    g_store_mark = mark;
+}
+
+std::int64_t saved_store_mark() {
+    return g_store_mark;
+}
 
 bool background_sync_available() {
     return true;

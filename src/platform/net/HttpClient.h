@@ -1,8 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -40,8 +43,42 @@ public:
 
 /// The platform's client.
 std::unique_ptr<HttpClient> make_http_client();
-/// Whether this platform syncs beside the game yet (the browser's sync comes later).
+/// Whether this platform syncs on a thread beside the game; where it does not (the
+/// browser's page), the game starts requests with start_post_json and polls them each frame.
 bool background_sync_available();
+
+/// A request under way that never blocks whoever started it.
+class PendingReply {
+public:
+    virtual ~PendingReply() = default;
+    /// The reply once it came (or failed); nothing while it is still under way.
+    virtual std::optional<HttpReply> take() = 0;
+};
+
+/// Starts a post and returns at once. `keepalive`: the request outlives the page that
+/// sent it (a page being left), where the platform can do that.
+std::unique_ptr<PendingReply> start_post_json(const HttpRequest& request, bool keepalive = false);
+
+/// What the page has to send while it is being left (a last small batch), asked for
+/// synchronously then and sent with keepalive; nothing to send: no request. A no-op where
+/// no page is left (the desktop quits through its own end).
+void send_when_leaving(std::function<std::optional<HttpRequest>()> last_request);
+
+/// Whether something happened since the last call that should start a sync now: the
+/// network came back, or the page was shown or hidden. Never on the desktop (its worker
+/// retries on its own timer).
+bool take_sync_occasion();
+
+/// Whether everything the data folder holds is kept on the device's storage now, so that a
+/// row read from the store now survives a reload. Always on the desktop (a commit is on
+/// disk); in the browser only once the page's save of it to IndexedDB was acknowledged.
+bool store_saved();
+
+/// Tags what the data folder holds now with `mark` (the highest event number given), and
+/// the mark of the last state the device's storage took: on the desktop the one given (a
+/// commit is on disk), in the browser that of the last save IndexedDB acknowledged.
+void mark_store(std::int64_t mark);
+std::int64_t saved_store_mark();
 
 /// Why `url` may not be used for a study server, in plain English; empty when it may: only
 /// https://, or http:// to a loopback address (127.0.0.0/8, [::1], localhost).

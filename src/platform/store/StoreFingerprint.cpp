@@ -24,11 +24,18 @@ std::string machine_id() {
 
 StoreFingerprint store_fingerprint(const std::filesystem::path& file) {
     StoreFingerprint fingerprint{machine_id(), 0, 0};
+#ifdef __EMSCRIPTEN__
+    // The page's folder is loaded into memory afresh at every visit, so its file numbers
+    // change with each load; the site's storage cannot be copied elsewhere as a folder can.
+    fingerprint.machine_id = "browser";
+    (void)file;
+#else
     struct stat status {};
     if (::stat(file.c_str(), &status) == 0) {
         fingerprint.file_device = static_cast<std::int64_t>(status.st_dev);
         fingerprint.file_inode = static_cast<std::int64_t>(status.st_ino);
     }
+#endif
     return fingerprint;
 }
 

@@ -1,0 +1,202 @@
+#include "app/PageSync.h"
+
+#include "app/Runtime.h"
+#include "app/SyncRunner.h"
+#include "platform/services/TimeZone.h"
+#include "research/SyncMessages.h"
+#include "research/SyncOutbox.h"
+
+namespace app {
+
+namespace {
+
+std::chrono::milliseconds seconds(double value) {
+    return std::chrono::milliseconds(static_cast<long long>(value * 1000));
+}
+
+constexpr double kIntervalSeconds = 300;
+
+}  // namespace
+
+PageSync::PageSync(Runtime& runtime, std::uint64_t seed)
+    : runtime_(runtime), backoff_(seed), next_sync_(Clock::now()) {
+    std::string problem;
+    const auto file = prefs_file(runtime_.data_folder);
+    tables_ = engine::SyncTables::open(file, problem);
+    if (!tables_) {
+        runtime_.log.line("sync: the sync cannot start: " + problem);
+        status_.failure = "store";
+        return;
+    }
+    http_ = engine::make_http_client();
+    session_ = std::make_unique<research::SyncSession>(*tables_, *http_, sync_settings(runtime_),
+                                                       runtime_.log, file);
+    engine::send_when_leaving([this] { return leaving_batch(); });
+    refresh_status();
+}
+
+PageSync::~PageSync() {
+    engine::send_when_leaving({});
+}
+
+void PageSync::request_enrolment(const std::string& server, const std::string& code) {
+    enrolment_ = {server, code};
+    status_.busy = true;
+    status_.enrolment_problem.clear();
+}
+
+void PageSync::refresh_status() {
+    research::SyncStatus fresh;
+    const auto identity = tables_->current_identity();
+    fresh.enrolled = identity.has_value();
+    if (identity) {
+        fresh.server = identity->server;
+        fresh.device_id = identity->device_id;
+    }
+    const auto unsent = research::unsent_counts(*tables_);
+    fresh.unsent_events = unsent.events;
+    fresh.unsent_records = unsent.records;
+    const auto outcome = tables_->outcome();
+    fresh.last_success = outcome.last_success;
+    fresh.failure = outcome.failure;
+    fresh.quarantined = outcome.quarantined;
+    if (identity && identity->revoked) fresh.failure = "revoked";
+    fresh.enrolment_problem = status_.enrolment_problem;
+    fresh.busy = in_sync_ || enrolment_.has_value() || pending_ != nullptr;
+    status_ = fresh;
+}
+
+void PageSync::end_frame(engine::Engine&) {
+    if (!session_) return;
+    // What the next save carries: the page's last batch sends only events a save took.
+    if (status_.enrolled) engine::mark_store(tables_->last_given("event"));
+    if (pending_) {
+        auto reply = pending_->take();
+        if (!reply) return;
+        pending_.reset();
+        take_reply(*reply);
+        refresh_status();
+        return;
+    }
+    if (engine::take_sync_occasion()) wanted_ = true;
+    const bool due = enrolment_ || in_sync_ || wanted_ || Clock::now() >= next_sync_;
+    // Nothing is read for sending while the storage lags behind the store.
+    if (due && engine::store_saved()) start_next();
+}
+
+void PageSync::send(research::SyncStep step) {
+    step_ = std::move(step);
+    pending_ = engine::start_post_json(step_->request);
+    status_.busy = true;
+}
+
+void PageSync::start_next() {
+    if (enrolment_) {
+        const auto [server, code] = *enrolment_;
+        enrolment_.reset();
+        research::SyncStep step;
+        if (auto refused = session_->enrolment_step(server, code, "browser", step)) {
+            status_.enrolment_problem = refused->message;
+            refresh_status();
+            return;
+        }
+        send(std::move(step));
+        return;
+    }
+    if (!in_sync_) {
+        if (!wanted_ && Clock::now() < next_sync_) return;
+        const auto identity = tables_->current_identity();
+        if (!identity || identity->revoked) {
+            // Nothing to do until an enrolment: no timer.
+            wanted_ = false;
+            next_sync_ = Clock::now() + std::chrono::hours(24 * 365);
+            return;
+        }
+        // An occasion (a play ended, the network back, the page shown) does not wait for
+        // the backoff, as on the desktop: they come at a person's pace, not in a loop.
+        wanted_ = false;
+        if (auto failed = session_->begin_sync()) {
+            sync_ended(*failed);
+            return;
+        }
+        in_sync_ = true;
+    }
+    research::SyncStep step;
+    std::optional<research::SyncResult> failure;
+    if (session_->next_step(withdrawal_runner(runtime_), step, failure, kBatchLimit)) {
+        send(std::move(step));
+        return;
+    }
+    sync_ended(failure ? *failure : session_->end_sync());
+}
+
+void PageSync::take_reply(const engine::HttpReply& reply) {
+    const research::SyncStep step = std::move(*step_);
+    step_.reset();
+    const auto failed = session_->finish(step, reply);
+    if (step.kind == research::SyncStep::Kind::enrol) {
+        status_.enrolment_problem = failed ? failed->message : "";
+        if (!failed) {
+            wanted_ = true;
+            backoff_.reset();
+        }
+        return;
+    }
+    if (failed) sync_ended(*failed);
+}
+
+void PageSync::sync_ended(const research::SyncResult& result) {
+    in_sync_ = false;
+    if (result.failure == research::SyncFailure::none) {
+        backoff_.reset();
+        next_sync_ = Clock::now() + seconds(kIntervalSeconds);
+    } else if (result.failure == research::SyncFailure::rejected) {
+        // The same body would be refused again: only a new occasion tries again.
+        next_sync_ = Clock::now() + std::chrono::hours(24 * 365);
+    } else {
+        next_sync_ = Clock::now() + seconds(backoff_.next_delay_seconds());
+    }
+    refresh_status();
+}
+
+std::optional<engine::HttpRequest> PageSync::leaving_batch() {
+    const auto identity = tables_->current_identity();
+    if (!identity || identity->revoked || identity->last_event) return std::nullopt;
+    // Only what the storage held at its last complete save: the rows written since may be
+    // lost with the page, and their numbers given again at the next visit.
+    const bool all_saved = engine::store_saved();
+    const std::int64_t through = all_saved ? tables_->last_given("event") : engine::saved_store_mark();
+    engine::EventBatch batch = tables_->event_batch(*identity, kLeavingBatchLimit);
+    if (batch.through > through) {
+        batch.through = std::max(batch.after, through);
+        std::erase_if(batch.rows, [&](const engine::OutgoingEvent& event) { return event.row.id > through; });
+    }
+    research::SyncRequest request;
+    request.device_id = identity->device_id;
+    request.app_version = sync_settings(runtime_).app_version;
+    request.time_zone = engine::device_time_zone();
+    request.withdrawals = tables_->outgoing_withdrawals();
+    request.withdrawal_cursor = tables_->outcome().withdrawal_cursor;
+    const bool has_events = batch.through > batch.after;
+    if (has_events) request.events = batch;
+    if (all_saved) {
+        request.records = research::unsent_records(*tables_);
+        request.consents = tables_->unsent_consents();
+    }
+    if (!has_events && request.records.empty() && request.consents.empty() && request.withdrawals.empty())
+        return std::nullopt;
+    request.unsent = research::unsent_counts(*tables_);
+    runtime_.log.line("sync: the page is being left: sending its last " + std::to_string(batch.rows.size()) +
+                      " saved events (" + std::to_string(batch.after) + ", " + std::to_string(batch.through) +
+                      "] and " + std::to_string(request.records.size()) + " records with keepalive");
+    const std::string server = identity->server;
+    return engine::HttpRequest{
+        .url = (server.ends_with('/') ? server.substr(0, server.size() - 1) : server) + "/v1/sync",
+        .body = research::sync_body(request),
+        .bearer_token = identity->token,
+        .ca_file = {},
+        .timeout_seconds = 60,
+        .cancel = nullptr};
+}
+
+}  // namespace app
