@@ -19,8 +19,6 @@ namespace research {
 
 namespace {
 
-constexpr std::string_view kExports = "exports/";
-
 const ExportColumn* column_named(const ExportTable& table, std::string_view name) {
     for (const ExportColumn& column : table.columns)
         if (column.name == name) return &column;
