@@ -11,7 +11,9 @@
 #   OYUNLAB_SERVER_EXECUTABLE  an oyunlab-server already built (nothing is installed or built)
 #   OYUNLAB_SERVER_ALLOW_ORIGIN  the web origins (comma-separated) whose pages, the browser
 #                         build's sites, may call the server; none unless given
-set -euo pipefail
+set -Eeuo pipefail
+# A step that fails without a word of its own still says where the script stopped.
+trap 'echo "server.sh: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/.."
 
 if [ -n "${OYUNLAB_SERVER_HOME:-}" ]; then
@@ -35,7 +37,9 @@ running() {
 }
 
 server_url() {
-  grep -o 'listening on https\?://[^ ]*' "$log" | tail -n 1 | sed 's/listening on //'
+  # awk, not a grep pipeline: it reads the log as text whatever it holds, and a missing line
+  # gives an empty address rather than ending the script without a word.
+  awk 'match($0, /listening on https?:\/\/[^ ]*/) { url = substr($0, RSTART + 13, RLENGTH - 13) } END { print url }' "$log"
 }
 
 stop() {
@@ -98,7 +102,8 @@ start() {
   OYUNLAB_SERVER_HOME="$home" nohup "$server" serve --listen "127.0.0.1:$port" \
     ${OYUNLAB_SERVER_ALLOW_ORIGIN:+--allow-origin "$OYUNLAB_SERVER_ALLOW_ORIGIN"} >"$log" 2>&1 &
   echo $! >"$pid_file"
-  until grep -q 'listening on' "$log"; do
+  # The whole address, not only the line's start: the log is read while the server writes it.
+  until grep -aq 'listening on https\?://[^ ]*:[0-9]' "$log"; do
     if ! running; then
       echo "server.sh: the study server did not start:" >&2
       cat "$log" >&2

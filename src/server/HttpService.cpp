@@ -184,8 +184,11 @@ int serve(const ServeOptions& options) {
         return 1;
     }
     std::thread stopper = stop_on_signal(*http, signals);
-    std::cout << "oyunlab-server: listening on " << (options.certificate.empty() ? "http" : "https") << "://"
-              << options.host << ":" << port << std::endl;
+    // One write of the whole line: a script reading the log while it grows never sees half of it.
+    const std::string listening = std::string("oyunlab-server: listening on ") +
+                                  (options.certificate.empty() ? "http" : "https") + "://" + options.host + ":" +
+                                  std::to_string(port) + "\n";
+    std::cout << listening << std::flush;
     const bool served = http->listen_after_bind();
     if (stopper.joinable()) {
         pthread_kill(stopper.native_handle(), SIGTERM);
