@@ -77,9 +77,9 @@ before(async () => {
   const play = (participant, start, game, end) => [[participant, start, game, "play_started"],
     [participant, start, game, "right"], [participant, start, game, end]];
   await deviceSync(lastWord(command(["enrol-code", "--site", sites[0]])),
-    [...play("P-A1", 1, "Cards", "completed"), ...play("P-A2", 2, "Shapes", "completed"), ...play("P-A2", 3, "Cards", "left")], 18);
+    [...play("P-A100-0000-0000", 1, "Cards", "completed"), ...play("P-A200-0000-0000", 2, "Shapes", "completed"), ...play("P-A200-0000-0000", 3, "Cards", "left")], 18);
   await deviceSync(lastWord(command(["enrol-code", "--site", sites[1]])),
-    [...play("P-B1", 1, "Throwing", "completed"), ...play("P-B1", 2, "Emotions", "left")], 23);
+    [...play("P-B100-0000-0000", 1, "Throwing", "completed"), ...play("P-B100-0000-0000", 2, "Emotions", "left")], 23);
 });
 
 after(() => {
@@ -135,7 +135,7 @@ test("another browser profile is not signed in: the study page sends it to the s
   try {
     await browser.open(`${base}/page/study`);
     assert.equal(await browser.evaluate("location.pathname"), "/page/sign-in");
-    assert.equal(await browser.evaluate("document.body.textContent.includes('P-A1') || document.body.textContent.includes('Anaokulu')"), false);
+    assert.equal(await browser.evaluate("document.body.textContent.includes('P-A100-0000-0000') || document.body.textContent.includes('Anaokulu')"), false);
   } finally {
     await browser.close();
   }
