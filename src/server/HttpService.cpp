@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -86,6 +87,8 @@ void answer(const httplib::Request& request, httplib::Response& response,
         reply(response, 200,
               database.run([&](Connection& connection) { return handle(connection, token, body); }));
     } catch (const BadRequest& error) {
+        // Said here too: a device's last batch (sent as its page goes) never reads its reply.
+        std::cerr << "oyunlab-server: " << request.path << ": refused as malformed: " << error.what() << std::endl;
         reply(response, 400, {{"error", "malformed"}, {"detail", error.what()}});
     } catch (const Unauthorized& error) {
         reply(response, 401, {{"error", error.what()}});
@@ -98,6 +101,21 @@ void answer(const httplib::Request& request, httplib::Response& response,
         std::cerr << "oyunlab-server: " << request.path << ": " << error.what() << std::endl;
         reply(response, 503, {{"error", "server_fault"}});
     }
+}
+
+/// One line per batch the database took, written in one piece (the handlers run on many
+/// threads): what a device sent can be followed in the server's log.
+void log_applied_batch(const SyncBatch& batch) {
+    std::string line = "oyunlab-server: sync: device " + batch.device_id + " took ";
+    if (batch.has_events)
+        line += std::to_string(batch.events.size()) + " events (" + std::to_string(batch.events_after) + ", " +
+                std::to_string(batch.events_through) + "]";
+    else
+        line += "no events";
+    line += ", " + std::to_string(batch.records.size()) + " records, " + std::to_string(batch.consents.size()) +
+            " consents\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
 }
 
 void add_routes(httplib::Server& http, ThreadConnection& database) {
@@ -123,6 +141,7 @@ void add_routes(httplib::Server& http, ThreadConnection& database) {
                    const SyncBatch batch = parse_sync_batch(body);
                    json committed = apply_sync(connection, token, batch);
                    fault_point_after_commit();
+                   log_applied_batch(batch);
                    return committed;
                });
     });
