@@ -189,7 +189,9 @@ int serve(const ServeOptions& options) {
     }
     ThreadConnection database(options.database_url);
     add_routes(*http, database);
-    const page::PageOptions page_options{options.database_url, options.sign_in_wait_seconds};
+    const page::PageOptions page_options{options.database_url, options.sign_in_wait_seconds,
+                                         page::ClientAddress::parse(options.trusted_proxies),
+                                         !options.certificate.empty()};
     page::add_page_routes(*http, page_options);
     CorsPolicy::parse(options.allowed_origins).install(*http);
     http->set_payload_max_length(kMaxBodyBytes);

@@ -14,6 +14,9 @@ namespace server::page {
 namespace {
 
 constexpr int kLongestWaitSeconds = 15 * 60;
+// Failed sign-ins one client address may make, for any accounts, in a quarter of an hour.
+constexpr int kAddressFailureCap = 30;
+constexpr int kAddressWindowSeconds = 15 * 60;
 constexpr const char* kSessionLength = "8 hours";
 
 std::string lowercase(std::string text) {
@@ -31,30 +34,53 @@ bool password_matches(const std::optional<std::string>& stored, const std::strin
     return stored && matches;
 }
 
-/// Seconds still to wait for this address (0: none).
-int remaining_wait(Connection& connection, const std::string& email) {
+/// Seconds still to wait for this e-mail address typed from this client address (0: none).
+int remaining_wait(Connection& connection, const std::string& email, const std::string& address) {
     Result found = connection.exec(
         "SELECT ceil(extract(epoch FROM wait_until - now()))::integer FROM sign_in_failures "
-        "WHERE email = $1 AND wait_until > now()",
-        {email});
+        "WHERE email = $1 AND address = $2 AND wait_until > now()",
+        {email, address});
     return found.rows() == 0 ? 0 : std::max(1, static_cast<int>(found.integer(0, 0)));
 }
 
-int note_failure(Connection& connection, const std::string& email, int base_wait_seconds) {
+/// Seconds until this client address may try again after too many failures for any
+/// accounts (0: it may).
+int address_wait(Connection& connection, const std::string& address) {
+    Result found = connection.exec(
+        "SELECT ceil(extract(epoch FROM window_start + make_interval(secs => $3::integer) - now()))::integer "
+        "FROM sign_in_addresses WHERE address = $1 AND failures >= $2::integer "
+        "AND window_start > now() - make_interval(secs => $3::integer)",
+        {address, std::to_string(kAddressFailureCap), std::to_string(kAddressWindowSeconds)});
+    return found.rows() == 0 ? 0 : std::max(1, static_cast<int>(found.integer(0, 0)));
+}
+
+void note_address_failure(Connection& connection, const std::string& address) {
+    connection.exec(
+        "INSERT INTO sign_in_addresses (address, failures, window_start) VALUES ($1, 1, now()) "
+        "ON CONFLICT (address) DO UPDATE SET "
+        "failures = CASE WHEN sign_in_addresses.window_start <= now() - make_interval(secs => $2::integer) "
+        "THEN 1 ELSE sign_in_addresses.failures + 1 END, "
+        "window_start = CASE WHEN sign_in_addresses.window_start <= now() - make_interval(secs => $2::integer) "
+        "THEN now() ELSE sign_in_addresses.window_start END",
+        {address, std::to_string(kAddressWindowSeconds)});
+}
+
+int note_failure(Connection& connection, const std::string& email, const std::string& address,
+                 int base_wait_seconds) {
+    note_address_failure(connection, address);
     Result noted = connection.exec(
-        "INSERT INTO sign_in_failures (email, failures, wait_until) VALUES ($1, 1, now()) "
-        "ON CONFLICT (email) DO UPDATE SET failures = CASE WHEN sign_in_failures.wait_until < now() - "
-        "interval "
-        "'1 day' THEN 1 ELSE sign_in_failures.failures + 1 END RETURNING failures",
-        {email});
+        "INSERT INTO sign_in_failures (email, address, failures, wait_until) VALUES ($1, $2, 1, now()) "
+        "ON CONFLICT (email, address) DO UPDATE SET failures = CASE WHEN sign_in_failures.wait_until < now() - "
+        "interval '1 day' THEN 1 ELSE sign_in_failures.failures + 1 END RETURNING failures",
+        {email, address});
     const int failures = static_cast<int>(noted.integer(0, 0));
     long long wait = base_wait_seconds;
     for (int i = 1; i < failures && wait < kLongestWaitSeconds; ++i) wait *= 2;
     const int seconds = static_cast<int>(std::min<long long>(wait, kLongestWaitSeconds));
     connection.exec(
-        "UPDATE sign_in_failures SET wait_until = now() + make_interval(secs => $2::integer) "
-        "WHERE email = $1",
-        {email, std::to_string(seconds)});
+        "UPDATE sign_in_failures SET wait_until = now() + make_interval(secs => $3::integer) "
+        "WHERE email = $1 AND address = $2",
+        {email, address, std::to_string(seconds)});
     return seconds;
 }
 
@@ -70,10 +96,11 @@ std::string hash_password(const std::string& password) {
 }
 
 SignInOutcome sign_in(Connection& connection, const std::string& typed_email, const std::string& password,
-                      int base_wait_seconds) {
+                      const std::string& address, int base_wait_seconds) {
     const std::string email = lowercase(typed_email);
     SignInOutcome outcome;
-    if (const int wait = remaining_wait(connection, email); wait > 0) {
+    const int wait = std::max(remaining_wait(connection, email, address), address_wait(connection, address));
+    if (wait > 0) {
         outcome.wait_seconds = wait;
         outcome.still_waiting = true;
         return outcome;
@@ -82,10 +109,10 @@ SignInOutcome sign_in(Connection& connection, const std::string& typed_email, co
     const std::optional<std::string> stored =
         found.rows() == 1 ? std::optional<std::string>(found.text(0, 1)) : std::nullopt;
     if (!password_matches(stored, password)) {
-        outcome.wait_seconds = note_failure(connection, email, base_wait_seconds);
+        outcome.wait_seconds = note_failure(connection, email, address, base_wait_seconds);
         return outcome;
     }
-    connection.exec("DELETE FROM sign_in_failures WHERE email = $1", {email});
+    connection.exec("DELETE FROM sign_in_failures WHERE email = $1 AND address = $2", {email, address});
     connection.exec("DELETE FROM researcher_sessions WHERE expires_at < now()");
     const std::string session = new_token();
     connection.exec(
