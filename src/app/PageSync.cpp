@@ -147,7 +147,9 @@ void PageSync::take_reply(const engine::HttpReply& reply) {
 
 void PageSync::sync_ended(const research::SyncResult& result) {
     in_sync_ = false;
-    if (result.failure == research::SyncFailure::none) {
+    // Quarantined rows were delivered; the usual interval, not a backoff.
+    if (result.failure == research::SyncFailure::none ||
+        result.failure == research::SyncFailure::quarantined) {
         backoff_.reset();
         next_sync_ = Clock::now() + seconds(kIntervalSeconds);
     } else if (result.failure == research::SyncFailure::rejected) {

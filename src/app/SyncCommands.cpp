@@ -35,6 +35,8 @@ int exit_code(research::SyncFailure failure) {
             return kExitRejected;
         case SyncFailure::store:
             return kExitFailed;
+        case SyncFailure::quarantined:
+            return kExitQuarantined;
     }
     return kExitFailed;
 }

@@ -148,7 +148,9 @@ void SyncWorker::run() {
         }
         const auto result = session.sync_all(
             [this](const std::string& participant) { return withdraw_on_main_thread(participant); });
-        if (result.failure == research::SyncFailure::none) {
+        // Quarantined rows were delivered; the usual interval, not a backoff.
+        if (result.failure == research::SyncFailure::none ||
+            result.failure == research::SyncFailure::quarantined) {
             backoff_.reset();
             next = Clock::now() + seconds(kIntervalSeconds);
         } else if (result.failure == research::SyncFailure::rejected) {

@@ -17,6 +17,7 @@ std::string failure_text(const std::string& failure) {
     if (failure == "refused_address") return "sunucu adresi güvenli değil (https gerekli)";
     if (failure == "rejected") return "sunucu gönderileni okuyamadı";
     if (failure == "store") return "kayıt dosyası okunamadı";
+    if (failure == "quarantined") return "sunucu içeriği farklı satırları ayrı tuttu, gönderim temiz değil";
     return "sunucu hatası";
 }
 

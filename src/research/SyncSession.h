@@ -28,6 +28,7 @@ enum class SyncFailure {
     server,           ///< 503 or any other server fault
     enrolment_code,   ///< the code is unknown, expired or used up
     store,            ///< the store could not be read or written
+    quarantined,      ///< the server holds rows of this store whose content differed
 };
 
 /// The code kept in the store and shown: "network", "revoked", …
@@ -105,7 +106,9 @@ private:
     void rebind_step(const engine::SyncIdentity& identity, std::int64_t point, const char* reason,
                      SyncStep& step) const;
     /// The request of one lane; false when it has nothing to send.
-    bool sync_step(const engine::SyncIdentity& lane, bool current, std::size_t batch_limit, SyncStep& step);
+    bool sync_step(const engine::SyncIdentity& lane, bool current, std::size_t batch_limit,
+                   std::int64_t generation, SyncStep& step);
+    std::optional<SyncResult> note_older_copy(const SyncStep& step, const engine::HttpReply& reply);
     std::optional<SyncResult> finish_sync(const SyncStep& step, const engine::HttpReply& reply);
     std::optional<SyncResult> finish_rebind(const SyncStep& step, const engine::HttpReply& reply);
     SyncResult finish_enrolment(const SyncStep& step, const engine::HttpReply& reply);
@@ -117,8 +120,6 @@ private:
     engine::Log& log_;
     std::filesystem::path store_file_;
     int requests_ = 0;
-    /// A rebind the last reply asked for (an older copy of the store was put back).
-    std::optional<std::int64_t> restored_at_;
 };
 
 }  // namespace research

@@ -90,7 +90,9 @@ void answer(const httplib::Request& request, httplib::Response& response,
     } catch (const Unauthorized& error) {
         reply(response, 401, {{"error", error.what()}});
     } catch (const Refusal& error) {
-        reply(response, error.status(), {{"error", error.what()}});
+        json body = error.fields();
+        body["error"] = error.what();
+        reply(response, error.status(), body);
     } catch (const DatabaseError& error) {
         std::cerr << "oyunlab-server: " << request.path << ": " << error.what() << std::endl;
         reply(response, 503, {{"error", error.unavailable() ? "database_unavailable" : "server_fault"}});
@@ -186,8 +188,8 @@ int serve(const ServeOptions& options) {
     std::thread stopper = stop_on_signal(*http, signals);
     // One write of the whole line: a script reading the log while it grows never sees half of it.
     const std::string listening = std::string("oyunlab-server: listening on ") +
-                                  (options.certificate.empty() ? "http" : "https") + "://" + options.host + ":" +
-                                  std::to_string(port) + "\n";
+                                  (options.certificate.empty() ? "http" : "https") + "://" + options.host +
+                                  ":" + std::to_string(port) + "\n";
     std::cout << listening << std::flush;
     const bool served = http->listen_after_bind();
     if (stopper.joinable()) {
