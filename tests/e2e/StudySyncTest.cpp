@@ -113,6 +113,23 @@ TEST_F(StudySync, ASyncKilledMidBatchSendsEveryEventExactlyOnceWhenItRunsAgain) 
     EXPECT_EQ(server.count("SELECT count(*) FROM quarantine"), 0);
 }
 
+// The newest 250,000 numbers were given and erased (a withdrawal of the last children): the
+// device vouches for them in steps the server takes, never in one range it would refuse.
+TEST_F(StudySync, ALongTailOfErasedNumbersIsVouchedForInStepsTheServerTakes) {
+    Device device(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
+    ASSERT_EQ(device.enrol(server, server.enrolment_code()).exit_code, 0);
+    device.sql("UPDATE numbers_given SET last = last + 250000 WHERE name = 'event'");
+    const long long given = std::stoll(device.sql("SELECT last FROM numbers_given WHERE name = 'event'"));
+
+    const auto synced = device.sync();
+
+    ASSERT_EQ(synced.exit_code, 0) << synced.errors;
+    EXPECT_EQ(synced.errors.find("400"), std::string::npos) << synced.errors;
+    EXPECT_EQ(server.count("SELECT event_watermark FROM devices"), given);
+    EXPECT_EQ(server_events(server, device.device_id()), device.event_numbers());
+}
+
 TEST_F(StudySync, EachReasonASyncStopsHasItsOwnExitCodeAndIsKeptForTheDataScreen) {
     Device device(dir.path() / "data");
     ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
