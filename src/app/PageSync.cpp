@@ -135,7 +135,7 @@ void PageSync::take_reply(const engine::HttpReply& reply) {
     step_.reset();
     const auto failed = session_->finish(step, reply);
     if (step.kind == research::SyncStep::Kind::enrol) {
-        status_.enrolment_problem = failed ? failed->message : "";
+        status_.enrolment_problem = failed ? research::enrolment_problem(*failed) : "";
         if (!failed) {
             wanted_ = true;
             backoff_.reset();

@@ -37,6 +37,8 @@ int exit_code(research::SyncFailure failure) {
             return kExitFailed;
         case SyncFailure::quarantined:
             return kExitQuarantined;
+        case SyncFailure::enrolment_wait:
+            return kExitEnrolmentWait;
     }
     return kExitFailed;
 }

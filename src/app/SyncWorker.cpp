@@ -139,7 +139,7 @@ void SyncWorker::run() {
         if (enrolment) {
             const auto result = session.enrol(enrolment->first, enrolment->second, host_name());
             std::lock_guard lock(mutex_);
-            status_.enrolment_problem = result.failure == research::SyncFailure::none ? "" : result.message;
+            status_.enrolment_problem = research::enrolment_problem(result);
         }
         if (!tables->current_identity() || tables->current_identity()->revoked) {
             // Nothing to do until an enrolment: no timer.

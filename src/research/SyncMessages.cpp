@@ -175,6 +175,13 @@ std::optional<engine::SyncIdentity> parse_enrolment_reply(const std::string& bod
     }
 }
 
+long long retry_after(const std::string& body) {
+    const json reply = json::parse(body, nullptr, false);
+    if (reply.is_object() && reply.contains("retry_after") && reply["retry_after"].is_number_integer())
+        return std::max<long long>(1, reply["retry_after"].get<long long>());
+    return 60;
+}
+
 std::string error_code(const std::string& body) {
     try {
         const json reply = json::parse(body);

@@ -46,6 +46,9 @@ std::optional<SyncReply> parse_restored_reply(const std::string& body, std::stri
 /// A 200 reply to an enrolment or a rebind: the identity without the store's side.
 std::optional<engine::SyncIdentity> parse_enrolment_reply(const std::string& body, std::string& problem);
 
+/// The seconds a 429 reply asks to wait (its "retry_after"); 60 when it names none.
+long long retry_after(const std::string& body);
+
 /// The "error" of an error reply, or the body itself when it has none.
 std::string error_code(const std::string& body);
 

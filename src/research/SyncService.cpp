@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "research/SyncSession.h"
+
 namespace research {
 
 namespace {
@@ -17,6 +19,7 @@ std::string failure_text(const std::string& failure) {
     if (failure == "refused_address") return "sunucu adresi güvenli değil (https gerekli)";
     if (failure == "rejected") return "sunucu gönderileni okuyamadı";
     if (failure == "store") return "kayıt dosyası okunamadı";
+    if (failure == "enrolment_wait") return "çok fazla yanlış kod denendi, biraz bekleyip yeniden deneyin";
     if (failure == "quarantined") return "sunucu içeriği farklı satırları ayrı tuttu, gönderim temiz değil";
     return "sunucu hatası";
 }
@@ -30,6 +33,14 @@ std::string when_text(const std::string& utc) {
 }
 
 }  // namespace
+
+std::string enrolment_problem(const SyncResult& result) {
+    if (result.failure == SyncFailure::none) return "";
+    if (result.failure == SyncFailure::enrolment_wait)
+        return "çok fazla yanlış kod denendi; " + std::to_string(result.retry_after_seconds) +
+               " saniye sonra doğru kodla yeniden deneyin";
+    return result.message;
+}
 
 SyncService* sync_service() {
     return g_service.load();

@@ -52,6 +52,8 @@ const char* failure_name(SyncFailure failure) {
             return "server";
         case SyncFailure::enrolment_code:
             return "enrolment_code";
+        case SyncFailure::enrolment_wait:
+            return "enrolment_wait";
         case SyncFailure::store:
             return "store";
         case SyncFailure::quarantined:
@@ -140,6 +142,15 @@ SyncResult SyncSession::finish_enrolment(const SyncStep& step, const engine::Htt
     if (reply.status == 0)
         return fail(SyncFailure::network,
                     "no enrolment: no reply from the server " + server + " (" + reply.error + ")");
+    if (reply.status == 429) {
+        const long long seconds = retry_after(reply.body);
+        SyncResult waiting =
+            fail(SyncFailure::enrolment_wait,
+                 "the server refuses enrolments from this device for " + std::to_string(seconds) +
+                     " seconds after too many wrong codes; try again after the wait");
+        waiting.retry_after_seconds = seconds;
+        return waiting;
+    }
     if (reply.status == 404 || reply.status == 410)
         return fail(SyncFailure::enrolment_code,
                     "the server refused the enrolment code (" + error_code(reply.body) + ")");

@@ -27,6 +27,7 @@ enum class SyncFailure {
     rejected,         ///< 400: the server could not read what was sent
     server,           ///< 503 or any other server fault
     enrolment_code,   ///< the code is unknown, expired or used up
+    enrolment_wait,   ///< 429: too many wrong codes from here; try again after the wait
     store,            ///< the store could not be read or written
     quarantined,      ///< the server holds rows of this store whose content differed
 };
@@ -36,8 +37,9 @@ const char* failure_name(SyncFailure failure);
 
 struct SyncResult {
     SyncFailure failure = SyncFailure::none;
-    std::string message;  ///< plain English, for the log and the command line
-    int requests = 0;     ///< sync requests the server acknowledged
+    std::string message;                ///< plain English, for the log and the command line
+    int requests = 0;                   ///< sync requests the server acknowledged
+    long long retry_after_seconds = 0;  ///< enrolment_wait: how long the server asks to wait
 };
 
 struct SyncSettings {

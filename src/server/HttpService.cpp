@@ -92,6 +92,8 @@ void answer(const httplib::Request& request, httplib::Response& response,
     } catch (const Refusal& error) {
         json body = error.fields();
         body["error"] = error.what();
+        if (body.contains("retry_after"))
+            response.set_header("Retry-After", std::to_string(body["retry_after"].get<std::int64_t>()));
         reply(response, error.status(), body);
     } catch (const DatabaseError& error) {
         std::cerr << "oyunlab-server: " << request.path << ": " << error.what() << std::endl;
@@ -106,8 +108,8 @@ void add_routes(httplib::Server& http, ThreadConnection& database) {
     http.Post("/v1/enrol", [&](const httplib::Request& request, httplib::Response& response,
                                const httplib::ContentReader& reader) {
         answer(request, response, reader, database,
-               [](Connection& connection, const std::string&, const std::string& body) {
-                   return enrol_device(connection, body);
+               [&request](Connection& connection, const std::string&, const std::string& body) {
+                   return enrol_device(connection, body, request.remote_addr);
                });
     });
     http.Post("/v1/rebind", [&](const httplib::Request& request, httplib::Response& response,

@@ -161,6 +161,29 @@ TEST_F(StudySync, EachReasonASyncStopsHasItsOwnExitCodeAndIsKeptForTheDataScreen
     EXPECT_EQ(later.errors.find("sending"), std::string::npos) << later.errors;
 }
 
+// Too many wrong codes: the server makes the device wait; the command says so with its own
+// exit code, the data screen in Turkish, and the right code works after the wait.
+TEST_F(StudySync, GuessedEnrolmentCodesMakeTheDeviceWaitAndTheRightCodeWorksAfterIt) {
+    Device device(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
+    for (int attempt = 0; attempt < 5; ++attempt) ASSERT_EQ(device.enrol(server, "AAA-AAA").exit_code, 9);
+    const std::string code = server.enrolment_code();
+
+    const auto waiting = device.enrol(server, code);
+    const auto screen = device.on_server_panel(
+        {"type ServerAddress " + server.url(), "type EnrolmentCode " + code, "click ConnectToServer",
+         "until-text 60 SyncStatus çok fazla yanlış kod denendi; 60 saniye"});
+    server.query("UPDATE enrol_waits SET wait_until = now() - interval '1 second' RETURNING 1");
+    const auto after_wait = device.enrol(server, code);
+
+    EXPECT_EQ(waiting.exit_code, 11) << waiting.errors;
+    EXPECT_NE(waiting.errors.find("too many wrong codes"), std::string::npos) << waiting.errors;
+    EXPECT_NE(waiting.errors.find("60 seconds"), std::string::npos) << waiting.errors;
+    EXPECT_EQ(screen.exit_code, 0) << screen.output << screen.errors;
+    ASSERT_EQ(after_wait.exit_code, 0) << after_wait.errors;
+    EXPECT_EQ(device.sync().exit_code, 0);
+}
+
 TEST_F(StudySync, AWithdrawalOnTheDeviceReachesTheServerAheadOfTheChildsUnsentRows) {
     Device device(dir.path() / "data");
     ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
