@@ -89,7 +89,7 @@ std::string sync_body(const SyncRequest& request) {
         receipts.push_back({{"withdrawal", withdrawal}, {"held", held}});
     body["receipts"] = receipts;
     body["withdrawal_cursor"] = request.withdrawal_cursor;
-    body["generation"] = request.generation;
+    if (request.generation > 0) body["generation"] = request.generation;
     if (request.events) {
         json rows = json::array();
         for (const auto& event : request.events->rows) rows.push_back(event_json(event));

@@ -217,7 +217,9 @@ void SyncSession::run_incoming_withdrawals(const RunWithdrawal& run_withdrawal) 
 bool SyncSession::sync_step(const engine::SyncIdentity& lane, bool current, std::size_t batch_limit,
                             std::int64_t generation, SyncStep& step) {
     SyncRequest request;
-    request.generation = generation;
+    // Only the identity in use is checked: an older identity sends only rows every copy of the
+    // store shares, and a copy elsewhere sending them must not make the original look old.
+    if (current) request.generation = generation;
     request.device_id = lane.device_id;
     request.app_version = settings_.app_version;
     request.time_zone = engine::device_time_zone();
