@@ -29,8 +29,12 @@ PageSync::PageSync(Runtime& runtime, std::uint64_t seed)
         return;
     }
     http_ = engine::make_http_client();
-    session_ = std::make_unique<research::SyncSession>(*tables_, *http_, sync_settings(runtime_),
-                                                       runtime_.log, file);
+    research::SyncSettings settings = sync_settings(runtime_);
+    // The page's storage takes a write frames later: a generation raised for a request and
+    // lost with a reload would make the page look like an older copy of itself.
+    settings.present_generation = false;
+    session_ =
+        std::make_unique<research::SyncSession>(*tables_, *http_, std::move(settings), runtime_.log, file);
     engine::send_when_leaving([this] { return leaving_batch(); });
     refresh_status();
 }

@@ -219,7 +219,7 @@ bool SyncSession::sync_step(const engine::SyncIdentity& lane, bool current, std:
     SyncRequest request;
     // Only the identity in use is checked: an older identity sends only rows every copy of the
     // store shares, and a copy elsewhere sending them must not make the original look old.
-    if (current) request.generation = generation;
+    if (current && generation > 0) request.generation = generation;
     request.device_id = lane.device_id;
     request.app_version = settings_.app_version;
     request.time_zone = engine::device_time_zone();
@@ -358,7 +358,7 @@ bool SyncSession::next_step(const RunWithdrawal& run_withdrawal, SyncStep& step,
     }
     run_incoming_withdrawals(run_withdrawal);
     const std::size_t limit = batch_limit ? batch_limit : settings_.batch_limit;
-    const std::int64_t generation = tables_.next_generation();
+    const std::int64_t generation = settings_.present_generation ? tables_.next_generation() : -1;
     if (generation == 0) {
         failure = fail(SyncFailure::store, "the sync could not be noted in the store: " + tables_.problem());
         return false;

@@ -48,6 +48,9 @@ struct SyncSettings {
     std::size_t batch_limit = 2000;  ///< event rows per request
     /// Ends a request under way at once when set (the game quits).
     const std::atomic<bool>* cancel = nullptr;
+    /// Whether requests carry the store's sync generation, by which the server tells an
+    /// older copy put back in place; only where a commit is on storage before the request.
+    bool present_generation = true;
 };
 
 /// Runs the device's own withdrawal of a child the server withdrew: whether this device
