@@ -59,9 +59,12 @@ std::string sync_status_text(const SyncStatus& status) {
                        std::to_string(status.unsent_events) + " olay.\n";
     text += "Son başarılı gönderim: " +
             (status.last_success.empty() ? std::string("henüz yok") : when_text(status.last_success)) + ".";
-    if (!status.failure.empty()) text += "\nSon gönderim olmadı: " + failure_text(status.failure) + ".";
+    // Rows kept apart are said once, on their own line, as what keeps the sending unclean.
+    if (!status.failure.empty() && status.failure != "quarantined")
+        text += "\nSon gönderim olmadı: " + failure_text(status.failure) + ".";
     if (status.quarantined > 0)
-        text += "\nSunucu " + std::to_string(status.quarantined) + " satırı ayrı tuttu (içerik farklı).";
+        text += "\nSunucu " + std::to_string(status.quarantined) +
+                " satırı ayrı tuttu (içerik farklı): gönderim temiz değil.";
     if (status.busy) text += "\nGönderiliyor…";
     return text;
 }

@@ -227,10 +227,12 @@ TEST_F(StudyRestore, AQuarantinedRowMakesEverySyncFailAndTheDataScreenSaysSo) {
     EXPECT_EQ(later.exit_code, 10) << later.errors;
     EXPECT_EQ(server.count("SELECT count(*) FROM quarantine"), 1);
     EXPECT_EQ(device.sql("SELECT failure FROM sync_outcome"), "quarantined\n");
-    const auto screen =
-        device.on_server_panel({"until-text 60 SyncStatus Son gönderim olmadı: sunucu içeriği farklı "
-                                "satırları ayrı tuttu, gönderim temiz değil",
-                                "until-text 60 SyncStatus Sunucu 1 satırı ayrı tuttu"});
+    const auto screen = device.on_server_panel(
+        {"until-text 60 SyncStatus Sunucu 1 satırı ayrı tuttu (içerik farklı): gönderim "
+         "temiz değil.",
+         "click CloseServerPanel",
+         "until-text 60 EraseStatus son gönderim olmadı: sunucu içeriği farklı satırları "
+         "ayrı tuttu, gönderim temiz değil"});
     EXPECT_EQ(screen.exit_code, 0) << screen.output << screen.errors;
 }
 
