@@ -256,6 +256,27 @@ TEST_F(StudySync, TheRunningGameRunsTheTeamsWithdrawalOnItsMainThreadAndSendsThe
     EXPECT_EQ(server.count("SELECT count(*) FROM withdrawal_receipts WHERE held"), 1);
 }
 
+// The network returns while the game waits out its backoff: the probe sees the server again
+// and the sync runs at once. The backoff is made an hour long, so only the probe can start it.
+TEST_F(StudySync, TheRunningGameSyncsAsSoonAsTheServerCanBeReachedAgain) {
+    Device device(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
+    ASSERT_EQ(device.enrol(server, server.enrolment_code()).exit_code, 0);
+    server.stop_server();
+    setenv("OYUNLAB_SYNC_RETRY_FLOOR", "3600", 1);
+    LiveProcess game({"--headless", "--data-dir", device.data()});
+    unsetenv("OYUNLAB_SYNC_RETRY_FLOOR");
+    ASSERT_TRUE(game.wait_for_line("sync: no reply from the server")) << game.output();
+    EXPECT_EQ(server.count("SELECT count(*) FROM events"), 0);
+
+    ASSERT_TRUE(server.start_server());
+    ASSERT_TRUE(game.wait_for_line("sync: the server can be reached again")) << game.output();
+    ASSERT_TRUE(game.wait_for_line("sync: everything is acknowledged")) << game.output();
+    game.send(SIGTERM);
+    ASSERT_EQ(game.wait(), 0) << game.output();
+    EXPECT_EQ(server_events(server, device.device_id()), device.event_numbers());
+}
+
 TEST_F(StudySync, AStoreCopiedToAnotherFolderSyncsUnderANewIdentityAndItsNewRowsCollideWithNone) {
     Device original(dir.path() / "data");
     ASSERT_NO_FATAL_FAILURE(original.play("Ayşe"));
