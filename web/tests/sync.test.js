@@ -86,6 +86,7 @@ async function setUp() {
   const site = await serveSite({ extra });
   const server = await startServer(database.url, [site.url.replace(/\/$/, "")]);
   extra["/oyunlab.toml"] = siteCodeSettings() + `sync_server = "${server.url}"\n`;
+  extra["/pagehide-ran"] = "";
   return { database, study, site, server };
 }
 
@@ -264,6 +265,16 @@ async function nextBatch(server, device, before, rounds = 1200) {
   assert.fail(`the server took no batch from device ${device} in ${rounds} rounds; it said:\n${server.output().slice(-3000)}`);
 }
 
+/** Whether the page's pagehide handlers ran: the beacon of the last one reached the site,
+ * within a bound of rounds (a beacon is queued by the browser as the handler runs). */
+async function pagehideRan(site, rounds = 300) {
+  for (let round = 0; round < rounds; round++) {
+    if (site.requests.includes("/pagehide-ran")) return true;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return false;
+}
+
 function serverEventNumbers(database, device) {
   const text = psql(database, `SELECT coalesce(string_agg(number::text, ',' ORDER BY number), '') FROM events WHERE device_id = '${device}'`);
   return text ? text.split(",").map(Number) : [];
@@ -285,7 +296,7 @@ for (const { taps, name } of [
   { taps: 4, name: "a few touches" },
   { taps: 110, name: "more touches than one last batch carries" },
 ]) {
-  test(`a page being left sends its saved events with keepalive, whole; the rest goes at the next visit, once (${name})`, { timeout: 15 * 60 * 1000 }, async () => {
+  test(`a page being left sends its saved events with keepalive, whole; the rest goes at the next visit, once (${name})`, { timeout: 15 * 60 * 1000 }, async (t) => {
     const setup = await setUp();
     const browser = await launch(newProfile());
     try {
@@ -301,18 +312,22 @@ for (const { taps, name } of [
       const before = takenBatches(setup.server, device).length;
       const acknowledged = serverEventNumbers(setup.database.url, device);
       assert.ok(acknowledged.length < stored.length, "the play's events wait for its end");
-      // Unthrottled as it goes: a renderer throttled this hard sometimes never ran the
-      // page's pagehide handlers at all (then the next visit sends everything, as below).
+      // Registered after the page's own: its beacon says the page's pagehide handlers ran.
+      await browser.evaluate(`addEventListener("pagehide", () => navigator.sendBeacon("/pagehide-ran", "")); true`);
       await browser.client.Emulation.setCPUThrottlingRate({ rate: 1 });
       await browser.open("about:blank");
 
-      const last = await nextBatch(setup.server, device, before);
-      const numbers = serverEventNumbers(setup.database.url, device);
-      // Whole: every saved event up to the batch's end, none missing, none beyond what was saved.
-      assert.deepEqual(numbers, stored.filter((n) => n <= last.through), "the last batch arrived whole");
-      assert.ok(last.through <= stored[stored.length - 1]);
-      if (stored.length - acknowledged.length <= 100) assert.equal(last.through, stored[stored.length - 1], "a small last batch carries every saved event");
-      else assert.ok(last.through < stored[stored.length - 1], "a long play's events do not all fit in one last batch");
+      // Under load Chromium sometimes ends a page without running its pagehide handlers at
+      // all: then nothing can go, and the next visit sends everything (checked below).
+      if (await pagehideRan(setup.site)) {
+        const last = await nextBatch(setup.server, device, before);
+        const numbers = serverEventNumbers(setup.database.url, device);
+        // Whole: every saved event up to the batch's end, none missing, none beyond what was saved.
+        assert.deepEqual(numbers, stored.filter((n) => n <= last.through), "the last batch arrived whole");
+        assert.ok(last.through <= stored[stored.length - 1]);
+        if (stored.length - acknowledged.length <= 100) assert.equal(last.through, stored[stored.length - 1], "a small last batch carries every saved event");
+        else assert.ok(last.through < stored[stored.length - 1], "a long play's events do not all fit in one last batch");
+      } else t.diagnostic("the browser ran no pagehide handler as the page went; only the next visit is checked");
 
       // The next visit sends what the last batch did not carry, and nothing twice.
       await browser.open(setup.site.url);
