@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <memory>
+#include <regex>
 #include <streambuf>
 
 #include "research/Codebook.h"
@@ -258,6 +259,33 @@ void download(const PageOptions& options, Connection& connection, const Research
     });
 }
 
+/// Where the language switch goes back to: the page it was pressed on, when it is one of
+/// the page's own views; else the study page.
+std::string page_switched_on(const Request& request) {
+    static const std::regex view(R"(^/page/(study|downloads|device/[A-Za-z0-9-]+)$)");
+    std::string referer = request.get_header_value("Referer");
+    if (const auto scheme = referer.find("://"); scheme != std::string::npos) {
+        const auto path = referer.find('/', scheme + 3);
+        referer = path == std::string::npos ? "" : referer.substr(path);
+    }
+    return std::regex_match(referer, view) ? referer : "/page/study";
+}
+
+void add_language_route(httplib::Server& http, const PageOptions& options) {
+    http.Post("/page/language",
+              signed_in(options, true,
+                        [](Connection& connection, const Researcher& researcher, const Request& request,
+                           Response& response) {
+                            const std::string language = request.get_param_value("language");
+                            if (language != "tr" && language != "en")
+                                return send_problem(response, 400, researcher.language,
+                                                    "Dil tr ya da en olmalı.", "The language is tr or en.");
+                            connection.exec("UPDATE researchers SET language = $1 WHERE id = $2::bigint",
+                                            {language, std::to_string(researcher.id)});
+                            redirect(response, page_switched_on(request));
+                        }));
+}
+
 void add_sign_in_routes(httplib::Server& http, const PageOptions& options) {
     http.Get("/page", [](const Request&, Response& response) { redirect(response, "/page/study"); });
     http.Get("/page/sign-in",
@@ -280,6 +308,7 @@ void add_sign_in_routes(httplib::Server& http, const PageOptions& options) {
 
 void add_page_routes(httplib::Server& http, const PageOptions& options) {
     add_sign_in_routes(http, options);
+    add_language_route(http, options);
     http.Get("/page/study", signed_in(options, false,
                                       [](Connection& connection, const Researcher& researcher, const Request&,
                                          Response& response) {
