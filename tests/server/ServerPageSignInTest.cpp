@@ -112,7 +112,8 @@ TEST_F(PageSignIn, WrongPasswordsFromOneAddressDoNotDelayTheSameAccountFromAnoth
 
     PageClient researcher(*server_);
     researcher.through_proxy("203.0.113.6");
-    EXPECT_EQ(researcher.sign_in("admin@study.org", kPassword).status, 303) << "the researcher elsewhere does not";
+    EXPECT_EQ(researcher.sign_in("admin@study.org", kPassword).status, 303)
+        << "the researcher elsewhere does not";
     EXPECT_EQ(database_.value("SELECT address FROM sign_in_failures"), "203.0.113.5")
         << "the address the proxy added, not the one the client wrote before it";
 }
@@ -135,7 +136,8 @@ TEST_F(PageSignIn, AnAddressGuessingAcrossAccountsIsCappedAndOthersAreNot) {
     guesser.through_proxy("203.0.113.5");
     // Each guess for another account: no pair waits, only the address's count grows.
     for (int account = 0; account < 30; ++account)
-        ASSERT_EQ(guesser.sign_in("guess" + std::to_string(account) + "@study.org", "x").status, 401) << account;
+        ASSERT_EQ(guesser.sign_in("guess" + std::to_string(account) + "@study.org", "x").status, 401)
+            << account;
     const auto capped = guesser.sign_in("admin@study.org", kPassword);
     EXPECT_EQ(capped.status, 429) << "the 31st try from the address waits out its quarter of an hour";
     EXPECT_GT(retry_after(capped), 60);
@@ -151,8 +153,9 @@ TEST_F(PageSignIn, TheSignInPageSaysWhenItCameOverPlainHttpFromAnotherMachine) {
         const char* forwarded_proto;
         bool warned;
     };
-    for (const Case& c : {Case{"", "", false}, Case{"203.0.113.5", "", true}, Case{"203.0.113.5", "http", true},
-                          Case{"203.0.113.5", "https", false}, Case{"127.0.0.1", "", false}}) {
+    for (const Case& c :
+         {Case{"", "", false}, Case{"203.0.113.5", "", true}, Case{"203.0.113.5", "http", true},
+          Case{"203.0.113.5", "https", false}, Case{"127.0.0.1", "", false}}) {
         PageClient page(*server_);
         if (*c.forwarded_for) page.through_proxy(c.forwarded_for, c.forwarded_proto);
         const auto shown = page.get("/page/sign-in");
@@ -194,7 +197,8 @@ TEST_F(PageSignIn, TheLanguageSwitchOnEveryPageIsRememberedForTheAccountAndNeeds
     EXPECT_EQ(switched.header("Location"), "/page/study");
     const auto english = page.get("/page/study");
     EXPECT_NE(english.body.find("<html lang=\"en\""), std::string::npos);
-    EXPECT_NE(english.body.find(">Türkçe</button>"), std::string::npos) << "the switch names the other language";
+    EXPECT_NE(english.body.find(">Türkçe</button>"), std::string::npos)
+        << "the switch names the other language";
 
     PageClient later(*server_);
     ASSERT_EQ(later.sign_in("admin@study.org", kPassword).status, 303);

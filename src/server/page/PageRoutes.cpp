@@ -121,8 +121,10 @@ std::string sign_in_form(const std::string& token, const std::string& message, i
     if (plain_http)
         body +=
             "<p class=\"error\" id=\"plain-http\">Bu sayfa şifrelenmemiş bağlantıyla (HTTP) açıldı: tarayıcı "
-            "oturum çerezini saklamaz, bu yüzden giriş yapılamaz. Sayfayı https:// ile açın. / This page came "
-            "over plain HTTP: the browser will not keep the session cookie, so signing in cannot work. Open it "
+            "oturum çerezini saklamaz, bu yüzden giriş yapılamaz. Sayfayı https:// ile açın. / This page "
+            "came "
+            "over plain HTTP: the browser will not keep the session cookie, so signing in cannot work. Open "
+            "it "
             "with https://.</p>";
     if (!message.empty())
         body += "<p class=\"error\" id=\"sign-in-problem\" data-wait-seconds=\"" +
@@ -144,11 +146,12 @@ void show_sign_in(const PageOptions& options, const Request& request, Response& 
                   const std::string& message = "", int status = 200, int wait_seconds = 0) {
     const bool plain_http = plain_http_from_afar(options, request);
     if (plain_http)
-        std::cerr << "oyunlab-server: the sign-in page was asked for over plain HTTP from "
-                  << options.client_address.of(request.remote_addr, request.get_header_value("X-Forwarded-For"))
-                  << ": the browser will not keep the Secure session cookie, so signing in cannot work; serve "
-                     "HTTPS (--cert and --key, or nginx with --trusted-proxy)"
-                  << std::endl;
+        std::cerr
+            << "oyunlab-server: the sign-in page was asked for over plain HTTP from "
+            << options.client_address.of(request.remote_addr, request.get_header_value("X-Forwarded-For"))
+            << ": the browser will not keep the Secure session cookie, so signing in cannot work; serve "
+               "HTTPS (--cert and --key, or nginx with --trusted-proxy)"
+            << std::endl;
     const std::string token = new_token();
     response.set_header("Set-Cookie", cookie_header(kSignInCookie, token, 3600));
     send_html(response, status, sign_in_form(token, message, wait_seconds, plain_http));
@@ -165,8 +168,9 @@ void take_sign_in(const PageOptions& options, Connection& connection, const Requ
             403);
     const std::string address =
         options.client_address.of(request.remote_addr, request.get_header_value("X-Forwarded-For"));
-    const SignInOutcome outcome = sign_in(connection, request.get_param_value("email"),
-                                          request.get_param_value("password"), address, options.sign_in_wait_seconds);
+    const SignInOutcome outcome =
+        sign_in(connection, request.get_param_value("email"), request.get_param_value("password"), address,
+                options.sign_in_wait_seconds);
     if (outcome.session) {
         response.set_header("Set-Cookie", cookie_header(kSessionCookie, *outcome.session, kSessionSeconds));
         return redirect(response, "/page/study");
@@ -288,8 +292,9 @@ void add_language_route(httplib::Server& http, const PageOptions& options) {
 
 void add_sign_in_routes(httplib::Server& http, const PageOptions& options) {
     http.Get("/page", [](const Request&, Response& response) { redirect(response, "/page/study"); });
-    http.Get("/page/sign-in",
-             [&options](const Request& request, Response& response) { show_sign_in(options, request, response); });
+    http.Get("/page/sign-in", [&options](const Request& request, Response& response) {
+        show_sign_in(options, request, response);
+    });
     http.Post("/page/sign-in", guarded(options, [&options](Connection& connection, const Request& request,
                                                            Response& response) {
                   take_sign_in(options, connection, request, response);

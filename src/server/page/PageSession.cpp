@@ -60,7 +60,8 @@ void note_address_failure(Connection& connection, const std::string& address) {
         "ON CONFLICT (address) DO UPDATE SET "
         "failures = CASE WHEN sign_in_addresses.window_start <= now() - make_interval(secs => $2::integer) "
         "THEN 1 ELSE sign_in_addresses.failures + 1 END, "
-        "window_start = CASE WHEN sign_in_addresses.window_start <= now() - make_interval(secs => $2::integer) "
+        "window_start = CASE WHEN sign_in_addresses.window_start <= now() - make_interval(secs => "
+        "$2::integer) "
         "THEN now() ELSE sign_in_addresses.window_start END",
         {address, std::to_string(kAddressWindowSeconds)});
 }
@@ -70,7 +71,8 @@ int note_failure(Connection& connection, const std::string& email, const std::st
     note_address_failure(connection, address);
     Result noted = connection.exec(
         "INSERT INTO sign_in_failures (email, address, failures, wait_until) VALUES ($1, $2, 1, now()) "
-        "ON CONFLICT (email, address) DO UPDATE SET failures = CASE WHEN sign_in_failures.wait_until < now() - "
+        "ON CONFLICT (email, address) DO UPDATE SET failures = CASE WHEN sign_in_failures.wait_until < now() "
+        "- "
         "interval '1 day' THEN 1 ELSE sign_in_failures.failures + 1 END RETURNING failures",
         {email, address});
     const int failures = static_cast<int>(noted.integer(0, 0));
