@@ -46,8 +46,10 @@ struct ManyRecords : ::testing::Test {
     std::filesystem::path store() const { return dir.path() / "data" / "prefs.sqlite3"; }
 
     void SetUp() override {
-        std::ofstream(dir.file("device.json")) << R"({"Session": 0, "FirstScene": 1, "Policy": 1, "Guide": 1})";
-        const auto made = run_oyunlab({"prefs", "import", dir.file("device.json").string(), "--data-dir", data()});
+        std::ofstream(dir.file("device.json"))
+            << R"({"Session": 0, "FirstScene": 1, "Policy": 1, "Guide": 1})";
+        const auto made =
+            run_oyunlab({"prefs", "import", dir.file("device.json").string(), "--data-dir", data()});
         ASSERT_EQ(made.exit_code, 0) << made.errors;
         std::string error;
         ASSERT_TRUE(engine::run_sql_script(store(), kManyRecords, error)) << error;
@@ -57,10 +59,9 @@ struct ManyRecords : ::testing::Test {
     testing_support::ProcessResult data_screen(const std::string& steps) const {
         const auto script = dir.file("steps.script");
         std::ofstream(script) << "expect-scene DataScene\nwait 0.2\n" << steps << "quit\n";
-        auto run = run_oyunlab(
-            {"--headless", "--scene", "DataScene", "--skip-supervisor-code", "--data-dir", data(), "--script",
-             script.string()},
-            300);
+        auto run = run_oyunlab({"--headless", "--scene", "DataScene", "--skip-supervisor-code", "--data-dir",
+                                data(), "--script", script.string()},
+                               300);
         EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
         return run;
     }
@@ -113,14 +114,17 @@ TEST_F(ManyRecords, WhatCommandsWroteWhileTheGameWasClosedIsWhatItShows) {
     data_screen("expect-text RecordCount 3000 kayıt\n");
     std::ofstream(dir.file("new.json")) << R"({"Session": 3001, "SessionNumber3001": 3001,
         "PlayerName3001": "Yeni Gelen", "PlayerInfo3001": "Uzak yeni"})";
-    const auto imported = run_oyunlab({"prefs", "import", dir.file("new.json").string(), "--data-dir", data()});
+    const auto imported =
+        run_oyunlab({"prefs", "import", dir.file("new.json").string(), "--data-dir", data()});
     ASSERT_EQ(imported.exit_code, 0) << imported.errors;
-    const auto withdrawn = run_oyunlab({"withdraw", "--participant", "P-AAAA-BBBB-0001", "--data-dir", data()});
+    const auto withdrawn =
+        run_oyunlab({"withdraw", "--participant", "P-AAAA-BBBB-0001", "--data-dir", data()});
     ASSERT_EQ(withdrawn.exit_code, 0) << withdrawn.output << withdrawn.errors;
 
-    data_screen("expect-text RecordCount 3000 kayıt\n"
-                "expect-text NumberText 2\n"
-                "expect-text Info Yakın 2\n");
+    data_screen(
+        "expect-text RecordCount 3000 kayıt\n"
+        "expect-text NumberText 2\n"
+        "expect-text Info Yakın 2\n");
     const std::string report = read("Data.txt");
     EXPECT_EQ(report.rfind("2,Çocuk 2,", 0), 0) << "record 1 was withdrawn\n" << report.substr(0, 200);
     EXPECT_EQ(report.find("Çocuk 1,"), std::string::npos);
@@ -130,22 +134,24 @@ TEST_F(ManyRecords, WhatCommandsWroteWhileTheGameWasClosedIsWhatItShows) {
 // The supervisor withdraws the child of a record after the screen has read it, then erases
 // everything: the screen shows neither afterwards, and the file holds no key of any record.
 TEST_F(ManyRecords, AWithdrawalAndAnEraseOfEverythingLeaveNothingReadable) {
-    data_screen("expect-text Info Yakın 1\n"
-                "click WithdrawParticipant\n"
-                "expect-text Question 1 kaydı\n"
-                "click WithdrawConfirm\n"
-                "expect-text RecordCount 2999 kayıt\n"
-                "expect-text NumberText 2\n"
-                "expect-text Info Yakın 2\n");
+    data_screen(
+        "expect-text Info Yakın 1\n"
+        "click WithdrawParticipant\n"
+        "expect-text Question 1 kaydı\n"
+        "click WithdrawConfirm\n"
+        "expect-text RecordCount 2999 kayıt\n"
+        "expect-text NumberText 2\n"
+        "expect-text Info Yakın 2\n");
     std::string keys = dump();
     EXPECT_EQ(keys.find("\"PlayerName1\""), std::string::npos) << "the withdrawn record's keys are gone";
     EXPECT_EQ(keys.find("Çocuk 1\""), std::string::npos);
     EXPECT_NE(keys.find("\"PlayerName2\": \"Çocuk 2\""), std::string::npos) << keys.substr(0, 300);
 
-    data_screen("expect-text RecordCount 2999 kayıt\n"
-                "click OpenErasePanel\n"
-                "click ResAllPrefs\n"
-                "expect-text RecordCount 0 kayıt\n");
+    data_screen(
+        "expect-text RecordCount 2999 kayıt\n"
+        "click OpenErasePanel\n"
+        "click ResAllPrefs\n"
+        "expect-text RecordCount 0 kayıt\n");
     keys = dump();
     EXPECT_EQ(keys.find("Çocuk"), std::string::npos) << keys.substr(0, 300);
     for (const char* prefix : {"\"SessionNumber", "\"PlayerName", "\"PlayerInfo", "\"GuideCount", "\"True"})
