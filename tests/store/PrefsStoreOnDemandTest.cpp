@@ -59,6 +59,32 @@ TEST_F(PrefsStoreOnDemandTest, AWithdrawalLeavesNoDeletedKeyReadableAndNamesOnly
     EXPECT_EQ(store->get_string("PlayerName2"), "Can");
 }
 
+// A report of every record holds every key for its walk: what it reads meanwhile is what
+// the file holds, with this store's writes, and afterwards reads go to the file again.
+TEST_F(PrefsStoreOnDemandTest, KeysHeldForAWalkFollowEveryWriteAndAreLetGo) {
+    auto store = open_store();
+    store->set_string("PlayerName1", "Ayşe");
+    store->set_int("True1", 4);
+    {
+        const auto held = store->hold_every_key();
+        const auto inner = store->hold_every_key();
+        store->set_string("PlayerName2", "Can");
+        store->delete_key("True1");
+        EXPECT_EQ(store->get_string("PlayerName1"), "Ayşe");
+        EXPECT_EQ(store->get_string("PlayerName2"), "Can");
+        EXPECT_FALSE(store->has_key("True1"));
+        std::vector<std::string> names;
+        store->visit_keys_with_prefix("PlayerName", [&](std::string_view key) { names.emplace_back(key); });
+        EXPECT_EQ(names, (std::vector<std::string>{"PlayerName1", "PlayerName2"}));
+        change_elsewhere("UPDATE prefs SET text_value = 'Elif' WHERE key = 'PlayerName1'");
+        store->forget_cached();
+        EXPECT_EQ(store->get_string("PlayerName1"), "Elif") << "a job's change is read once told";
+    }
+    change_elsewhere("INSERT INTO prefs VALUES ('PlayerName3', 1, NULL, 'Ece')");
+    EXPECT_EQ(store->get_string("PlayerName3"), "Ece") << "nothing is held once the walk is over";
+    EXPECT_EQ(store->snapshot().size(), 3u);
+}
+
 // A file that loses its pages while the game runs (a disk fault, something cutting the
 // file): the first key it cannot read is logged, and nothing more is written, so that a
 // "Session" read as 0 cannot number a record over an existing one.

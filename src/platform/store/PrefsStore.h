@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace engine {
@@ -103,6 +104,26 @@ public:
     /// Drops whatever the store keeps of keys read earlier, so that the next read sees the
     /// file: to be called after anything else (another connection, a job) changed the file.
     virtual void forget_cached() {}
+
+    /// Every key held in memory, read in one walk of the file, for as long as it lives.
+    class HeldKeys {
+    public:
+        HeldKeys() = default;
+        explicit HeldKeys(std::function<void()> release) : release_(std::move(release)) {}
+        HeldKeys(HeldKeys&& other) noexcept : release_(std::exchange(other.release_, nullptr)) {}
+        HeldKeys& operator=(HeldKeys&&) = delete;
+        ~HeldKeys() {
+            if (release_) release_();
+        }
+
+    private:
+        std::function<void()> release_;
+    };
+    /// For a reader that reads the keys of every record (the report of all records), which
+    /// one point read a key would make many times slower: while the result lives, reads are
+    /// answered from every key held in memory (as large as the store), kept up to date by
+    /// this store's writes. Nothing is held once the last result is gone.
+    [[nodiscard]] virtual HeldKeys hold_every_key() const { return {}; }
 
 protected:
     bool kept_elsewhere() const { return !kept_ || kept_(); }

@@ -405,6 +405,7 @@ void SqlitePrefsStore::delete_everything(const ErasureJob* job) {
     }
     memory_.clear();
     cache_.clear();
+    if (held_) held_->clear();
     // The session numbers start again, so rows still waiting for these records are void.
     if (research_) research_->note_everything_erased();
     notify("*");

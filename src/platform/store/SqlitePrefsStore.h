@@ -72,6 +72,7 @@ public:
     /// The research tables on the same connection; null for a store in memory.
     ResearchTables* research_tables() const override;
     void forget_cached() override;
+    HeldKeys hold_every_key() const override;
 
     /// Test hook: forbids the file to grow beyond its present size, so any write that
     /// needs a new page fails the way a full disk does ("database or disk is full").
@@ -105,7 +106,9 @@ private:
     sqlite3_stmt* delete_one_ = nullptr;
     std::unique_ptr<PrefsRowReader> reader_;
     mutable PrefsCache cache_;
-    Snapshot memory_;  // the keys of a store without a file
+    Snapshot memory_;                         // the keys of a store without a file
+    mutable std::unique_ptr<Snapshot> held_;  // every key, while hold_every_key's results live
+    mutable int holders_ = 0;
     std::unique_ptr<SqliteResearchTables> research_;
     std::string last_error_;  // SQLite's message for the last failed statement
     std::function<void(std::string_view)> observer_;

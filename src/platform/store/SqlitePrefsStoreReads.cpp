@@ -13,6 +13,10 @@ std::optional<PrefsStore::Value> SqlitePrefsStore::lookup(std::string_view key) 
         const auto place = memory_.find(key);
         return place == memory_.end() ? std::nullopt : std::optional<Value>(place->second);
     }
+    if (held_) {
+        const auto place = held_->find(key);
+        return place == held_->end() ? std::nullopt : std::optional<Value>(place->second);
+    }
     if (const auto* cached = cache_.find(key)) return *cached;
     PrefsRowReader::Found found = reader_->read(key);
     if (!found.ok) {
@@ -28,6 +32,7 @@ void SqlitePrefsStore::remember(std::string_view key, Value value) {
         memory_.insert_or_assign(std::string(key), std::move(value));
         return;
     }
+    if (held_) held_->insert_or_assign(std::string(key), value);
     cache_.put(key, std::move(value));
 }
 
@@ -37,11 +42,29 @@ void SqlitePrefsStore::forget(std::string_view key) {
         if (place != memory_.end()) memory_.erase(place);
         return;
     }
+    if (held_) {
+        const auto place = held_->find(key);
+        if (place != held_->end()) held_->erase(place);
+    }
     cache_.put(key, std::nullopt);
 }
 
 void SqlitePrefsStore::forget_cached() {
     cache_.clear();
+    // What is held was read before the change: later reads go to the file.
+    held_.reset();
+}
+
+PrefsStore::HeldKeys SqlitePrefsStore::hold_every_key() const {
+    if (!db_) return {};
+    if (holders_++ == 0) {
+        held_ = std::make_unique<Snapshot>(snapshot());
+        // A walk cut short holds only some keys: reads go to the file, which says what it can.
+        if (read_failed_) held_.reset();
+    }
+    return HeldKeys([this] {
+        if (--holders_ == 0) held_.reset();
+    });
 }
 
 // A key that cannot be read might be "Session": a game that went on would number records
@@ -55,6 +78,7 @@ void SqlitePrefsStore::report_read_failure(std::string_view what) const {
 
 PrefsStore::Snapshot SqlitePrefsStore::snapshot() const {
     if (!db_) return memory_;
+    if (held_) return *held_;
     Snapshot values;
     if (!reader_->visit_all(
             [&](std::string_view key, Value value) { values.emplace(key, std::move(value)); }))
@@ -64,9 +88,9 @@ PrefsStore::Snapshot SqlitePrefsStore::snapshot() const {
 
 void SqlitePrefsStore::visit_keys_with_prefix(std::string_view prefix,
                                               const std::function<void(std::string_view key)>& visit) const {
-    if (!db_) {
-        for (auto place = memory_.lower_bound(prefix);
-             place != memory_.end() && place->first.starts_with(prefix); ++place)
+    if (const Snapshot* keys = db_ ? held_.get() : &memory_) {
+        for (auto place = keys->lower_bound(prefix); place != keys->end() && place->first.starts_with(prefix);
+             ++place)
             visit(place->first);
         return;
     }
