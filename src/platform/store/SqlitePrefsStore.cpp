@@ -218,9 +218,8 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
         if (rc != SQLITE_OK && db && sqlite3_extended_errcode(db) == SQLITE_CANTOPEN_SYMLINK) {
             close_untouched(db);
-            return {
-                nullptr, OpenStatus::unavailable,
-                file.string() + " is a symbolic link; it is left alone and nothing is written through it"};
+            return {nullptr, OpenStatus::unavailable,
+                    file.string() + " is a symbolic link; it is left alone and nothing is written through it"};
         }
     }
     if (rc != SQLITE_OK) {

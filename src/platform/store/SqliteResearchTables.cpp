@@ -212,11 +212,11 @@ void SqliteResearchTables::for_each_event(const std::function<void(const EventRo
 bool SqliteResearchTables::put_stamp(const RecordStamp& stamp) {
     return in_transaction(
         [&] {
-            return Statement(db_,
-                             "INSERT OR REPLACE INTO record_stamps (session, participant, consent_time, "
-                             "consent_version, app_version, consent_participant, opened_at, quit_at) VALUES "
-                             "(?1, ?2, "
-                             "?3, ?4, ?5, ?6, ?7, ?8)")
+            return Statement(
+                       db_,
+                       "INSERT OR REPLACE INTO record_stamps (session, participant, consent_time, "
+                       "consent_version, app_version, consent_participant, opened_at, quit_at) VALUES (?1, ?2, "
+                       "?3, ?4, ?5, ?6, ?7, ?8)")
                 .bind(1, sqlite3_int64{stamp.session})
                 .bind(2, stamp.participant)
                 .bind(3, stamp.consent_time)
