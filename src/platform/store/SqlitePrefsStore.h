@@ -9,6 +9,7 @@
 
 #include "platform/store/PrefsCache.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/store/SortedKeys.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -106,8 +107,8 @@ private:
     sqlite3_stmt* delete_one_ = nullptr;
     std::unique_ptr<PrefsRowReader> reader_;
     mutable PrefsCache cache_;
-    Snapshot memory_;                         // the keys of a store without a file
-    mutable std::unique_ptr<Snapshot> held_;  // every key, while hold_every_key's results live
+    Snapshot memory_;                           // the keys of a store without a file
+    mutable std::unique_ptr<SortedKeys> held_;  // every key, while hold_every_key's results live
     mutable int holders_ = 0;
     std::unique_ptr<SqliteResearchTables> research_;
     std::string last_error_;  // SQLite's message for the last failed statement

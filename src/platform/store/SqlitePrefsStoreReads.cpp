@@ -13,10 +13,7 @@ std::optional<PrefsStore::Value> SqlitePrefsStore::lookup(std::string_view key) 
         const auto place = memory_.find(key);
         return place == memory_.end() ? std::nullopt : std::optional<Value>(place->second);
     }
-    if (held_) {
-        const auto place = held_->find(key);
-        return place == held_->end() ? std::nullopt : std::optional<Value>(place->second);
-    }
+    if (held_) return held_->find(key);
     if (const auto* cached = cache_.find(key)) return *cached;
     PrefsRowReader::Found found = reader_->read(key);
     if (!found.ok) {
@@ -32,7 +29,7 @@ void SqlitePrefsStore::remember(std::string_view key, Value value) {
         memory_.insert_or_assign(std::string(key), std::move(value));
         return;
     }
-    if (held_) held_->insert_or_assign(std::string(key), value);
+    if (held_) held_->set(key, value);
     cache_.put(key, std::move(value));
 }
 
@@ -42,10 +39,7 @@ void SqlitePrefsStore::forget(std::string_view key) {
         if (place != memory_.end()) memory_.erase(place);
         return;
     }
-    if (held_) {
-        const auto place = held_->find(key);
-        if (place != held_->end()) held_->erase(place);
-    }
+    if (held_) held_->erase(key);
     cache_.put(key, std::nullopt);
 }
 
@@ -58,9 +52,13 @@ void SqlitePrefsStore::forget_cached() {
 PrefsStore::HeldKeys SqlitePrefsStore::hold_every_key() const {
     if (!db_) return {};
     if (holders_++ == 0) {
-        held_ = std::make_unique<Snapshot>(snapshot());
+        auto keys = std::make_unique<SortedKeys>();
         // A walk cut short holds only some keys: reads go to the file, which says what it can.
-        if (read_failed_) held_.reset();
+        if (reader_->visit_all(
+                [&](std::string_view key, Value value) { keys->append(key, std::move(value)); }))
+            held_ = std::move(keys);
+        else
+            report_read_failure("could not read every key");
     }
     return HeldKeys([this] {
         if (--holders_ == 0) held_.reset();
@@ -78,7 +76,7 @@ void SqlitePrefsStore::report_read_failure(std::string_view what) const {
 
 PrefsStore::Snapshot SqlitePrefsStore::snapshot() const {
     if (!db_) return memory_;
-    if (held_) return *held_;
+    if (held_) return held_->snapshot();
     Snapshot values;
     if (!reader_->visit_all(
             [&](std::string_view key, Value value) { values.emplace(key, std::move(value)); }))
@@ -88,10 +86,14 @@ PrefsStore::Snapshot SqlitePrefsStore::snapshot() const {
 
 void SqlitePrefsStore::visit_keys_with_prefix(std::string_view prefix,
                                               const std::function<void(std::string_view key)>& visit) const {
-    if (const Snapshot* keys = db_ ? held_.get() : &memory_) {
-        for (auto place = keys->lower_bound(prefix); place != keys->end() && place->first.starts_with(prefix);
-             ++place)
+    if (!db_) {
+        for (auto place = memory_.lower_bound(prefix);
+             place != memory_.end() && place->first.starts_with(prefix); ++place)
             visit(place->first);
+        return;
+    }
+    if (held_) {
+        held_->visit_prefix(prefix, visit);
         return;
     }
     if (!reader_->visit_prefix(prefix, visit))
