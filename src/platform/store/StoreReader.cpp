@@ -289,15 +289,53 @@ bool StoreReader::for_each_event(const EventVisit& visit) {
     return walk_events(db_, std::string(kEventColumns) + "ORDER BY e.id", visit, problem_);
 }
 
+std::optional<bool> StoreReader::plays_in_order() {
+    OneWalk walk;
+    if (!prepared(walk.statement, "SELECT play FROM events WHERE play > 0 ORDER BY id")) return std::nullopt;
+    sqlite3_int64 last = 0;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(walk.statement)) == SQLITE_ROW) {
+        const sqlite3_int64 play = sqlite3_column_int64(walk.statement, 0);
+        if (play < last) return false;
+        last = play;
+    }
+    if (!finished(walk.statement, rc)) return std::nullopt;
+    return true;
+}
+
 bool StoreReader::for_each_event_by_play(const EventVisit& visit) {
+    // Plays are numbered as they begin, so in a store as the game writes it the play
+    // numbers never fall in the order written: each play's events are then together and the
+    // plays in the order begun, read in one pass without sorting.
+    const std::optional<bool> in_order = plays_in_order();
+    if (!in_order) return false;
+    if (*in_order) return walk_events(db_, std::string(kEventColumns) + "WHERE e.play > 0 ORDER BY e.id", visit, problem_);
+    // Else each play's first event numbered by a window over the plays, then one sort: a
+    // join on play would scan the events once per play, there being no index on it.
     return walk_events(db_,
-                       std::string(kEventColumns) +
-                           "JOIN (SELECT play, min(id) AS first FROM events WHERE play > 0 GROUP BY play) p "
-                           "ON p.play = e.play ORDER BY p.first, e.id",
+                       "SELECT e.play, e.session, e.game, e.kind, e.time_ms, e.item, e.x, e.y, e.id, e.wall_time, "
+                       "e.stimulus, e.answer FROM (SELECT *, min(id) OVER (PARTITION BY play) AS first FROM events "
+                       "WHERE play > 0) e ORDER BY e.first, e.id",
                        visit, problem_);
 }
 
 std::optional<bool> StoreReader::has_play_without(std::string_view end_kind, std::string_view other_end_kind) {
+    const std::optional<bool> in_order = plays_in_order();
+    if (!in_order) return std::nullopt;
+    if (*in_order) {
+        // Each play's events together: one pass, ending at the first play that never ended.
+        bool open = false;
+        std::int64_t play = 0;
+        const bool read = for_each_event_by_play([&](const EventRow& row) {
+            if (row.play != play && open) return false;
+            if (row.play != play) open = true;
+            play = row.play;
+            open = open && row.kind != end_kind && row.kind != other_end_kind;
+            return true;
+        });
+        if (!read) return std::nullopt;
+        return open;
+    }
     OneWalk walk;
     if (!prepared(walk.statement,
                   "SELECT 1 FROM events WHERE play > 0 GROUP BY play "

@@ -68,6 +68,8 @@ public:
 private:
     explicit StoreReader(sqlite3* db) : db_(db) {}
     sqlite3_stmt* prepared(sqlite3_stmt*& statement, const char* sql);
+    /// Whether the play numbers never fall in the order the events were written.
+    std::optional<bool> plays_in_order();
     bool finished(sqlite3_stmt* statement, int rc);
 
     sqlite3* db_;
