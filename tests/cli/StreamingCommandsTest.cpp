@@ -306,6 +306,20 @@ TEST(StreamedCommandsOnALargeStore, SayAFullDiskAndLeaveTheFileAsItWas) {
     }
 }
 
+// A store no program holds is read as it is, without its write-ahead log; a program that
+// writes it meanwhile changes the file under the reader.
+TEST(StreamedCommandsOnALargeStore, ADumpOfAStoreWrittenMeanwhileFailsRatherThanMixTwoStates) {
+    LargeStore store;
+    // Its output is not read until the import is done: the dump waits on a full pipe with
+    // most of its keys still to read.
+    LiveProcess reading({"prefs", "dump", "--data-dir", store.data()});
+    write_bytes(store.file("one.json"), R"({"PlayerName7": "Deniz"})");
+    const auto written = run_oyunlab({"prefs", "import", store.file("one.json").string(), "--data-dir", store.data()});
+    ASSERT_EQ(written.exit_code, 0) << written.errors;
+    EXPECT_EQ(reading.wait(300), 1);
+    EXPECT_TRUE(reading.has_line("another program began writing the store while it was read")) << reading.output().substr(0, 300);
+}
+
 struct FullOutput {
     std::string name;
     std::vector<std::string> arguments;

@@ -122,8 +122,14 @@ std::unique_ptr<StoreReader> StoreReader::open(const std::filesystem::path& file
         return nullptr;
     }
     int rc = SQLITE_OK;
+    const bool immutable = !std::filesystem::exists(file.string() + "-wal", ignored);
+    const auto written_at = std::filesystem::last_write_time(file, ignored);
     sqlite3* db = open_sqlite_for_reading(file, rc);
     std::unique_ptr<StoreReader> reader(new StoreReader(db));
+    if (immutable) {
+        reader->immutable_file_ = file;
+        reader->written_at_ = written_at;
+    }
     if (rc != SQLITE_OK) {
         problem = db ? sqlite3_errmsg(db) : "cannot open " + file.string();
         return nullptr;
@@ -169,6 +175,14 @@ sqlite3_stmt* StoreReader::prepared(sqlite3_stmt*& statement, const char* sql) {
     return statement;
 }
 
+bool StoreReader::still_as_opened() {
+    std::error_code ignored;
+    if (immutable_file_.empty() || std::filesystem::last_write_time(immutable_file_, ignored) == written_at_)
+        return true;
+    problem_ = "another program began writing the store while it was read; run the command again";
+    return false;
+}
+
 bool StoreReader::finished(sqlite3_stmt* statement, int rc) {
     const bool done = rc == SQLITE_DONE || rc == SQLITE_ROW;
     if (!done) problem_ = sqlite3_errmsg(db_);
@@ -198,7 +212,7 @@ bool StoreReader::for_each_key(const KeyVisit& visit) {
         }
         if (!visit(view_of(walk.statement, 0), *value)) return true;
     }
-    return finished(walk.statement, rc);
+    return finished(walk.statement, rc) && still_as_opened();
 }
 
 std::optional<PrefsStore::Value> StoreReader::value(std::string_view key) {
@@ -262,12 +276,13 @@ bool StoreReader::for_each_record_number(std::span<const std::string_view> prefi
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(walk.statement)) == SQLITE_ROW)
         if (!visit(static_cast<std::int32_t>(sqlite3_column_int64(walk.statement, 0)))) return true;
-    return finished(walk.statement, rc);
+    return finished(walk.statement, rc) && still_as_opened();
 }
 
 namespace {
 
-bool walk_events(sqlite3* db, const std::string& sql, const StoreReader::EventVisit& visit, std::string& problem) {
+bool walk_events(sqlite3* db, const std::string& sql, const StoreReader::EventVisit& visit,
+                 std::string& problem) {
     OneWalk walk;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &walk.statement, nullptr) != SQLITE_OK) {
         problem = sqlite3_errmsg(db);
@@ -286,7 +301,7 @@ bool walk_events(sqlite3* db, const std::string& sql, const StoreReader::EventVi
 }  // namespace
 
 bool StoreReader::for_each_event(const EventVisit& visit) {
-    return walk_events(db_, std::string(kEventColumns) + "ORDER BY e.id", visit, problem_);
+    return walk_events(db_, std::string(kEventColumns) + "ORDER BY e.id", visit, problem_) && still_as_opened();
 }
 
 std::optional<bool> StoreReader::plays_in_order() {
@@ -309,14 +324,17 @@ bool StoreReader::for_each_event_by_play(const EventVisit& visit) {
     // plays in the order begun, read in one pass without sorting.
     const std::optional<bool> in_order = plays_in_order();
     if (!in_order) return false;
-    if (*in_order) return walk_events(db_, std::string(kEventColumns) + "WHERE e.play > 0 ORDER BY e.id", visit, problem_);
+    if (*in_order)
+        return walk_events(db_, std::string(kEventColumns) + "WHERE e.play > 0 ORDER BY e.id", visit, problem_) &&
+               still_as_opened();
     // Else each play's first event numbered by a window over the plays, then one sort: a
     // join on play would scan the events once per play, there being no index on it.
     return walk_events(db_,
                        "SELECT e.play, e.session, e.game, e.kind, e.time_ms, e.item, e.x, e.y, e.id, e.wall_time, "
                        "e.stimulus, e.answer FROM (SELECT *, min(id) OVER (PARTITION BY play) AS first FROM events "
                        "WHERE play > 0) e ORDER BY e.first, e.id",
-                       visit, problem_);
+                       visit, problem_) &&
+           still_as_opened();
 }
 
 std::optional<bool> StoreReader::has_play_without(std::string_view end_kind, std::string_view other_end_kind) {
@@ -400,7 +418,7 @@ bool StoreReader::for_each_consent(const std::function<bool(const ConsentRow&)>&
                              sqlite3_column_int64(walk.statement, 3), sqlite3_column_int64(walk.statement, 4) != 0};
         if (!visit(row)) return true;
     }
-    return finished(walk.statement, rc);
+    return finished(walk.statement, rc) && still_as_opened();
 }
 
 }  // namespace engine

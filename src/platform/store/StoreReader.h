@@ -20,7 +20,8 @@ namespace engine {
 /// A store file read row by row for the commands that read all of it (dumps, exports):
 /// statements step through the tables, so memory does not grow with the store. One read
 /// transaction spans the reader's life, so every walk sees the same state of the file even
-/// while a game writes to it. A walk stops early when its visitor returns false; a walk
+/// while a game writes to it (a file read without its write-ahead log, as one is when no
+/// program has it open, fails the walk once a writer changed it). A walk stops early when its visitor returns false; a walk
 /// that could not read the file to its end returns false and says why in problem().
 class StoreReader {
 public:
@@ -67,12 +68,18 @@ public:
 
 private:
     explicit StoreReader(sqlite3* db) : db_(db) {}
+    /// False (with the reason) when the file read without its write-ahead log was written
+    /// since the open: read as it was (immutable), it may have changed under the walk.
+    bool still_as_opened();
     sqlite3_stmt* prepared(sqlite3_stmt*& statement, const char* sql);
     /// Whether the play numbers never fall in the order the events were written.
     std::optional<bool> plays_in_order();
     bool finished(sqlite3_stmt* statement, int rc);
 
     sqlite3* db_;
+    /// The file read as it is (no write-ahead log at the open), and its time then.
+    std::filesystem::path immutable_file_;
+    std::filesystem::file_time_type written_at_{};
     sqlite3_stmt* value_ = nullptr;
     sqlite3_stmt* stamp_ = nullptr;
     sqlite3_stmt* first_time_ = nullptr;
