@@ -17,8 +17,8 @@
 // runs, 3 unless given), --records N (one store of N records instead of the usual ones),
 // --events E (with --records: E events each, 160 unless given), --prepare (only build the stores that are not
 // in the cache yet), --commands (only the commands' costs: point it at another build by copying bench_scale
-// beside that build's oyunlab). OYUNLAB_BENCH_VERBOSE keeps the programs' standard error; OYUNLAB_BENCH_TIMEOUT_S stops
-// a cost after so many seconds (600 unless set), reported as "timeout".
+// beside that build's oyunlab). OYUNLAB_BENCH_VERBOSE keeps the programs' standard error;
+// OYUNLAB_BENCH_TIMEOUT_S stops a cost after so many seconds (600 unless set), reported as "timeout".
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -265,8 +265,9 @@ int main(int argc, char** argv) {
         } else if (a == "--records" && i + 1 < argc) {
             only = std::atol(argv[++i]);
         } else {
-            std::fprintf(
-                stderr, "usage: bench_scale [--million] [--runs N] [--records N [--events E]] [--prepare] [--commands]\n");
+            std::fprintf(stderr,
+                         "usage: bench_scale [--million] [--runs N] [--records N [--events E]] [--prepare] "
+                         "[--commands]\n");
             return 2;
         }
     }

@@ -89,7 +89,8 @@ int run_reading_whole(const Options& options, const std::filesystem::path& folde
 }
 
 bool play_left_open(engine::StoreReader& store) {
-    return store.has_play_without(research::event_kind::Completed, research::event_kind::Left).value_or(false);
+    return store.has_play_without(research::event_kind::Completed, research::event_kind::Left)
+        .value_or(false);
 }
 
 int run_reading(const Options& options, const std::filesystem::path& folder, engine::Log& log) {
@@ -164,7 +165,8 @@ int run_writing(const Options& options, const std::filesystem::path& folder, eng
         // An erasure a crash left unfinished is finished before anything new is written.
         reports::finish_erasures(*runtime.prefs, folder, runtime.log);
         research::close_interrupted_plays(*runtime.prefs, runtime.log);
-        code = import_prefs(prefs_file(folder), options.import_file, options.import_unknown_keys, runtime.log);
+        code =
+            import_prefs(prefs_file(folder), options.import_file, options.import_unknown_keys, runtime.log);
     }
     // The log is part of what a writing command writes: the job is done, but not its record.
     if (log.file_failed() || runtime.log.file_failed()) {

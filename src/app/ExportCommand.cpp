@@ -155,7 +155,8 @@ std::unique_ptr<engine::StreamedFile> begin_output(const ExportRequest& request,
     std::string error;
     auto out = engine::StreamedFile::begin(*request.out, error);
     if (!out)
-        log.line("export: could not write " + request.out->string() + ": " + error + "; nothing was exported");
+        log.line("export: could not write " + request.out->string() + ": " + error +
+                 "; nothing was exported");
     return out;
 }
 
@@ -170,8 +171,8 @@ int end_output(engine::StreamedFile& out, bool read, const engine::StoreReader* 
         return 1;
     }
     if (read && out.finish()) return 0;
-    log.line("export: could not write " + where + ": " + (out.error().empty() ? "the sheet failed" : out.error()) +
-             outcome);
+    log.line("export: could not write " + where + ": " +
+             (out.error().empty() ? "the sheet failed" : out.error()) + outcome);
     return 1;
 }
 

@@ -84,7 +84,8 @@ int dump_prefs(const engine::PrefsStore& store, engine::Log& log) {
     engine::PrefsJsonWriter writer([&out](std::string_view written) { return out->write(written); });
     for (const auto& [key, value] : store.snapshot()) writer.key(key, value);
     if (writer.finish()) return 0;
-    log.line("prefs dump: could not write to standard output (" + out->error() + "); the dump is not complete");
+    log.line("prefs dump: could not write to standard output (" + out->error() +
+             "); the dump is not complete");
     return 1;
 }
 
@@ -99,7 +100,8 @@ int dump_prefs(engine::StoreReader& store, engine::Log& log) {
         return 1;
     }
     if (writer.finish()) return 0;
-    log.line("prefs dump: could not write to standard output (" + out->error() + "); the dump is not complete");
+    log.line("prefs dump: could not write to standard output (" + out->error() +
+             "); the dump is not complete");
     return 1;
 }
 
@@ -119,7 +121,8 @@ int import_prefs(const std::filesystem::path& store_file, const std::filesystem:
     ImportRun run{.store = *store, .check = KeyCheck(import_unknown_keys), .log = log, .store_problem = {}};
     std::string error = engine::read_prefs_json(
         in, {.first_time = [&run](const std::string& key) { return run.first_time(key); },
-             .take = [&run](const std::string& key, const engine::PrefsStore::Value& value) { run.take(key, value); }});
+             .take = [&run](const std::string& key,
+                            const engine::PrefsStore::Value& value) { run.take(key, value); }});
     if (error.empty()) error = run.check.problem();
     if (!error.empty()) {
         log.line("prefs import: " + file.string() + ": " + error + "; nothing was changed");

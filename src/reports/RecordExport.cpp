@@ -78,7 +78,9 @@ public:
     explicit RecordKeys(const engine::PrefsStore& prefs) : prefs_(&prefs) {}
     explicit RecordKeys(const engine::PrefsStore::Snapshot& values) : values_(&values) {}
 
-    bool has_key(const std::string& key) const { return prefs_ ? prefs_->has_key(key) : values_->contains(key); }
+    bool has_key(const std::string& key) const {
+        return prefs_ ? prefs_->has_key(key) : values_->contains(key);
+    }
     std::int32_t get_int(const std::string& key) const {
         if (prefs_) return prefs_->get_int(key);
         const auto place = values_->find(key);
@@ -194,7 +196,8 @@ bool stream_record(engine::StoreReader& store, int n, const std::vector<const Ex
     RecordSpan span;
     if (!store.event_span(n, span.first, span.last)) return false;
     // Only an event with a wall time gives the record a span, as in the whole-store export.
-    const RecordRow row(RecordKeys(values), n, stamp ? &*stamp : nullptr, span.first.empty() ? nullptr : &span);
+    const RecordRow row(RecordKeys(values), n, stamp ? &*stamp : nullptr,
+                        span.first.empty() ? nullptr : &span);
     if (!row.held()) return true;
     for (const ExportColumn* column : columns) row.write(writer, *column);
     writer.end_row();

@@ -117,7 +117,9 @@ public:
     }
 
     void integer(std::int64_t value) override { number(static_cast<double>(value)); }
-    void number(double value) override { checked(worksheet_write_number(sheet_, row_, col_++, value, nullptr)); }
+    void number(double value) override {
+        checked(worksheet_write_number(sheet_, row_, col_++, value, nullptr));
+    }
     void text(std::string_view value) override {
         const std::string text = as_exported(value);
         const ColumnType type = col_ < columns().size() ? columns()[col_]->type : ColumnType::string;
@@ -135,8 +137,10 @@ public:
         if (info_.time_zone.empty())
             missing();
         else
-            checked(worksheet_write_string(sheet_, row_, col_++, as_exported(info_.time_zone).c_str(), nullptr));
-        checked(worksheet_write_string(sheet_, row_, col_++, as_exported(info_.app_version).c_str(), nullptr));
+            checked(
+                worksheet_write_string(sheet_, row_, col_++, as_exported(info_.time_zone).c_str(), nullptr));
+        checked(
+            worksheet_write_string(sheet_, row_, col_++, as_exported(info_.app_version).c_str(), nullptr));
         ++row_;
         col_ = 0;
         if (row_ >= LXW_ROW_MAX && error_.empty())
@@ -195,12 +199,14 @@ XlsxWorkbook::~XlsxWorkbook() {
 }
 
 std::unique_ptr<TableWriter> XlsxWorkbook::add_sheet(const ExportTable& table,
-                                                     std::vector<const ExportColumn*> columns, ExportInfo info) {
+                                                     std::vector<const ExportColumn*> columns,
+                                                     ExportInfo info) {
     const std::string name(table.name);
     lxw_worksheet* sheet = book_->workbook ? workbook_add_worksheet(book_->workbook, name.c_str()) : nullptr;
     if (!sheet && book_->error.empty()) book_->error = "libxlsxwriter could not add the sheet " + name;
-    if (!sheet) return std::make_unique<TableWriter>(ExportFormat::csv, table, std::move(columns), std::move(info),
-                                                     [](std::string_view) { return false; });
+    if (!sheet)
+        return std::make_unique<TableWriter>(ExportFormat::csv, table, std::move(columns), std::move(info),
+                                             [](std::string_view) { return false; });
     return std::make_unique<SheetWriter>(sheet, book_->formats, name, std::move(columns), std::move(info),
                                          book_->error);
 }
@@ -246,7 +252,8 @@ bool xlsx_available() {
 
 namespace research {
 
-constexpr const char* kNoWorkbook = "the browser version writes no XLSX; use the desktop version or the CSV files";
+constexpr const char* kNoWorkbook =
+    "the browser version writes no XLSX; use the desktop version or the CSV files";
 
 bool write_xlsx(const std::filesystem::path&, const std::vector<XlsxSheet>&, std::string& error) {
     error = kNoWorkbook;
@@ -259,7 +266,8 @@ XlsxWorkbook::XlsxWorkbook(const std::filesystem::path&) {}
 XlsxWorkbook::~XlsxWorkbook() = default;
 
 std::unique_ptr<TableWriter> XlsxWorkbook::add_sheet(const ExportTable& table,
-                                                     std::vector<const ExportColumn*> columns, ExportInfo info) {
+                                                     std::vector<const ExportColumn*> columns,
+                                                     ExportInfo info) {
     return std::make_unique<TableWriter>(ExportFormat::csv, table, std::move(columns), std::move(info),
                                          [](std::string_view) { return false; });
 }

@@ -62,8 +62,14 @@ void append_events(const fs::path& data, const std::vector<engine::EventRow>& ro
 }
 
 engine::EventRow event(std::int64_t play, std::string kind, std::int64_t time_ms) {
-    return {.play = play, .session = 3, .game = "Cards", .kind = std::move(kind), .time_ms = time_ms,
-            .item = "kart", .x = std::nullopt, .y = std::nullopt,
+    return {.play = play,
+            .session = 3,
+            .game = "Cards",
+            .kind = std::move(kind),
+            .time_ms = time_ms,
+            .item = "kart",
+            .x = std::nullopt,
+            .y = std::nullopt,
             .wall_time = "2027-01-03T09:14:0" + std::to_string(time_ms) + ".000+03:00"};
 }
 
@@ -79,7 +85,8 @@ public:
         setenv("TZ", "Europe/Istanbul", 1);
         fs::create_directories(data());
         std::ofstream(data() / "oyunlab.toml") << "supervisor_codes = [\"Deneme\"]\n";
-        const auto visit = run_oyunlab({"--headless", "--autoplay", "--seed", "3", "--data-dir", data().string()}, 300);
+        const auto visit =
+            run_oyunlab({"--headless", "--autoplay", "--seed", "3", "--data-dir", data().string()}, 300);
         EXPECT_EQ(visit.exit_code, 0) << visit.errors;
         const nlohmann::json keys = {{"Session", 4000},
                                      {"PlayerName7", "=HYPERLINK(\"x\")"},
@@ -91,10 +98,12 @@ public:
                                      {"PlayerName3605", "+905551112233"},
                                      {"True3", 2}};
         write_bytes(dir_.file("keys.json"), keys.dump());
-        const auto imported = run_oyunlab({"prefs", "import", dir_.file("keys.json").string(), "--data-dir", data().string()});
+        const auto imported =
+            run_oyunlab({"prefs", "import", dir_.file("keys.json").string(), "--data-dir", data().string()});
         EXPECT_EQ(imported.exit_code, 0) << imported.errors;
-        append_events(data(), {event(9001, "play_started", 1), event(9000, "play_started", 2), event(9001, "right", 3),
-                               event(9000, "completed", 4), event(9001, "wrong", 5), event(9001, "completed", 6)});
+        append_events(
+            data(), {event(9001, "play_started", 1), event(9000, "play_started", 2), event(9001, "right", 3),
+                     event(9000, "completed", 4), event(9001, "wrong", 5), event(9001, "completed", 6)});
     }
 
     fs::path data() const { return dir_.path() / "data"; }
@@ -111,20 +120,36 @@ struct StreamedExport {
     std::string (*whole)(const engine::PrefsStore& store);
 };
 
-std::string records_json(const engine::PrefsStore& s) { return reports::export_records(s, ExportFormat::json); }
-std::string records_csv(const engine::PrefsStore& s) { return reports::export_records(s, ExportFormat::csv); }
+std::string records_json(const engine::PrefsStore& s) {
+    return reports::export_records(s, ExportFormat::json);
+}
+std::string records_csv(const engine::PrefsStore& s) {
+    return reports::export_records(s, ExportFormat::csv);
+}
 std::string records_pseudonymous(const engine::PrefsStore& s) {
     return reports::export_records(s, ExportFormat::csv, {.pseudonymous = true});
 }
-std::string events_json(const engine::PrefsStore& s) { return research::export_events(s.research_tables(), ExportFormat::json); }
-std::string events_csv(const engine::PrefsStore& s) { return research::export_events(s.research_tables(), ExportFormat::csv); }
-std::string plays_json(const engine::PrefsStore& s) { return research::export_plays(s.research_tables(), ExportFormat::json); }
-std::string plays_csv(const engine::PrefsStore& s) { return research::export_plays(s.research_tables(), ExportFormat::csv); }
+std::string events_json(const engine::PrefsStore& s) {
+    return research::export_events(s.research_tables(), ExportFormat::json);
+}
+std::string events_csv(const engine::PrefsStore& s) {
+    return research::export_events(s.research_tables(), ExportFormat::csv);
+}
+std::string plays_json(const engine::PrefsStore& s) {
+    return research::export_plays(s.research_tables(), ExportFormat::json);
+}
+std::string plays_csv(const engine::PrefsStore& s) {
+    return research::export_plays(s.research_tables(), ExportFormat::csv);
+}
 std::string consents_json(const engine::PrefsStore& s) {
     return research::export_consents(s.research_tables(), ExportFormat::json);
 }
-std::string consents_csv(const engine::PrefsStore& s) { return research::export_consents(s.research_tables(), ExportFormat::csv); }
-std::string dump(const engine::PrefsStore& s) { return engine::prefs_to_json(s.snapshot()); }
+std::string consents_csv(const engine::PrefsStore& s) {
+    return research::export_consents(s.research_tables(), ExportFormat::csv);
+}
+std::string dump(const engine::PrefsStore& s) {
+    return engine::prefs_to_json(s.snapshot());
+}
 
 const StreamedExport kExports[] = {
     {"Dump", {"prefs", "dump"}, dump},
@@ -178,17 +203,19 @@ TEST_F(StreamedCommands, WorkbookReadsTheSameAsTheWholeStoreWorkbook) {
     const auto store = engine::PrefsStore::open_read_only(folder_->data() / "prefs.sqlite3", log, problem);
     ASSERT_TRUE(store) << problem;
     const fs::path whole = folder_->file("whole.xlsx");
-    const std::vector<research::XlsxSheet> sheets = {{&research::records_table(), records_json(*store)},
-                                                     {&research::events_table(), events_json(*store)},
-                                                     {&research::plays_table(), plays_json(*store)},
-                                                     {&research::consents_table(), consents_json(*store)},
-                                                     {&research::codebook_table(), research::export_codebook(ExportFormat::json)}};
+    const std::vector<research::XlsxSheet> sheets = {
+        {&research::records_table(), records_json(*store)},
+        {&research::events_table(), events_json(*store)},
+        {&research::plays_table(), plays_json(*store)},
+        {&research::consents_table(), consents_json(*store)},
+        {&research::codebook_table(), research::export_codebook(ExportFormat::json)}};
     ASSERT_TRUE(research::write_xlsx(whole, sheets, problem)) << problem;
     const fs::path streamed = folder_->file("streamed.xlsx");
     const auto exported = run_oyunlab(
         {"export", "--format", "xlsx", "--out", streamed.string(), "--data-dir", folder_->data().string()});
     ASSERT_EQ(exported.exit_code, 0) << exported.errors;
-    const std::string script = std::string(OYUNLAB_TEST_SOURCE_DIR) + "/tests/support/readers/workbook_dump.py";
+    const std::string script =
+        std::string(OYUNLAB_TEST_SOURCE_DIR) + "/tests/support/readers/workbook_dump.py";
     const auto read_whole = run_program(python(), {script, whole.string()});
     if (read_whole.exit_code == 77) GTEST_SKIP() << read_whole.output;
     ASSERT_EQ(read_whole.exit_code, 0) << read_whole.errors;
@@ -296,7 +323,8 @@ TEST(StreamedCommandsOnALargeStore, SayAFullDiskAndLeaveTheFileAsItWas) {
     for (const char* format : {"csv", "xlsx"}) {
         write_bytes(out, "the export of yesterday\n");
         const auto run = run_oyunlab(
-            {"export", "--events", "--format", format, "--out", out.string(), "--data-dir", store.data()}, 300);
+            {"export", "--events", "--format", format, "--out", out.string(), "--data-dir", store.data()},
+            300);
         EXPECT_EQ(run.exit_code, 1) << format;
         EXPECT_NE(run.errors.find("No space left on device"), std::string::npos) << run.errors;
         EXPECT_NE(run.errors.find("nothing was exported"), std::string::npos) << run.errors;
@@ -314,10 +342,12 @@ TEST(StreamedCommandsOnALargeStore, ADumpOfAStoreWrittenMeanwhileFailsRatherThan
     // most of its keys still to read.
     LiveProcess reading({"prefs", "dump", "--data-dir", store.data()});
     write_bytes(store.file("one.json"), R"({"PlayerName7": "Deniz"})");
-    const auto written = run_oyunlab({"prefs", "import", store.file("one.json").string(), "--data-dir", store.data()});
+    const auto written =
+        run_oyunlab({"prefs", "import", store.file("one.json").string(), "--data-dir", store.data()});
     ASSERT_EQ(written.exit_code, 0) << written.errors;
     EXPECT_EQ(reading.wait(300), 1);
-    EXPECT_TRUE(reading.has_line("another program began writing the store while it was read")) << reading.output().substr(0, 300);
+    EXPECT_TRUE(reading.has_line("another program began writing the store while it was read"))
+        << reading.output().substr(0, 300);
 }
 
 struct FullOutput {
@@ -342,13 +372,22 @@ TEST_P(OutputThatFails, IsSaidWithExitCodeOne) {
 INSTANTIATE_TEST_SUITE_P(
     Outputs, OutputThatFails,
     ::testing::Values(
-        FullOutput{"DumpToAFullStandardOutput", {"prefs", "dump"}, "/dev/full",
+        FullOutput{"DumpToAFullStandardOutput",
+                   {"prefs", "dump"},
+                   "/dev/full",
                    "prefs dump: could not write to standard output (No space left on device)"},
-        FullOutput{"ExportToAFullStandardOutput", {"export", "--events", "--format", "json"}, "/dev/full",
-                   "export: could not write standard output: No space left on device; the export is not complete"},
-        FullOutput{"ExportToAFullDevice", {"export", "--format", "csv", "--out", "/dev/full"}, "",
+        FullOutput{
+            "ExportToAFullStandardOutput",
+            {"export", "--events", "--format", "json"},
+            "/dev/full",
+            "export: could not write standard output: No space left on device; the export is not complete"},
+        FullOutput{"ExportToAFullDevice",
+                   {"export", "--format", "csv", "--out", "/dev/full"},
+                   "",
                    "export: could not write /dev/full: No space left on device; nothing was exported"},
-        FullOutput{"WorkbookToAFullDevice", {"export", "--format", "xlsx", "--out", "/dev/full"}, "",
+        FullOutput{"WorkbookToAFullDevice",
+                   {"export", "--format", "xlsx", "--out", "/dev/full"},
+                   "",
                    "export: could not write the workbook /dev/full"}),
     [](const auto& info) { return info.param.name; });
 
@@ -373,7 +412,8 @@ TEST(StreamedImport, KilledHalfWayLeavesTheStoreExactlyAsItWas) {
 
     const auto after = run_oyunlab({"prefs", "dump", "--data-dir", data});
     EXPECT_EQ(after.output, before.output);
-    EXPECT_EQ(run_oyunlab({"export", "--events", "--format", "csv", "--data-dir", data}).output, events_before.output);
+    EXPECT_EQ(run_oyunlab({"export", "--events", "--format", "csv", "--data-dir", data}).output,
+              events_before.output);
     // The killed transaction holds nothing back: the next import writes.
     write_bytes(folder.file("one.json"), R"({"PlayerName7": "Deniz"})");
     const auto next = run_oyunlab({"prefs", "import", folder.file("one.json").string(), "--data-dir", data});

@@ -44,7 +44,8 @@ public:
     bool null() override { return scalar("a value of type null"); }
     bool boolean(bool) override { return scalar("a value of type boolean"); }
     bool number_integer(number_integer_t value) override {
-        if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max())
+        if (value >= std::numeric_limits<std::int32_t>::min() &&
+            value <= std::numeric_limits<std::int32_t>::max())
             return taken(static_cast<std::int32_t>(value), "number");
         return scalar("the integer " + Json(value).dump() + ", which is outside 32 bits", "number");
     }
@@ -167,10 +168,10 @@ std::optional<PrefsStore::Snapshot> prefs_from_json(std::string_view text, std::
     std::istringstream in{std::string(text)};
     PrefsStore::Snapshot values;
     std::set<std::string, std::less<>> seen;
-    error = read_prefs_json(in, {.first_time = [&](const std::string& key) { return seen.insert(key).second; },
-                                 .take = [&](const std::string& key, const PrefsStore::Value& value) {
-                                     values.insert_or_assign(key, value);
-                                 }});
+    error = read_prefs_json(
+        in, {.first_time = [&](const std::string& key) { return seen.insert(key).second; },
+             .take = [&](const std::string& key,
+                         const PrefsStore::Value& value) { values.insert_or_assign(key, value); }});
     if (!error.empty()) return std::nullopt;
     return values;
 }

@@ -16,14 +16,16 @@ constexpr const char* kUpsert =
     "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, int_value = excluded.int_value, "
     "text_value = excluded.text_value";
 // The keys named so far, in the temporary database: on disk once they outgrow its cache.
-constexpr const char* kSeenTable = "CREATE TEMP TABLE imported_keys (key TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID";
+constexpr const char* kSeenTable =
+    "CREATE TEMP TABLE imported_keys (key TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID";
 constexpr const char* kSeen = "INSERT INTO imported_keys (key) VALUES (?1) ON CONFLICT DO NOTHING";
 
 }  // namespace
 
 std::unique_ptr<StoreImport> StoreImport::begin(const std::filesystem::path& file, std::string& problem) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const int rc =
+        sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     std::unique_ptr<StoreImport> import(new StoreImport(db));
     if (rc != SQLITE_OK) {
         problem = db ? sqlite3_errmsg(db) : "cannot open " + file.string();
@@ -34,7 +36,8 @@ std::unique_ptr<StoreImport> StoreImport::begin(const std::filesystem::path& fil
         sqlite3_exec(db, "PRAGMA temp_store = FILE; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) ==
             SQLITE_OK &&
         sqlite3_exec(db, kSeenTable, nullptr, nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &import->upsert_, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &import->upsert_, nullptr) ==
+            SQLITE_OK &&
         sqlite3_prepare_v3(db, kSeen, -1, SQLITE_PREPARE_PERSISTENT, &import->seen_, nullptr) == SQLITE_OK &&
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ready) {
@@ -47,7 +50,8 @@ std::unique_ptr<StoreImport> StoreImport::begin(const std::filesystem::path& fil
 StoreImport::~StoreImport() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(seen_);
-    if (db_ && !committed_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (db_ && !committed_ && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db_);
 }
 

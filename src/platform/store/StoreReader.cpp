@@ -22,7 +22,8 @@ constexpr const char* kEventColumns =
 
 std::string text_of(sqlite3_stmt* row, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column))) : std::string();
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
+                : std::string();
 }
 
 std::string_view view_of(sqlite3_stmt* row, int column) {
@@ -61,7 +62,8 @@ std::optional<PrefsStore::Value> value_of(sqlite3_stmt* row, int first_column) {
     const int kind = sqlite3_column_int(row, first_column);
     const sqlite3_int64 number = sqlite3_column_int64(row, first_column + 1);
     if (kind == kKindInt && sqlite3_column_type(row, first_column + 1) == SQLITE_INTEGER &&
-        number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max())
+        number >= std::numeric_limits<std::int32_t>::min() &&
+        number <= std::numeric_limits<std::int32_t>::max())
         return static_cast<std::int32_t>(number);
     if (kind == kKindText && sqlite3_column_type(row, first_column + 2) == SQLITE_TEXT)
         return text_of(row, first_column + 2);
@@ -87,7 +89,8 @@ void read_event(sqlite3_stmt* query, EventRow& row) {
 /// which brings a copy of it up to date.
 bool current_schema(sqlite3* db, std::string& problem) {
     sqlite3_stmt* query = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &query, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &query, nullptr) !=
+        SQLITE_OK) {
         problem = sqlite3_errmsg(db);
         return false;
     }
@@ -135,8 +138,8 @@ std::unique_ptr<StoreReader> StoreReader::open(const std::filesystem::path& file
         return nullptr;
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    sqlite3_create_function(db, "record_number", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, record_number,
-                            nullptr, nullptr);
+    sqlite3_create_function(db, "record_number", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            record_number, nullptr, nullptr);
     // The read transaction begins with the first read and lasts until the reader closes.
     if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
         problem = sqlite3_errmsg(db);
@@ -159,14 +162,16 @@ std::unique_ptr<StoreReader> StoreReader::open(const std::filesystem::path& file
 }
 
 StoreReader::~StoreReader() {
-    for (sqlite3_stmt* statement : {value_, stamp_, first_time_, last_time_, values_of_}) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : {value_, stamp_, first_time_, last_time_, values_of_})
+        sqlite3_finalize(statement);
     // Only read: nothing of the file is changed by closing (no checkpoint either).
     if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close(db_);
 }
 
 sqlite3_stmt* StoreReader::prepared(sqlite3_stmt*& statement, const char* sql) {
-    if (!statement && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+    if (!statement &&
+        sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
         problem_ = sqlite3_errmsg(db_);
         return nullptr;
     }
@@ -202,7 +207,8 @@ struct OneWalk {
 
 bool StoreReader::for_each_key(const KeyVisit& visit) {
     OneWalk walk;
-    if (!prepared(walk.statement, "SELECT key, kind, int_value, text_value FROM prefs ORDER BY key")) return false;
+    if (!prepared(walk.statement, "SELECT key, kind, int_value, text_value FROM prefs ORDER BY key"))
+        return false;
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(walk.statement)) == SQLITE_ROW) {
         const auto value = value_of(walk.statement, 1);
@@ -260,8 +266,8 @@ bool StoreReader::for_each_record_number(std::span<const std::string_view> prefi
     for (std::size_t i = 0; i < prefixes.size(); ++i) {
         if (i) sql += " UNION ALL ";
         const std::string n = std::to_string(3 * i + 1);
-        sql += "SELECT record_number(key, ?" + n + ") AS n FROM prefs WHERE key >= ?" + std::to_string(3 * i + 2) +
-               " AND key < ?" + std::to_string(3 * i + 3);
+        sql += "SELECT record_number(key, ?" + n + ") AS n FROM prefs WHERE key >= ?" +
+               std::to_string(3 * i + 2) + " AND key < ?" + std::to_string(3 * i + 3);
     }
     sql += ") WHERE n BETWEEN 1 AND ?" + std::to_string(3 * prefixes.size() + 1) + " ORDER BY n";
     OneWalk walk;
@@ -301,7 +307,8 @@ bool walk_events(sqlite3* db, const std::string& sql, const StoreReader::EventVi
 }  // namespace
 
 bool StoreReader::for_each_event(const EventVisit& visit) {
-    return walk_events(db_, std::string(kEventColumns) + "ORDER BY e.id", visit, problem_) && still_as_opened();
+    return walk_events(db_, std::string(kEventColumns) + "ORDER BY e.id", visit, problem_) &&
+           still_as_opened();
 }
 
 std::optional<bool> StoreReader::plays_in_order() {
@@ -325,19 +332,22 @@ bool StoreReader::for_each_event_by_play(const EventVisit& visit) {
     const std::optional<bool> in_order = plays_in_order();
     if (!in_order) return false;
     if (*in_order)
-        return walk_events(db_, std::string(kEventColumns) + "WHERE e.play > 0 ORDER BY e.id", visit, problem_) &&
+        return walk_events(db_, std::string(kEventColumns) + "WHERE e.play > 0 ORDER BY e.id", visit,
+                           problem_) &&
                still_as_opened();
     // Else each play's first event numbered by a window over the plays, then one sort: a
     // join on play would scan the events once per play, there being no index on it.
-    return walk_events(db_,
-                       "SELECT e.play, e.session, e.game, e.kind, e.time_ms, e.item, e.x, e.y, e.id, e.wall_time, "
-                       "e.stimulus, e.answer FROM (SELECT *, min(id) OVER (PARTITION BY play) AS first FROM events "
-                       "WHERE play > 0) e ORDER BY e.first, e.id",
-                       visit, problem_) &&
+    return walk_events(
+               db_,
+               "SELECT e.play, e.session, e.game, e.kind, e.time_ms, e.item, e.x, e.y, e.id, e.wall_time, "
+               "e.stimulus, e.answer FROM (SELECT *, min(id) OVER (PARTITION BY play) AS first FROM events "
+               "WHERE play > 0) e ORDER BY e.first, e.id",
+               visit, problem_) &&
            still_as_opened();
 }
 
-std::optional<bool> StoreReader::has_play_without(std::string_view end_kind, std::string_view other_end_kind) {
+std::optional<bool> StoreReader::has_play_without(std::string_view end_kind,
+                                                  std::string_view other_end_kind) {
     const std::optional<bool> in_order = plays_in_order();
     if (!in_order) return std::nullopt;
     if (*in_order) {
@@ -376,7 +386,8 @@ bool StoreReader::event_span(std::int32_t session, std::string& first, std::stri
         "SELECT wall_time FROM events WHERE session = ?1 AND wall_time <> '' ORDER BY id LIMIT 1";
     constexpr const char* kLast =
         "SELECT wall_time FROM events WHERE session = ?1 AND wall_time <> '' ORDER BY id DESC LIMIT 1";
-    for (auto [statement, sql, out] : {std::tuple{&first_time_, kFirst, &first}, std::tuple{&last_time_, kLast, &last}}) {
+    for (auto [statement, sql, out] :
+         {std::tuple{&first_time_, kFirst, &first}, std::tuple{&last_time_, kLast, &last}}) {
         sqlite3_stmt* query = prepared(*statement, sql);
         if (!query) return false;
         sqlite3_bind_int64(query, 1, session);
@@ -388,9 +399,10 @@ bool StoreReader::event_span(std::int32_t session, std::string& first, std::stri
 }
 
 std::optional<RecordStamp> StoreReader::stamp(std::int32_t session) {
-    sqlite3_stmt* query = prepared(stamp_,
-                                   "SELECT session, participant, consent_time, consent_version, app_version, "
-                                   "consent_participant, opened_at, quit_at FROM record_stamps WHERE session = ?1");
+    sqlite3_stmt* query =
+        prepared(stamp_,
+                 "SELECT session, participant, consent_time, consent_version, app_version, "
+                 "consent_participant, opened_at, quit_at FROM record_stamps WHERE session = ?1");
     if (!query) return std::nullopt;
     sqlite3_bind_int64(query, 1, session);
     std::optional<RecordStamp> found;
@@ -414,8 +426,9 @@ bool StoreReader::for_each_consent(const std::function<bool(const ConsentRow&)>&
         return false;
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(walk.statement)) == SQLITE_ROW) {
-        const ConsentRow row{text_of(walk.statement, 0), text_of(walk.statement, 1), text_of(walk.statement, 2),
-                             sqlite3_column_int64(walk.statement, 3), sqlite3_column_int64(walk.statement, 4) != 0};
+        const ConsentRow row{text_of(walk.statement, 0), text_of(walk.statement, 1),
+                             text_of(walk.statement, 2), sqlite3_column_int64(walk.statement, 3),
+                             sqlite3_column_int64(walk.statement, 4) != 0};
         if (!visit(row)) return true;
     }
     return finished(walk.statement, rc) && still_as_opened();

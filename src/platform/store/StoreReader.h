@@ -21,8 +21,8 @@ namespace engine {
 /// statements step through the tables, so memory does not grow with the store. One read
 /// transaction spans the reader's life, so every walk sees the same state of the file even
 /// while a game writes to it (a file read without its write-ahead log, as one is when no
-/// program has it open, fails the walk once a writer changed it). A walk stops early when its visitor returns false; a walk
-/// that could not read the file to its end returns false and says why in problem().
+/// program has it open, fails the walk once a writer changed it). A walk stops early when its visitor returns
+/// false; a walk that could not read the file to its end returns false and says why in problem().
 class StoreReader {
 public:
     /// Null, with the reason, unless the file is a store holding the current tables; an
