@@ -164,15 +164,16 @@ std::unique_ptr<engine::StreamedFile> begin_output(const ExportRequest& request,
 /// left as it was, its partial file removed).
 int end_output(engine::StreamedFile& out, bool read, const engine::StoreReader* store,
                const ExportRequest& request, engine::Log& log) {
-    const std::string where = request.out ? request.out->string() : std::string("standard output");
     const std::string outcome = request.out ? "; nothing was exported" : "; the export is not complete";
     if (out.error().empty() && !read && store) {
         log.line("export: the store could not be read to its end (" + store->problem() + ")" + outcome);
         return 1;
     }
     if (read && out.finish()) return 0;
-    log.line("export: could not write " + where + ": " +
-             (out.error().empty() ? "the sheet failed" : out.error()) + outcome);
+    if (request.out)
+        log.line("export: could not write " + request.out->string() + ": " + out.error() + outcome);
+    else
+        log.line("export: could not write to standard output (" + out.error() + ")" + outcome);
     return 1;
 }
 

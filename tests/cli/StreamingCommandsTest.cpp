@@ -380,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ExportToAFullStandardOutput",
             {"export", "--events", "--format", "json"},
             "/dev/full",
-            "export: could not write standard output: No space left on device; the export is not complete"},
+            "export: could not write to standard output (No space left on device); the export is not complete"},
         FullOutput{"ExportToAFullDevice",
                    {"export", "--format", "csv", "--out", "/dev/full"},
                    "",
