@@ -346,23 +346,30 @@ bool StoreReader::for_each_event_by_play(const EventVisit& visit) {
            still_as_opened();
 }
 
-std::optional<bool> StoreReader::has_play_without(std::string_view end_kind,
-                                                  std::string_view other_end_kind) {
-    const std::optional<bool> in_order = plays_in_order();
-    if (!in_order) return std::nullopt;
-    if (*in_order) {
-        // Each play's events together: one pass, ending at the first play that never ended.
+std::optional<bool> StoreReader::has_play_without(std::string_view end_kind, std::string_view other_end_kind) {
+    {
+        // One pass in the order written: while the play numbers never fall, each play's
+        // events are together, and the first play that ends without an end answers.
+        OneWalk walk;
+        if (!prepared(walk.statement, "SELECT play, kind FROM events WHERE play > 0 ORDER BY id")) return std::nullopt;
+        sqlite3_int64 play = 0;
         bool open = false;
-        std::int64_t play = 0;
-        const bool read = for_each_event_by_play([&](const EventRow& row) {
-            if (row.play != play && open) return false;
-            if (row.play != play) open = true;
-            play = row.play;
-            open = open && row.kind != end_kind && row.kind != other_end_kind;
-            return true;
-        });
-        if (!read) return std::nullopt;
-        return open;
+        bool in_order = true;
+        int rc = SQLITE_OK;
+        while (in_order && (rc = sqlite3_step(walk.statement)) == SQLITE_ROW) {
+            const sqlite3_int64 next = sqlite3_column_int64(walk.statement, 0);
+            in_order = next >= play;
+            if (!in_order) break;
+            if (next != play && open) return true;
+            if (next != play) open = true;
+            play = next;
+            const std::string_view kind = view_of(walk.statement, 1);
+            open = open && kind != end_kind && kind != other_end_kind;
+        }
+        if (in_order) {
+            if (!finished(walk.statement, rc)) return std::nullopt;
+            return open;
+        }
     }
     OneWalk walk;
     if (!prepared(walk.statement,
