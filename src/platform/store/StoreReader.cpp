@@ -262,7 +262,10 @@ bool StoreReader::for_each_record_number(std::span<const std::string_view> prefi
     // Each prefix's keys are a range of the key index: from the prefix and a 1 to the
     // prefix and a ':' (the byte after '9'). SQLite sorts the numbers on disk when they are
     // many, so the walk holds none of them.
-    std::string sql = "SELECT DISTINCT n FROM (";
+    // Sorted, not DISTINCT: SQLite's sorter writes its runs to disk in order, where a
+    // DISTINCT builds a b-tree of every number that, outgrowing the cache, is rewritten
+    // page by page (tens of gigabytes at a million records). The repeats are skipped here.
+    std::string sql = "SELECT n FROM (";
     for (std::size_t i = 0; i < prefixes.size(); ++i) {
         if (i) sql += " UNION ALL ";
         const std::string n = std::to_string(3 * i + 1);
@@ -280,8 +283,13 @@ bool StoreReader::for_each_record_number(std::span<const std::string_view> prefi
     }
     sqlite3_bind_int(walk.statement, static_cast<int>(3 * prefixes.size() + 1), newest);
     int rc = SQLITE_OK;
-    while ((rc = sqlite3_step(walk.statement)) == SQLITE_ROW)
-        if (!visit(static_cast<std::int32_t>(sqlite3_column_int64(walk.statement, 0)))) return true;
+    sqlite3_int64 last = 0;
+    while ((rc = sqlite3_step(walk.statement)) == SQLITE_ROW) {
+        const sqlite3_int64 n = sqlite3_column_int64(walk.statement, 0);
+        if (n == last) continue;
+        last = n;
+        if (!visit(static_cast<std::int32_t>(n))) return true;
+    }
     return finished(walk.statement, rc) && still_as_opened();
 }
 
