@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,7 +79,8 @@ engine::EventRow event(std::int64_t play, std::string kind, std::int64_t time_ms
 /// number begins with 360 (its Cards touch key reads as Throwing's of another record),
 /// texts a spreadsheet would run, quotes, line feeds and Turkish letters, a record of keys
 /// without events or stamp, and "Session" far above the records; and two plays whose events
-/// interleave, the later number begun first (as a merged store may hold them).
+/// interleave, the earlier one ending after the later one (as a merged store may hold them):
+/// no play is open, though read in order the first looks open when the second begins.
 class StudyFolder {
 public:
     StudyFolder() {
@@ -102,8 +104,8 @@ public:
             run_oyunlab({"prefs", "import", dir_.file("keys.json").string(), "--data-dir", data().string()});
         EXPECT_EQ(imported.exit_code, 0) << imported.errors;
         append_events(
-            data(), {event(9001, "play_started", 1), event(9000, "play_started", 2), event(9001, "right", 3),
-                     event(9000, "completed", 4), event(9001, "wrong", 5), event(9001, "completed", 6)});
+            data(), {event(9001, "play_started", 1), event(9002, "play_started", 2), event(9001, "right", 3),
+                     event(9002, "completed", 4), event(9001, "wrong", 5), event(9001, "completed", 6)});
     }
 
     fs::path data() const { return dir_.path() / "data"; }
@@ -112,6 +114,14 @@ public:
 private:
     engine::TempDir dir_{"oyunlab-streaming"};
 };
+
+/// Each file of a folder with its size and time of last change.
+std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> files_of(const fs::path& folder) {
+    std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = {entry.file_size(), entry.last_write_time()};
+    return files;
+}
 
 struct StreamedExport {
     std::string name;
@@ -180,11 +190,13 @@ TEST_F(StreamedCommands, WriteByteForByteWhatTheWholeStoreExportWrites) {
     std::string problem;
     const auto store = engine::PrefsStore::open_read_only(folder_->data() / "prefs.sqlite3", log, problem);
     ASSERT_TRUE(store) << problem;
+    const auto files_before = files_of(folder_->data());
     for (const StreamedExport& table : kExports) {
         std::vector<std::string> arguments = table.arguments;
         arguments.insert(arguments.end(), {"--data-dir", folder_->data().string()});
         const auto streamed = run_oyunlab(arguments);
         ASSERT_EQ(streamed.exit_code, 0) << table.name << ": " << streamed.errors;
+        EXPECT_EQ(streamed.errors.find("left open"), std::string::npos) << table.name << ": " << streamed.errors;
         EXPECT_EQ(streamed.output, table.whole(*store)) << table.name << " on standard output";
         if (table.arguments.front() == "prefs") continue;
         const fs::path out = folder_->file(table.name + ".out");
@@ -193,6 +205,8 @@ TEST_F(StreamedCommands, WriteByteForByteWhatTheWholeStoreExportWrites) {
         EXPECT_EQ(read_bytes(out), table.whole(*store)) << table.name << " into a file";
         EXPECT_FALSE(fs::exists(out.string() + ".partial"));
     }
+    // No play is open, so no export opened the store to close one: the folder is untouched.
+    EXPECT_EQ(files_of(folder_->data()), files_before);
 }
 
 // A workbook's bytes depend on how libxlsxwriter stores its texts; what a reader reads

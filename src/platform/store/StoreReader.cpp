@@ -124,6 +124,10 @@ std::unique_ptr<StoreReader> StoreReader::open(const std::filesystem::path& file
         problem = "there is no store file " + file.string();
         return nullptr;
     }
+    // The sorts of a whole store's rows spill to disk early rather than fill memory (SQLite
+    // sizes its sorter's runs by its heap; the limit is the process's, which only reads).
+    constexpr sqlite3_int64 kSqliteHeap = 24 * 1024 * 1024;
+    sqlite3_soft_heap_limit64(kSqliteHeap);
     int rc = SQLITE_OK;
     const bool immutable = !std::filesystem::exists(file.string() + "-wal", ignored);
     const auto written_at = std::filesystem::last_write_time(file, ignored);
@@ -356,19 +360,22 @@ bool StoreReader::for_each_event_by_play(const EventVisit& visit) {
 
 std::optional<bool> StoreReader::has_play_without(std::string_view end_kind, std::string_view other_end_kind) {
     {
-        // One pass in the order written: while the play numbers never fall, each play's
-        // events are together, and the first play that ends without an end answers.
+        // One pass in the order written: when the play numbers never fall, each play's
+        // events are together, and a play followed by another without its end was left
+        // open. Only the whole pass tells that they never fall: an end written later (a
+        // merged store) would come after a lower number.
         OneWalk walk;
         if (!prepared(walk.statement, "SELECT play, kind FROM events WHERE play > 0 ORDER BY id")) return std::nullopt;
         sqlite3_int64 play = 0;
         bool open = false;
+        bool any_open = false;
         bool in_order = true;
         int rc = SQLITE_OK;
         while (in_order && (rc = sqlite3_step(walk.statement)) == SQLITE_ROW) {
             const sqlite3_int64 next = sqlite3_column_int64(walk.statement, 0);
             in_order = next >= play;
             if (!in_order) break;
-            if (next != play && open) return true;
+            any_open = any_open || (next != play && open);
             if (next != play) open = true;
             play = next;
             const std::string_view kind = view_of(walk.statement, 1);
@@ -376,7 +383,7 @@ std::optional<bool> StoreReader::has_play_without(std::string_view end_kind, std
         }
         if (in_order) {
             if (!finished(walk.statement, rc)) return std::nullopt;
-            return open;
+            return any_open || open;
         }
     }
     OneWalk walk;
