@@ -144,6 +144,9 @@ std::unique_ptr<StoreReader> StoreReader::open(const std::filesystem::path& file
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_create_function(db, "record_number", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             record_number, nullptr, nullptr);
+    // SQLite sizes a sort's runs in memory by the page cache: a small cache keeps the sort
+    // of a million records' numbers to a few megabytes (pages come from the system's cache).
+    sqlite3_exec(db, "PRAGMA cache_size = -500", nullptr, nullptr, nullptr);
     // The read transaction begins with the first read and lasts until the reader closes.
     if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
         problem = sqlite3_errmsg(db);
