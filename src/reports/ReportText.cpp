@@ -150,6 +150,8 @@ bool write_report_file(engine::Files& files, const engine::PrefsStore& prefs, co
     // Written beside the report and put in its place whole: a crash leaves the report
     // before or after, never a part of it (it was truncated first and appended to, and a
     // kill left it empty).
+    // Every record's keys are read: one walk of the file, not a read a key.
+    const auto held = prefs.hold_every_key();
     const std::vector<std::int32_t> records = records::stored_records(prefs, a);
     QuitStamp last;
     // An empty report truncates the file in place, as a whole write of nothing does.
@@ -187,6 +189,8 @@ bool write_report_file(int a, std::string& exitTime, std::string& dayTime) {
 std::string mail_body(const engine::PrefsStore& prefs, const engine::Device& device, int a,
                       std::string& exitTime, std::string& dayTime) {
     std::string body;
+    // Every record's keys are read: one walk of the file, not a read a key.
+    const auto held = prefs.hold_every_key();
     for (const int n : records::stored_records(prefs, a)) {
         QuitStamp stamp = append_block(body, prefs, n, BlockStyle::MailBody, device);
         exitTime = std::move(stamp.exitTime);
