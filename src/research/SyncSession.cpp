@@ -308,8 +308,12 @@ std::optional<SyncResult> SyncSession::finish_sync(const SyncStep& step, const e
     read->ack.event_watermark = std::min(read->ack.event_watermark, tables_.last_given("event"));
     read->ack.withdrawals_sent = step.withdrawals_sent;
     read->ack.receipts_sent = step.receipts_sent;
-    // An older identity's reply counts only its own family; the identity in use says it all.
-    if (!step.current) read->ack.quarantine_held.reset();
+    // An older identity's reply counts only its own family; the reply of the identity in use,
+    // which sends in every sync, says it all.
+    if (!step.current && read->ack.quarantine_held) {
+        read->ack.quarantine_held.reset();
+        read->ack.quarantined = 0;
+    }
     if (!tables_.acknowledge(lane, read->ack, now_text()))
         return fail(SyncFailure::store,
                     "the acknowledgement could not be kept in the store: " + tables_.problem());
