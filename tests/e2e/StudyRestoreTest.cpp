@@ -1,10 +1,10 @@
 // A store that comes back in another state than the server knows it: an older copy put back
 // over the live file (same path, same inode, so only the server can tell), put back twice,
-// the whole folder put back, the folder moved to another machine. Through the real
-// executables, every event, record and consent the store holds reaches the server exactly
-// once with its content, under a new identity when the store is not the one the server
-// knows; rows that differ from the stored ones under the same key are quarantined, and then
-// no sync counts as clean.
+// the whole folder put back, the folder moved to another machine, a copy that failed to sync
+// many times or whose replies were lost. Through the real executables, every event, record
+// and consent the store holds reaches the server exactly once with its content, under a new
+// identity when the store is not the one the server knows; rows the server can only keep
+// apart are quarantined, and no sync counts as clean while the server holds any of them.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
