@@ -135,6 +135,29 @@ TEST_F(ServerSync, ADifferingRowWhereAResendWouldBeIdenticalIsRefusedAsAnOlderCo
     EXPECT_EQ(database_.value("SELECT sync_generation FROM devices"), "0");
 }
 
+TEST_F(ServerSync, AConsentSentAgainWithOtherContentIsRefusedAsAnOlderCopys) {
+    auto consent = [](const std::string& at) {
+        return json{{"number", 1},
+                    {"participant", pid("A")},
+                    {"accepted_at", at},
+                    {"text_version", "2"},
+                    {"for_child", true}};
+    };
+    json body = sync_body(device_);
+    body["consents"] = json::array({consent("2027-01-03T06:00:00Z")});
+    ASSERT_EQ(sync(body).status, 200);
+
+    const Reply identical = sync(body);
+    body["consents"] = json::array({consent("2027-01-04T06:00:00Z")});
+    const Reply other = sync(body);
+
+    EXPECT_EQ(identical.status, 200) << identical.body;
+    EXPECT_EQ(other.status, 409) << other.body;
+    EXPECT_EQ(other.body["error"], "restored_copy");
+    EXPECT_EQ(database_.value("SELECT accepted_at FROM consents"), "2027-01-03T06:00:00Z");
+    EXPECT_EQ(count("quarantine"), "0");
+}
+
 TEST_F(ServerSync, ARecordIsReplacedOnlyByANewerRevision) {
     auto record = [](int revision, int wrong) {
         return json{{"record", 7},
