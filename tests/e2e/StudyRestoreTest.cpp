@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,10 +24,12 @@
 #include <vector>
 
 #include "e2e/StudyDevice.h"
+#include "support/LiveProcess.h"
 #include "support/StudyServer.h"
 #include "support/TempDir.h"
 
 using study_tests::Device;
+using testing_support::LiveProcess;
 using testing_support::StudyServer;
 
 namespace {
@@ -201,6 +204,16 @@ TEST_F(StudyRestore, EveryRowOfAStoreThatComesBackReachesTheServerOnceWithItsCon
         {"the usual case, no copy",
          [](Device& device, StudyServer&, const Paths&) {
              ASSERT_NO_FATAL_FAILURE(device.play("Can", false));
+         },
+         false},
+        {"the live store, its sync killed as the generation is raised",
+         [](Device& device, StudyServer&, const Paths&) {
+             ASSERT_NO_FATAL_FAILURE(device.play("Can", false));
+             // The generation is committed before this line; the request may or may not go.
+             LiveProcess killed({"sync", "--data-dir", device.data()});
+             ASSERT_TRUE(killed.wait_for_line("sync: sending"));
+             killed.send(SIGKILL);
+             killed.wait();  // it may have finished first: either way the next sync is sound
          },
          false},
         {"put back and played before its first sync",
