@@ -18,11 +18,12 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "FaultCluster.h"
+#include "OwnCluster.h"
 #include "ServerPool.h"
 #include "SimulatedDevice.h"
 
@@ -67,8 +68,9 @@ Options parse(int argc, char** argv) {
 
 std::string command(const std::string& url, const std::string& arguments) {
     std::string output;
-    shell(std::string("'") + OYUNLAB_SERVER_EXECUTABLE + "' " + arguments + " --database '" + url + "'",
-          &output);
+    server_tests::run_shell(
+        std::string("'") + OYUNLAB_SERVER_EXECUTABLE + "' " + arguments + " --database '" + url + "'",
+        &output);
     const auto end = output.find_last_not_of(" \n");
     const auto start = output.find_last_of(" \n", end);
     return end == std::string::npos ? "" : output.substr(start + 1, end - start);
@@ -160,12 +162,7 @@ double percentile(std::vector<double> values, double share) {
     return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1))];
 }
 
-int run(const Options& options) {
-    FaultCluster cluster;
-    if (!cluster.ok()) {
-        std::cerr << "sync_faults: PostgreSQL did not start\n";
-        return 1;
-    }
+int run(const Options& options, server_tests::OwnCluster& cluster) {
     const std::string url = cluster.url();
     const std::string study = command(url, "study create Faults --no-consent");
     const std::string site = command(url, "site create --study " + study + " Site");
@@ -245,5 +242,11 @@ int run(const Options& options) {
 }  // namespace sync_faults
 
 int main(int argc, char** argv) {
-    return sync_faults::run(sync_faults::parse(argc, argv));
+    try {
+        server_tests::OwnCluster cluster;
+        return sync_faults::run(sync_faults::parse(argc, argv), cluster);
+    } catch (const std::runtime_error& error) {
+        std::cerr << "sync_faults: PostgreSQL did not start: " << error.what() << "\n";
+        return 1;
+    }
 }

@@ -13,7 +13,7 @@ namespace server_tests {
 namespace {
 
 std::string script() {
-    return std::string("bash '") + OYUNLAB_TEST_SOURCE_DIR + "/scripts/pg-cluster.sh' ";
+    return std::string("bash '") + OYUNLAB_CLUSTER_SOURCE_DIR + "/scripts/pg-cluster.sh' ";
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ OwnCluster::OwnCluster() {
     chmod(folder_.c_str(), 0755);  // the user postgres reaches its cluster inside
     std::string printed;
     if (run_shell("OYUNLAB_PG_AUTH=trust " + script() + "start '" + folder_ + "/cluster'", &printed) != 0)
-        throw std::runtime_error("the test's own cluster did not start");
+        throw std::runtime_error("the cluster did not start");
     url_ = printed.substr(0, printed.find('\n'));
     const auto colon = url_.rfind(':');
     port_ = url_.substr(colon + 1, url_.find('/', colon) - colon - 1);
@@ -49,8 +49,8 @@ OwnCluster::~OwnCluster() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
-bool OwnCluster::stop() {
-    return run_shell(script() + "stop '" + folder_ + "/cluster'") == 0;
+bool OwnCluster::stop(const std::string& mode) {
+    return run_shell(script() + "stop '" + folder_ + "/cluster' " + mode) == 0;
 }
 
 bool OwnCluster::start() {

@@ -3,9 +3,10 @@
 # (so "ctest -R Server" alone works too).
 find_package(ZLIB REQUIRED)
 file(GLOB OYUNLAB_SERVER_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/server/*.cpp)
+list(FILTER OYUNLAB_SERVER_TEST_SOURCES EXCLUDE REGEX "/OwnCluster\\.cpp$")  # oyunlab_own_cluster
 add_executable(oyunlab_server_tests ${OYUNLAB_SERVER_TEST_SOURCES})
 target_include_directories(oyunlab_server_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/server)
-target_link_libraries(oyunlab_server_tests PRIVATE oyunlab_research PkgConfig::LIBPQ PkgConfig::HTTPLIB
+target_link_libraries(oyunlab_server_tests PRIVATE oyunlab_research oyunlab_own_cluster PkgConfig::LIBPQ PkgConfig::HTTPLIB
                       ZLIB::ZLIB GTest::gtest GTest::gtest_main)
 set(OYUNLAB_SERVER_TEST_CLUSTER_FILE ${CMAKE_BINARY_DIR}/server-test-cluster)
 target_compile_definitions(oyunlab_server_tests PRIVATE
