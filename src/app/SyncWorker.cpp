@@ -49,9 +49,23 @@ std::string host_name() {
 
 SyncWorker::SyncWorker(Runtime& runtime, std::uint64_t seed) : runtime_(runtime), backoff_(seed) {
     thread_ = std::thread([this] { run(); });
+    std::string problem;
+    network_ = engine::watch_network(
+        [this] {
+            {
+                std::lock_guard lock(mutex_);
+                network_returned_ = true;
+            }
+            wake_.notify_all();
+        },
+        problem);
+    runtime_.log.line(network_ ? "sync: watching for the network's return"
+                               : "sync: the network's return is not watched (" + problem +
+                                     "); the timer and the plays still start syncs");
 }
 
 SyncWorker::~SyncWorker() {
+    network_.reset();
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -130,9 +144,12 @@ void SyncWorker::run() {
                 fresh.enrolment_problem = status_.enrolment_problem;
                 return fresh;
             }();
-            wake_.wait_until(lock, next, [&] { return stopping_ || sync_asked_ || enrolment_; });
+            wake_.wait_until(lock, next,
+                             [&] { return stopping_ || sync_asked_ || network_returned_ || enrolment_; });
             if (stopping_) return;
+            if (network_returned_) runtime_.log.line("sync: the network returned");
             sync_asked_ = false;
+            network_returned_ = false;
             enrolment.swap(enrolment_);
             status_.busy = true;
         }
