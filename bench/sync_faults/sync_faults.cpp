@@ -2,12 +2,16 @@
 // processes on 127.0.0.1 into a real PostgreSQL while faults are injected at chosen points
 // (a server killed between its commit and its reply, PostgreSQL crashed and restarted,
 // replies lost after the commit, batches cut half way as by a device killed mid-batch,
-// withdrawals while the child's rows are in flight). At the end every device's events must
-// be in the database exactly once and identical, and nothing of a withdrawn child anywhere.
-// Exit 0 only then.
+// withdrawals while the child's rows are in flight). Beside them, real devices (the oyunlab
+// executable on real stores, StoreFleet) play and sync through the same faults and their own:
+// `oyunlab sync` killed at a chosen system call, a store lost and restored from an older
+// copy, withdrawals on the device and by the team of a child whose rows are not sent yet.
+// At the end every device's events, records and consents must be in the database exactly
+// once and identical, and nothing of a withdrawn child anywhere. Exit 0 only then.
 //
 //   sync_faults [--devices N] [--events E] [--batch B] [--servers K] [--seed S]
 //               [--kill-every C] [--drop-share P] [--crashes R] [--clean]
+//               [--real-devices D] [--real-rounds R] [--restore-doubles-open]
 // --drop-share P: that share of the replies is lost, and that share of the batches cut.
 #include <libpq-fe.h>
 
@@ -26,6 +30,7 @@
 #include "OwnCluster.h"
 #include "ServerPool.h"
 #include "SimulatedDevice.h"
+#include "StoreFleet.h"
 
 namespace sync_faults {
 namespace {
@@ -36,6 +41,8 @@ struct Options {
     int kill_every = 7;       ///< each server is killed after every Cth commit
     double drop_share = 0.1;  ///< of the replies, lost after the commit
     int crashes = 4;          ///< PostgreSQL crashes, spread evenly over the run's batches
+    bool restore_doubles_open = false;
+    int real_devices = 3, real_rounds = 6;  ///< each kind of a device's fault three times
     bool faults = true;
 };
 
@@ -60,6 +67,12 @@ Options parse(int argc, char** argv) {
             options.drop_share = i + 1 < argc ? std::atof(argv[++i]) : 0;
         else if (word == "--crashes")
             options.crashes = next();
+        else if (word == "--real-devices")
+            options.real_devices = next();
+        else if (word == "--real-rounds")
+            options.real_rounds = next();
+        else if (word == "--restore-doubles-open")
+            options.restore_doubles_open = true;
         else if (word == "--clean")
             options.faults = false;
     }
@@ -110,6 +123,10 @@ bool invariant_holds(const std::string& url, const std::vector<SimulatedDevice>&
                      const std::set<std::string>& withdrawn) {
     long quarantined = 0;
     Stored stored = stored_events(url, quarantined);
+    // The real devices' rows are StoreFleet's to check.
+    std::set<std::string> own;
+    for (const SimulatedDevice& device : devices) own.insert({device.id(), "consent " + device.id()});
+    std::erase_if(stored, [&](const auto& row) { return !own.contains(row.first.first); });
     long missing = 0, altered = 0, kept_of_withdrawn = 0, device_kept = 0;
     std::size_t expected = 0;
     for (const SimulatedDevice& device : devices) {
@@ -166,8 +183,12 @@ int run(const Options& options, server_tests::OwnCluster& cluster) {
     const std::string url = cluster.url();
     const std::string study = command(url, "study create Faults --no-consent");
     const std::string site = command(url, "site create --study " + study + " Site");
-    const std::string code =
-        command(url, "enrol-code --site " + site + " --uses " + std::to_string(options.devices));
+    const std::string code = command(
+        url, "enrol-code --site " + site + " --uses " + std::to_string(options.devices) + " --days 30");
+    // The real devices' code: one for each, and one for each of the copies a restore makes.
+    const std::string real_code =
+        command(url, "enrol-code --site " + site + " --uses " +
+                         std::to_string(options.real_devices * (options.real_rounds + 2)) + " --days 30");
     const std::string logs =
         std::filesystem::temp_directory_path() / ("sync-faults-" + std::to_string(getpid()));
     std::filesystem::create_directories(logs);
@@ -188,7 +209,24 @@ int run(const Options& options, server_tests::OwnCluster& cluster) {
                              i % 4 == 0);
     const long all_batches =
         static_cast<long>(options.devices) * ((options.events + options.batch - 1) / options.batch);
+    StoreFleet::Settings fleet_settings;
+    fleet_settings.devices = options.real_devices;
+    fleet_settings.rounds = options.real_rounds;
+    fleet_settings.seed = options.seed;
+    fleet_settings.faults = options.faults;
+    fleet_settings.folder = logs;
+    for (int port : servers.ports())
+        fleet_settings.servers.push_back("http://127.0.0.1:" + std::to_string(port));
+    fleet_settings.code = real_code;
+    fleet_settings.restore_doubles_open = options.restore_doubles_open;
+    fleet_settings.team_withdraws = [&](const std::string& participant) {
+        return server_tests::run_shell(std::string("'") + OYUNLAB_SERVER_EXECUTABLE + "' withdraw " +
+                                       participant + " --database '" + url + "' >/dev/null 2>&1") == 0;
+    };
+    StoreFleet fleet(fleet_settings);
     const auto started = std::chrono::steady_clock::now();
+    bool fleet_lived = true;
+    std::thread fleet_thread([&] { fleet_lived = fleet.run(); });
     std::vector<std::thread> threads;
     std::vector<char> finished(devices.size(), 0);
     for (std::size_t i = 0; i < devices.size(); ++i)
@@ -213,6 +251,7 @@ int run(const Options& options, server_tests::OwnCluster& cluster) {
         }
     }
     for (auto& thread : threads) thread.join();
+    fleet_thread.join();
     // A device done before the team's withdrawal hears of it at its next sync.
     for (std::size_t i = 0; i < devices.size(); ++i) finished[i] = finished[i] && devices[i].settle(shared);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -229,10 +268,18 @@ int run(const Options& options, server_tests::OwnCluster& cluster) {
               << percentile(latencies, 0.5) << " s, p95 " << percentile(latencies, 0.95) << " s\n"
               << "faults: " << servers.restarts() << " servers killed after a commit, " << crashes
               << " PostgreSQL crashes, " << shared.replies_dropped << " replies lost, " << shared.cuts
-              << " batches cut half way, " << shared.refusals << " refused or unanswered tries\n";
+              << " batches cut half way, " << shared.refusals << " refused or unanswered tries\n"
+              << "real devices: " << options.real_devices << " x " << options.real_rounds << " rounds; "
+              << fleet.faults().killed_sending << " syncs killed sending, " << fleet.faults().killed_answered
+              << " killed as the reply came, " << fleet.faults().killed_noting
+              << " killed writing the store, " << fleet.faults().restored
+              << " stores restored from an older copy, " << fleet.faults().own_withdrawals
+              << " withdrawals on a device and " << fleet.faults().team_withdrawals
+              << " by the team with rows unsent, " << fleet.faults().failed_syncs << " syncs not through\n";
     const bool all_finished =
         std::all_of(finished.begin(), finished.end(), [](char done) { return done != 0; });
-    const bool holds = invariant_holds(url, devices, withdrawn);
+    const bool holds =
+        invariant_holds(url, devices, withdrawn) && fleet.invariant_holds(url, withdrawn) && fleet_lived;
     std::error_code ignored;
     if (holds) std::filesystem::remove_all(logs, ignored);
     return all_finished && holds ? 0 : 1;

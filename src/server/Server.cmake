@@ -38,8 +38,8 @@ oyunlab_target_options(oyunlab_own_cluster)
 file(GLOB OYUNLAB_SYNC_FAULTS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/sync_faults/*.cpp)
 add_executable(sync_faults ${OYUNLAB_SYNC_FAULTS_SOURCES})
 target_link_libraries(sync_faults PRIVATE oyunlab_own_cluster PkgConfig::LIBPQ PkgConfig::HTTPLIB
-                      nlohmann_json::nlohmann_json Threads::Threads)
+                      SQLite::SQLite3 nlohmann_json::nlohmann_json Threads::Threads)
 target_compile_definitions(sync_faults PRIVATE OYUNLAB_SERVER_EXECUTABLE="$<TARGET_FILE:oyunlab-server>"
-                                               OYUNLAB_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-add_dependencies(sync_faults oyunlab-server)
+                                               OYUNLAB_DESKTOP_EXECUTABLE="$<TARGET_FILE:oyunlab>")
+add_dependencies(sync_faults oyunlab-server oyunlab)
 oyunlab_target_options(sync_faults)
