@@ -11,7 +11,7 @@
 //
 //   sync_faults [--devices N] [--events E] [--batch B] [--servers K] [--seed S]
 //               [--kill-every C] [--drop-share P] [--crashes R] [--clean]
-//               [--real-devices D] [--real-rounds R] [--restore-doubles-open]
+//               [--real-devices D] [--real-rounds R] [--restore-doubles-open] [--long]
 // --drop-share P: that share of the replies is lost, and that share of the batches cut.
 #include <libpq-fe.h>
 
@@ -46,6 +46,21 @@ struct Options {
     bool faults = true;
 };
 
+/// The long run: the 200 devices × 10,000 events, and at least 1,000 faults of
+/// each kind (servers killed after every 7th of some 23,000 commits, 1,000 PostgreSQL
+/// crashes, a tenth of the replies lost and of the batches cut; 12 real devices × 500
+/// rounds bring each of their six faults 1,000 times). Options after it change it.
+void long_run(Options& options) {
+    options.devices = 200;
+    options.events = 10000;
+    options.batch = 100;
+    options.kill_every = 7;
+    options.drop_share = 0.1;
+    options.crashes = 1000;
+    options.real_devices = 12;
+    options.real_rounds = 500;
+}
+
 Options parse(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -73,6 +88,8 @@ Options parse(int argc, char** argv) {
             options.real_rounds = next();
         else if (word == "--restore-doubles-open")
             options.restore_doubles_open = true;
+        else if (word == "--long")
+            long_run(options);
         else if (word == "--clean")
             options.faults = false;
     }
@@ -183,12 +200,17 @@ int run(const Options& options, server_tests::OwnCluster& cluster) {
     const std::string url = cluster.url();
     const std::string study = command(url, "study create Faults --no-consent");
     const std::string site = command(url, "site create --study " + study + " Site");
+    // Uses to spare: a server killed while an enrolment's reply is on its way (another
+    // request's fault point) has used one, and the device enrols again.
     const std::string code = command(
-        url, "enrol-code --site " + site + " --uses " + std::to_string(options.devices) + " --days 30");
-    // The real devices' code: one for each, and one for each of the copies a restore makes.
+        url, "enrol-code --site " + site + " --uses " + std::to_string(options.devices * 3) + " --days 30");
+    // The real devices' code: one for each, and for each copy a restore makes, with spares.
     const std::string real_code =
-        command(url, "enrol-code --site " + site + " --uses " +
-                         std::to_string(options.real_devices * (options.real_rounds + 2)) + " --days 30");
+        options.real_devices == 0
+            ? ""
+            : command(url, "enrol-code --site " + site + " --uses " +
+                               std::to_string(options.real_devices * (options.real_rounds + 4)) +
+                               " --days 30");
     const std::string logs =
         std::filesystem::temp_directory_path() / ("sync-faults-" + std::to_string(getpid()));
     std::filesystem::create_directories(logs);

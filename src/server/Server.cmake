@@ -33,6 +33,7 @@ oyunlab_target_options(oyunlab-server)
 # crash: one helper for both.
 add_library(oyunlab_own_cluster STATIC ${CMAKE_SOURCE_DIR}/tests/server/OwnCluster.cpp)
 target_include_directories(oyunlab_own_cluster PUBLIC ${CMAKE_SOURCE_DIR}/tests/server)
+target_link_libraries(oyunlab_own_cluster PUBLIC PkgConfig::LIBPQ)
 target_compile_definitions(oyunlab_own_cluster PRIVATE OYUNLAB_CLUSTER_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 oyunlab_target_options(oyunlab_own_cluster)
 file(GLOB OYUNLAB_SYNC_FAULTS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/sync_faults/*.cpp)

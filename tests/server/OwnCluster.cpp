@@ -5,8 +5,14 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <libpq-fe.h>
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace server_tests {
 
@@ -51,6 +57,29 @@ OwnCluster::~OwnCluster() {
 
 bool OwnCluster::stop(const std::string& mode) {
     return run_shell(script() + "stop '" + folder_ + "/cluster' " + mode) == 0;
+}
+
+bool OwnCluster::crash_and_restart() {
+    using namespace std::chrono_literals;
+    const std::filesystem::path pid_file = folder_ + "/cluster/data/postmaster.pid";
+    pid_t postmaster = 0;
+    std::ifstream(pid_file) >> postmaster;
+    if (postmaster <= 0 || kill(postmaster, SIGQUIT) != 0) return false;
+    const auto limit = std::chrono::steady_clock::now() + 60s;
+    while (std::filesystem::exists(pid_file))
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        else
+            std::this_thread::sleep_for(2ms);
+    if (run_shell("OYUNLAB_PG_NO_WAIT=1 " + script() + "start '" + folder_ + "/cluster' " + port_ +
+                  " >/dev/null") != 0)
+        return false;
+    while (PQping(url_.c_str()) != PQPING_OK)
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        else
+            std::this_thread::sleep_for(2ms);
+    return true;
 }
 
 bool OwnCluster::start() {

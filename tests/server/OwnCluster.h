@@ -20,8 +20,11 @@ public:
     bool stop(const std::string& mode = "fast");
     /// Starts it again on the port it had, so that the URL stays.
     bool start();
-    /// A crash and the restart after it, on the same port.
-    bool crash_and_restart() { return stop("immediate") && start(); }
+    /// A crash (SIGQUIT to the postmaster: an immediate stop, no checkpoint) and the restart
+    /// after it on the same port, back once PostgreSQL answers. Waits on the postmaster's own
+    /// signs (its pid file gone, a ping answered) every few milliseconds, not at pg_ctl's
+    /// tenths of a second, so that a run of a thousand crashes measures PostgreSQL's restart.
+    bool crash_and_restart();
 
 private:
     std::string folder_, url_, port_;
