@@ -257,6 +257,7 @@ int run(const Options& options, server_tests::OwnCluster& cluster) {
     // Faults placed by the run's own progress: PostgreSQL crashed at even steps of the
     // batches acknowledged, and the research team withdraws a child of device 1 at the first.
     long crashes = 0;
+    double seconds_down = 0;  // from each crash until PostgreSQL answers again
     std::set<std::string> withdrawn;
     if (options.faults) {
         bool team_withdrew = false;
@@ -269,7 +270,9 @@ int run(const Options& options, server_tests::OwnCluster& cluster) {
                 withdrawn.insert(child_id(1, 1));
                 team_withdrew = true;
             }
+            const auto down = std::chrono::steady_clock::now();
             if (cluster.crash_and_restart()) ++crashes;
+            seconds_down += std::chrono::duration<double>(std::chrono::steady_clock::now() - down).count();
         }
     }
     for (auto& thread : threads) thread.join();
@@ -291,6 +294,11 @@ int run(const Options& options, server_tests::OwnCluster& cluster) {
               << "faults: " << servers.restarts() << " servers killed after a commit, " << crashes
               << " PostgreSQL crashes, " << shared.replies_dropped << " replies lost, " << shared.cuts
               << " batches cut half way, " << shared.refusals << " refused or unanswered tries\n"
+              << "PostgreSQL down " << seconds_down << " s in all ("
+              << (crashes > 0 ? 1000 * seconds_down / static_cast<double>(crashes) : 0)
+              << " ms a crash); the devices waited " << static_cast<double>(shared.backoff_ms) / 1000
+              << " s after refusals, added up ("
+              << static_cast<double>(shared.backoff_ms) / 1000 / options.devices << " s each)\n"
               << "real devices: " << options.real_devices << " x " << options.real_rounds << " rounds; "
               << fleet.faults().killed_sending << " syncs killed sending, " << fleet.faults().killed_answered
               << " killed as the reply came, " << fleet.faults().killed_noting
