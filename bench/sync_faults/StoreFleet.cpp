@@ -174,6 +174,12 @@ bool StoreFleet::live(int index) {
         }
         if (fault == Fault::own_withdrawal || fault == Fault::team_withdrawal)
             withdraw_newest(device, fault == Fault::own_withdrawal);
+        // The team's withdrawal is heard and run before the next visit: the autoplay cannot
+        // go on with a child erased under it by the game's own sync worker.
+        if (fault == Fault::team_withdrawal) {
+            if (!settle(device, "after the team's withdrawal")) return fail("it could not settle");
+            continue;
+        }
         device.sync();
     }
     // Everything sent, and the team's late withdrawals heard and confirmed.

@@ -128,8 +128,11 @@ Stored stored_events(const std::string& url, long& quarantined) {
         stored[{std::string("consent ") + PQgetvalue(consents, row, 0),
                 std::atoll(PQgetvalue(consents, row, 1))}] = PQgetvalue(consents, row, 2);
     PQclear(consents);
-    PGresult* aside = PQexec(connection, "SELECT count(*) FROM quarantine");
-    quarantined = std::atol(PQgetvalue(aside, 0, 0));
+    PGresult* aside = PQexec(connection, "SELECT device_id, table_name, number, content FROM quarantine");
+    quarantined = PQntuples(aside);
+    for (int row = 0; row < std::min(quarantined, 5L); ++row)
+        std::cout << "quarantined: " << PQgetvalue(aside, row, 0) << " " << PQgetvalue(aside, row, 1) << " "
+                  << PQgetvalue(aside, row, 2) << " " << PQgetvalue(aside, row, 3) << "\n";
     PQclear(aside);
     PQfinish(connection);
     return stored;
@@ -308,8 +311,10 @@ int run(const Options& options, server_tests::OwnCluster& cluster) {
               << " by the team with rows unsent, " << fleet.faults().failed_syncs << " syncs not through\n";
     const bool all_finished =
         std::all_of(finished.begin(), finished.end(), [](char done) { return done != 0; });
-    const bool holds =
-        invariant_holds(url, devices, withdrawn) && fleet.invariant_holds(url, withdrawn) && fleet_lived;
+    // Both checks always run, so that the report shows every side.
+    const bool simulated_hold = invariant_holds(url, devices, withdrawn);
+    const bool real_hold = fleet.invariant_holds(url, withdrawn);
+    const bool holds = simulated_hold && real_hold && fleet_lived;
     std::error_code ignored;
     if (holds) std::filesystem::remove_all(logs, ignored);
     return all_finished && holds ? 0 : 1;
