@@ -59,8 +59,12 @@ int StoreDevice::run(const std::string& arguments, const std::string& wrapper) {
 }
 
 bool StoreDevice::play() {
+    // Offline: the game's own sync worker would sync during the visit at moments no seed
+    // chooses; the harness's syncs are its `oyunlab sync` runs. (The proxy is a loopback
+    // port where nothing listens.)
     const int code =
-        run("--headless --autoplay --seed " + std::to_string(seed_ + static_cast<unsigned>(runs_)));
+        run("--headless --autoplay --seed " + std::to_string(seed_ + static_cast<unsigned>(runs_)),
+            "http_proxy=http://127.0.0.1:9 HTTP_PROXY=http://127.0.0.1:9 no_proxy= NO_PROXY=");
     if (code != 0 && problem_.empty()) problem_ = "a visit ended with " + std::to_string(code);
     return code == 0;
 }

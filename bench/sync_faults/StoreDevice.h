@@ -26,7 +26,8 @@ public:
     StoreDevice(std::filesystem::path folder, std::uint32_t seed);
 
     const std::filesystem::path& folder() const { return folder_; }
-    /// A whole visit: a child registered, games played, the data screen opened; exit 0.
+    /// A whole visit, offline: a child registered, games played, the data screen opened;
+    /// exit 0.
     bool play();
     bool enrol(const std::string& server, const std::string& code);
     /// One `oyunlab sync`: its exit code (0: everything acknowledged).
