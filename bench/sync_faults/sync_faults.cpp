@@ -47,15 +47,15 @@ struct Options {
 };
 
 /// The long run: the 200 devices × 10,000 events, and at least 1,000 faults of
-/// each kind (servers killed after every 7th of some 23,000 commits, 1,000 PostgreSQL
-/// crashes, a tenth of the replies lost and of the batches cut; 12 real devices × 500
-/// rounds bring each of their six faults 1,000 times). Options after it change it.
+/// each kind, no denser (servers killed after every 18th of some 21,000 commits, 1,000
+/// PostgreSQL crashes, 6 % of the replies lost and of the batches cut; 12 real devices ×
+/// 500 rounds bring each of their six faults 1,000 times). Options after it change it.
 void long_run(Options& options) {
     options.devices = 200;
     options.events = 10000;
     options.batch = 100;
-    options.kill_every = 7;
-    options.drop_share = 0.1;
+    options.kill_every = 18;
+    options.drop_share = 0.06;
     options.crashes = 1000;
     options.real_devices = 12;
     options.real_rounds = 500;
