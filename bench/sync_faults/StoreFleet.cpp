@@ -185,6 +185,7 @@ bool StoreFleet::live(int index) {
     // Everything sent, and the team's late withdrawals heard and confirmed.
     if (!settle(device, "at the end") || !settle(device, "after the end")) return fail("it could not settle");
     life.stores.push_back(device.rows());
+    life.folder = device.folder().string();
     return true;
 }
 
@@ -206,7 +207,8 @@ bool StoreFleet::invariant_holds(const std::string& database_url,
         // A lost store's withdrawn children count only on the stores still there.
         if (!life.stores.empty())
             for (const std::string& participant : life.stores.back().participants)
-                if (gone.contains(participant)) ++kept_on_devices;
+                if (gone.contains(participant) && ++kept_on_devices <= 3)
+                    std::cout << "  withdrawn " << participant << " is still in " << life.folder << "\n";
         compare(want_events,
                 held(connection,
                      "SELECT number, coalesce(participant, '') || '|' || record || '|' || play || '|' || "

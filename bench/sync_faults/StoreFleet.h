@@ -57,6 +57,7 @@ public:
 private:
     struct Life {
         std::vector<StoreRows> stores;  ///< a snapshot of each store it had, the lost ones too
+        std::string folder;             ///< where its last store is
         std::string problem;
     };
 
