@@ -244,17 +244,10 @@ bool StoreFleet::invariant_holds(const std::string& database_url,
               << " children withdrawn):\n";
     const bool held_events = line("events", events);
     // Records and consents can be doubled only across identities (the database's key is the
-    // identity and the number): a restored copy sends the ones it had not had acknowledged
-    // (or changed since) again under its new identity, while the lost store's identity holds
-    // them too. Events numbered before the copy point go under the old identity; records and
-    // consents have no such point yet.
-    const long twice = records.doubled + consents.doubled;
-    if (settings_.restore_doubles_open) records.doubled = consents.doubled = 0;
+    // identity and the number): a restored copy sending again, under its new identity, what
+    // the identity it replaced holds.
     const bool held_records = line("records", records);
     const bool held_consents = line("consents", consents);
-    if (twice > 0)
-        std::cout << "  " << (settings_.restore_doubles_open ? "open" : "failed") << ": " << twice
-                  << " records and consents of a restored copy are held under its old and its new identity\n";
     std::cout << "  withdrawn children still on a device: " << kept_on_devices << "\n";
     return held_events && held_records && held_consents && kept_on_devices == 0;
 }

@@ -38,9 +38,6 @@ public:
         std::vector<std::string> servers;  ///< http://127.0.0.1:PORT, one per server
         std::string code;                  ///< enrolment code
         std::function<bool(const std::string&)> team_withdraws;
-        /// Records and consents of a restored copy held under its old and its new identity
-        /// are shown, not held against the run (the protocol does not settle them yet).
-        bool restore_doubles_open = false;
     };
 
     explicit StoreFleet(Settings settings);

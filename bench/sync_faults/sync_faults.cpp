@@ -11,7 +11,7 @@
 //
 //   sync_faults [--devices N] [--events E] [--batch B] [--servers K] [--seed S]
 //               [--kill-every C] [--drop-share P] [--crashes R] [--clean]
-//               [--real-devices D] [--real-rounds R] [--restore-doubles-open] [--long]
+//               [--real-devices D] [--real-rounds R] [--long]
 // --drop-share P: that share of the replies is lost, and that share of the batches cut.
 #include <libpq-fe.h>
 
@@ -38,10 +38,9 @@ namespace {
 struct Options {
     int devices = 8, events = 1000, batch = 100, servers = 2;
     std::uint32_t seed = 28;
-    int kill_every = 7;       ///< each server is killed after every Cth commit
-    double drop_share = 0.1;  ///< of the replies, lost after the commit
-    int crashes = 4;          ///< PostgreSQL crashes, spread evenly over the run's batches
-    bool restore_doubles_open = false;
+    int kill_every = 7;                     ///< each server is killed after every Cth commit
+    double drop_share = 0.1;                ///< of the replies, lost after the commit
+    int crashes = 4;                        ///< PostgreSQL crashes, spread evenly over the run's batches
     int real_devices = 3, real_rounds = 6;  ///< each kind of a device's fault three times
     bool faults = true;
 };
@@ -86,8 +85,6 @@ Options parse(int argc, char** argv) {
             options.real_devices = next();
         else if (word == "--real-rounds")
             options.real_rounds = next();
-        else if (word == "--restore-doubles-open")
-            options.restore_doubles_open = true;
         else if (word == "--long")
             long_run(options);
         else if (word == "--clean")
@@ -243,7 +240,6 @@ int run(const Options& options, server_tests::OwnCluster& cluster) {
     for (int port : servers.ports())
         fleet_settings.servers.push_back("http://127.0.0.1:" + std::to_string(port));
     fleet_settings.code = real_code;
-    fleet_settings.restore_doubles_open = options.restore_doubles_open;
     fleet_settings.team_withdraws = [&](const std::string& participant) {
         return server_tests::run_shell(std::string("'") + OYUNLAB_SERVER_EXECUTABLE + "' withdraw " +
                                        participant + " --database '" + url + "' >/dev/null 2>&1") == 0;

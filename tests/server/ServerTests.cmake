@@ -30,9 +30,7 @@ gtest_discover_tests(oyunlab_server_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALU
 # crashed four times, replies lost, withdrawals both ways in flight; beside them three real
 # devices (the oyunlab executable), each sync killed at a send, at the reply and while it
 # notes the reply, a store restored from an older copy, withdrawals on the device and by the
-# team, each three times. The invariant decides. Open: a restored copy sends its records and
-# consents again under its new identity (they have no copy point as events do), so those
-# are shown, not failed, until the device sends them under the old one.
+# team, each three times. The invariant decides.
 add_test(NAME ServerFaultHarness.SmallFixedSeedRunKeepsEveryEventOnce
          COMMAND $<TARGET_FILE:sync_faults> --devices 6 --events 600 --batch 50 --seed 28 --real-devices 3
-                 --real-rounds 6 --restore-doubles-open)
+                 --real-rounds 6)
