@@ -60,8 +60,10 @@ std::string prefixed(std::string_view columns, std::string_view prefix) {
     return out;
 }
 
+// A tombstone holds within its study: $1 is the sending device.
 constexpr std::string_view kNotWithdrawn =
-    "NOT EXISTS (SELECT 1 FROM withdrawals w WHERE w.participant = i.participant)";
+    "NOT EXISTS (SELECT 1 FROM withdrawals w WHERE w.participant = i.participant AND w.study_id = "
+    "(SELECT s.study_id FROM devices d JOIN sites s ON s.id = d.site_id WHERE d.id = $1))";
 
 /// Stores the rows not stored yet; a row of a withdrawn child is dropped.
 void insert_once(Connection& connection, const RowTable& rows, const std::string& device, const json& batch) {
@@ -118,8 +120,10 @@ json upsert_records(Connection& connection, const std::string& device, const jso
 }
 
 void apply_withdrawals(Connection& connection, const std::string& device, const SyncBatch& batch) {
+    if (batch.withdrawals.empty()) return;
+    const std::string study = study_of_device(connection, device);
     for (const WithdrawalIn& withdrawal : batch.withdrawals)
-        withdraw_participant(connection, withdrawal.participant, device, withdrawal.at);
+        withdraw_participant(connection, study, withdrawal.participant, device, withdrawal.at);
 }
 
 void apply_receipts(Connection& connection, const std::string& device, const SyncBatch& batch) {
@@ -127,7 +131,8 @@ void apply_receipts(Connection& connection, const std::string& device, const Syn
         connection.exec(
             "INSERT INTO withdrawal_receipts (withdrawal_id, device_id, held) SELECT $1::bigint, $2, "
             "$3::boolean "
-            "WHERE EXISTS (SELECT 1 FROM withdrawals WHERE id = $1::bigint) ON CONFLICT DO NOTHING",
+            "WHERE EXISTS (SELECT 1 FROM withdrawals w, devices d WHERE w.id = $1::bigint AND d.id = $2 AND "
+            "w.study_id = (SELECT s.study_id FROM sites s WHERE s.id = d.site_id)) ON CONFLICT DO NOTHING",
             {std::to_string(receipt.withdrawal), device, receipt.held ? "true" : "false"});
     // A store put back or copied goes on as a new identity with its withdrawal cursor: what
     // the identity it replaces confirmed up to that cursor this store ran already, and will
@@ -175,8 +180,9 @@ Result update_device(Connection& connection, const std::string& device, const Sy
 
 json withdrawals_made_elsewhere(Connection& connection, const std::string& device, std::int64_t cursor) {
     Result found = connection.exec(
-        "SELECT id, participant FROM withdrawals WHERE id > $1::bigint AND origin_device IS DISTINCT FROM $2 "
-        "ORDER BY id",
+        "SELECT w.id, w.participant FROM withdrawals w JOIN sites s ON s.study_id = w.study_id JOIN devices d "
+        "ON d.site_id = s.id WHERE d.id = $2 AND w.id > $1::bigint AND w.origin_device IS DISTINCT FROM $2 "
+        "ORDER BY w.id",
         {std::to_string(cursor), device});
     json list = json::array();
     for (int row = 0; row < found.rows(); ++row)
