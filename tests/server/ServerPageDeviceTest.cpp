@@ -204,5 +204,57 @@ TEST(PageRealDevice, AWithdrawalFromOneStudysPageLeavesTheSameChildInAnotherStud
               "0");
 }
 
+// A store moved into study B brings the withdrawal cursor of study A, already past a
+// withdrawal B made before: the device is asked about it all the same, and its page counts
+// what it has to confirm and nothing else.
+TEST(PageRealDevice, ADevicesPendingWithdrawalsAreThoseOfItsStudyItIsAskedToConfirm) {
+    TestDatabase database;
+    const StudySite a = make_study_site(database, "A");
+    const StudySite b = make_study_site(database, "B");
+    make_researcher(database, a.study, "admin", "admin@a.org");
+    make_researcher(database, b.study, "admin", "admin@b.org");
+    ServerProcess server(database.url());
+    ASSERT_TRUE(server.running()) << server.output();
+    auto client = server.client();
+    const Device at_b = enrol(*client, b.code, "tablet of B");
+    json rows = sync_body(at_b);
+    rows["events"] = events_block(0, 1, json::array({event_row(1, pid("Q"))}));
+    ASSERT_EQ(post(*client, "/v1/sync", rows, at_b.token).status, 200);
+    ASSERT_EQ(database.command({"withdraw", "--study", b.study, pid("Q")}).exit_code, 0);
+    const CommandResult in_a = database.command({"withdraw", "--study", a.study, pid("Z")});
+    ASSERT_EQ(in_a.exit_code, 0) << in_a.errors;
+
+    RealDevice first, moved;
+    std::string output;
+    ASSERT_EQ(first.run("enrol --server " + local_url(server) + " --code " + a.code, &output), 0) << output;
+    ASSERT_EQ(first.run("--headless --autoplay", &output), 0) << output;
+    ASSERT_EQ(first.run("sync", &output), 0) << output;
+    moved.copy_from(first);
+    ASSERT_EQ(moved.run("enrol --server " + local_url(server) + " --code " + b.code, &output), 0) << output;
+    ASSERT_EQ(moved.run("sync", &output), 0) << output;
+    const auto device_of = [&](const std::string& study, const std::string& not_this) {
+        return database.value("SELECT d.id FROM devices d JOIN sites s ON s.id = d.site_id WHERE s.study_id = '" +
+                              study + "' AND d.id <> '" + not_this + "'");
+    };
+    const std::string first_id = device_of(a.study, ""), moved_id = device_of(b.study, at_b.id);
+
+    PageClient page_a(server), page_b(server);
+    ASSERT_EQ(page_a.sign_in("admin@a.org", kPassword).status, 303);
+    ASSERT_EQ(page_b.sign_in("admin@b.org", kPassword).status, 303);
+    const auto pending = [](PageClient& page, const std::string& device) {
+        const std::string body = page.get("/page/device/" + device).body;
+        std::smatch found;
+        std::regex_search(body, found, std::regex("data-field=\"withdrawals_pending\">([^<]*)<"));
+        return found.empty() ? std::string("missing") : found[1].str();
+    };
+    EXPECT_EQ(pending(page_a, first_id), "0") << "A's own withdrawal was confirmed; B's is not A's";
+    EXPECT_EQ(pending(page_b, moved_id), "0") << "the moved store was asked about B's withdrawal";
+    EXPECT_EQ(pending(page_b, at_b.id), "1") << "the tablet of B has not synced since";
+    EXPECT_EQ(database.value("SELECT count(*) FROM withdrawal_receipts r JOIN withdrawals w ON w.id = "
+                             "r.withdrawal_id WHERE r.device_id = '" +
+                             moved_id + "' AND w.participant = '" + pid("Q") + "'"),
+              "1");
+}
+
 }  // namespace
 }  // namespace server_tests
