@@ -38,6 +38,17 @@ std::string migration_text(const std::string& name) {
     return text.str();
 }
 
+/// The schema as the researchers' page's first release left it (version 4).
+std::string schema_at_version_4() {
+    std::string schema =
+        "CREATE TABLE schema_version (version integer PRIMARY KEY, name text NOT NULL, "
+        "applied_at timestamptz NOT NULL DEFAULT now());";
+    for (const char* name : {"0001_initial", "0002_export_indexes", "0003_event_codes", "0004_researcher_page"})
+        schema += migration_text(name) + ";\nINSERT INTO schema_version (version, name) VALUES (" +
+                  std::to_string(std::stoi(std::string(name).substr(0, 4))) + ", '" + name + "');\n";
+    return schema;
+}
+
 std::string first_migration() {
     std::ifstream file(std::string(OYUNLAB_TEST_SOURCE_DIR) + "/src/server/migrations/0001_initial.sql");
     std::stringstream text;
@@ -90,14 +101,8 @@ TEST(ServerMigrations, ServersStartingTogetherOnAnEmptyDatabaseMigrateItOnce) {
 // holding in each study the child was at, each with its own devices' receipts.
 TEST(ServerMigrations, AWithdrawalMadeBeforeStudiesHadTheirOwnHoldsInEachStudyItReached) {
     TestDatabase database;
-    std::string schema =
-        "CREATE TABLE schema_version (version integer PRIMARY KEY, name text NOT NULL, "
-        "applied_at timestamptz NOT NULL DEFAULT now());";
-    for (const char* name : {"0001_initial", "0002_export_indexes", "0003_event_codes", "0004_researcher_page"})
-        schema += migration_text(name) + ";\nINSERT INTO schema_version (version, name) VALUES (" +
-                  std::to_string(std::stoi(std::string(name).substr(0, 4))) + ", '" + name + "');\n";
     database.query(
-        schema +
+        schema_at_version_4() +
         "INSERT INTO studies (id, name) VALUES ('S-A', 'A'), ('S-B', 'B'), ('S-C', 'C');"
         "INSERT INTO sites (id, study_id, name) VALUES ('T-A', 'S-A', 'a'), ('T-B', 'S-B', 'b');"
         "INSERT INTO devices (id, site_id, token_hash) VALUES ('D-A', 'T-A', '\\x01'), ('D-B', 'T-B', '\\x02');"
@@ -124,6 +129,23 @@ TEST(ServerMigrations, AWithdrawalMadeBeforeStudiesHadTheirOwnHoldsInEachStudyIt
     EXPECT_EQ(database.value("SELECT string_agg(w.study_id || ' ' || ws.site_id, ', ' ORDER BY w.study_id) FROM "
                              "withdrawal_sites ws JOIN withdrawals w ON w.id = ws.withdrawal_id"),
               "S-A T-A, S-B T-B");
+}
+
+// Accounts created with spaces around their address could never sign in; the upgrade
+// stores them as sign-in looks them up, unless that address is another account's already.
+TEST(ServerMigrations, AnAccountStoredWithSpacesAroundItsAddressIsTrimmed) {
+    TestDatabase database;
+    database.query(schema_at_version_4() +
+                   "INSERT INTO studies (id, name) VALUES ('S-A', 'A');"
+                   "INSERT INTO researchers (study_id, email, password_hash, role) VALUES "
+                   "('S-A', ' spaced@a.org', 'x', 'admin'), ('S-A', 'taken@a.org ', 'x', 'admin'),"
+                   " ('S-A', 'taken@a.org', 'x', 'viewer') RETURNING 1");
+
+    const CommandResult migrated = database.command({"migrate"});
+
+    ASSERT_EQ(migrated.exit_code, 0) << migrated.errors;
+    EXPECT_EQ(database.value("SELECT string_agg('[' || email || ']', ' ' ORDER BY id) FROM researchers"),
+              "[spaced@a.org] [taken@a.org ] [taken@a.org]");
 }
 
 }  // namespace

@@ -242,5 +242,40 @@ TEST(PageDatabaseDown, ThePageSaysTheDatabaseCannotBeReachedAndWorksAgainOnceItI
         EXPECT_EQ(page.get("/page/study").status, 200) << "answer " << i << " once it is back";
 }
 
+// An account's address is kept as sign-in looks it up: an address typed with spaces or
+// capitals at creation still signs in, and text that is no address is refused.
+TEST_F(PageSignIn, AnAccountIsCreatedUnderTheAddressSignInLooksUpAndANonAddressIsRefused) {
+    start();
+    struct Case {
+        std::string typed, stored;  ///< stored empty: refused
+    };
+    const std::vector<Case> cases = {
+        {" spaced@a.org", "spaced@a.org"},   {"tabbed@a.org\t", "tabbed@a.org"},
+        {"Mixed@Case.ORG", "mixed@case.org"}, {" SPACED@a.org ", ""} /* the first, again */,
+        {"no-at-sign", ""},                   {"two@@a.org", ""},
+        {"a b@a.org", ""},                    {"@a.org", ""},
+        {"nobody@", ""},                      {"   ", ""},
+    };
+    for (const Case& c : cases) {
+        const CommandResult made = run_server_command(
+            {"researcher", "create", "--study", study_.study, "--role", "admin", c.typed, "--database",
+             database_.url()},
+            {"OYUNLAB_PASSWORD=" + std::string(kPassword)});
+        if (c.stored.empty()) {
+            EXPECT_EQ(made.exit_code, 1) << "\"" << c.typed << "\": " << made.output;
+            EXPECT_FALSE(made.errors.empty()) << c.typed;
+            continue;
+        }
+        ASSERT_EQ(made.exit_code, 0) << c.typed << ": " << made.errors;
+        EXPECT_EQ(database_.value("SELECT count(*) FROM researchers WHERE email = '" + c.stored + "'"), "1")
+            << c.typed;
+        PageClient page(*server_);
+        EXPECT_EQ(page.sign_in(c.stored, kPassword).status, 303) << c.typed;
+        PageClient typed_again(*server_);
+        EXPECT_EQ(typed_again.sign_in(c.typed, kPassword).status, 303) << "typed as at creation: " << c.typed;
+    }
+    EXPECT_EQ(database_.value("SELECT count(*) FROM researchers"), "4") << "admin@study.org and three";
+}
+
 }  // namespace
 }  // namespace server_tests

@@ -8,6 +8,7 @@
 
 #include "server/Database.h"
 #include "server/Secrets.h"
+#include "server/page/AccountAddress.h"
 
 namespace server::page {
 
@@ -15,12 +16,6 @@ namespace {
 
 constexpr int kLongestWaitSeconds = 15 * 60;
 constexpr const char* kSessionLength = "8 hours";
-
-std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 /// Checks a password against a stored hash; an unknown address is checked against a hash of
 /// nothing, so it takes as long as a known one.
@@ -71,7 +66,7 @@ std::string hash_password(const std::string& password) {
 
 SignInOutcome sign_in(Connection& connection, const std::string& typed_email, const std::string& password,
                       int base_wait_seconds) {
-    const std::string email = lowercase(typed_email);
+    const std::string email = normalised_address(typed_email);
     SignInOutcome outcome;
     if (const int wait = remaining_wait(connection, email); wait > 0) {
         outcome.wait_seconds = wait;
