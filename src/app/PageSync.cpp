@@ -42,7 +42,7 @@ PageSync::~PageSync() {
 void PageSync::request_enrolment(const std::string& server, const std::string& code) {
     enrolment_ = {server, code};
     status_.busy = true;
-    status_.enrolment_problem.clear();
+    status_.enrolment_failure.clear();
 }
 
 void PageSync::refresh_status() {
@@ -61,7 +61,7 @@ void PageSync::refresh_status() {
     fresh.failure = outcome.failure;
     fresh.quarantined = outcome.quarantined;
     if (identity && identity->revoked) fresh.failure = "revoked";
-    fresh.enrolment_problem = status_.enrolment_problem;
+    fresh.enrolment_failure = status_.enrolment_failure;
     fresh.busy = in_sync_ || enrolment_.has_value() || pending_ != nullptr;
     status_ = fresh;
 }
@@ -96,7 +96,7 @@ void PageSync::start_next() {
         enrolment_.reset();
         research::SyncStep step;
         if (auto refused = session_->enrolment_step(server, code, "browser", step)) {
-            status_.enrolment_problem = refused->message;
+            status_.enrolment_failure = research::failure_name(refused->failure);
             refresh_status();
             return;
         }
@@ -135,7 +135,7 @@ void PageSync::take_reply(const engine::HttpReply& reply) {
     step_.reset();
     const auto failed = session_->finish(step, reply);
     if (step.kind == research::SyncStep::Kind::enrol) {
-        status_.enrolment_problem = failed ? failed->message : "";
+        status_.enrolment_failure = failed ? research::failure_name(failed->failure) : "";
         if (!failed) {
             wanted_ = true;
             backoff_.reset();

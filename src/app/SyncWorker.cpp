@@ -82,7 +82,7 @@ void SyncWorker::request_enrolment(const std::string& server, const std::string&
         std::lock_guard lock(mutex_);
         enrolment_ = {server, code};
         status_.busy = true;
-        status_.enrolment_problem.clear();
+        status_.enrolment_failure.clear();
     }
     wake_.notify_all();
 }
@@ -127,7 +127,7 @@ void SyncWorker::run() {
             std::unique_lock lock(mutex_);
             status_ = [&] {
                 research::SyncStatus fresh = read_status(*tables);
-                fresh.enrolment_problem = status_.enrolment_problem;
+                fresh.enrolment_failure = status_.enrolment_failure;
                 return fresh;
             }();
             wake_.wait_until(lock, next, [&] { return stopping_ || sync_asked_ || enrolment_; });
@@ -139,7 +139,7 @@ void SyncWorker::run() {
         if (enrolment) {
             const auto result = session.enrol(enrolment->first, enrolment->second, host_name());
             std::lock_guard lock(mutex_);
-            status_.enrolment_problem = result.failure == research::SyncFailure::none ? "" : result.message;
+            status_.enrolment_failure = research::failure_name(result.failure);
         }
         if (!tables->current_identity() || tables->current_identity()->revoked) {
             // Nothing to do until an enrolment: no timer.

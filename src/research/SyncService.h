@@ -16,7 +16,9 @@ struct SyncStatus {
     std::string last_success;  ///< UTC, ISO 8601; empty: never
     /// The last failure's code ("network", "revoked", "server", …); empty after a success.
     std::string failure;
-    std::string enrolment_problem;  ///< why the last enrolment failed, in plain English
+    /// The last enrolment's failure code (as `failure`); empty: none. Its English message goes
+    /// to the log and the command line, never to the screen.
+    std::string enrolment_failure;
     int quarantined = 0;
 };
 
@@ -38,6 +40,9 @@ void set_sync_service(SyncService* service);
 
 /// A failure's code in Turkish words ("network": "ağ bağlantısı yok").
 std::string failure_text(const std::string& failure);
+
+/// Why an enrolment failed, in Turkish words, from its failure code.
+std::string enrolment_failure_text(const std::string& failure);
 
 /// The Turkish text the data screen's server panel shows for a status.
 std::string sync_status_text(const SyncStatus& status);
