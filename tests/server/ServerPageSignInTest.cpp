@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
+#include <memory>
+#include <map>
+#include <future>
 #include <thread>
 
 #include "OwnCluster.h"
@@ -275,6 +279,49 @@ TEST_F(PageSignIn, AnAccountIsCreatedUnderTheAddressSignInLooksUpAndANonAddressI
         EXPECT_EQ(typed_again.sign_in(c.typed, kPassword).status, 303) << "typed as at creation: " << c.typed;
     }
     EXPECT_EQ(database_.value("SELECT count(*) FROM researchers"), "4") << "admin@study.org and three";
+}
+
+// Many wrong passwords sent at once: the wait lets one through per waiting period, checked
+// and counted, and refuses the others unchecked.
+TEST_F(PageSignIn, AttemptsMadeAtOnceHaveOneGuessCheckedPerWaitAndEachCheckedOneCounted) {
+    // A wait far longer than any round of requests takes, however loaded the machine.
+    start({"--sign-in-wait", "600", "--threads", "12"});
+    constexpr int kAttempts = 12;
+    const auto round = [&] {
+        std::vector<std::unique_ptr<PageClient>> pages;
+        for (int i = 0; i < kAttempts; ++i) {
+            pages.push_back(std::make_unique<PageClient>(*server_));
+            pages.back()->get("/page/sign-in");
+        }
+        std::vector<std::future<PageClient::Answer>> sent;
+        for (int i = 0; i < kAttempts; ++i)
+            sent.push_back(std::async(std::launch::async, [&pages, i] {
+                return pages[i]->post("/page/sign-in",
+                                      {{"email", "admin@study.org"}, {"password", "wrong " + std::to_string(i)}});
+            }));
+        std::map<int, int> statuses = {{401, 0}, {429, 0}};
+        std::vector<int> waits;
+        for (auto& answer : sent) {
+            const PageClient::Answer got = answer.get();
+            ++statuses[got.status];
+            if (got.status == 401) waits.push_back(retry_after(got));
+        }
+        return std::make_pair(statuses, waits);
+    };
+
+    const auto [first, first_waits] = round();
+    EXPECT_EQ(first.at(401), 1) << "one guess checked";
+    EXPECT_EQ(first.at(429), kAttempts - 1) << "the others refused unchecked";
+    EXPECT_EQ(first_waits, std::vector<int>{600});
+    EXPECT_EQ(database_.value("SELECT failures FROM sign_in_failures"), "1");
+
+    // The wait has passed (set so in the database rather than waited out).
+    database_.query("UPDATE sign_in_failures SET wait_until = now() RETURNING 1");
+    const auto [second, second_waits] = round();
+    EXPECT_EQ(second.at(401), 1);
+    EXPECT_EQ(second.at(429), kAttempts - 1);
+    EXPECT_EQ(second_waits, std::vector<int>{900}) << "600 doubled, up to the longest wait";
+    EXPECT_EQ(database_.value("SELECT failures FROM sign_in_failures"), "2");
 }
 
 }  // namespace

@@ -26,31 +26,37 @@ bool password_matches(const std::optional<std::string>& stored, const std::strin
     return stored && matches;
 }
 
-/// Seconds still to wait for this address (0: none).
-int remaining_wait(Connection& connection, const std::string& email) {
-    Result found = connection.exec(
-        "SELECT ceil(extract(epoch FROM wait_until - now()))::integer FROM sign_in_failures "
-        "WHERE email = $1 AND wait_until > now()",
-        {email});
-    return found.rows() == 0 ? 0 : std::max(1, static_cast<int>(found.integer(0, 0)));
-}
+/// Whether this attempt may have its password checked, and the wait it then starts or has
+/// still to sit out.
+struct Guess {
+    bool allowed = false;
+    int wait_seconds = 0;
+};
 
-int note_failure(Connection& connection, const std::string& email, int base_wait_seconds) {
-    Result noted = connection.exec(
-        "INSERT INTO sign_in_failures (email, failures, wait_until) VALUES ($1, 1, now()) "
-        "ON CONFLICT (email) DO UPDATE SET failures = CASE WHEN sign_in_failures.wait_until < now() - "
-        "interval "
-        "'1 day' THEN 1 ELSE sign_in_failures.failures + 1 END RETURNING failures",
-        {email});
-    const int failures = static_cast<int>(noted.integer(0, 0));
-    long long wait = base_wait_seconds;
-    for (int i = 1; i < failures && wait < kLongestWaitSeconds; ++i) wait *= 2;
-    const int seconds = static_cast<int>(std::min<long long>(wait, kLongestWaitSeconds));
-    connection.exec(
-        "UPDATE sign_in_failures SET wait_until = now() + make_interval(secs => $2::integer) "
-        "WHERE email = $1",
-        {email, std::to_string(seconds)});
-    return seconds;
+/// Takes the one guess of this address's waiting period, counted as a failure (and starting
+/// the next wait) in one statement before the password is checked, so that attempts made at
+/// once cannot all pass before any is counted; a right password then clears the count.
+/// Otherwise says how long the address still waits.
+Guess claim_guess(Connection& connection, const std::string& email, int base_wait_seconds) {
+    for (;;) {
+        Result claimed = connection.exec(
+            "INSERT INTO sign_in_failures AS f (email, failures, wait_until) "
+            "VALUES ($1, 1, now() + make_interval(secs => $2::integer)) "
+            "ON CONFLICT (email) DO UPDATE SET "
+            "failures = CASE WHEN f.wait_until < now() - interval '1 day' THEN 1 ELSE f.failures + 1 END, "
+            "wait_until = now() + make_interval(secs => least($3::integer, $2::integer * power(2, least("
+            "CASE WHEN f.wait_until < now() - interval '1 day' THEN 0 ELSE f.failures END, 30)))) "
+            "WHERE f.wait_until <= now() "
+            "RETURNING ceil(extract(epoch FROM wait_until - now()))::integer",
+            {email, std::to_string(base_wait_seconds), std::to_string(kLongestWaitSeconds)});
+        if (claimed.rows() == 1) return {true, std::max(1, static_cast<int>(claimed.integer(0, 0)))};
+        Result waiting = connection.exec(
+            "SELECT ceil(extract(epoch FROM wait_until - now()))::integer FROM sign_in_failures "
+            "WHERE email = $1 AND wait_until > now()",
+            {email});
+        // The wait ended in between: claim again.
+        if (waiting.rows() == 1) return {false, std::max(1, static_cast<int>(waiting.integer(0, 0)))};
+    }
 }
 
 }  // namespace
@@ -68,18 +74,16 @@ SignInOutcome sign_in(Connection& connection, const std::string& typed_email, co
                       int base_wait_seconds) {
     const std::string email = normalised_address(typed_email);
     SignInOutcome outcome;
-    if (const int wait = remaining_wait(connection, email); wait > 0) {
-        outcome.wait_seconds = wait;
+    const Guess guess = claim_guess(connection, email, base_wait_seconds);
+    outcome.wait_seconds = guess.wait_seconds;
+    if (!guess.allowed) {
         outcome.still_waiting = true;
         return outcome;
     }
     Result found = connection.exec("SELECT id, password_hash FROM researchers WHERE email = $1", {email});
     const std::optional<std::string> stored =
         found.rows() == 1 ? std::optional<std::string>(found.text(0, 1)) : std::nullopt;
-    if (!password_matches(stored, password)) {
-        outcome.wait_seconds = note_failure(connection, email, base_wait_seconds);
-        return outcome;
-    }
+    if (!password_matches(stored, password)) return outcome;
     connection.exec("DELETE FROM sign_in_failures WHERE email = $1", {email});
     connection.exec("DELETE FROM researcher_sessions WHERE expires_at < now()");
     const std::string session = new_token();
