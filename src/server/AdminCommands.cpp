@@ -39,8 +39,8 @@ void list_devices(Connection& connection, std::ostream& out) {
         "to_char(d.last_seen AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI\"Z\"'), d.event_watermark, "
         "d.unsent_events, d.unsent_records, d.unsent_consents, "
         "(SELECT count(*) FROM withdrawals w WHERE " +
-            std::string(kAwaitingConfirmation) +
-            ") "
+        std::string(kAwaitingConfirmation) +
+        ") "
         "FROM devices d JOIN sites s ON s.id = d.site_id ORDER BY d.enrolled_at, d.id");
     if (found.rows() == 0) {
         out << "no device is enrolled yet\n";
@@ -124,7 +124,8 @@ std::string withdrawal_study(Connection& connection, const ServerArguments& argu
         return *study;
     }
     Result seen = connection.exec(
-        "SELECT s.study_id FROM site_participants p JOIN sites s ON s.id = p.site_id WHERE p.participant = $1 "
+        "SELECT s.study_id FROM site_participants p JOIN sites s ON s.id = p.site_id WHERE p.participant = "
+        "$1 "
         "UNION SELECT w.study_id FROM withdrawals w WHERE w.participant = $1 ORDER BY 1",
         {participant});
     if (seen.rows() == 0) seen = connection.exec("SELECT id FROM studies ORDER BY id");
@@ -150,10 +151,12 @@ void withdraw_command(Connection& connection, const ServerArguments& arguments, 
     Transaction transaction(connection);
     lock_participants(connection, {}, {participant});
     const std::string study = withdrawal_study(connection, arguments, participant);
-    const WithdrawalOutcome outcome = withdraw_participant(connection, study, participant, std::nullopt, std::nullopt);
+    const WithdrawalOutcome outcome =
+        withdraw_participant(connection, study, participant, std::nullopt, std::nullopt);
     transaction.commit();
-    out << participant << (outcome.fresh ? " withdrawn" : " was withdrawn before; deleted again") << " from study "
-        << study << ": " << outcome.events << " events, " << outcome.records << " records, " << outcome.consents
+    out << participant << (outcome.fresh ? " withdrawn" : " was withdrawn before; deleted again")
+        << " from study " << study << ": " << outcome.events << " events, " << outcome.records << " records, "
+        << outcome.consents
         << " consents deleted; every device of the study erases the child at its next sync "
            "(oyunlab-server withdrawals shows which have not yet confirmed): "
         << outcome.id << '\n';
@@ -163,9 +166,9 @@ void withdrawals_command(Connection& connection, const ServerArguments&, std::os
     Result found = connection.exec(
         "SELECT w.id, w.study_id, w.participant, coalesce(w.origin_device, 'research team'), "
         "to_char(w.applied_at AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI\"Z\"'), "
-        "coalesce((SELECT string_agg(d.id, ' ' ORDER BY d.id) FROM devices d WHERE d.revoked_at IS NULL AND " +
-        std::string(kAwaitingConfirmation) +
-        "), '') FROM withdrawals w ORDER BY w.id");
+        "coalesce((SELECT string_agg(d.id, ' ' ORDER BY d.id) FROM devices d WHERE d.revoked_at IS NULL "
+        "AND " +
+        std::string(kAwaitingConfirmation) + "), '') FROM withdrawals w ORDER BY w.id");
     if (found.rows() == 0) {
         out << "no child has been withdrawn\n";
         return;

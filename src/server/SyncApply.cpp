@@ -183,7 +183,8 @@ Result update_device(Connection& connection, const std::string& device, const Sy
 /// withdrawals of this one it was never told.
 json withdrawals_made_elsewhere(Connection& connection, const std::string& device, std::int64_t cursor) {
     Result found = connection.exec(
-        "SELECT w.id, w.participant FROM withdrawals w JOIN sites s ON s.study_id = w.study_id JOIN devices d "
+        "SELECT w.id, w.participant FROM withdrawals w JOIN sites s ON s.study_id = w.study_id JOIN devices "
+        "d "
         "ON d.site_id = s.id WHERE d.id = $2 AND w.origin_device IS DISTINCT FROM $2 AND (w.id > $1::bigint "
         "OR (w.applied_at < d.enrolled_at AND NOT EXISTS (SELECT 1 FROM withdrawal_receipts r WHERE "
         "r.withdrawal_id = w.id AND r.device_id = d.id))) ORDER BY w.id",

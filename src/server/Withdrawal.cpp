@@ -48,15 +48,17 @@ WithdrawalOutcome withdraw_participant(Connection& connection, const std::string
                                        const std::optional<std::string>& requested_at) {
     WithdrawalOutcome outcome;
     Result made = connection.exec(
-        "INSERT INTO withdrawals (study_id, participant, origin_device, requested_at) VALUES ($1, $2, $3, $4) "
+        "INSERT INTO withdrawals (study_id, participant, origin_device, requested_at) VALUES ($1, $2, $3, "
+        "$4) "
         "ON CONFLICT (study_id, participant) DO NOTHING RETURNING id",
         {study, participant, origin_device, requested_at});
     outcome.fresh = made.rows() == 1;
-    outcome.id = outcome.fresh ? made.integer(0, 0)
-                               : connection
-                                     .exec("SELECT id FROM withdrawals WHERE study_id = $1 AND participant = $2",
-                                           {study, participant})
-                                     .integer(0, 0);
+    outcome.id = outcome.fresh
+                     ? made.integer(0, 0)
+                     : connection
+                           .exec("SELECT id FROM withdrawals WHERE study_id = $1 AND participant = $2",
+                                 {study, participant})
+                           .integer(0, 0);
     outcome.events = delete_in_study(connection, "events", study, participant);
     outcome.records = delete_in_study(connection, "records", study, participant);
     outcome.consents = delete_in_study(connection, "consents", study, participant);

@@ -490,13 +490,17 @@ TEST(StudySyncScreen, EachEnrolmentFailureIsSaidOnTheDataScreenInTurkishOnly) {
         std::string server, code, screen;
     };
     const std::vector<Case> cases = {
-        {"no reply", "http://127.0.0.1:1", "ABC-DEF", "sunucudan yanıt yok; adresi ve ağ bağlantısını denetleyin"},
+        {"no reply", "http://127.0.0.1:1", "ABC-DEF",
+         "sunucudan yanıt yok; adresi ve ağ bağlantısını denetleyin"},
         {"plain http to another machine", "http://192.0.2.1:8080", "ABC-DEF",
          "sunucu adresi güvenli değil (https:// ile başlamalı)"},
-        {"no https at all", "ftp://127.0.0.1", "ABC-DEF", "sunucu adresi güvenli değil (https:// ile başlamalı)"},
-        {"an unknown code", plain.url(), "NOT-ACODE", "bağlantı kodu geçersiz, süresi dolmuş ya da kullanılmış"},
+        {"no https at all", "ftp://127.0.0.1", "ABC-DEF",
+         "sunucu adresi güvenli değil (https:// ile başlamalı)"},
+        {"an unknown code", plain.url(), "NOT-ACODE",
+         "bağlantı kodu geçersiz, süresi dolmuş ya da kullanılmış"},
         {"a certificate not trusted", tls.url(), tls.enrolment_code(), "sunucunun sertifikası doğrulanamadı"},
-        {"the server unavailable", unavailable.url(), "ABC-DEF", "sunucu hatası; biraz sonra yeniden deneyin"},
+        {"the server unavailable", unavailable.url(), "ABC-DEF",
+         "sunucu hatası; biraz sonra yeniden deneyin"},
     };
     for (const Case& c : cases) {
         const auto run = device.on_server_panel(
@@ -507,7 +511,8 @@ TEST(StudySyncScreen, EachEnrolmentFailureIsSaidOnTheDataScreenInTurkishOnly) {
     }
     std::ifstream log_file(std::filesystem::path(device.data()) / "oyunlab.log");
     const std::string log((std::istreambuf_iterator<char>(log_file)), std::istreambuf_iterator<char>());
-    EXPECT_NE(log.find("sync: no enrolment: no reply from the server http://127.0.0.1:1"), std::string::npos) << log;
+    EXPECT_NE(log.find("sync: no enrolment: no reply from the server http://127.0.0.1:1"), std::string::npos)
+        << log;
     EXPECT_NE(log.find("sync: the server refused the enrolment code"), std::string::npos) << log;
 }
 

@@ -162,12 +162,10 @@ TEST(PageRealDevice, AWithdrawalFromOneStudysPageLeavesTheSameChildInAnotherStud
     const std::string b_records = count_where(database, "records", b.study, child);
     ASSERT_NE(in_a, "0");
     ASSERT_NE(b_events, "0") << "the moved tablet sent the child to B";
-    const std::string a_device =
-        database.value("SELECT d.id FROM devices d JOIN sites s ON s.id = d.site_id WHERE s.study_id = '" +
-                       a.study + "'");
-    const std::string b_device =
-        database.value("SELECT d.id FROM devices d JOIN sites s ON s.id = d.site_id WHERE s.study_id = '" +
-                       b.study + "'");
+    const std::string a_device = database.value(
+        "SELECT d.id FROM devices d JOIN sites s ON s.id = d.site_id WHERE s.study_id = '" + a.study + "'");
+    const std::string b_device = database.value(
+        "SELECT d.id FROM devices d JOIN sites s ON s.id = d.site_id WHERE s.study_id = '" + b.study + "'");
 
     PageClient page_a(server);
     ASSERT_EQ(page_a.sign_in("admin@a.org", kPassword).status, 303);
@@ -233,8 +231,9 @@ TEST(PageRealDevice, ADevicesPendingWithdrawalsAreThoseOfItsStudyItIsAskedToConf
     ASSERT_EQ(moved.run("enrol --server " + local_url(server) + " --code " + b.code, &output), 0) << output;
     ASSERT_EQ(moved.run("sync", &output), 0) << output;
     const auto device_of = [&](const std::string& study, const std::string& not_this) {
-        return database.value("SELECT d.id FROM devices d JOIN sites s ON s.id = d.site_id WHERE s.study_id = '" +
-                              study + "' AND d.id <> '" + not_this + "'");
+        return database.value(
+            "SELECT d.id FROM devices d JOIN sites s ON s.id = d.site_id WHERE s.study_id = '" + study +
+            "' AND d.id <> '" + not_this + "'");
     };
     const std::string first_id = device_of(a.study, ""), moved_id = device_of(b.study, at_b.id);
 

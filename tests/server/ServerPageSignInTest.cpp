@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <vector>
-#include <memory>
-#include <map>
 #include <future>
+#include <map>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "OwnCluster.h"
 #include "PageClient.h"
@@ -254,17 +254,22 @@ TEST_F(PageSignIn, AnAccountIsCreatedUnderTheAddressSignInLooksUpAndANonAddressI
         std::string typed, stored;  ///< stored empty: refused
     };
     const std::vector<Case> cases = {
-        {" spaced@a.org", "spaced@a.org"},   {"tabbed@a.org\t", "tabbed@a.org"},
-        {"Mixed@Case.ORG", "mixed@case.org"}, {" SPACED@a.org ", ""} /* the first, again */,
-        {"no-at-sign", ""},                   {"two@@a.org", ""},
-        {"a b@a.org", ""},                    {"@a.org", ""},
-        {"nobody@", ""},                      {"   ", ""},
+        {" spaced@a.org", "spaced@a.org"},
+        {"tabbed@a.org\t", "tabbed@a.org"},
+        {"Mixed@Case.ORG", "mixed@case.org"},
+        {" SPACED@a.org ", ""} /* the first, again */,
+        {"no-at-sign", ""},
+        {"two@@a.org", ""},
+        {"a b@a.org", ""},
+        {"@a.org", ""},
+        {"nobody@", ""},
+        {"   ", ""},
     };
     for (const Case& c : cases) {
-        const CommandResult made = run_server_command(
-            {"researcher", "create", "--study", study_.study, "--role", "admin", c.typed, "--database",
-             database_.url()},
-            {"OYUNLAB_PASSWORD=" + std::string(kPassword)});
+        const CommandResult made =
+            run_server_command({"researcher", "create", "--study", study_.study, "--role", "admin", c.typed,
+                                "--database", database_.url()},
+                               {"OYUNLAB_PASSWORD=" + std::string(kPassword)});
         if (c.stored.empty()) {
             EXPECT_EQ(made.exit_code, 1) << "\"" << c.typed << "\": " << made.output;
             EXPECT_FALSE(made.errors.empty()) << c.typed;
@@ -296,8 +301,8 @@ TEST_F(PageSignIn, AttemptsMadeAtOnceHaveOneGuessCheckedPerWaitAndEachCheckedOne
         std::vector<std::future<PageClient::Answer>> sent;
         for (int i = 0; i < kAttempts; ++i)
             sent.push_back(std::async(std::launch::async, [&pages, i] {
-                return pages[i]->post("/page/sign-in",
-                                      {{"email", "admin@study.org"}, {"password", "wrong " + std::to_string(i)}});
+                return pages[i]->post("/page/sign-in", {{"email", "admin@study.org"},
+                                                        {"password", "wrong " + std::to_string(i)}});
             }));
         std::map<int, int> statuses = {{401, 0}, {429, 0}};
         std::vector<int> waits;

@@ -209,9 +209,9 @@ TEST_F(ServerWithdrawal, AWithdrawalActsInItsStudyOnlyAndTheCommandAsksWhichStud
     json withdrawal = sync_body(first_);
     withdrawal["withdrawals"] = json::array({{{"participant", pid("W")}, {"at", "2027-01-03T09:14:05Z"}}});
     ASSERT_EQ(sync(first_, withdrawal).status, 200);
-    const std::string in_other_study =
-        "SELECT (SELECT count(*) FROM events WHERE device_id = '" + other.id +
-        "') + (SELECT count(*) FROM consents WHERE device_id = '" + other.id + "')";
+    const std::string in_other_study = "SELECT (SELECT count(*) FROM events WHERE device_id = '" + other.id +
+                                       "') + (SELECT count(*) FROM consents WHERE device_id = '" + other.id +
+                                       "')";
     EXPECT_EQ(database_.value(in_other_study), "3") << "the other study keeps its rows";
     // The other study's tablet sends the child again: stored there, and it is not told.
     json more = rows_of(other, 3, {pid("W"), pid("W"), pid("W")});

@@ -18,9 +18,8 @@ std::string normalised_address(const std::string& typed) {
     while (last > first && blank(static_cast<unsigned char>(typed[last - 1]))) --last;
     std::string address = typed.substr(first, last - first);
     // ASCII only: the bytes of other letters (UTF-8) are left as typed.
-    std::transform(address.begin(), address.end(), address.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    std::transform(address.begin(), address.end(), address.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return address;
 }
 
@@ -30,7 +29,8 @@ std::optional<std::string> account_address(const std::string& typed) {
     const bool one_at = at != std::string::npos && address.find('@', at + 1) == std::string::npos;
     const bool no_blank = std::none_of(address.begin(), address.end(),
                                        [](char c) { return blank(static_cast<unsigned char>(c)); });
-    if (!one_at || at == 0 || at + 1 == address.size() || !no_blank || address.size() > 254) return std::nullopt;
+    if (!one_at || at == 0 || at + 1 == address.size() || !no_blank || address.size() > 254)
+        return std::nullopt;
     return address;
 }
 

@@ -25,8 +25,7 @@ std::optional<std::string> device_page(Connection& connection, const Researcher&
         "d.app_version, d.unsent_events, d.unsent_records, d.unsent_consents, d.event_watermark, "
         "to_char(d.revoked_at AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI\"Z\"'), "
         "(SELECT count(*) FROM withdrawals w WHERE " +
-            std::string(kAwaitingConfirmation) +
-            ") FROM devices d JOIN sites s ON s.id = d.site_id WHERE " +
+            std::string(kAwaitingConfirmation) + ") FROM devices d JOIN sites s ON s.id = d.site_id WHERE " +
             visible_site_condition(researcher) + " AND d.id = $3",
         {researcher.study, std::to_string(researcher.id), device});
     if (found.rows() != 1) return std::nullopt;

@@ -58,7 +58,8 @@ void researcher_command(Connection& connection, const ServerArguments& arguments
 
     Transaction transaction(connection);
     Result made = connection.exec(
-        "INSERT INTO researchers (study_id, email, password_hash, role, language) VALUES ($1, $2, $3, $4, $5) "
+        "INSERT INTO researchers (study_id, email, password_hash, role, language) VALUES ($1, $2, $3, $4, "
+        "$5) "
         "ON CONFLICT (email) DO NOTHING RETURNING id",
         {study, email, hash_password(password), role, language});
     if (made.rows() == 0) throw CommandError("there is already an account for " + email);

@@ -150,8 +150,8 @@ std::string pending_withdrawals(Connection& connection, const Researcher& resear
         "SELECT w.id, w.participant, to_char(w.applied_at AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI\"Z\"'), "
         "coalesce((SELECT string_agg(d.id, ' ' ORDER BY d.id) FROM devices d JOIN sites s ON s.id = "
         "d.site_id WHERE " +
-            visible_site_condition(researcher) +
-            " AND d.revoked_at IS NULL AND " + std::string(kAwaitingConfirmation) +
+            visible_site_condition(researcher) + " AND d.revoked_at IS NULL AND " +
+            std::string(kAwaitingConfirmation) +
             "), '') FROM withdrawals w WHERE w.study_id = $1 AND EXISTS (SELECT 1 FROM "
             "withdrawal_sites ws "
             "JOIN sites s ON s.id = ws.site_id WHERE ws.withdrawal_id = w.id AND " +
