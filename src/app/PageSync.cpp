@@ -29,8 +29,12 @@ PageSync::PageSync(Runtime& runtime, std::uint64_t seed)
         return;
     }
     http_ = engine::make_http_client();
-    session_ = std::make_unique<research::SyncSession>(*tables_, *http_, sync_settings(runtime_),
-                                                       runtime_.log, file);
+    research::SyncSettings settings = sync_settings(runtime_);
+    // The page's storage takes a write frames later: a generation raised for a request and
+    // lost with a reload would make the page look like an older copy of itself.
+    settings.present_generation = false;
+    session_ =
+        std::make_unique<research::SyncSession>(*tables_, *http_, std::move(settings), runtime_.log, file);
     engine::send_when_leaving([this] { return leaving_batch(); });
     refresh_status();
 }
@@ -62,6 +66,7 @@ void PageSync::refresh_status() {
     fresh.quarantined = outcome.quarantined;
     if (identity && identity->revoked) fresh.failure = "revoked";
     fresh.enrolment_failure = status_.enrolment_failure;
+    fresh.enrolment_wait_seconds = status_.enrolment_wait_seconds;
     fresh.busy = in_sync_ || enrolment_.has_value() || pending_ != nullptr;
     status_ = fresh;
 }
@@ -136,6 +141,7 @@ void PageSync::take_reply(const engine::HttpReply& reply) {
     const auto failed = session_->finish(step, reply);
     if (step.kind == research::SyncStep::Kind::enrol) {
         status_.enrolment_failure = failed ? research::failure_name(failed->failure) : "";
+        status_.enrolment_wait_seconds = failed ? failed->retry_after_seconds : 0;
         if (!failed) {
             wanted_ = true;
             backoff_.reset();
@@ -147,7 +153,9 @@ void PageSync::take_reply(const engine::HttpReply& reply) {
 
 void PageSync::sync_ended(const research::SyncResult& result) {
     in_sync_ = false;
-    if (result.failure == research::SyncFailure::none) {
+    // Quarantined rows were delivered; the usual interval, not a backoff.
+    if (result.failure == research::SyncFailure::none ||
+        result.failure == research::SyncFailure::quarantined) {
         backoff_.reset();
         next_sync_ = Clock::now() + seconds(kIntervalSeconds);
     } else if (result.failure == research::SyncFailure::rejected) {

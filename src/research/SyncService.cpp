@@ -17,10 +17,15 @@ std::string failure_text(const std::string& failure) {
     if (failure == "refused_address") return "sunucu adresi güvenli değil (https gerekli)";
     if (failure == "rejected") return "sunucu gönderileni okuyamadı";
     if (failure == "store") return "kayıt dosyası okunamadı";
+    if (failure == "enrolment_wait") return "çok fazla yanlış kod denendi, biraz bekleyip yeniden deneyin";
+    if (failure == "quarantined") return "sunucu içeriği farklı satırları ayrı tuttu, gönderim temiz değil";
     return "sunucu hatası";
 }
 
-std::string enrolment_failure_text(const std::string& failure) {
+std::string enrolment_failure_text(const std::string& failure, long long wait_seconds) {
+    if (failure == "enrolment_wait")
+        return "çok fazla yanlış kod denendi; " + std::to_string(wait_seconds) +
+               " saniye sonra doğru kodla yeniden deneyin";
     if (failure == "network") return "sunucudan yanıt yok; adresi ve ağ bağlantısını denetleyin";
     if (failure == "certificate") return "sunucunun sertifikası doğrulanamadı";
     if (failure == "refused_address") return "sunucu adresi güvenli değil (https:// ile başlamalı)";
@@ -50,16 +55,20 @@ void set_sync_service(SyncService* service) {
 std::string sync_status_text(const SyncStatus& status) {
     if (!status.enrolled) {
         if (!status.enrolment_failure.empty())
-            return "Sunucuya bağlanılamadı: " + enrolment_failure_text(status.enrolment_failure) + ".";
+            return "Sunucuya bağlanılamadı: " +
+                   enrolment_failure_text(status.enrolment_failure, status.enrolment_wait_seconds) + ".";
         return status.busy ? "Sunucuya bağlanılıyor…" : "Cihaz bir sunucuya bağlı değil.";
     }
     std::string text = "Gönderilmemiş: " + std::to_string(status.unsent_records) + " kayıt, " +
                        std::to_string(status.unsent_events) + " olay.\n";
     text += "Son başarılı gönderim: " +
             (status.last_success.empty() ? std::string("henüz yok") : when_text(status.last_success)) + ".";
-    if (!status.failure.empty()) text += "\nSon gönderim olmadı: " + failure_text(status.failure) + ".";
+    // Rows kept apart are said once, on their own line, as what keeps the sending unclean.
+    if (!status.failure.empty() && status.failure != "quarantined")
+        text += "\nSon gönderim olmadı: " + failure_text(status.failure) + ".";
     if (status.quarantined > 0)
-        text += "\nSunucu " + std::to_string(status.quarantined) + " satırı ayrı tuttu (içerik farklı).";
+        text += "\nSunucu " + std::to_string(status.quarantined) +
+                " satırı ayrı tuttu (içerik farklı): gönderim temiz değil.";
     if (status.busy) text += "\nGönderiliyor…";
     return text;
 }

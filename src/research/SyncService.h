@@ -19,6 +19,7 @@ struct SyncStatus {
     /// The last enrolment's failure code (as `failure`); empty: none. Its English message goes
     /// to the log and the command line, never to the screen.
     std::string enrolment_failure;
+    long long enrolment_wait_seconds = 0;  ///< enrolment_wait: how long the server asked to wait
     int quarantined = 0;
 };
 
@@ -41,8 +42,9 @@ void set_sync_service(SyncService* service);
 /// A failure's code in Turkish words ("network": "ağ bağlantısı yok").
 std::string failure_text(const std::string& failure);
 
-/// Why an enrolment failed, in Turkish words, from its failure code.
-std::string enrolment_failure_text(const std::string& failure);
+/// Why an enrolment failed, in Turkish words, from its failure code; after too many wrong
+/// codes, with the wait the server asked for.
+std::string enrolment_failure_text(const std::string& failure, long long wait_seconds = 0);
 
 /// The Turkish text the data screen's server panel shows for a status.
 std::string sync_status_text(const SyncStatus& status);
