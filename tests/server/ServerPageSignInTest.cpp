@@ -103,6 +103,84 @@ TEST_F(PageSignIn, TheWaitDoublesWithEachFailureAndASuccessEndsIt) {
     EXPECT_EQ(retry_after(again.sign_in("admin@study.org", "wrong three")), 1) << "the count started again";
 }
 
+// The waits below are long (--sign-in-wait 600), so no verdict depends on how fast the
+// machine answers the next request.
+TEST_F(PageSignIn, WrongPasswordsFromOneAddressDoNotDelayTheSameAccountFromAnother) {
+    start({"--sign-in-wait", "600", "--trusted-proxy", "127.0.0.1"});
+    PageClient attacker(*server_);
+    attacker.through_proxy("198.51.100.7, 203.0.113.5");
+    EXPECT_EQ(attacker.sign_in("admin@study.org", "a guess").status, 401);
+    const auto again = attacker.sign_in("admin@study.org", kPassword);
+    EXPECT_EQ(again.status, 429) << "the guessing address waits, even with the right password";
+    EXPECT_EQ(retry_after(again), 600);
+
+    PageClient researcher(*server_);
+    researcher.through_proxy("203.0.113.6");
+    EXPECT_EQ(researcher.sign_in("admin@study.org", kPassword).status, 303) << "the researcher elsewhere does not";
+    EXPECT_EQ(database_.value("SELECT address FROM sign_in_failures"), "203.0.113.5")
+        << "the address the proxy added, not the one the client wrote before it";
+}
+
+TEST_F(PageSignIn, AForgedForwardedForIsIgnoredWithoutTheTrustedProxyOption) {
+    start({"--sign-in-wait", "600"});
+    PageClient attacker(*server_);
+    attacker.through_proxy("203.0.113.5");
+    EXPECT_EQ(attacker.sign_in("admin@study.org", "a guess").status, 401);
+    PageClient forger(*server_);
+    forger.through_proxy("203.0.113.6");
+    EXPECT_EQ(forger.sign_in("admin@study.org", kPassword).status, 429)
+        << "both come from 127.0.0.1 whatever their header says";
+    EXPECT_EQ(database_.value("SELECT address FROM sign_in_failures"), "127.0.0.1");
+}
+
+TEST_F(PageSignIn, AnAddressGuessingAcrossAccountsIsCappedAndOthersAreNot) {
+    start({"--trusted-proxy", "127.0.0.1"});
+    PageClient guesser(*server_);
+    guesser.through_proxy("203.0.113.5");
+    // Each guess for another account: no pair waits, only the address's count grows.
+    for (int account = 0; account < 30; ++account)
+        ASSERT_EQ(guesser.sign_in("guess" + std::to_string(account) + "@study.org", "x").status, 401) << account;
+    const auto capped = guesser.sign_in("admin@study.org", kPassword);
+    EXPECT_EQ(capped.status, 429) << "the 31st try from the address waits out its quarter of an hour";
+    EXPECT_GT(retry_after(capped), 60);
+    PageClient researcher(*server_);
+    researcher.through_proxy("203.0.113.6");
+    EXPECT_EQ(researcher.sign_in("admin@study.org", kPassword).status, 303);
+}
+
+TEST_F(PageSignIn, TheSignInPageSaysWhenItCameOverPlainHttpFromAnotherMachine) {
+    start({"--trusted-proxy", "127.0.0.1"});
+    struct Case {
+        const char* forwarded_for;
+        const char* forwarded_proto;
+        bool warned;
+    };
+    for (const Case& c : {Case{"", "", false}, Case{"203.0.113.5", "", true}, Case{"203.0.113.5", "http", true},
+                          Case{"203.0.113.5", "https", false}, Case{"127.0.0.1", "", false}}) {
+        PageClient page(*server_);
+        if (*c.forwarded_for) page.through_proxy(c.forwarded_for, c.forwarded_proto);
+        const auto shown = page.get("/page/sign-in");
+        ASSERT_EQ(shown.status, 200);
+        const bool warned = shown.body.find("id=\"plain-http\"") != std::string::npos;
+        EXPECT_EQ(warned, c.warned) << c.forwarded_for << " " << c.forwarded_proto;
+        if (warned) {
+            EXPECT_NE(shown.body.find("giriş yapılamaz"), std::string::npos);
+            EXPECT_NE(shown.body.find("signing in cannot work"), std::string::npos);
+        }
+    }
+    server_->stop();  // its whole log
+    EXPECT_NE(server_->output().find("the sign-in page was asked for over plain HTTP from 203.0.113.5"),
+              std::string::npos)
+        << server_->output();
+}
+
+TEST_F(PageSignIn, ATrustedProxyMustBeAnAddress) {
+    const CommandResult refused =
+        run_server_command({"serve", "--database", database_.url(), "--trusted-proxy", "nginx.local"});
+    EXPECT_NE(refused.exit_code, 0);
+    EXPECT_NE(refused.errors.find("--trusted-proxy takes IP addresses"), std::string::npos) << refused.errors;
+}
+
 TEST_F(PageSignIn, FormsWithoutTheirTokenAreRefusedAndDoNothing) {
     start();
     PageClient page(*server_);

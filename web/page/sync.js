@@ -10,6 +10,8 @@ Module.oyunlabSync = {
   // id -> {status: -1 while under way, body, error}; entries the game forgot are dropped.
   requests: new Map(),
   occasion: false,
+  // {url, token, body}: what a page being left sends (PageSync prepares it), or null.
+  leaving: null,
   state: (oyunlab.sync = { started: 0, answered: 0, leavingBatches: 0, lastStatus: null }),
 
   start(url, token, body, timeoutSeconds, keepalive) {
@@ -77,12 +79,16 @@ function fetchErrorText(error) {
   };
   addEventListener("online", occasion);
   document.addEventListener("visibilitychange", occasion);
-  // After module.js's handler (the play closed, the save started): what IndexedDB already
-  // holds and the server has not acknowledged goes out with keepalive.
+  // The last batch, prepared by the game while IndexedDB held all the store held, goes out
+  // with keepalive; nothing of the game runs now (its store read here came back empty).
+  // What it does not carry, and what the play's closing writes, go at the next visit.
   addEventListener("pagehide", () => {
-    if (!Module._oyunlab_send_leaving_batch) return;
+    const leaving = sync.leaving;
+    if (!leaving) return;
+    sync.leaving = null;
     try {
-      if (Module._oyunlab_send_leaving_batch()) sync.state.leavingBatches += 1;
+      sync.forget(sync.start(leaving.url, leaving.token, leaving.body, 60, true));
+      sync.state.leavingBatches += 1;
     } catch (error) {
       console.error("sync: the last batch could not be sent as the page went (" + error + ")");
     }

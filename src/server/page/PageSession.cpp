@@ -15,6 +15,9 @@ namespace server::page {
 namespace {
 
 constexpr int kLongestWaitSeconds = 15 * 60;
+// Failed sign-ins one client address may make, for any accounts, in a quarter of an hour.
+constexpr int kAddressFailureCap = 30;
+constexpr int kAddressWindowSeconds = 15 * 60;
 constexpr const char* kSessionLength = "8 hours";
 
 /// Checks a password against a stored hash; an unknown address is checked against a hash of
@@ -26,37 +29,54 @@ bool password_matches(const std::optional<std::string>& stored, const std::strin
     return stored && matches;
 }
 
-/// Whether this attempt may have its password checked, and the wait it then starts or has
-/// still to sit out.
-struct Guess {
-    bool allowed = false;
-    int wait_seconds = 0;
-};
+/// Seconds still to wait for this e-mail address typed from this client address (0: none).
+int remaining_wait(Connection& connection, const std::string& email, const std::string& address) {
+    Result found = connection.exec(
+        "SELECT ceil(extract(epoch FROM wait_until - now()))::integer FROM sign_in_failures "
+        "WHERE email = $1 AND address = $2 AND wait_until > now()",
+        {email, address});
+    return found.rows() == 0 ? 0 : std::max(1, static_cast<int>(found.integer(0, 0)));
+}
 
-/// Takes the one guess of this address's waiting period, counted as a failure (and starting
-/// the next wait) in one statement before the password is checked, so that attempts made at
-/// once cannot all pass before any is counted; a right password then clears the count.
-/// Otherwise says how long the address still waits.
-Guess claim_guess(Connection& connection, const std::string& email, int base_wait_seconds) {
-    for (;;) {
-        Result claimed = connection.exec(
-            "INSERT INTO sign_in_failures AS f (email, failures, wait_until) "
-            "VALUES ($1, 1, now() + make_interval(secs => $2::integer)) "
-            "ON CONFLICT (email) DO UPDATE SET "
-            "failures = CASE WHEN f.wait_until < now() - interval '1 day' THEN 1 ELSE f.failures + 1 END, "
-            "wait_until = now() + make_interval(secs => least($3::integer, $2::integer * power(2, least("
-            "CASE WHEN f.wait_until < now() - interval '1 day' THEN 0 ELSE f.failures END, 30)))) "
-            "WHERE f.wait_until <= now() "
-            "RETURNING ceil(extract(epoch FROM wait_until - now()))::integer",
-            {email, std::to_string(base_wait_seconds), std::to_string(kLongestWaitSeconds)});
-        if (claimed.rows() == 1) return {true, std::max(1, static_cast<int>(claimed.integer(0, 0)))};
-        Result waiting = connection.exec(
-            "SELECT ceil(extract(epoch FROM wait_until - now()))::integer FROM sign_in_failures "
-            "WHERE email = $1 AND wait_until > now()",
-            {email});
-        // The wait ended in between: claim again.
-        if (waiting.rows() == 1) return {false, std::max(1, static_cast<int>(waiting.integer(0, 0)))};
-    }
+/// Seconds until this client address may try again after too many failures for any
+/// accounts (0: it may).
+int address_wait(Connection& connection, const std::string& address) {
+    Result found = connection.exec(
+        "SELECT ceil(extract(epoch FROM window_start + make_interval(secs => $3::integer) - now()))::integer "
+        "FROM sign_in_addresses WHERE address = $1 AND failures >= $2::integer "
+        "AND window_start > now() - make_interval(secs => $3::integer)",
+        {address, std::to_string(kAddressFailureCap), std::to_string(kAddressWindowSeconds)});
+    return found.rows() == 0 ? 0 : std::max(1, static_cast<int>(found.integer(0, 0)));
+}
+
+void note_address_failure(Connection& connection, const std::string& address) {
+    connection.exec(
+        "INSERT INTO sign_in_addresses (address, failures, window_start) VALUES ($1, 1, now()) "
+        "ON CONFLICT (address) DO UPDATE SET "
+        "failures = CASE WHEN sign_in_addresses.window_start <= now() - make_interval(secs => $2::integer) "
+        "THEN 1 ELSE sign_in_addresses.failures + 1 END, "
+        "window_start = CASE WHEN sign_in_addresses.window_start <= now() - make_interval(secs => $2::integer) "
+        "THEN now() ELSE sign_in_addresses.window_start END",
+        {address, std::to_string(kAddressWindowSeconds)});
+}
+
+int note_failure(Connection& connection, const std::string& email, const std::string& address,
+                 int base_wait_seconds) {
+    note_address_failure(connection, address);
+    Result noted = connection.exec(
+        "INSERT INTO sign_in_failures (email, address, failures, wait_until) VALUES ($1, $2, 1, now()) "
+        "ON CONFLICT (email, address) DO UPDATE SET failures = CASE WHEN sign_in_failures.wait_until < now() - "
+        "interval '1 day' THEN 1 ELSE sign_in_failures.failures + 1 END RETURNING failures",
+        {email, address});
+    const int failures = static_cast<int>(noted.integer(0, 0));
+    long long wait = base_wait_seconds;
+    for (int i = 1; i < failures && wait < kLongestWaitSeconds; ++i) wait *= 2;
+    const int seconds = static_cast<int>(std::min<long long>(wait, kLongestWaitSeconds));
+    connection.exec(
+        "UPDATE sign_in_failures SET wait_until = now() + make_interval(secs => $3::integer) "
+        "WHERE email = $1 AND address = $2",
+        {email, address, std::to_string(seconds)});
+    return seconds;
 }
 
 }  // namespace
@@ -71,20 +91,23 @@ std::string hash_password(const std::string& password) {
 }
 
 SignInOutcome sign_in(Connection& connection, const std::string& typed_email, const std::string& password,
-                      int base_wait_seconds) {
+                      const std::string& address, int base_wait_seconds) {
     const std::string email = normalised_address(typed_email);
     SignInOutcome outcome;
-    const Guess guess = claim_guess(connection, email, base_wait_seconds);
-    outcome.wait_seconds = guess.wait_seconds;
-    if (!guess.allowed) {
+    const int wait = std::max(remaining_wait(connection, email, address), address_wait(connection, address));
+    if (wait > 0) {
+        outcome.wait_seconds = wait;
         outcome.still_waiting = true;
         return outcome;
     }
     Result found = connection.exec("SELECT id, password_hash FROM researchers WHERE email = $1", {email});
     const std::optional<std::string> stored =
         found.rows() == 1 ? std::optional<std::string>(found.text(0, 1)) : std::nullopt;
-    if (!password_matches(stored, password)) return outcome;
-    connection.exec("DELETE FROM sign_in_failures WHERE email = $1", {email});
+    if (!password_matches(stored, password)) {
+        outcome.wait_seconds = note_failure(connection, email, address, base_wait_seconds);
+        return outcome;
+    }
+    connection.exec("DELETE FROM sign_in_failures WHERE email = $1 AND address = $2", {email, address});
     connection.exec("DELETE FROM researcher_sessions WHERE expires_at < now()");
     const std::string session = new_token();
     connection.exec(
