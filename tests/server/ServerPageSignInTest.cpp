@@ -116,7 +116,8 @@ TEST_F(PageSignIn, WrongPasswordsFromOneAddressDoNotDelayTheSameAccountFromAnoth
 
     PageClient researcher(*server_);
     researcher.through_proxy("203.0.113.6");
-    EXPECT_EQ(researcher.sign_in("admin@study.org", kPassword).status, 303) << "the researcher elsewhere does not";
+    EXPECT_EQ(researcher.sign_in("admin@study.org", kPassword).status, 303)
+        << "the researcher elsewhere does not";
     EXPECT_EQ(database_.value("SELECT address FROM sign_in_failures"), "203.0.113.5")
         << "the address the proxy added, not the one the client wrote before it";
 }
@@ -139,7 +140,8 @@ TEST_F(PageSignIn, AnAddressGuessingAcrossAccountsIsCappedAndOthersAreNot) {
     guesser.through_proxy("203.0.113.5");
     // Each guess for another account: no pair waits, only the address's count grows.
     for (int account = 0; account < 30; ++account)
-        ASSERT_EQ(guesser.sign_in("guess" + std::to_string(account) + "@study.org", "x").status, 401) << account;
+        ASSERT_EQ(guesser.sign_in("guess" + std::to_string(account) + "@study.org", "x").status, 401)
+            << account;
     const auto capped = guesser.sign_in("admin@study.org", kPassword);
     EXPECT_EQ(capped.status, 429) << "the 31st try from the address waits out its quarter of an hour";
     EXPECT_GT(retry_after(capped), 60);
@@ -155,8 +157,9 @@ TEST_F(PageSignIn, TheSignInPageSaysWhenItCameOverPlainHttpFromAnotherMachine) {
         const char* forwarded_proto;
         bool warned;
     };
-    for (const Case& c : {Case{"", "", false}, Case{"203.0.113.5", "", true}, Case{"203.0.113.5", "http", true},
-                          Case{"203.0.113.5", "https", false}, Case{"127.0.0.1", "", false}}) {
+    for (const Case& c :
+         {Case{"", "", false}, Case{"203.0.113.5", "", true}, Case{"203.0.113.5", "http", true},
+          Case{"203.0.113.5", "https", false}, Case{"127.0.0.1", "", false}}) {
         PageClient page(*server_);
         if (*c.forwarded_for) page.through_proxy(c.forwarded_for, c.forwarded_proto);
         const auto shown = page.get("/page/sign-in");
@@ -397,6 +400,8 @@ TEST_F(PageSignIn, AttemptsMadeAtOnceHaveOneGuessCheckedPerWaitAndEachCheckedOne
     EXPECT_EQ(first.at(429), kAttempts - 1) << "the others refused unchecked";
     EXPECT_EQ(first_waits, std::vector<int>{600});
     EXPECT_EQ(database_.value("SELECT failures FROM sign_in_failures"), "1");
+    EXPECT_EQ(database_.value("SELECT failures FROM sign_in_addresses"), "1")
+        << "the refused ones count for nothing";
 
     // The wait has passed (set so in the database rather than waited out).
     database_.query("UPDATE sign_in_failures SET wait_until = now() RETURNING 1");
@@ -405,6 +410,7 @@ TEST_F(PageSignIn, AttemptsMadeAtOnceHaveOneGuessCheckedPerWaitAndEachCheckedOne
     EXPECT_EQ(second.at(429), kAttempts - 1);
     EXPECT_EQ(second_waits, std::vector<int>{900}) << "600 doubled, up to the longest wait";
     EXPECT_EQ(database_.value("SELECT failures FROM sign_in_failures"), "2");
+    EXPECT_EQ(database_.value("SELECT failures FROM sign_in_addresses"), "2");
 }
 
 }  // namespace
