@@ -134,7 +134,7 @@ void PageSync::start_next() {
 }
 
 void PageSync::prepare_leaving_batch() {
-    if (!status_.enrolled || !engine::store_saved()) return;
+    if (!status_.enrolled) return;
     const std::int64_t given = tables_->last_given("event");
     if (given == leaving_given_ && !leaving_stale_) return;
     leaving_given_ = given;
@@ -178,9 +178,9 @@ void PageSync::sync_ended(const research::SyncResult& result) {
 std::optional<engine::HttpRequest> PageSync::leaving_batch() {
     const auto identity = tables_->current_identity();
     if (!identity || identity->revoked || identity->last_event) return std::nullopt;
-    // Read while the storage holds all the store holds (prepare_leaving_batch): the server
-    // never gets a row a reload would not find. The range ends at its last row: numbers past
-    // it are not vouched for as erased (the next visit's sync does that).
+    // Of the store as it is now; the page sends it only once a save holding it was
+    // acknowledged, so the server never gets a row a reload would not find. The range ends
+    // at its last row: numbers past it are not vouched for as erased (the next sync does).
     engine::EventBatch batch = tables_->event_batch(*identity, kLeavingBatchLimit);
     batch.through = batch.rows.empty() ? batch.after : batch.rows.back().row.id;
     research::SyncRequest request;

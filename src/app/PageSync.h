@@ -26,8 +26,7 @@ struct Runtime;
 /// holds a row a reload would not find. It syncs when SyncWorker does (at start, after
 /// each play, every 5 minutes, with the same backoff after a failure) and besides when
 /// the network comes back or the page is shown or hidden; a page being left sends a last
-/// small batch, prepared while the storage held all the store held (the page's going leaves
-/// no time to read the store).
+/// small batch prepared at the end of a frame, the newest whose rows the storage had taken.
 class PageSync final : public engine::Subsystem, public research::SyncService {
 public:
     /// Event rows per request: small enough that reading and writing a batch stays well
@@ -60,8 +59,8 @@ private:
     void send(research::SyncStep step);
     void refresh_status();
     std::optional<engine::HttpRequest> leaving_batch();
-    /// Hands the page the last batch it sends if it is left now, made again once the
-    /// storage took a new event or a batch was acknowledged.
+    /// Hands the page the last batch of the store as it is now, made again after a new
+    /// event or an acknowledged batch.
     void prepare_leaving_batch();
     /// The last batch's body within kLeavingBodyBytes, or "" when there is nothing to send.
     std::string leaving_body(research::SyncRequest& request, engine::EventBatch& batch);

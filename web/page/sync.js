@@ -10,8 +10,10 @@ Module.oyunlabSync = {
   // id -> {status: -1 while under way, body, error}; entries the game forgot are dropped.
   requests: new Map(),
   occasion: false,
-  // {url, token, body}: what a page being left sends (PageSync prepares it), or null.
-  leaving: null,
+  // The last batches the game prepared, {mark, request: {url, token, body} or null}, oldest
+  // first; a page being left sends the newest one the storage's acknowledged saves hold.
+  prepared: [],
+  preparedCount: 0,
   state: (oyunlab.sync = { started: 0, answered: 0, leavingBatches: 0, lastStatus: null }),
 
   start(url, token, body, timeoutSeconds, keepalive) {
@@ -57,6 +59,23 @@ Module.oyunlabSync = {
     this.requests.delete(id);
   },
 
+  // The store as it is now makes this last batch: the next snapshot of the data folder
+  // carries its mark, and IndexedDB's acknowledgement of it makes the batch sendable.
+  prepare(request) {
+    const mark = ++this.preparedCount;
+    Module.oyunlabStorage.mark = mark;
+    this.prepared.push({ mark, request });
+    const saved = Module.oyunlabStorage.savedMark;
+    while (this.prepared.length > 1 && this.prepared[1].mark <= saved) this.prepared.shift();
+  },
+
+  leavingRequest() {
+    const saved = Module.oyunlabStorage.savedMark;
+    let chosen = null;
+    for (const batch of this.prepared) if (batch.mark <= saved) chosen = batch.request;
+    return chosen;
+  },
+
   takeOccasion() {
     const occasion = this.occasion;
     this.occasion = false;
@@ -79,13 +98,13 @@ function fetchErrorText(error) {
   };
   addEventListener("online", occasion);
   document.addEventListener("visibilitychange", occasion);
-  // The last batch, prepared by the game while IndexedDB held all the store held, goes out
-  // with keepalive; nothing of the game runs now (its store read here came back empty).
-  // What it does not carry, and what the play's closing writes, go at the next visit.
+  // The newest last batch whose rows IndexedDB holds goes out with keepalive; nothing of the
+  // game runs now (the page's going has already ended it: a batch asked of it here was never
+  // made). What it does not carry, and what the play's closing writes, go at the next visit.
   addEventListener("pagehide", () => {
-    const leaving = sync.leaving;
+    const leaving = sync.leavingRequest();
     if (!leaving) return;
-    sync.leaving = null;
+    sync.prepared = [];
     try {
       sync.forget(sync.start(leaving.url, leaving.token, leaving.body, 60, true));
       sync.state.leavingBatches += 1;

@@ -59,10 +59,11 @@ public:
 /// sent it (a page being left), where the platform can do that.
 std::unique_ptr<PendingReply> start_post_json(const HttpRequest& request, bool keepalive = false);
 
-/// What the page sends with keepalive if it is left now (a last small batch), prepared
-/// beforehand from a state the device's storage holds: the page's going leaves no time to
-/// read the store, and a read then came back empty. Nothing: none is sent. A no-op where no
-/// page is left (the desktop quits through its own end).
+/// What the page sends with keepalive if it is left once the device's storage took what
+/// the store holds now (a last small batch; nothing: none): prepared beforehand, as the
+/// page's going ends the game before the page's handler runs, and sent only once a save
+/// that holds all its rows was acknowledged. A no-op where no page is left (the desktop
+/// quits through its own end).
 void keep_leaving_request(std::optional<HttpRequest> last_request);
 
 /// Whether something happened since the last call that should start a sync now: the

@@ -23,7 +23,7 @@ EM_JS(char*, take_reply_text, (int id, int part),
       { return stringToNewUTF8(Module.oyunlabSync.take(id, part)); });
 EM_JS(void, forget_fetch, (int id), { Module.oyunlabSync.forget(id); });
 EM_JS(void, keep_leaving, (const char* url, const char* token, const char* body, int body_size), {
-    Module.oyunlabSync.leaving = {url : UTF8ToString(url), token : UTF8ToString(token), body : UTF8ToString(body, body_size)};
+    Module.oyunlabSync.prepare({url : UTF8ToString(url), token : UTF8ToString(token), body : UTF8ToString(body, body_size)});
 });
 
 std::string take_page_string(char* text) {
@@ -85,7 +85,7 @@ std::unique_ptr<PendingReply> start_post_json(const HttpRequest& request, bool k
 
 void keep_leaving_request(std::optional<HttpRequest> last_request) {
     if (!last_request) {
-        EM_ASM({ Module.oyunlabSync.leaving = null; });
+        EM_ASM({ Module.oyunlabSync.prepare(null); });
         return;
     }
     keep_leaving(last_request->url.c_str(), last_request->bearer_token.c_str(), last_request->body.data(),
