@@ -45,7 +45,7 @@ PageSync::~PageSync() = default;
 void PageSync::request_enrolment(const std::string& server, const std::string& code) {
     enrolment_ = {server, code};
     status_.busy = true;
-    status_.enrolment_problem.clear();
+    status_.enrolment_failure.clear();
 }
 
 void PageSync::refresh_status() {
@@ -64,7 +64,8 @@ void PageSync::refresh_status() {
     fresh.failure = outcome.failure;
     fresh.quarantined = outcome.quarantined;
     if (identity && identity->revoked) fresh.failure = "revoked";
-    fresh.enrolment_problem = status_.enrolment_problem;
+    fresh.enrolment_failure = status_.enrolment_failure;
+    fresh.enrolment_wait_seconds = status_.enrolment_wait_seconds;
     fresh.busy = in_sync_ || enrolment_.has_value() || pending_ != nullptr;
     status_ = fresh;
 }
@@ -98,7 +99,7 @@ void PageSync::start_next() {
         enrolment_.reset();
         research::SyncStep step;
         if (auto refused = session_->enrolment_step(server, code, "browser", step)) {
-            status_.enrolment_problem = refused->message;
+            status_.enrolment_failure = research::failure_name(refused->failure);
             refresh_status();
             return;
         }
@@ -147,7 +148,8 @@ void PageSync::take_reply(const engine::HttpReply& reply) {
     step_.reset();
     const auto failed = session_->finish(step, reply);
     if (step.kind == research::SyncStep::Kind::enrol) {
-        status_.enrolment_problem = failed ? research::enrolment_problem(*failed) : "";
+        status_.enrolment_failure = failed ? research::failure_name(failed->failure) : "";
+        status_.enrolment_wait_seconds = failed ? failed->retry_after_seconds : 0;
         if (!failed) {
             wanted_ = true;
             backoff_.reset();

@@ -61,9 +61,23 @@ std::string host_name() {
 
 SyncWorker::SyncWorker(Runtime& runtime, std::uint64_t seed) : runtime_(runtime), backoff_(seed) {
     thread_ = std::thread([this] { run(); });
+    std::string problem;
+    network_ = engine::watch_network(
+        [this] {
+            {
+                std::lock_guard lock(mutex_);
+                network_returned_ = true;
+            }
+            wake_.notify_all();
+        },
+        problem);
+    runtime_.log.line(network_ ? "sync: watching for the network's return"
+                               : "sync: the network's return is not watched (" + problem +
+                                     "); the timer and the plays still start syncs");
 }
 
 SyncWorker::~SyncWorker() {
+    network_.reset();
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -94,7 +108,7 @@ void SyncWorker::request_enrolment(const std::string& server, const std::string&
         std::lock_guard lock(mutex_);
         enrolment_ = {server, code};
         status_.busy = true;
-        status_.enrolment_problem.clear();
+        status_.enrolment_failure.clear();
     }
     wake_.notify_all();
 }
@@ -141,14 +155,18 @@ void SyncWorker::run() {
             std::unique_lock lock(mutex_);
             status_ = [&] {
                 research::SyncStatus fresh = read_status(*tables);
-                fresh.enrolment_problem = status_.enrolment_problem;
+                fresh.enrolment_failure = status_.enrolment_failure;
+                fresh.enrolment_wait_seconds = status_.enrolment_wait_seconds;
                 return fresh;
             }();
             const auto until = probing ? std::min(next, Clock::now() + seconds(kProbeSeconds)) : next;
-            wake_.wait_until(lock, until, [&] { return stopping_ || sync_asked_ || enrolment_; });
+            wake_.wait_until(lock, until,
+                             [&] { return stopping_ || sync_asked_ || network_returned_ || enrolment_; });
             if (stopping_) return;
-            probe_only = !sync_asked_ && !enrolment_ && Clock::now() < next;
+            if (network_returned_) runtime_.log.line("sync: the network returned");
+            probe_only = !sync_asked_ && !network_returned_ && !enrolment_ && Clock::now() < next;
             sync_asked_ = false;
+            network_returned_ = false;
             enrolment.swap(enrolment_);
             if (!probe_only) status_.busy = true;
         }
@@ -162,7 +180,8 @@ void SyncWorker::run() {
         if (enrolment) {
             const auto result = session.enrol(enrolment->first, enrolment->second, host_name());
             std::lock_guard lock(mutex_);
-            status_.enrolment_problem = research::enrolment_problem(result);
+            status_.enrolment_failure = research::failure_name(result.failure);
+            status_.enrolment_wait_seconds = result.retry_after_seconds;
         }
         if (!tables->current_identity() || tables->current_identity()->revoked) {
             // Nothing to do until an enrolment: no timer.

@@ -65,8 +65,10 @@ std::string prefixed(std::string_view columns, std::string_view prefix) {
     return out;
 }
 
+// A tombstone holds within its study: $1 is the sending device.
 constexpr std::string_view kNotWithdrawn =
-    "NOT EXISTS (SELECT 1 FROM withdrawals w WHERE w.participant = i.participant)";
+    "NOT EXISTS (SELECT 1 FROM withdrawals w WHERE w.participant = i.participant AND w.study_id = "
+    "(SELECT s.study_id FROM devices d JOIN sites s ON s.id = d.site_id WHERE d.id = $1))";
 
 /// A row an identity this one replaced holds with the same number and content is that row,
 /// come again from an older copy of the store: it is acknowledged, not stored twice.
@@ -135,8 +137,10 @@ json upsert_records(Connection& connection, const std::string& device, const jso
 }
 
 void apply_withdrawals(Connection& connection, const std::string& device, const SyncBatch& batch) {
+    if (batch.withdrawals.empty()) return;
+    const std::string study = study_of_device(connection, device);
     for (const WithdrawalIn& withdrawal : batch.withdrawals)
-        withdraw_participant(connection, withdrawal.participant, device, withdrawal.at);
+        withdraw_participant(connection, study, withdrawal.participant, device, withdrawal.at);
 }
 
 void apply_receipts(Connection& connection, const std::string& device, const SyncBatch& batch) {
@@ -144,7 +148,8 @@ void apply_receipts(Connection& connection, const std::string& device, const Syn
         connection.exec(
             "INSERT INTO withdrawal_receipts (withdrawal_id, device_id, held) SELECT $1::bigint, $2, "
             "$3::boolean "
-            "WHERE EXISTS (SELECT 1 FROM withdrawals WHERE id = $1::bigint) ON CONFLICT DO NOTHING",
+            "WHERE EXISTS (SELECT 1 FROM withdrawals w, devices d WHERE w.id = $1::bigint AND d.id = $2 AND "
+            "w.study_id = (SELECT s.study_id FROM sites s WHERE s.id = d.site_id)) ON CONFLICT DO NOTHING",
             {std::to_string(receipt.withdrawal), device, receipt.held ? "true" : "false"});
     // A store put back or copied goes on as a new identity with its withdrawal cursor: what
     // the identity it replaces confirmed up to that cursor this store ran already, and will
@@ -191,27 +196,70 @@ Result update_device(Connection& connection, const std::string& device, const Sy
          optional_number(batch.unsent_consents), optional_number(batch.generation)});
 }
 
-/// Refuses (409) a request of a store that is older than what this identity already sent:
-/// a copy put back in place. Nothing of it is stored; the device goes on under a new identity.
-void refuse_older_copy(Connection& connection, const std::string& device, const SyncBatch& batch) {
-    if (!batch.generation) return;
+/// The refusal (409) of a store that is older than what this identity already sent: a copy
+/// put back in place. Nothing of it is stored; the device goes on under a new identity.
+Refusal older_copy(Connection& connection, const std::string& device) {
     Result held = connection.exec(
-        "SELECT sync_generation, highest_event, highest_play, highest_consent FROM devices WHERE id = $1 "
-        "FOR UPDATE",
+        "SELECT sync_generation, highest_event, highest_play, highest_consent FROM devices WHERE id = $1",
         {device});
-    const std::int64_t generation = held.integer(0, 0);
-    if (*batch.generation > generation) return;
-    throw Refusal(
+    return Refusal(
         409, "restored_copy",
-        {{"generation", generation},
+        {{"generation", held.integer(0, 0)},
          {"highest_numbers",
           {{"event", held.integer(0, 1)}, {"play", held.integer(0, 2)}, {"consent", held.integer(0, 3)}}}});
 }
 
+/// A generation at or below the highest this identity presented is an older copy's.
+void refuse_older_generation(Connection& connection, const std::string& device, const SyncBatch& batch) {
+    Result held = connection.exec("SELECT sync_generation FROM devices WHERE id = $1 FOR UPDATE", {device});
+    if (batch.generation && *batch.generation <= held.integer(0, 0)) throw older_copy(connection, device);
+}
+
+/// Whether the batch holds a row this identity already sent with other content where a resend
+/// would be identical: an event at or below its watermark, a consent, a record at the same
+/// revision. Only an older copy of the store can send that, whatever its generation says (a
+/// copy that failed often may have climbed past it, a device from before generations has none).
+bool differs_from_acknowledged(Connection& connection, const std::string& device, const SyncBatch& batch) {
+    const auto differing = [&](const RowTable& rows, const json& sent, std::string_view compared,
+                               std::string_view narrowed) {
+        if (sent.empty()) return false;
+        const std::string key(rows.key);
+        const std::string sql = incoming(rows) + "SELECT 1 FROM incoming i JOIN " + std::string(rows.table) +
+                                " s ON s.device_id = $1 AND s." + key + " = i." + key +
+                                std::string(narrowed) + " WHERE (" + prefixed(compared, "s.") +
+                                ") IS DISTINCT FROM (" + prefixed(compared, "i.") + ") LIMIT 1";
+        return connection.exec(sql, {device, sent.dump()}).rows() > 0;
+    };
+    return differing(kEvents, batch.events, kEvents.columns,
+                     " AND i.number <= (SELECT event_watermark FROM devices WHERE id = $1)") ||
+           differing(kConsents, batch.consents, kConsents.columns, "") ||
+           differing(kRecords, batch.records, kRecordContent, " AND s.revision = i.revision");
+}
+
+void refuse_older_copy(Connection& connection, const std::string& device, const SyncBatch& batch) {
+    refuse_older_generation(connection, device, batch);
+    if (differs_from_acknowledged(connection, device, batch)) throw older_copy(connection, device);
+}
+
+/// The rows kept apart that this device's store sent, under this identity and every one it
+/// replaced: what the device shows until the study team clears them.
+std::int64_t quarantine_held(Connection& connection, const std::string& device) {
+    const std::string sql = incoming(kEvents) +
+                            "SELECT count(*) FROM quarantine WHERE device_id = $1 OR device_id IN "
+                            "(SELECT id FROM ancestors)";
+    return connection.exec(sql, {device, "[]"}).integer(0, 0);
+}
+
+/// The study's withdrawals above the cursor, and those made before this identity joined that
+/// it has not confirmed: a store moved from another study brings that study's cursor, past
+/// withdrawals of this one it was never told.
 json withdrawals_made_elsewhere(Connection& connection, const std::string& device, std::int64_t cursor) {
     Result found = connection.exec(
-        "SELECT id, participant FROM withdrawals WHERE id > $1::bigint AND origin_device IS DISTINCT FROM $2 "
-        "ORDER BY id",
+        "SELECT w.id, w.participant FROM withdrawals w JOIN sites s ON s.study_id = w.study_id JOIN devices "
+        "d "
+        "ON d.site_id = s.id WHERE d.id = $2 AND w.origin_device IS DISTINCT FROM $2 AND (w.id > $1::bigint "
+        "OR (w.applied_at < d.enrolled_at AND NOT EXISTS (SELECT 1 FROM withdrawal_receipts r WHERE "
+        "r.withdrawal_id = w.id AND r.device_id = d.id))) ORDER BY w.id",
         {std::to_string(cursor), device});
     json list = json::array();
     for (int row = 0; row < found.rows(); ++row)
@@ -264,6 +312,7 @@ json apply_sync(Connection& connection, const std::string& token, const SyncBatc
         {"highest_numbers",
          {{"event", state.integer(0, 1)}, {"play", state.integer(0, 2)}, {"consent", state.integer(0, 3)}}},
         {"quarantined", quarantined},
+        {"quarantine_held", quarantine_held(connection, device.id)},
         {"withdrawals", withdrawals_made_elsewhere(connection, device.id, batch.withdrawal_cursor)},
         {"server_time", state.text(0, 4)},
     };

@@ -28,7 +28,7 @@ constexpr const char* kUsage =
     "  site create --study ID NAME\n"
     "  enrol-code --site ID [--uses N] [--days D]\n"
     "  devices | devices revoke ID\n"
-    "  withdraw PARTICIPANT | withdrawals\n"
+    "  withdraw [--study ID] PARTICIPANT | withdrawals\n"
     "  quarantine  (rows sent again with other content; the stored ones are kept)\n"
     "  export --study ID [--events|--consents|--plays] --format csv|json\n"
     "  researcher create --study ID --role admin|viewer [--site ID,…] [--language tr|en] EMAIL\n"
@@ -44,7 +44,7 @@ const std::map<std::string, std::set<std::string>>& known_options() {
         {"site", {"study"}},
         {"enrol-code", {"site", "uses", "days"}},
         {"devices", {}},
-        {"withdraw", {}},
+        {"withdraw", {"study"}},
         {"withdrawals", {}},
         {"quarantine", {}},
         {"export", {"study", "format", "events", "consents", "plays"}},

@@ -108,11 +108,13 @@ async function enrolledPage(browser, setup, { firstOffline = false } = {}) {
   await browser.tapControl("OpenServerPanel");
   await browser.typeIntoField("EnrolmentCode", setup.study.code);
   if (firstOffline) {
-    // The adult is told on the panel that the enrolment did not go through, and why.
+    // The adult is told on the panel, in Turkish only, that the enrolment did not go through,
+    // and why; the English reason is the log's.
     await browser.client.Network.enable();
     await browser.client.Network.emulateNetworkConditions({ offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     await browser.tapControl("ConnectToServer");
-    await browser.waitFor(`window.oyunlab.textOf("SyncStatus").startsWith("Sunucuya bağlanılamadı: no enrolment: no reply from the server")`, "the failed enrolment on the panel");
+    await browser.waitFor(`window.oyunlab.textOf("SyncStatus") === "Sunucuya bağlanılamadı: sunucudan yanıt yok; adresi ve ağ bağlantısını denetleyin."`, "the failed enrolment on the panel");
+    await browser.waitFor(`window.oyunlab.log.find((line) => line.startsWith("sync: no enrolment: no reply from the server"))`, "the English reason in the log");
     assert.equal(psql(setup.database.url, "SELECT count(*) FROM devices"), "0");
     await browser.client.Network.emulateNetworkConditions({ offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   }
