@@ -59,19 +59,13 @@ SDL_Texture* SizedPictures::picture(std::string_view file, const CachedTexture& 
         entry.several = true;  // drawn at two sizes in one frame: neither is steady
     }
     entry.used_in = frame_;
-    if (entry.texture && same(entry.size, size)) return entry.texture;
+    // The copy at this size, or null where making it failed (not tried again every frame).
+    if (same(entry.size, size)) return entry.texture;
     if (!same(entry.before, size) || entry.several) return nullptr;
     if (entry.texture) SDL_DestroyTexture(entry.texture);
     entry.texture = make(source, size, tint);
     entry.size = size;
     return entry.texture;
-}
-
-std::size_t SizedPictures::size() const {
-    std::size_t held = 0;
-    for (const auto& [key, sized] : copies_)
-        if (sized.texture) ++held;
-    return held;
 }
 
 // Draws the source into a texture of the size with blending off, as SDL scales a picture

@@ -41,8 +41,6 @@ public:
     /// (then it is drawn as before: scaled and tinted at the copy).
     SDL_Texture* picture(std::string_view file, const CachedTexture& source, SDL_Point size, Rgba8 tint);
 
-    /// Copies held now (for tests and benchmarks).
-    std::size_t size() const;
     /// Copies made so far (for tests and benchmarks).
     std::uint64_t made() const { return made_; }
 
