@@ -65,6 +65,12 @@ public:
 
     /// Every key with its value, for dumps and reports.
     virtual Snapshot snapshot() const = 0;
+    /// Another connection to the same file (a supervisor's job on a worker thread) changed
+    /// it: what this store holds in memory is replaced by `keys`, read from the file after
+    /// that change; after an erase of everything the research tables and the write observer
+    /// learn it as from delete_all ("*"). Returns what was held before, so that the caller
+    /// can free it off the main thread.
+    virtual Snapshot adopt_keys_read_elsewhere(Snapshot keys, bool everything_erased) = 0;
     /// Calls `visit` with each key that begins with `prefix`, in order, without copying
     /// them; as cheap as the keys it finds. The store must not change during the walk.
     virtual void visit_keys_with_prefix(std::string_view prefix,

@@ -489,6 +489,15 @@ PrefsStore::Snapshot SqlitePrefsStore::snapshot() const {
     return values_;
 }
 
+PrefsStore::Snapshot SqlitePrefsStore::adopt_keys_read_elsewhere(Snapshot keys, bool everything_erased) {
+    values_.swap(keys);
+    if (everything_erased) {
+        if (research_) research_->note_everything_erased();
+        notify("*");
+    }
+    return keys;
+}
+
 void SqlitePrefsStore::visit_keys_with_prefix(std::string_view prefix,
                                               const std::function<void(std::string_view key)>& visit) const {
     for (auto place = values_.lower_bound(prefix); place != values_.end() && place->first.starts_with(prefix);

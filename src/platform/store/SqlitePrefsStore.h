@@ -57,6 +57,7 @@ public:
     void delete_all() override;
     void delete_all_as_job(const ErasureJob& job) override;
     Snapshot snapshot() const override;
+    Snapshot adopt_keys_read_elsewhere(Snapshot keys, bool everything_erased) override;
     void visit_keys_with_prefix(std::string_view prefix,
                                 const std::function<void(std::string_view key)>& visit) const override;
     bool import(const Snapshot& values) override;
