@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Text.h"
+#include "reports/JobRunner.h"
 #include "reports/Manager.h"
 #include "research/FilesLeft.h"
 
@@ -48,7 +49,7 @@ void EraseConfirmation::show_outcome() {
         return;
     }
     if (statusText) statusText->text = outcome_text(*manager->last_erase());
-    manager->records_changed();
+    manager->records_changed(manager->jobs ? manager->jobs->records_after() : nullptr);
 }
 
 const engine::Operations& EraseConfirmation::operations() const {

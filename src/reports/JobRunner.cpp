@@ -1,5 +1,6 @@
 #include "reports/JobRunner.h"
 
+#include <chrono>
 #include <system_error>
 
 #include "platform/engine/Engine.h"
@@ -8,6 +9,8 @@
 #include "platform/services/Host.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Text.h"
+#include "records/Keys.h"
+#include "records/StoredRecords.h"
 
 namespace reports {
 
@@ -18,9 +21,11 @@ struct JobRunner::Run {
     std::atomic<long> done{-1};
     std::atomic<long> total{0};
     std::atomic<bool> finished{false};
+    bool beside = false;             // the job runs on the worker
     bool store_unavailable = false;  // the job could not open the store: it runs on the main thread
     bool everything_erased = false;
     engine::PrefsStore::Snapshot fresh;  // the keys read after the job
+    std::vector<std::int32_t> stored;    // the records they hold
     std::thread worker;
 };
 
@@ -90,59 +95,78 @@ bool JobRunner::start_on_worker() {
     } catch (const std::system_error&) {
         return false;
     }
+    run_->beside = true;
     return true;
 }
 
 void JobRunner::update() {
     if (!job_) return;
-    if (run_->worker.joinable() && !run_->finished.load(std::memory_order_acquire)) {
+    if (run_->beside && !run_->finished.load(std::memory_order_acquire)) {
         if (statusText) statusText->text = progress_line();
         return;
     }
     // Without a worker the line is drawn once before the job takes the main thread.
-    if (!run_->worker.joinable() && !drawn_once_) {
+    if (!run_->beside && !drawn_once_) {
         drawn_once_ = true;
         return;
     }
     finish(true);
 }
 
-void JobRunner::run_here() {
+void JobRunner::run_here(Run& run) {
     JobContext context{.store = &engine::prefs(),
                        .files = engine::files(),
                        .log = engine::log(),
                        .device = engine::device(),
-                       .progress = [run = run_.get()](long done, long total) {
-                           run->done = done;
-                           run->total = total;
+                       .progress = [&run](long done, long total) {
+                           run.total = total;
+                           run.done = done;
                        }};
     job_->work(context);
 }
 
 void JobRunner::finish(bool on_screen) {
-    const bool on_worker = run_->worker.joinable();
-    if (on_worker) run_->worker.join();
-    if (!on_worker || run_->store_unavailable) {
-        run_here();
+    std::unique_ptr<Run> run = std::move(run_);
+    engine::PrefsStore::Snapshot held;
+    if (!run->beside || run->store_unavailable) {
+        if (run->worker.joinable()) run->worker.join();
+        run_here(*run);
     } else if (job_->writes_store) {
-        engine::PrefsStore::Snapshot held =
-            engine::prefs().adopt_keys_read_elsewhere(std::move(run_->fresh), run_->everything_erased);
-        // A whole store's keys take long to free: not on the main thread.
-        if (freeing_.joinable()) freeing_.join();
-        freeing_ = std::thread([keys = std::move(held)]() mutable { keys.clear(); });
+        held = engine::prefs().adopt_keys_read_elsewhere(std::move(run->fresh), run->everything_erased);
+        records_after_ = std::make_unique<std::vector<std::int32_t>>(std::move(run->stored));
     }
+    let_go(std::move(run), std::move(held));
     const std::unique_ptr<SupervisorJob> job = std::move(job_);
-    run_.reset();
     --running_;
     if (job->done) job->done(on_screen);
+    records_after_.reset();
+}
+
+// The worker's last steps (its thread's end) and a whole store's keys take tens of
+// milliseconds and more: a thread of their own waits for and frees them.
+void JobRunner::let_go(std::unique_ptr<Run> run, engine::PrefsStore::Snapshot held) {
+    if (freeing_.joinable()) freeing_.join();
+    if (!run->worker.joinable() && held.empty()) return;
+    try {
+        freeing_ = std::thread([run = std::move(run), held = std::move(held)]() mutable {
+            if (run->worker.joinable()) run->worker.join();
+            held.clear();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: done here, at the cost of this frame.
+        if (run && run->worker.joinable()) run->worker.join();
+    }
 }
 
 // The job is let end, never cut off: a withdrawal or an erase stopped half-way by the
 // program would leave its bookkeeping to a crash's recovery for nothing.
 void JobRunner::wait_for_the_job() {
     if (!job_) return;
-    if (run_->worker.joinable() && !run_->finished.load())
+    if (run_->beside && !run_->finished.load()) {
         engine::log().line("data screen: waiting for the " + job_->name + " under way to end");
+        while (!run_->finished.load(std::memory_order_acquire))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     finish(false);
 }
 
@@ -199,6 +223,7 @@ void work_on_worker(SupervisorJob& job, JobRunner::Run& run, std::filesystem::pa
     job.work(context);
     if (store && job.writes_store) {
         run.fresh = store->snapshot();
+        run.stored = records::stored_records(*store, store->get_int(records::key::Session));
         run.everything_erased = context.everything_erased;
     }
     store.reset();

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/store/PrefsStore.h"
@@ -77,6 +78,9 @@ public:
     bool allows(std::string_view press);
     /// The line the screen shows while the job runs.
     std::string progress_line() const;
+    /// While a writing job's `done` runs: the numbers of the records the store holds after
+    /// it, read beside the game; else null.
+    const std::vector<std::int32_t>* records_after() const { return records_after_.get(); }
     /// Jobs running in any runner of this process, for a script's until-job step.
     static int running_anywhere() { return running_.load(); }
 
@@ -92,14 +96,16 @@ protected:
 
 private:
     bool start_on_worker();
-    void run_here();
+    void run_here(Run& run);
     void finish(bool on_screen);
+    void let_go(std::unique_ptr<Run> run, engine::PrefsStore::Snapshot held);
     void wait_for_the_job();
 
     std::unique_ptr<SupervisorJob> job_;
     std::unique_ptr<Run> run_;
     bool drawn_once_ = false;  // without a worker: the progress line was shown a frame
     bool refused_ = false;     // a press was refused during this job: the line says why
+    std::unique_ptr<std::vector<std::int32_t>> records_after_;
     std::thread freeing_;      // frees the keys the game's store held before, off the main thread
     static std::atomic<int> running_;
 };

@@ -55,10 +55,11 @@ public:
     /// Optional: runs the erase beside the game; without one it runs within the press.
     JobRunner* jobs = nullptr;
     /// Optional: run after a withdrawal or an erase changed what the store holds, so the
-    /// screen's counts and list show it at once.
-    std::function<void()> on_records_changed;
-    void records_changed() const {
-        if (on_records_changed) on_records_changed();
+    /// screen's counts and list show it at once; with the numbers of the records the store
+    /// holds now when the caller has them (a job read them beside the game), else null.
+    std::function<void(const std::vector<std::int32_t>* stored)> on_records_changed;
+    void records_changed(const std::vector<std::int32_t>* stored = nullptr) const {
+        if (on_records_changed) on_records_changed(stored);
     }
 
     /// Loads "Entry" when "FirstScene" is 0, "Entry 1" when it is 1; otherwise stays.

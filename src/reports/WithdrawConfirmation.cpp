@@ -170,7 +170,7 @@ void WithdrawConfirmation::withdrawal_ended(const WithdrawalOutcome& outcome, bo
     }
     if (!on_screen) return;
     for (std::int32_t session : outcome.sessions) show_withdrawn(session);
-    if (manager) manager->records_changed();
+    if (manager) manager->records_changed(jobs ? jobs->records_after() : nullptr);
     set_text(statusText, outcome.participant + " kimlikli katılımcının " + std::to_string(outcome.records) +
                              " kaydı silindi." +
                              (outcome.progress.finished ? "" : " " + reports::erasure_pending_notice(outcome.progress)));
