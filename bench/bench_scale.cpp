@@ -17,8 +17,9 @@
 // unless set); each run works on a copy of one. Options: --million, --runs N (median of N
 // runs, 3 unless given), --records N (one store of N records instead of the usual ones),
 // --events E (with --records: E events each, 160 unless given), --prepare (only build the stores that are not
-// in the cache yet), --jobs (only the data screen's jobs: withdrawal and erase-all). OYUNLAB_BENCH_VERBOSE keeps the programs' standard error; OYUNLAB_BENCH_TIMEOUT_S stops
-// a cost after so many seconds (600 unless set), reported as "timeout".
+// in the cache yet), --jobs (only the data screen's jobs: withdrawal and erase-all). OYUNLAB_BENCH_VERBOSE
+// keeps the programs' standard error; OYUNLAB_BENCH_TIMEOUT_S stops a cost after so many seconds (600 unless
+// set), reported as "timeout".
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -145,7 +146,12 @@ int data_screen_job(const fs::path& folder, int fd, const std::vector<std::strin
     bench::write_figure(fd, "job_ms", ms_since(begin));
     bench::write_figure(fd, "longest_frame_ms", frames.longest);
     bench::write_figure(fd, "frames", static_cast<double>(frames.frames));
-    return e.jobs().undone().empty() ? 0 : 4;
+    if (e.jobs().undone().empty()) return 0;
+    // Why the job was not done: the game's own last lines.
+    const auto& lines = game.runtime->log.lines();
+    for (std::size_t k = lines.size() > 12 ? lines.size() - 12 : 0; k < lines.size(); ++k)
+        std::fprintf(stderr, "bench_scale: %s\n", lines[k].c_str());
+    return 4;
 }
 
 int erase_all(const fs::path& folder, int fd) {
@@ -245,14 +251,14 @@ void report_commands(const fs::path& store, const fs::path& work, const std::str
 
 void report_jobs(const fs::path& store, const fs::path& work, int runs, std::size_t cap, Row row) {
     // Last: they change the copy, so each run works on a fresh one.
-    row("withdrawal of one child (\"Çıkar\")", measure(
-                                                   runs, "job_ms",
-                                                   [&] {
-                                                       copy_store(store, work);
-                                                       return bench::run_capped(
-                                                           cap, [&](int fd) { return withdraw_first(work, fd); });
-                                                   },
-                                                   "longest_frame_ms"));
+    row("withdrawal of one child (\"Çıkar\")",
+        measure(
+            runs, "job_ms",
+            [&] {
+                copy_store(store, work);
+                return bench::run_capped(cap, [&](int fd) { return withdraw_first(work, fd); });
+            },
+            "longest_frame_ms"));
     row("\"Kayıtları Sil\" (erase-all)", measure(
                                              runs, "job_ms",
                                              [&] {
@@ -307,8 +313,9 @@ int main(int argc, char** argv) {
         } else if (a == "--records" && i + 1 < argc) {
             only = std::atol(argv[++i]);
         } else {
-            std::fprintf(
-                stderr, "usage: bench_scale [--million] [--runs N] [--records N [--events E]] [--prepare] [--jobs]\n");
+            std::fprintf(stderr,
+                         "usage: bench_scale [--million] [--runs N] [--records N [--events E]] [--prepare] "
+                         "[--jobs]\n");
             return 2;
         }
     }

@@ -17,8 +17,8 @@
 #include "research/DataPackage.h"
 #include "research/EventExport.h"
 #include "research/ExportWorkbook.h"
-#include "research/XlsxExport.h"
 #include "research/PlayExport.h"
+#include "research/XlsxExport.h"
 
 namespace reports {
 
@@ -31,7 +31,7 @@ struct ExportedFile {
 
 /// The export's files: records, events and plays, then the data package describing them.
 std::vector<ExportedFile> export_contents(const engine::PrefsStore& store, const std::string& when,
-                                         bool pseudonymous) {
+                                          bool pseudonymous) {
     const engine::ResearchTables* tables = store.research_tables();
     const ExportOptions options{.pseudonymous = pseudonymous};
     const auto csv = research::ExportFormat::csv;
@@ -98,12 +98,10 @@ void DataExport::export_files(bool pseudonymous) {
     run_job(jobs, {.name = "export",
                    .doing = "Dışa aktarılıyor",
                    .writes_store = false,
-                   .work = [outcome, when, pseudonymous](JobContext& job) {
-                       write_export(job, when, pseudonymous, *outcome);
-                   },
-                   .done = [this, outcome, pseudonymous](bool on_screen) {
-                       export_ended(*outcome, pseudonymous, on_screen);
-                   }});
+                   .work = [outcome, when, pseudonymous](
+                               JobContext& job) { write_export(job, when, pseudonymous, *outcome); },
+                   .done = [this, outcome, pseudonymous](
+                               bool on_screen) { export_ended(*outcome, pseudonymous, on_screen); }});
 }
 
 // The job's part: every file whole or none, beside the game where it can be.
@@ -148,9 +146,9 @@ void DataExport::write_export(JobContext& job, const std::string& when, bool pse
     outcome.exported = true;
     const bool workbook = research::xlsx_available();
     const auto& written = outcome.written;
-    log.line("export: wrote " + written[0].string() + ", " + written[1].string() + ", " + written[2].string() +
-             (workbook ? ", " + written[3].string() : std::string()) + " and " + std::string(kPackageFile) +
-             (pseudonymous ? " without names and notes" : ""));
+    log.line("export: wrote " + written[0].string() + ", " + written[1].string() + ", " +
+             written[2].string() + (workbook ? ", " + written[3].string() : std::string()) + " and " +
+             std::string(kPackageFile) + (pseudonymous ? " without names and notes" : ""));
     outcome.screen_text = "Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") +
                           ". Klasör: " + folder.string() + "\n3 CSV, 1 Excel (.xlsx) dosyası ve " +
                           std::string(kPackageFile) + " (" + when + ")";

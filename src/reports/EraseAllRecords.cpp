@@ -33,10 +33,9 @@ EraseOutcome erase_all_records(engine::PrefsStore& store, engine::Files& files, 
     const int failures_before = store.failed_writes();
     store.delete_all_as_job(job);
     const bool committed = store.failed_writes() == failures_before;
-    const reports::ErasureProgress progress = store.research_tables()
-                                                  ? reports::finish_erasures(store, folder, log, with_files)
-                                                  : reports::run_unrecorded_erasure(store, folder, log, job,
-                                                                                    with_files);
+    const reports::ErasureProgress progress =
+        store.research_tables() ? reports::finish_erasures(store, folder, log, with_files)
+                                : reports::run_unrecorded_erasure(store, folder, log, job, with_files);
     outcome.rows_deleted = committed;
     outcome.store_erased = committed && progress.store_problem.empty();
     outcome.files_left = progress.files_left;

@@ -56,8 +56,8 @@ std::optional<std::string> rewrite_report(const engine::PrefsStore& store, engin
                                           const engine::Device& device, const std::filesystem::path& folder,
                                           const research::ChildMarks& marks, engine::Log& log) {
     std::string exit_time, day_time;
-    if (!write_report_file(files, store, device, log, store.get_int(records::key::Session),
-                           exit_time, day_time))
+    if (!write_report_file(files, store, device, log, store.get_int(records::key::Session), exit_time,
+                           day_time))
         return std::string("it could not be rewritten");
     const auto report = research::read_regular(folder / "Data.txt");
     if (!report) return std::string("it could not be rewritten");

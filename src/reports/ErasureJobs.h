@@ -27,8 +27,8 @@ struct ErasureProgress {
 /// How an erasure is run when not by the current engine alone: the data folder's files as
 /// the job's own (a job on a worker thread), and what it tells of its progress.
 struct ErasureRun {
-    engine::Files* files = nullptr;           ///< null: the current engine's
-    const engine::Device* device = nullptr;   ///< the report file's device; null: the current engine's
+    engine::Files* files = nullptr;          ///< null: the current engine's
+    const engine::Device* device = nullptr;  ///< the report file's device; null: the current engine's
     /// Called with the erased IDs searched so far and their number, as the search goes.
     std::function<void(long done, long total)> on_progress;
 };

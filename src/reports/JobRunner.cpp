@@ -69,7 +69,7 @@ std::string JobRunner::progress_line() const {
     return line;
 }
 
-bool JobRunner::start(SupervisorJob job) {
+bool JobRunner::begin_job(SupervisorJob job) {
     if (!allows(job.name)) return false;
     job_ = std::make_unique<SupervisorJob>(std::move(job));
     run_ = std::make_unique<Run>();
@@ -90,8 +90,8 @@ bool JobRunner::start_on_worker() {
     if (!engine::host::has_threads()) return false;
     if (job_->needs_store && !engine::prefs().research_tables()) return false;
     try {
-        run_->worker = std::thread(work_on_worker, std::ref(*job_), std::ref(*run_), engine::files().data_folder(),
-                                   std::ref(engine::log()), engine::device());
+        run_->worker = std::thread(work_on_worker, std::ref(*job_), std::ref(*run_),
+                                   engine::files().data_folder(), std::ref(engine::log()), engine::device());
     } catch (const std::system_error&) {
         return false;
     }
@@ -149,6 +149,7 @@ void JobRunner::let_go(std::unique_ptr<Run> run, engine::PrefsStore::Snapshot he
     if (!run->worker.joinable() && held.empty()) return;
     try {
         freeing_ = std::thread([run = std::move(run), held = std::move(held)]() mutable {
+            engine::host::yield_to_frames();
             if (run->worker.joinable()) run->worker.join();
             held.clear();
         });
@@ -181,7 +182,7 @@ void JobRunner::on_destroy() {
 
 void run_job(JobRunner* runner, SupervisorJob job) {
     if (runner) {
-        runner->start(std::move(job));
+        runner->begin_job(std::move(job));
         return;
     }
     JobContext here{.store = &engine::prefs(),
@@ -197,6 +198,7 @@ namespace {
 
 void work_on_worker(SupervisorJob& job, JobRunner::Run& run, std::filesystem::path folder, engine::Log& log,
                     engine::Device device) {
+    engine::host::yield_to_frames();
     engine::Files files(folder, log);
     std::unique_ptr<engine::PrefsStore> store;
     if (job.needs_store) {

@@ -42,11 +42,11 @@ struct JobContext {
 
 /// One long job of the data screen: erase-all, a withdrawal, an export, a backup.
 struct SupervisorJob {
-    std::string name;                        ///< for the log: "erase all", "withdrawal", "export"
-    std::string doing;                       ///< the progress line's Turkish word: "Siliniyor"
-    bool writes_store = true;                ///< the game's store reads the file afresh after it
-    bool needs_store = true;                 ///< false: the job opens no store (a backup copies the file)
-    std::function<void(JobContext&)> work;   ///< runs off the main thread where it can
+    std::string name;                       ///< for the log: "erase all", "withdrawal", "export"
+    std::string doing;                      ///< the progress line's Turkish word: "Siliniyor"
+    bool writes_store = true;               ///< the game's store reads the file afresh after it
+    bool needs_store = true;                ///< false: the job opens no store (a backup copies the file)
+    std::function<void(JobContext&)> work;  ///< runs off the main thread where it can
     /// On the main thread, once the game's store holds what the job left; on_screen is false
     /// when the screen is going (a quit): the outcome is then logged and counted only.
     std::function<void(bool on_screen)> done;
@@ -72,7 +72,7 @@ public:
     /// A job runs (or its outcome is still to be handed back).
     bool busy() const { return static_cast<bool>(job_); }
     /// Starts `job`; false, and the press refused, while another runs.
-    bool start(SupervisorJob job);
+    bool begin_job(SupervisorJob job);
     /// For a press that would change the store while a job runs: true (it may go on) when
     /// none runs; else false, and the refusal is said on screen and logged.
     bool allows(std::string_view press);
@@ -106,7 +106,7 @@ private:
     bool drawn_once_ = false;  // without a worker: the progress line was shown a frame
     bool refused_ = false;     // a press was refused during this job: the line says why
     std::unique_ptr<std::vector<std::int32_t>> records_after_;
-    std::thread freeing_;      // frees the keys the game's store held before, off the main thread
+    std::thread freeing_;  // frees the keys the game's store held before, off the main thread
     static std::atomic<int> running_;
 };
 

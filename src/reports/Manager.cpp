@@ -167,14 +167,14 @@ void Manager::ResAllPrefs() {
         return;
     }
     auto outcome = std::make_shared<EraseOutcome>();
-    jobs->start({.name = "erase all",
-                 .doing = "Siliniyor",
-                 .work =
-                     [outcome](JobContext& job) {
-                         *outcome = erase_all_records(*job.store, job.files, job.log, job.erasure_run());
-                         job.everything_erased = outcome->rows_deleted;
-                     },
-                 .done = [this, outcome](bool on_screen) { erase_ended(*outcome, on_screen); }});
+    jobs->begin_job({.name = "erase all",
+                     .doing = "Siliniyor",
+                     .work =
+                         [outcome](JobContext& job) {
+                             *outcome = erase_all_records(*job.store, job.files, job.log, job.erasure_run());
+                             job.everything_erased = outcome->rows_deleted;
+                         },
+                     .done = [this, outcome](bool on_screen) { erase_ended(*outcome, on_screen); }});
 }
 
 void Manager::erase_ended(const EraseOutcome& outcome, bool on_screen) {

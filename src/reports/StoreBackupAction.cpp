@@ -28,12 +28,13 @@ void StoreBackupAction::BackUpStore() {
     engine::current().jobs().started("backup");
     const std::string name = file_name(engine::local_file_stamp(engine::clock().now().when));
     auto outcome = std::make_shared<BackupOutcome>();
-    run_job(jobs, {.name = "backup",
-                   .doing = "Yedekleniyor",
-                   .writes_store = false,
-                   .needs_store = false,
-                   .work = [outcome, name](JobContext& job) { write_backup(job, name, *outcome); },
-                   .done = [this, outcome, name](bool on_screen) { backup_ended(*outcome, name, on_screen); }});
+    run_job(jobs,
+            {.name = "backup",
+             .doing = "Yedekleniyor",
+             .writes_store = false,
+             .needs_store = false,
+             .work = [outcome, name](JobContext& job) { write_backup(job, name, *outcome); },
+             .done = [this, outcome, name](bool on_screen) { backup_ended(*outcome, name, on_screen); }});
 }
 
 // The job's part: the copy, as of one read transaction of the store, beside the game.

@@ -10,13 +10,13 @@
 #include "platform/store/ResearchTables.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "records/Keys.h"
 #include "reports/ErasureJobs.h"
 #include "reports/JobRunner.h"
 #include "reports/Manager.h"
 #include "reports/RecordChart.h"
 #include "reports/ReportText.h"
 #include "research/ErasureFiles.h"
-#include "records/Keys.h"
 #include "research/Withdrawal.h"
 
 namespace reports {
@@ -147,9 +147,9 @@ void WithdrawConfirmation::withdraw(JobContext& job, WithdrawalOutcome& outcome)
     outcome.erased = true;
     outcome.records = counts->records;
     outcome.progress = reports::finish_erasures(*job.store, folder, job.log, job.erasure_run());
-    outcome.report_written = write_report_file(job.files, *job.store, job.device, job.log,
-                                               job.store->get_int(records::key::Session), outcome.exit_time,
-                                               outcome.day_time);
+    outcome.report_written =
+        write_report_file(job.files, *job.store, job.device, job.log,
+                          job.store->get_int(records::key::Session), outcome.exit_time, outcome.day_time);
     // Not finished is the run's failure too (its exit code), as for the withdraw command.
     if (!outcome.progress.finished || !outcome.report_written)
         job.log.line(
@@ -171,9 +171,10 @@ void WithdrawConfirmation::withdrawal_ended(const WithdrawalOutcome& outcome, bo
     if (!on_screen) return;
     for (std::int32_t session : outcome.sessions) show_withdrawn(session);
     if (manager) manager->records_changed(jobs ? jobs->records_after() : nullptr);
-    set_text(statusText, outcome.participant + " kimlikli katılımcının " + std::to_string(outcome.records) +
-                             " kaydı silindi." +
-                             (outcome.progress.finished ? "" : " " + reports::erasure_pending_notice(outcome.progress)));
+    set_text(statusText,
+             outcome.participant + " kimlikli katılımcının " + std::to_string(outcome.records) +
+                 " kaydı silindi." +
+                 (outcome.progress.finished ? "" : " " + reports::erasure_pending_notice(outcome.progress)));
 }
 
 void WithdrawConfirmation::WithdrawCancel() {

@@ -166,9 +166,9 @@ void fill_device(const Device& device, const Child& first, const Child& second) 
                      return steps;
                  }())};
     for (const auto& run : runs) ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
-    device.play("share",
-                on_data_screen({"click SendEmail", "wait 0.5", "click OpenExportPanel",
-                                "click ExportWithNames", "until-job 60", "click ClickedMain", "until-mail 5"}));
+    device.play("share", on_data_screen({"click SendEmail", "wait 0.5", "click OpenExportPanel",
+                                         "click ExportWithNames", "until-job 60", "click ClickedMain",
+                                         "until-mail 5"}));
     const auto ids = device.participants();
     ASSERT_EQ(ids.size(), 2u);
     // A JSON export the supervisor wrote into the exports folder by command.

@@ -29,10 +29,10 @@ LiveProcess held_at_its_first_step(const Device& device, const std::vector<std::
 
 struct HeldJob {
     const char* name;
-    std::vector<std::string> start;  // the presses that start the job
-    const char* refused_log;         // what the log says of the second press
+    std::vector<std::string> start;   // the presses that start the job
+    const char* refused_log;          // what the log says of the second press
     std::vector<std::string> during;  // presses while the job is held
-    const char* outcome;             // the status line once the job ended
+    const char* outcome;              // the status line once the job ended
 };
 
 class JobHeldAtItsFirstStep : public ::testing::TestWithParam<HeldJob> {};
@@ -48,8 +48,8 @@ TEST_P(JobHeldAtItsFirstStep, TheScreenAnswersAndRefusesASecondJobUntilItEnds) {
     steps.insert(steps.end(), {"until-text 60 EraseStatus Siliniyor…"});
     steps.insert(steps.end(), c.during.begin(), c.during.end());
     steps.insert(steps.end(), {"expect-text EraseStatus Bekleyin: bu işlem bitmeden başka işlem yapılamaz.",
-                               "expect-scene DataScene", "until-job 120", "expect-text EraseStatus " +
-                               std::string(c.outcome)});
+                               "expect-scene DataScene", "until-job 120",
+                               "expect-text EraseStatus " + std::string(c.outcome)});
     LiveProcess process = held_at_its_first_step(device, steps);
     ASSERT_TRUE(process.wait_for_line("erasure step 0: ")) << process.output();
     ASSERT_TRUE(process.wait_for_line(c.refused_log)) << process.output();
@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeldJob{"EraseAll",
                 {"click OpenErasePanel", "click ResAllPrefs"},
                 "data screen: the erase all is under way; a backup is refused until it ends",
-                {"click OpenExportPanel", "expect-text Heading Veriler dışa aktarılsın mı?", "click BackUpStore",
-                 "click GoHome", "click ClickedMain"},
+                {"click OpenExportPanel", "expect-text Heading Veriler dışa aktarılsın mı?",
+                 "click BackUpStore", "click GoHome", "click ClickedMain"},
                 "Tüm kayıtlar silindi"},
         HeldJob{"Withdrawal",
                 {"click WithdrawParticipant", "wait 0.3", "click WithdrawConfirm"},
@@ -121,7 +121,8 @@ TEST_P(FailingJobBesideTheGame, IsShownInTurkishLoggedInEnglishAndFailsTheRun) {
                                    std::string("expect-text EraseStatus ") + c.screen}));
     EXPECT_EQ(run.exit_code, 1) << run.output << run.errors;
     EXPECT_NE(run.output.find(c.log), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find(std::string("oyunlab: the ") + c.job + " of this run was not done"), std::string::npos)
+    EXPECT_NE(run.output.find(std::string("oyunlab: the ") + c.job + " of this run was not done"),
+              std::string::npos)
         << run.output;
     EXPECT_EQ(read_bytes(device.folder() / "exports"), "a supervisor's own file\n");
 }
@@ -131,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailingJob{"Export", "ExportWithNames", "Dışa aktarılamadı",
                                  "export: nothing was exported: the exports folder", "export"},
                       FailingJob{"Backup", "BackUpStore", "Yedeklenemedi",
-                                 "backup: no backup was written: the exports folder cannot be used", "backup"}),
+                                 "backup: no backup was written: the exports folder cannot be used",
+                                 "backup"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

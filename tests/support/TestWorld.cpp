@@ -77,7 +77,8 @@ void TestWorld::step(int frames, float seconds) {
 void TestWorld::finish_jobs() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (reports::JobRunner::running_anywhere() > 0) {
-        if (std::chrono::steady_clock::now() > deadline) fail("a data screen's job still runs after a minute");
+        if (std::chrono::steady_clock::now() > deadline)
+            fail("a data screen's job still runs after a minute");
         step();
     }
 }
