@@ -149,7 +149,6 @@ void JobRunner::let_go(std::unique_ptr<Run> run, engine::PrefsStore::Snapshot he
     if (!run->worker.joinable() && held.empty()) return;
     try {
         freeing_ = std::thread([run = std::move(run), held = std::move(held)]() mutable {
-            engine::host::yield_to_frames();
             if (run->worker.joinable()) run->worker.join();
             held.clear();
         });
@@ -198,7 +197,6 @@ namespace {
 
 void work_on_worker(SupervisorJob& job, JobRunner::Run& run, std::filesystem::path folder, engine::Log& log,
                     engine::Device device) {
-    engine::host::yield_to_frames();
     engine::Files files(folder, log);
     std::unique_ptr<engine::PrefsStore> store;
     if (job.needs_store) {

@@ -1,22 +1,12 @@
 // The desktop's side of Host.h (the page's is platform/web/Host.cpp).
 #include "platform/services/Host.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <cstdlib>
 
 namespace engine::host {
 
 bool has_threads() {
     return true;
-}
-
-// Linux keeps a nice value per thread: the calling thread's alone is raised.
-void yield_to_frames() {
-    constexpr int kBackgroundNice = 10;
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kBackgroundNice);
 }
 
 bool display_available() {

@@ -12,11 +12,6 @@ namespace engine::host {
 /// Whether the program may start threads of its own (a page has none).
 bool has_threads();
 
-/// Lets the calling thread (a worker) give way to the others when the cores are busy, so
-/// that a long job beside the game never takes the frame loop's turn. Nothing where there
-/// are no threads.
-void yield_to_frames();
-
 /// Whether a screen is there to draw on: a desktop's display server, or a page's canvas.
 bool display_available();
 

@@ -25,8 +25,6 @@ bool has_threads() {
     return false;
 }
 
-void yield_to_frames() {}
-
 bool display_available() {
     return true;  // the page's canvas
 }
