@@ -29,8 +29,12 @@ PageSync::PageSync(Runtime& runtime, std::uint64_t seed)
         return;
     }
     http_ = engine::make_http_client();
-    session_ = std::make_unique<research::SyncSession>(*tables_, *http_, sync_settings(runtime_),
-                                                       runtime_.log, file);
+    research::SyncSettings settings = sync_settings(runtime_);
+    // The page's storage takes a write frames later: a generation raised for a request and
+    // lost with a reload would make the page look like an older copy of itself.
+    settings.present_generation = false;
+    session_ =
+        std::make_unique<research::SyncSession>(*tables_, *http_, std::move(settings), runtime_.log, file);
     engine::send_when_leaving([this] { return leaving_batch(); });
     refresh_status();
 }
@@ -135,7 +139,7 @@ void PageSync::take_reply(const engine::HttpReply& reply) {
     step_.reset();
     const auto failed = session_->finish(step, reply);
     if (step.kind == research::SyncStep::Kind::enrol) {
-        status_.enrolment_problem = failed ? failed->message : "";
+        status_.enrolment_problem = failed ? research::enrolment_problem(*failed) : "";
         if (!failed) {
             wanted_ = true;
             backoff_.reset();
@@ -147,7 +151,9 @@ void PageSync::take_reply(const engine::HttpReply& reply) {
 
 void PageSync::sync_ended(const research::SyncResult& result) {
     in_sync_ = false;
-    if (result.failure == research::SyncFailure::none) {
+    // Quarantined rows were delivered; the usual interval, not a backoff.
+    if (result.failure == research::SyncFailure::none ||
+        result.failure == research::SyncFailure::quarantined) {
         backoff_.reset();
         next_sync_ = Clock::now() + seconds(kIntervalSeconds);
     } else if (result.failure == research::SyncFailure::rejected) {

@@ -35,6 +35,10 @@ int exit_code(research::SyncFailure failure) {
             return kExitRejected;
         case SyncFailure::store:
             return kExitFailed;
+        case SyncFailure::quarantined:
+            return kExitQuarantined;
+        case SyncFailure::enrolment_wait:
+            return kExitEnrolmentWait;
     }
     return kExitFailed;
 }
@@ -78,7 +82,9 @@ int sync_device(Runtime& runtime) {
                                   prefs_file(runtime.data_folder));
     const research::SyncResult result = session.sync_all(withdrawal_runner(runtime));
     if (result.failure != research::SyncFailure::none) {
-        runtime.log.line("sync: not everything was sent: " + result.message);
+        runtime.log.line(result.failure == research::SyncFailure::quarantined
+                             ? "sync: not clean: " + result.message
+                             : "sync: not everything was sent: " + result.message);
         return exit_code(result.failure);
     }
     return kExitOk;

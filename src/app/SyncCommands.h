@@ -14,6 +14,8 @@ inline constexpr int kExitRevoked = 6;         ///< 401: the device was disconne
 inline constexpr int kExitServerError = 7;     ///< 503, another server fault, or not everything acknowledged
 inline constexpr int kExitRefusedAddress = 8;  ///< plain http to another machine
 inline constexpr int kExitRejected = 9;        ///< 400, or the enrolment code refused
+inline constexpr int kExitEnrolmentWait = 11;  ///< 429: too many wrong enrolment codes; wait and try again
+inline constexpr int kExitQuarantined = 10;  ///< the server keeps rows of this store apart (content differed)
 
 /// `oyunlab enrol --server URL --code CODE`: asks the server for this store's identity.
 int enrol_device(Runtime& runtime, const std::string& server, const std::string& code);

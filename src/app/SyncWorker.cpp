@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "app/Runtime.h"
 #include "app/SyncRunner.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/ServerProbe.h"
 #include "platform/store/SyncTables.h"
 #include "research/SyncOutbox.h"
 #include "research/SyncSession.h"
@@ -38,6 +41,15 @@ research::SyncStatus read_status(const engine::SyncTables& tables) {
     status.quarantined = outcome.quarantined;
     if (identity && identity->revoked) status.failure = "revoked";
     return status;
+}
+
+constexpr int kProbeTimeoutMs = 1000;
+
+// OYUNLAB_SYNC_RETRY_FLOOR (seconds) lengthens every wait after a failure: tests use it to
+// tell a sync the returning network started from one the backoff did.
+double retry_floor_seconds() {
+    const char* floor = std::getenv("OYUNLAB_SYNC_RETRY_FLOOR");
+    return floor ? std::atof(floor) : 0.0;
 }
 
 std::string host_name() {
@@ -121,8 +133,10 @@ void SyncWorker::run() {
     settings.cancel = &cancel_;
     research::SyncSession session(*tables, *http, settings, runtime_.log, file);
     Clock::time_point next = Clock::now() + seconds(kIntervalSeconds);
+    bool probing = false;  // the last sync found no network
     for (;;) {
         std::optional<std::pair<std::string, std::string>> enrolment;
+        bool probe_only = false;
         {
             std::unique_lock lock(mutex_);
             status_ = [&] {
@@ -130,16 +144,25 @@ void SyncWorker::run() {
                 fresh.enrolment_problem = status_.enrolment_problem;
                 return fresh;
             }();
-            wake_.wait_until(lock, next, [&] { return stopping_ || sync_asked_ || enrolment_; });
+            const auto until = probing ? std::min(next, Clock::now() + seconds(kProbeSeconds)) : next;
+            wake_.wait_until(lock, until, [&] { return stopping_ || sync_asked_ || enrolment_; });
             if (stopping_) return;
+            probe_only = !sync_asked_ && !enrolment_ && Clock::now() < next;
             sync_asked_ = false;
             enrolment.swap(enrolment_);
+            if (!probe_only) status_.busy = true;
+        }
+        if (probe_only) {
+            const auto identity = tables->current_identity();
+            if (!identity || !engine::server_reachable(identity->server, kProbeTimeoutMs)) continue;
+            runtime_.log.line("sync: the server can be reached again; syncing now");
+            std::lock_guard lock(mutex_);
             status_.busy = true;
         }
         if (enrolment) {
             const auto result = session.enrol(enrolment->first, enrolment->second, host_name());
             std::lock_guard lock(mutex_);
-            status_.enrolment_problem = result.failure == research::SyncFailure::none ? "" : result.message;
+            status_.enrolment_problem = research::enrolment_problem(result);
         }
         if (!tables->current_identity() || tables->current_identity()->revoked) {
             // Nothing to do until an enrolment: no timer.
@@ -148,7 +171,10 @@ void SyncWorker::run() {
         }
         const auto result = session.sync_all(
             [this](const std::string& participant) { return withdraw_on_main_thread(participant); });
-        if (result.failure == research::SyncFailure::none) {
+        probing = result.failure == research::SyncFailure::network;
+        // Quarantined rows were delivered; the usual interval, not a backoff.
+        if (result.failure == research::SyncFailure::none ||
+            result.failure == research::SyncFailure::quarantined) {
             backoff_.reset();
             next = Clock::now() + seconds(kIntervalSeconds);
         } else if (result.failure == research::SyncFailure::rejected) {
@@ -156,7 +182,7 @@ void SyncWorker::run() {
             // supervisor's "Şimdi gönder") tries again.
             next = Clock::now() + std::chrono::hours(24 * 365);
         } else {
-            next = Clock::now() + seconds(backoff_.next_delay_seconds());
+            next = Clock::now() + seconds(std::max(backoff_.next_delay_seconds(), retry_floor_seconds()));
         }
     }
 }

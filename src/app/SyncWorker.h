@@ -23,10 +23,13 @@ struct Runtime;
 /// is open, and after a failure with research::SyncBackoff's waits (after a 400 only when
 /// asked again, since the same body would be refused again). A withdrawal the study
 /// team made runs on the main thread (the store's), at the end of a frame; the worker waits
-/// for it. Does nothing until the device is enrolled.
+/// for it. Does nothing until the device is enrolled. After a sync found no network, the
+/// server's address is probed every few seconds, and the sync runs as soon as it answers
+/// (the network returned), without waiting out the backoff.
 class SyncWorker final : public engine::Subsystem, public research::SyncService {
 public:
     static constexpr double kIntervalSeconds = 300;
+    static constexpr double kProbeSeconds = 3;
 
     SyncWorker(Runtime& runtime, std::uint64_t seed);
     /// Stops the thread: a request in flight ends at its deadline at the latest.

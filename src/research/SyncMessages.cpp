@@ -89,6 +89,7 @@ std::string sync_body(const SyncRequest& request) {
         receipts.push_back({{"withdrawal", withdrawal}, {"held", held}});
     body["receipts"] = receipts;
     body["withdrawal_cursor"] = request.withdrawal_cursor;
+    if (request.generation > 0) body["generation"] = request.generation;
     if (request.events) {
         json rows = json::array();
         for (const auto& event : request.events->rows) rows.push_back(event_json(event));
@@ -105,6 +106,32 @@ std::string sync_body(const SyncRequest& request) {
                       {"records", request.unsent.records},
                       {"consents", request.unsent.consents}};
     return body.dump();
+}
+
+namespace {
+
+void read_highest(const json& reply, SyncReply& read) {
+    const auto highest = reply.find("highest_numbers");
+    if (highest == reply.end() || !highest->is_object()) return;
+    read.highest_event = highest->value("event", std::int64_t{0});
+    read.highest_play = highest->value("play", std::int64_t{0});
+    read.highest_consent = highest->value("consent", std::int64_t{0});
+}
+
+}  // namespace
+
+std::optional<SyncReply> parse_restored_reply(const std::string& body, std::string& problem) {
+    try {
+        const json reply = json::parse(body);
+        if (!reply.is_object()) throw std::runtime_error("it is not an object");
+        SyncReply read;
+        read.generation = integer_at(reply, "generation");
+        read_highest(reply, read);
+        return read;
+    } catch (const std::exception& error) {
+        problem = std::string("the server's reply could not be read: ") + error.what();
+        return std::nullopt;
+    }
 }
 
 std::optional<SyncReply> parse_sync_reply(const std::string& body, std::string& problem) {
@@ -124,12 +151,7 @@ std::optional<SyncReply> parse_sync_reply(const std::string& body, std::string& 
         for (const json& withdrawal : list_at(reply, "withdrawals"))
             read.ack.new_withdrawals.emplace_back(integer_at(withdrawal, "id"),
                                                   text_at(withdrawal, "participant"));
-        const auto highest = reply.find("highest_numbers");
-        if (highest != reply.end() && highest->is_object()) {
-            read.highest_event = highest->value("event", std::int64_t{0});
-            read.highest_play = highest->value("play", std::int64_t{0});
-            read.highest_consent = highest->value("consent", std::int64_t{0});
-        }
+        read_highest(reply, read);
         return read;
     } catch (const std::exception& error) {
         problem = std::string("the server's reply could not be read: ") + error.what();
@@ -151,6 +173,13 @@ std::optional<engine::SyncIdentity> parse_enrolment_reply(const std::string& bod
         problem = std::string("the server's reply could not be read: ") + error.what();
         return std::nullopt;
     }
+}
+
+long long retry_after(const std::string& body) {
+    const json reply = json::parse(body, nullptr, false);
+    if (reply.is_object() && reply.contains("retry_after") && reply["retry_after"].is_number_integer())
+        return std::max<long long>(1, reply["retry_after"].get<long long>());
+    return 60;
 }
 
 std::string error_code(const std::string& body) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "research/SyncSession.h"
+
 namespace research {
 
 namespace {
@@ -17,6 +19,8 @@ std::string failure_text(const std::string& failure) {
     if (failure == "refused_address") return "sunucu adresi güvenli değil (https gerekli)";
     if (failure == "rejected") return "sunucu gönderileni okuyamadı";
     if (failure == "store") return "kayıt dosyası okunamadı";
+    if (failure == "enrolment_wait") return "çok fazla yanlış kod denendi, biraz bekleyip yeniden deneyin";
+    if (failure == "quarantined") return "sunucu içeriği farklı satırları ayrı tuttu, gönderim temiz değil";
     return "sunucu hatası";
 }
 
@@ -29,6 +33,14 @@ std::string when_text(const std::string& utc) {
 }
 
 }  // namespace
+
+std::string enrolment_problem(const SyncResult& result) {
+    if (result.failure == SyncFailure::none) return "";
+    if (result.failure == SyncFailure::enrolment_wait)
+        return "çok fazla yanlış kod denendi; " + std::to_string(result.retry_after_seconds) +
+               " saniye sonra doğru kodla yeniden deneyin";
+    return result.message;
+}
 
 SyncService* sync_service() {
     return g_service.load();
@@ -47,9 +59,12 @@ std::string sync_status_text(const SyncStatus& status) {
                        std::to_string(status.unsent_events) + " olay.\n";
     text += "Son başarılı gönderim: " +
             (status.last_success.empty() ? std::string("henüz yok") : when_text(status.last_success)) + ".";
-    if (!status.failure.empty()) text += "\nSon gönderim olmadı: " + failure_text(status.failure) + ".";
+    // Rows kept apart are said once, on their own line, as what keeps the sending unclean.
+    if (!status.failure.empty() && status.failure != "quarantined")
+        text += "\nSon gönderim olmadı: " + failure_text(status.failure) + ".";
     if (status.quarantined > 0)
-        text += "\nSunucu " + std::to_string(status.quarantined) + " satırı ayrı tuttu (içerik farklı).";
+        text += "\nSunucu " + std::to_string(status.quarantined) +
+                " satırı ayrı tuttu (içerik farklı): gönderim temiz değil.";
     if (status.busy) text += "\nGönderiliyor…";
     return text;
 }

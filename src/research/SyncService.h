@@ -39,6 +39,12 @@ void set_sync_service(SyncService* service);
 /// A failure's code in Turkish words ("network": "ağ bağlantısı yok").
 std::string failure_text(const std::string& failure);
 
+struct SyncResult;
+
+/// What the data screen says of a failed enrolment: the wait after too many wrong codes in
+/// Turkish words with its length; any other failure as the log says it; empty for none.
+std::string enrolment_problem(const SyncResult& result);
+
 /// The Turkish text the data screen's server panel shows for a status.
 std::string sync_status_text(const SyncStatus& status);
 

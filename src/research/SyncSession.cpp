@@ -52,8 +52,12 @@ const char* failure_name(SyncFailure failure) {
             return "server";
         case SyncFailure::enrolment_code:
             return "enrolment_code";
+        case SyncFailure::enrolment_wait:
+            return "enrolment_wait";
         case SyncFailure::store:
             return "store";
+        case SyncFailure::quarantined:
+            return "quarantined";
     }
     return "server";
 }
@@ -138,6 +142,15 @@ SyncResult SyncSession::finish_enrolment(const SyncStep& step, const engine::Htt
     if (reply.status == 0)
         return fail(SyncFailure::network,
                     "no enrolment: no reply from the server " + server + " (" + reply.error + ")");
+    if (reply.status == 429) {
+        const long long seconds = retry_after(reply.body);
+        SyncResult waiting =
+            fail(SyncFailure::enrolment_wait,
+                 "the server refuses enrolments from this device for " + std::to_string(seconds) +
+                     " seconds after too many wrong codes; try again after the wait");
+        waiting.retry_after_seconds = seconds;
+        return waiting;
+    }
     if (reply.status == 404 || reply.status == 410)
         return fail(SyncFailure::enrolment_code,
                     "the server refused the enrolment code (" + error_code(reply.body) + ")");
@@ -202,8 +215,11 @@ void SyncSession::run_incoming_withdrawals(const RunWithdrawal& run_withdrawal) 
 }
 
 bool SyncSession::sync_step(const engine::SyncIdentity& lane, bool current, std::size_t batch_limit,
-                            SyncStep& step) {
+                            std::int64_t generation, SyncStep& step) {
     SyncRequest request;
+    // Only the identity in use is checked: an older identity sends only rows every copy of the
+    // store shares, and a copy elsewhere sending them must not make the original look old.
+    if (current && generation > 0) request.generation = generation;
     request.device_id = lane.device_id;
     request.app_version = settings_.app_version;
     request.time_zone = engine::device_time_zone();
@@ -245,12 +261,32 @@ bool SyncSession::sync_step(const engine::SyncIdentity& lane, bool current, std:
     return true;
 }
 
+std::optional<SyncResult> SyncSession::note_older_copy(const SyncStep& step, const engine::HttpReply& reply) {
+    std::string problem;
+    const auto read = parse_restored_reply(reply.body, problem);
+    if (!read) return fail(SyncFailure::server, problem);
+    const auto current = tables_.current_identity();
+    if (!current)
+        return fail(SyncFailure::not_enrolled, "this device is no longer enrolled with a study server");
+    if (!tables_.note_restored(*current, read->highest_event, read->highest_play, read->highest_consent,
+                               read->generation))
+        return fail(SyncFailure::store,
+                    "the store could not note that it is an older copy: " + tables_.problem());
+    log_.line(
+        "sync: the server holds later syncs of device " + step.lane.device_id +
+        " than this store knows: it is an older copy put back in place, and goes on under a new identity");
+    return std::nullopt;
+}
+
 std::optional<SyncResult> SyncSession::finish_sync(const SyncStep& step, const engine::HttpReply& reply) {
     const engine::SyncIdentity& lane = step.lane;
+    if (reply.status == 409 && error_code(reply.body) == "restored_copy") return note_older_copy(step, reply);
     if (SyncResult sent = check_reply(lane, reply); sent.failure != SyncFailure::none) return sent;
     std::string problem;
     auto read = parse_sync_reply(reply.body, problem);
     if (!read) return fail(SyncFailure::server, problem);
+    // The server cannot acknowledge numbers this store has not given.
+    read->ack.event_watermark = std::min(read->ack.event_watermark, tables_.last_given("event"));
     read->ack.withdrawals_sent = step.withdrawals_sent;
     read->ack.receipts_sent = step.receipts_sent;
     if (!tables_.acknowledge(lane, read->ack, now_text()))
@@ -266,11 +302,10 @@ std::optional<SyncResult> SyncSession::finish_sync(const SyncStep& step, const e
                                              "); they are sent again next time");
     // The server holds higher numbers from this identity than this store ever gave: an
     // older copy of the store was put back. Its new numbers go under a new identity.
-    if (step.current && read->highest_event > tables_.last_given("event")) {
-        tables_.raise_given("play", read->highest_play);
-        tables_.raise_given("consent", read->highest_consent);
-        restored_at_ = read->highest_event;
-    }
+    if (step.current && read->highest_event > tables_.last_given("event") &&
+        !tables_.note_restored(lane, read->highest_event, read->highest_play, read->highest_consent, 0))
+        return fail(SyncFailure::store,
+                    "the store could not note that it is an older copy: " + tables_.problem());
     return std::nullopt;
 }
 
@@ -291,7 +326,6 @@ std::optional<SyncResult> SyncSession::finish(const SyncStep& step, const engine
 
 std::optional<SyncResult> SyncSession::begin_sync() {
     requests_ = 0;
-    restored_at_.reset();
     auto identity = tables_.current_identity();
     if (!identity)
         return fail(SyncFailure::not_enrolled,
@@ -312,24 +346,29 @@ bool SyncSession::next_step(const RunWithdrawal& run_withdrawal, SyncStep& step,
         failure = fail(SyncFailure::not_enrolled, "this device is no longer enrolled with a study server");
         return false;
     }
-    if (restored_at_) {
-        rebind_step(*identity, *restored_at_, "restored", step);
-        restored_at_.reset();
-        return true;
-    }
     if (engine::store_fingerprint(store_file_) != identity->fingerprint) {
         rebind_step(*identity, identity->moved_at_event.value_or(tables_.last_given("event")), "copied",
                     step);
         return true;
     }
+    // The server showed the store to be an older copy put back in place (same file).
+    if (identity->moved_at_event) {
+        rebind_step(*identity, *identity->moved_at_event, "restored", step);
+        return true;
+    }
     run_incoming_withdrawals(run_withdrawal);
     const std::size_t limit = batch_limit ? batch_limit : settings_.batch_limit;
+    const std::int64_t generation = settings_.present_generation ? tables_.next_generation() : -1;
+    if (generation == 0) {
+        failure = fail(SyncFailure::store, "the sync could not be noted in the store: " + tables_.problem());
+        return false;
+    }
     // The oldest identity's numbers first; the current one last also sends records,
     // consents and the receipts.
     for (const engine::SyncIdentity& lane : tables_.identities()) {
         const bool current = !lane.last_event;
         if (!current && tables_.event_batch(lane, 1).through <= lane.event_watermark) continue;
-        if (sync_step(lane, current, limit, step)) return true;
+        if (sync_step(lane, current, limit, generation, step)) return true;
     }
     return false;
 }
@@ -342,6 +381,12 @@ SyncResult SyncSession::end_sync() {
         return fail(SyncFailure::server, "not everything was acknowledged: " + std::to_string(left.events) +
                                              " events, " + std::to_string(left.records) + " records and " +
                                              std::to_string(left.consents) + " consents are left");
+    // Rows the server keeps apart are not delivered as sent: someone must look at them.
+    if (const int quarantined = tables_.outcome().quarantined; quarantined > 0)
+        return fail(SyncFailure::quarantined,
+                    "everything was sent, but the server quarantined " + std::to_string(quarantined) +
+                        " rows of this store whose content differs from the rows it holds under the same "
+                        "numbers; the study team has to look at them");
     log_.line("sync: everything is acknowledged (" + std::to_string(requests_) + " requests)");
     return {SyncFailure::none, {}, requests_};
 }

@@ -27,7 +27,9 @@ enum class SyncFailure {
     rejected,         ///< 400: the server could not read what was sent
     server,           ///< 503 or any other server fault
     enrolment_code,   ///< the code is unknown, expired or used up
+    enrolment_wait,   ///< 429: too many wrong codes from here; try again after the wait
     store,            ///< the store could not be read or written
+    quarantined,      ///< the server holds rows of this store whose content differed
 };
 
 /// The code kept in the store and shown: "network", "revoked", …
@@ -35,8 +37,9 @@ const char* failure_name(SyncFailure failure);
 
 struct SyncResult {
     SyncFailure failure = SyncFailure::none;
-    std::string message;  ///< plain English, for the log and the command line
-    int requests = 0;     ///< sync requests the server acknowledged
+    std::string message;                ///< plain English, for the log and the command line
+    int requests = 0;                   ///< sync requests the server acknowledged
+    long long retry_after_seconds = 0;  ///< enrolment_wait: how long the server asks to wait
 };
 
 struct SyncSettings {
@@ -45,6 +48,9 @@ struct SyncSettings {
     std::size_t batch_limit = 2000;  ///< event rows per request
     /// Ends a request under way at once when set (the game quits).
     const std::atomic<bool>* cancel = nullptr;
+    /// Whether requests carry the store's sync generation, by which the server tells an
+    /// older copy put back in place; only where a commit is on storage before the request.
+    bool present_generation = true;
 };
 
 /// Runs the device's own withdrawal of a child the server withdrew: whether this device
@@ -105,7 +111,9 @@ private:
     void rebind_step(const engine::SyncIdentity& identity, std::int64_t point, const char* reason,
                      SyncStep& step) const;
     /// The request of one lane; false when it has nothing to send.
-    bool sync_step(const engine::SyncIdentity& lane, bool current, std::size_t batch_limit, SyncStep& step);
+    bool sync_step(const engine::SyncIdentity& lane, bool current, std::size_t batch_limit,
+                   std::int64_t generation, SyncStep& step);
+    std::optional<SyncResult> note_older_copy(const SyncStep& step, const engine::HttpReply& reply);
     std::optional<SyncResult> finish_sync(const SyncStep& step, const engine::HttpReply& reply);
     std::optional<SyncResult> finish_rebind(const SyncStep& step, const engine::HttpReply& reply);
     SyncResult finish_enrolment(const SyncStep& step, const engine::HttpReply& reply);
@@ -117,8 +125,6 @@ private:
     engine::Log& log_;
     std::filesystem::path store_file_;
     int requests_ = 0;
-    /// A rebind the last reply asked for (an older copy of the store was put back).
-    std::optional<std::int64_t> restored_at_;
 };
 
 }  // namespace research

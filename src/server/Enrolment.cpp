@@ -2,6 +2,7 @@
 
 #include "server/Database.h"
 #include "server/DeviceAuth.h"
+#include "server/EnrolmentWait.h"
 #include "server/JsonShape.h"
 #include "server/RequestErrors.h"
 #include "server/Secrets.h"
@@ -43,10 +44,7 @@ json new_device(Connection& connection, const std::string& site, const std::stri
             {"server_time", made.text(0, 1)}};
 }
 
-}  // namespace
-
-json enrol_device(Connection& connection, const std::string& body) {
-    const json request = parsed_body(body, kEnrolRules);
+json use_code(Connection& connection, const json& request) {
     const std::string code = normalised_code(request["code"].get<std::string>());
     Transaction transaction(connection);
     Result found = connection.exec(
@@ -62,6 +60,22 @@ json enrol_device(Connection& connection, const std::string& body) {
     json reply = new_device(connection, found.text(0, 0), label, request["app_version"], {}, {});
     transaction.commit();
     return reply;
+}
+
+}  // namespace
+
+json enrol_device(Connection& connection, const std::string& body, const std::string& address) {
+    const json request = parsed_body(body, kEnrolRules);
+    refuse_while_waiting(connection, address);
+    try {
+        json reply = use_code(connection, request);
+        note_right_code(connection, address);
+        return reply;
+    } catch (const Refusal& refusal) {
+        // Counted outside the refused transaction, which rolled back.
+        if (refusal.status() == 404) note_wrong_code(connection, address);
+        throw;
+    }
 }
 
 json rebind_device(Connection& connection, const std::string& token, const std::string& body) {

@@ -8,9 +8,10 @@ namespace server {
 
 class Connection;
 
-/// POST /v1/enrol: uses one use of a code and makes a device with a new token. Throws
-/// Refusal (404 unknown_code, 410 code_expired or code_used_up) or BadRequest.
-nlohmann::json enrol_device(Connection& connection, const std::string& body);
+/// POST /v1/enrol from `address`: uses one use of a code and makes a device with a new
+/// token. Throws Refusal (404 unknown_code, 410 code_expired or code_used_up, 429
+/// too_many_attempts after too many unknown codes) or BadRequest.
+nlohmann::json enrol_device(Connection& connection, const std::string& body, const std::string& address);
 
 /// POST /v1/rebind: a new identity in the same site for the device of `token` (a copied or
 /// restored store); the old one stays valid for its own numbers.

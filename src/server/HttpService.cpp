@@ -9,10 +9,10 @@
 
 #include "server/CorsPolicy.h"
 #include "server/Database.h"
+#include "server/DatabaseWait.h"
 #include "server/DeviceAuth.h"
 #include "server/Enrolment.h"
 #include "server/FaultPoint.h"
-#include "server/Migrations.h"
 #include "server/RequestErrors.h"
 #include "server/SyncApply.h"
 #include "server/SyncBatch.h"
@@ -90,7 +90,11 @@ void answer(const httplib::Request& request, httplib::Response& response,
     } catch (const Unauthorized& error) {
         reply(response, 401, {{"error", error.what()}});
     } catch (const Refusal& error) {
-        reply(response, error.status(), {{"error", error.what()}});
+        json body = error.fields();
+        body["error"] = error.what();
+        if (body.contains("retry_after"))
+            response.set_header("Retry-After", std::to_string(body["retry_after"].get<std::int64_t>()));
+        reply(response, error.status(), body);
     } catch (const DatabaseError& error) {
         std::cerr << "oyunlab-server: " << request.path << ": " << error.what() << std::endl;
         reply(response, 503, {{"error", error.unavailable() ? "database_unavailable" : "server_fault"}});
@@ -104,8 +108,8 @@ void add_routes(httplib::Server& http, ThreadConnection& database) {
     http.Post("/v1/enrol", [&](const httplib::Request& request, httplib::Response& response,
                                const httplib::ContentReader& reader) {
         answer(request, response, reader, database,
-               [](Connection& connection, const std::string&, const std::string& body) {
-                   return enrol_device(connection, body);
+               [&request](Connection& connection, const std::string&, const std::string& body) {
+                   return enrol_device(connection, body, request.remote_addr);
                });
     });
     http.Post("/v1/rebind", [&](const httplib::Request& request, httplib::Response& response,
@@ -144,14 +148,24 @@ std::thread stop_on_signal(httplib::Server& http, sigset_t signals) {
     });
 }
 
+/// Until the schema is up to date every request but a preflight is answered 503, as when the
+/// database goes away later: a device retries, and is never told its token is unknown.
+void answer_503_until_ready(httplib::Server& http, const DatabaseWait& database) {
+    http.set_pre_routing_handler([&database](const httplib::Request& request, httplib::Response& response) {
+        if (database.ready() || request.method == "OPTIONS")
+            return httplib::Server::HandlerResponse::Unhandled;
+        reply(response, 503, {{"error", "database_unavailable"}});
+        return httplib::Server::HandlerResponse::Handled;
+    });
+}
+
 }  // namespace
 
 int serve(const ServeOptions& options) {
+    DatabaseWait schema(options.database_url);
+    bool ready = false;
     try {
-        Connection connection(options.database_url);
-        const int ran = migrate(connection);
-        std::cout << "oyunlab-server: schema up to date (" << ran << " migration" << (ran == 1 ? "" : "s")
-                  << " applied now)" << std::endl;
+        ready = schema.try_now();
     } catch (const DatabaseError& error) {
         std::cerr << "oyunlab-server: " << error.what() << std::endl;
         return 1;
@@ -169,6 +183,7 @@ int serve(const ServeOptions& options) {
         return 1;
     }
     ThreadConnection database(options.database_url);
+    answer_503_until_ready(*http, schema);
     add_routes(*http, database);
     const page::PageOptions page_options{options.database_url, options.sign_in_wait_seconds};
     page::add_page_routes(*http, page_options);
@@ -186,9 +201,10 @@ int serve(const ServeOptions& options) {
     std::thread stopper = stop_on_signal(*http, signals);
     // One write of the whole line: a script reading the log while it grows never sees half of it.
     const std::string listening = std::string("oyunlab-server: listening on ") +
-                                  (options.certificate.empty() ? "http" : "https") + "://" + options.host + ":" +
-                                  std::to_string(port) + "\n";
+                                  (options.certificate.empty() ? "http" : "https") + "://" + options.host +
+                                  ":" + std::to_string(port) + "\n";
     std::cout << listening << std::flush;
+    if (!ready) schema.keep_trying();
     const bool served = http->listen_after_bind();
     if (stopper.joinable()) {
         pthread_kill(stopper.native_handle(), SIGTERM);

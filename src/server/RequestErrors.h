@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <stdexcept>
 #include <string>
 
@@ -17,14 +19,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// An answer other than 200 that the protocol names: a status and its error word.
+/// An answer other than 200 that the protocol names: a status, its error word and what
+/// else the reply tells the device.
 class Refusal : public std::runtime_error {
 public:
-    Refusal(int status, const std::string& error) : std::runtime_error(error), status_(status) {}
+    Refusal(int status, const std::string& error, nlohmann::json fields = nlohmann::json::object())
+        : std::runtime_error(error), status_(status), fields_(std::move(fields)) {}
     int status() const { return status_; }
+    const nlohmann::json& fields() const { return fields_; }
 
 private:
     int status_;
+    nlohmann::json fields_;
 };
 
 }  // namespace server

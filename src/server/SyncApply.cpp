@@ -40,9 +40,14 @@ constexpr RowTable kRecords{
     "keys jsonb",
     "record, participant, revision, started_at, ended_at, keys"};
 
+/// The batch's rows as a table, and the identities this device replaced (its store was
+/// copied or put back), nearest first.
 std::string incoming(const RowTable& rows) {
-    return "WITH incoming AS (SELECT * FROM jsonb_to_recordset($2::jsonb) AS r(" + std::string(rows.shape) +
-           ")) ";
+    return "WITH RECURSIVE incoming AS (SELECT * FROM jsonb_to_recordset($2::jsonb) AS r(" +
+           std::string(rows.shape) +
+           ")), ancestors (id) AS (SELECT replaces FROM devices WHERE id = $1 AND replaces IS NOT NULL "
+           "UNION SELECT d.replaces FROM devices d JOIN ancestors a ON d.id = a.id WHERE d.replaces IS NOT "
+           "NULL) ";
 }
 
 std::string prefixed(std::string_view columns, std::string_view prefix) {
@@ -63,12 +68,24 @@ std::string prefixed(std::string_view columns, std::string_view prefix) {
 constexpr std::string_view kNotWithdrawn =
     "NOT EXISTS (SELECT 1 FROM withdrawals w WHERE w.participant = i.participant)";
 
+/// A row an identity this one replaced holds with the same number and content is that row,
+/// come again from an older copy of the store: it is acknowledged, not stored twice.
+std::string not_held_before(const RowTable& rows, std::string_view compared) {
+    const std::string key(rows.key);
+    return " AND NOT EXISTS (SELECT 1 FROM " + std::string(rows.table) +
+           " a WHERE a.device_id IN (SELECT id FROM ancestors) AND a." + key + " = i." + key + " AND (" +
+           prefixed(compared, "a.") + ") IS NOT DISTINCT FROM (" + prefixed(compared, "i.") + "))";
+}
+
+constexpr std::string_view kRecordContent = "participant, started_at, ended_at, keys";
+
 /// Stores the rows not stored yet; a row of a withdrawn child is dropped.
 void insert_once(Connection& connection, const RowTable& rows, const std::string& device, const json& batch) {
     const std::string sql = incoming(rows) + "INSERT INTO " + std::string(rows.table) + " (device_id, " +
                             std::string(rows.columns) + ") SELECT $1, " + prefixed(rows.columns, "i.") +
                             " FROM incoming i WHERE " + std::string(kNotWithdrawn) +
-                            " ON CONFLICT (device_id, " + std::string(rows.key) + ") DO NOTHING";
+                            not_held_before(rows, rows.columns) + " ON CONFLICT (device_id, " +
+                            std::string(rows.key) + ") DO NOTHING";
     connection.exec(sql, {device, batch.dump()});
 }
 
@@ -101,7 +118,7 @@ json upsert_records(Connection& connection, const std::string& device, const jso
         "INSERT INTO records (device_id, record, participant, revision, started_at, ended_at, keys) "
         "SELECT $1, i.record, i.participant, i.revision, i.started_at, i.ended_at, i.keys FROM incoming i "
         "WHERE " +
-        std::string(kNotWithdrawn) +
+        std::string(kNotWithdrawn) + not_held_before(kRecords, kRecordContent) +
         " ON CONFLICT (device_id, record) DO UPDATE SET participant = EXCLUDED.participant, "
         "revision = EXCLUDED.revision, started_at = EXCLUDED.started_at, ended_at = EXCLUDED.ended_at, "
         "keys = EXCLUDED.keys, received_at = now() WHERE records.revision < EXCLUDED.revision";
@@ -162,7 +179,8 @@ Result update_device(Connection& connection, const std::string& device, const Sy
         "utc_offset_minutes), "
         "unsent_events = coalesce($11::bigint, unsent_events), "
         "unsent_records = coalesce($12::bigint, unsent_records), "
-        "unsent_consents = coalesce($13::bigint, unsent_consents) WHERE id = $1 "
+        "unsent_consents = coalesce($13::bigint, unsent_consents), "
+        "sync_generation = GREATEST(sync_generation, coalesce($14::bigint, 0)) WHERE id = $1 "
         "RETURNING event_watermark, highest_event, highest_play, highest_consent, "
         "to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')",
         {device, batch.has_events ? "true" : "false", std::to_string(batch.events_after),
@@ -170,7 +188,24 @@ Result update_device(Connection& connection, const std::string& device, const Sy
          std::to_string(highest(batch.events, "play")), std::to_string(highest(batch.consents, "number")),
          batch.app_version, batch.time_zone, optional_number(batch.utc_offset_minutes),
          optional_number(batch.unsent_events), optional_number(batch.unsent_records),
-         optional_number(batch.unsent_consents)});
+         optional_number(batch.unsent_consents), optional_number(batch.generation)});
+}
+
+/// Refuses (409) a request of a store that is older than what this identity already sent:
+/// a copy put back in place. Nothing of it is stored; the device goes on under a new identity.
+void refuse_older_copy(Connection& connection, const std::string& device, const SyncBatch& batch) {
+    if (!batch.generation) return;
+    Result held = connection.exec(
+        "SELECT sync_generation, highest_event, highest_play, highest_consent FROM devices WHERE id = $1 "
+        "FOR UPDATE",
+        {device});
+    const std::int64_t generation = held.integer(0, 0);
+    if (*batch.generation > generation) return;
+    throw Refusal(
+        409, "restored_copy",
+        {{"generation", generation},
+         {"highest_numbers",
+          {{"event", held.integer(0, 1)}, {"play", held.integer(0, 2)}, {"consent", held.integer(0, 3)}}}});
 }
 
 json withdrawals_made_elsewhere(Connection& connection, const std::string& device, std::int64_t cursor) {
@@ -197,6 +232,7 @@ json apply_sync(Connection& connection, const std::string& token, const SyncBatc
     const AuthorisedDevice device = authorise(connection, token);
     if (device.id != batch.device_id)
         throw BadRequest("device_id " + batch.device_id + " is not the device of this token");
+    refuse_older_copy(connection, device.id, batch);
     std::set<std::string> withdrawn;
     for (const WithdrawalIn& withdrawal : batch.withdrawals) withdrawn.insert(withdrawal.participant);
     lock_participants(connection, batch.participants(), withdrawn);
@@ -214,8 +250,7 @@ json apply_sync(Connection& connection, const std::string& token, const SyncBatc
     const json records = upsert_records(connection, device.id, batch.records);
     for (json& entry :
          quarantined_entries("records", quarantine_differing(connection, kRecords, device.id, batch.records,
-                                                             " AND s.revision = i.revision",
-                                                             "participant, started_at, ended_at, keys")))
+                                                             " AND s.revision = i.revision", kRecordContent)))
         quarantined.push_back(std::move(entry));
 
     apply_receipts(connection, device.id, batch);

@@ -22,6 +22,7 @@ constexpr FieldRule kBatchRules[] = {
     {"withdrawals", Type::array, false},
     {"receipts", Type::array, false},
     {"withdrawal_cursor", Type::integer, false},
+    {"generation", Type::integer, false},
     {"events", Type::object, false},
     {"records", Type::array, false},
     {"consents", Type::array, false},
@@ -119,14 +120,21 @@ void read_events(const json& block, SyncBatch& batch) {
     if (rows.size() > kMaxEventRows)
         throw BadRequest("events.rows holds more than " + std::to_string(kMaxEventRows) + " rows");
     batch.events = checked_rows(rows, kEventRules, "number", "events.rows");
+    std::int64_t highest_sent = batch.events_after;
     for (const json& row : batch.events) {
         const auto number = row["number"].get<std::int64_t>();
         if (number <= batch.events_after || number > batch.events_through)
             throw BadRequest("events.rows has number " + std::to_string(number) +
                              " outside (after, through]");
+        highest_sent = std::max(highest_sent, number);
         not_negative(row["play"], "events.rows.play");
         check_event_codes(row);
     }
+    // A device vouches only for numbers near what it sends: a forged or faulty range would
+    // otherwise move the watermark over numbers the device has not given yet.
+    if (batch.events_through - highest_sent > kMaxVouchedGap)
+        throw BadRequest("events.through is more than " + std::to_string(kMaxVouchedGap) +
+                         " above the highest number sent");
 }
 
 void read_records(const json& rows, SyncBatch& batch) {
@@ -187,6 +195,7 @@ SyncBatch parse_sync_batch(const std::string& body) {
         batch.utc_offset_minutes = parsed["utc_offset_minutes"].get<std::int64_t>();
     if (parsed.contains("withdrawal_cursor"))
         batch.withdrawal_cursor = not_negative(parsed["withdrawal_cursor"], "withdrawal_cursor");
+    if (parsed.contains("generation")) batch.generation = positive(parsed["generation"], "generation");
     read_lists(parsed, batch);
     if (parsed.contains("unsent")) {
         const json& unsent = parsed["unsent"];

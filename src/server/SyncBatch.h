@@ -30,6 +30,8 @@ struct SyncBatch {
     std::vector<WithdrawalIn> withdrawals;
     std::vector<ReceiptIn> receipts;
     std::int64_t withdrawal_cursor = 0;
+    /// The store's request counter, raised before each request; none from older devices.
+    std::optional<std::int64_t> generation;
     bool has_events = false;
     std::int64_t events_after = 0;
     std::int64_t events_through = 0;
@@ -43,6 +45,10 @@ struct SyncBatch {
 
 /// The most event rows one batch may hold.
 constexpr std::size_t kMaxEventRows = 2000;
+
+/// How far past its highest row (or its `after`, when it has none) a batch may vouch for
+/// numbers as erased: a tail erased on the device that is longer goes in several batches.
+constexpr std::int64_t kMaxVouchedGap = 100000;
 
 /// Throws BadRequest naming what is wrong.
 SyncBatch parse_sync_batch(const std::string& body);

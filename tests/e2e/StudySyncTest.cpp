@@ -12,124 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "e2e/StudyDevice.h"
 #include "platform/store/SqliteScript.h"
 #include "support/LiveProcess.h"
 #include "support/RunProcess.h"
 #include "support/StudyServer.h"
 #include "support/TempDir.h"
 
+using study_tests::Device;
+using study_tests::server_events;
 using testing_support::LiveProcess;
 using testing_support::ProcessResult;
 using testing_support::run_oyunlab;
 using testing_support::StudyServer;
 
 namespace {
-
-/// A device driven through the real executable: plays by script, enrols and syncs by command.
-class Device {
-public:
-    explicit Device(const std::filesystem::path& folder) : data_(folder.string()) {
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "oyunlab.toml") << "supervisor_codes = [\"Deneme\"]\n";
-    }
-
-    const std::string& data() const { return data_; }
-
-    void play(const std::string& name, bool first_child = true) {
-        std::vector<std::string> steps;
-        if (!first_child)
-            steps = {"until-scene 5 Entry 1", "click NewPlayerPanelOpen", "hold OpenNewPlayerScene 1"};
-        steps.push_back("until-scene 5 Entry");
-        // The policy is accepted once for the device, before its first child.
-        if (first_child) steps.insert(steps.end(), {"click PolicyAccepted", "answer-gate", "wait 1"});
-        steps.insert(steps.end(),
-                     {"click GirlClicked", "wait 2", "type inputField " + name,
-                      "type inputFieldInfo bilgi " + name, "select dSex 1", "select dAge 4",
-                      "click oynaTiklandi", "until-scene 5 Entry 2", "wait 1.6", "click MatchClick",
-                      "until-scene 5 Match", "wait 3", "hold RouterShapesButton 1", "wait 0.5", "quit"});
-        const auto script = std::filesystem::path(data_).parent_path() / (name + ".script");
-        std::ofstream out(script);
-        for (const auto& step : steps) out << step << "\n";
-        out.close();
-        const ProcessResult run =
-            run_oyunlab({"--headless", "--data-dir", data_, "--script", script.string()});
-        ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
-    }
-
-    ProcessResult enrol(const StudyServer& server, const std::string& code) const {
-        return run_oyunlab({"enrol", "--server", server.url(), "--code", code, "--data-dir", data_});
-    }
-    ProcessResult sync() const { return run_oyunlab({"sync", "--data-dir", data_}); }
-
-    /// The supervisor opens the data screen's server panel, does `steps` and quits.
-    ProcessResult on_server_panel(const std::vector<std::string>& steps) const {
-        std::vector<std::string> all = {"until-scene 5 Entry 1",  "click AnketPanelOpen",
-                                        "click SifrePanelOpen",   "answer-gate",
-                                        "type inputSifre Deneme", "until-scene 5 DataScene",
-                                        "click OpenExportPanel",  "click OpenServerPanel"};
-        all.insert(all.end(), steps.begin(), steps.end());
-        all.push_back("quit");
-        const auto script = std::filesystem::path(data_).parent_path() / "panel.script";
-        std::ofstream out(script);
-        for (const auto& step : all) out << step << "\n";
-        out.close();
-        return run_oyunlab({"--headless", "--data-dir", data_, "--script", script.string()});
-    }
-
-    /// The event numbers the device's own export lists.
-    std::set<long long> event_numbers() const {
-        const auto out = run_oyunlab({"export", "--events", "--format", "csv", "--data-dir", data_});
-        std::set<long long> numbers;
-        std::istringstream lines(out.output);
-        std::string line;
-        std::getline(lines, line);
-        while (std::getline(lines, line))
-            if (!line.empty()) numbers.insert(std::stoll(line.substr(0, line.find(','))));
-        return numbers;
-    }
-
-    /// Every event as "number|kind|stimulus|answer", read from the store file itself.
-    std::vector<std::string> events_as_rows() const {
-        std::vector<std::string> rows;
-        std::istringstream lines(
-            sql("SELECT id || '|' || kind || '|' || coalesce(stimulus, '') || '|' || "
-                "coalesce(answer, '') FROM events ORDER BY id"));
-        for (std::string line; std::getline(lines, line);) rows.push_back(line);
-        return rows;
-    }
-
-    /// Every participant ID the device's record export names, oldest first.
-    std::vector<std::string> participants() const {
-        const auto out = run_oyunlab({"export", "--format", "csv", "--data-dir", data_});
-        static const std::regex id("P-[0-9A-Z]{4}-[0-9A-Z]{4}-[0-9A-Z]{4}");
-        std::vector<std::string> found;
-        for (std::sregex_iterator it(out.output.begin(), out.output.end(), id), end; it != end; ++it)
-            if (std::find(found.begin(), found.end(), it->str()) == found.end()) found.push_back(it->str());
-        return found;
-    }
-
-    std::string sql(const std::string& statement) const {
-        return testing_support::run_program("sqlite3", {data_ + "/prefs.sqlite3", statement}).output;
-    }
-
-    /// The device ID the store uses for new numbers.
-    std::string device_id() const {
-        std::string id = sql("SELECT device_id FROM sync_identities WHERE last_event IS NULL");
-        while (!id.empty() && id.back() == '\n') id.pop_back();
-        return id;
-    }
-
-private:
-    std::string data_;
-};
-
-/// The server's events of a device, as numbers.
-std::set<long long> server_events(StudyServer& server, const std::string& device) {
-    std::set<long long> numbers;
-    for (const auto& row : server.query("SELECT number FROM events WHERE device_id = '" + device + "'"))
-        numbers.insert(std::stoll(row));
-    return numbers;
-}
 
 class StudySync : public ::testing::Test {
 protected:
@@ -216,6 +113,23 @@ TEST_F(StudySync, ASyncKilledMidBatchSendsEveryEventExactlyOnceWhenItRunsAgain) 
     EXPECT_EQ(server.count("SELECT count(*) FROM quarantine"), 0);
 }
 
+// The newest 250,000 numbers were given and erased (a withdrawal of the last children): the
+// device vouches for them in steps the server takes, never in one range it would refuse.
+TEST_F(StudySync, ALongTailOfErasedNumbersIsVouchedForInStepsTheServerTakes) {
+    Device device(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
+    ASSERT_EQ(device.enrol(server, server.enrolment_code()).exit_code, 0);
+    device.sql("UPDATE numbers_given SET last = last + 250000 WHERE name = 'event'");
+    const long long given = std::stoll(device.sql("SELECT last FROM numbers_given WHERE name = 'event'"));
+
+    const auto synced = device.sync();
+
+    ASSERT_EQ(synced.exit_code, 0) << synced.errors;
+    EXPECT_EQ(synced.errors.find("400"), std::string::npos) << synced.errors;
+    EXPECT_EQ(server.count("SELECT event_watermark FROM devices"), given);
+    EXPECT_EQ(server_events(server, device.device_id()), device.event_numbers());
+}
+
 TEST_F(StudySync, EachReasonASyncStopsHasItsOwnExitCodeAndIsKeptForTheDataScreen) {
     Device device(dir.path() / "data");
     ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
@@ -245,6 +159,29 @@ TEST_F(StudySync, EachReasonASyncStopsHasItsOwnExitCodeAndIsKeptForTheDataScreen
     const auto later = device.sync();
     EXPECT_EQ(later.exit_code, 6);
     EXPECT_EQ(later.errors.find("sending"), std::string::npos) << later.errors;
+}
+
+// Too many wrong codes: the server makes the device wait; the command says so with its own
+// exit code, the data screen in Turkish, and the right code works after the wait.
+TEST_F(StudySync, GuessedEnrolmentCodesMakeTheDeviceWaitAndTheRightCodeWorksAfterIt) {
+    Device device(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
+    for (int attempt = 0; attempt < 5; ++attempt) ASSERT_EQ(device.enrol(server, "AAA-AAA").exit_code, 9);
+    const std::string code = server.enrolment_code();
+
+    const auto waiting = device.enrol(server, code);
+    const auto screen = device.on_server_panel(
+        {"type ServerAddress " + server.url(), "type EnrolmentCode " + code, "click ConnectToServer",
+         "until-text 60 SyncStatus çok fazla yanlış kod denendi; 60 saniye"});
+    server.query("UPDATE enrol_waits SET wait_until = now() - interval '1 second' RETURNING 1");
+    const auto after_wait = device.enrol(server, code);
+
+    EXPECT_EQ(waiting.exit_code, 11) << waiting.errors;
+    EXPECT_NE(waiting.errors.find("too many wrong codes"), std::string::npos) << waiting.errors;
+    EXPECT_NE(waiting.errors.find("60 seconds"), std::string::npos) << waiting.errors;
+    EXPECT_EQ(screen.exit_code, 0) << screen.output << screen.errors;
+    ASSERT_EQ(after_wait.exit_code, 0) << after_wait.errors;
+    EXPECT_EQ(device.sync().exit_code, 0);
 }
 
 TEST_F(StudySync, AWithdrawalOnTheDeviceReachesTheServerAheadOfTheChildsUnsentRows) {
@@ -317,6 +254,27 @@ TEST_F(StudySync, TheRunningGameRunsTheTeamsWithdrawalOnItsMainThreadAndSendsThe
     ASSERT_EQ(game.wait(), 0) << game.output();
     EXPECT_EQ(device.participants(), std::vector<std::string>{children[0]});
     EXPECT_EQ(server.count("SELECT count(*) FROM withdrawal_receipts WHERE held"), 1);
+}
+
+// The network returns while the game waits out its backoff: the probe sees the server again
+// and the sync runs at once. The backoff is made an hour long, so only the probe can start it.
+TEST_F(StudySync, TheRunningGameSyncsAsSoonAsTheServerCanBeReachedAgain) {
+    Device device(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
+    ASSERT_EQ(device.enrol(server, server.enrolment_code()).exit_code, 0);
+    server.stop_server();
+    setenv("OYUNLAB_SYNC_RETRY_FLOOR", "3600", 1);
+    LiveProcess game({"--headless", "--data-dir", device.data()});
+    unsetenv("OYUNLAB_SYNC_RETRY_FLOOR");
+    ASSERT_TRUE(game.wait_for_line("sync: no reply from the server")) << game.output();
+    EXPECT_EQ(server.count("SELECT count(*) FROM events"), 0);
+
+    ASSERT_TRUE(server.start_server());
+    ASSERT_TRUE(game.wait_for_line("sync: the server can be reached again")) << game.output();
+    ASSERT_TRUE(game.wait_for_line("sync: everything is acknowledged")) << game.output();
+    game.send(SIGTERM);
+    ASSERT_EQ(game.wait(), 0) << game.output();
+    EXPECT_EQ(server_events(server, device.device_id()), device.event_numbers());
 }
 
 TEST_F(StudySync, AStoreCopiedToAnotherFolderSyncsUnderANewIdentityAndItsNewRowsCollideWithNone) {

@@ -41,6 +41,8 @@ TEST(ServerCors, OnlyTheConfiguredOriginsArePermittedToCallTheApiFromAPage) {
           Case{"http://127.0.0.1:8081", false}, Case{"https://x.tablets.example.org", false},
           Case{"http://tablets.example.org", false}}) {
         SCOPED_TRACE(origin.origin);
+        // Each case's wrong code is a first one: the wait after several is another test's.
+        database.query("DELETE FROM enrol_waits RETURNING 1");
         for (const char* path : {"/v1/enrol", "/v1/sync", "/v1/rebind"}) {
             const Preflight answer = preflight(*client, path, origin.origin);
             if (origin.allowed) {

@@ -52,6 +52,56 @@ TEST(ServerEnrolment, UnknownAndExpiredCodesAreRefusedWithTheirReasons) {
     EXPECT_EQ(database.value("SELECT count(*) FROM devices"), "0");
 }
 
+/// An enrolment as the client sends it, with the Retry-After header of the reply.
+struct EnrolReply {
+    int status = 0;
+    json body;
+    std::string retry_after;
+};
+EnrolReply enrol_with(httplib::Client& client, const std::string& code) {
+    const auto result =
+        client.Post("/v1/enrol", json{{"code", code}, {"app_version", "0.1.0"}}.dump(), "application/json");
+    if (!result) return {};
+    return {result->status, json::parse(result->body, nullptr, false),
+            result->get_header_value("Retry-After")};
+}
+
+// Wrong codes are counted per address and in total; past the limit every enrolment from
+// there waits (429 with Retry-After), a right one too, and after the wait the right code
+// works. The wait is ended by moving its end into the past, not by sleeping.
+TEST(ServerEnrolment, GuessingCodesIsRefusedWithAWaitAndARightCodeWorksAfterIt) {
+    TestDatabase database;
+    const StudySite study = make_study_site(database, "Okul", {}, 3);
+    ServerProcess server(database.url());
+    ASSERT_TRUE(server.running()) << server.output();
+    auto client = server.client();
+
+    std::vector<int> wrong;
+    for (int attempt = 0; attempt < 5; ++attempt) wrong.push_back(enrol_with(*client, "AAA-AAA").status);
+    const EnrolReply waiting = enrol_with(*client, study.code);
+    const EnrolReply still_wrong = enrol_with(*client, "AAA-AAA");
+    database.query("UPDATE enrol_waits SET wait_until = now() - interval '1 second' RETURNING 1");
+    const EnrolReply after_wait = enrol_with(*client, study.code);
+
+    EXPECT_EQ(wrong, std::vector<int>(5, 404));
+    EXPECT_EQ(waiting.status, 429) << waiting.body;
+    EXPECT_EQ(waiting.body["error"], "too_many_attempts");
+    EXPECT_EQ(waiting.retry_after, "60");
+    EXPECT_EQ(waiting.body["retry_after"], 60);
+    EXPECT_EQ(still_wrong.status, 429) << "a guess during the wait is not even looked at";
+    EXPECT_EQ(after_wait.status, 200) << after_wait.body;
+    EXPECT_EQ(database.value("SELECT count(*) FROM devices"), "1");
+    EXPECT_EQ(database.value("SELECT count(*) FROM enrol_waits WHERE address <> ''"), "0")
+        << "a right code starts the address's count again";
+
+    // Guesses spread over many addresses: the total has its own limit (99 came from elsewhere).
+    database.query("UPDATE enrol_waits SET failures = 99 WHERE address = '' RETURNING 1");
+    EXPECT_EQ(enrol_with(*client, "BBB-BBB").status, 404);
+    const EnrolReply everyone_waits = enrol_with(*client, study.code);
+    EXPECT_EQ(everyone_waits.status, 429) << everyone_waits.body;
+    EXPECT_EQ(database.value("SELECT count(*) FROM devices"), "1");
+}
+
 TEST(ServerEnrolment, TheDatabaseHoldsNeitherTheTokenNorTheCodeOnlyTheirHashes) {
     TestDatabase database;
     const StudySite study = make_study_site(database);

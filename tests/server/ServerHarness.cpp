@@ -204,6 +204,15 @@ int ServerProcess::stop() {
     return code;
 }
 
+bool ServerProcess::wait_for_output(const std::string& text) {
+    // The limit only ends a broken run; the verdict is the line itself.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSafetyLimitMs);
+    while (output_.find(text) == std::string::npos)
+        if (pid_ <= 0 || std::chrono::steady_clock::now() > deadline || !read_into(out_, output_, 100))
+            return false;
+    return true;
+}
+
 bool ServerProcess::wait_killed() {
     if (pid_ <= 0) return false;
     while (read_into(out_, output_, 100)) {

@@ -60,6 +60,8 @@ public:
     const std::string& output() const { return output_; }
     /// A client for this server (plain HTTP, short time-outs that only end broken runs).
     std::unique_ptr<httplib::Client> client() const;
+    /// Reads the server's output until it holds `text`; false when the server ended first.
+    bool wait_for_output(const std::string& text);
     /// Sends SIGTERM and waits; returns the exit code.
     int stop();
     /// Waits for the process to end by itself; true when a signal ended it.

@@ -199,6 +199,9 @@ TEST_F(ServerSync, AMalformedBodyIsRefusedWholeAndNothingOfItStored) {
                  json::array({{{"record", 1}, {"revision", 1}, {"keys", {{"PlayerName", "Ayşe"}}}}});
          }},
         {"through below after", [](json& body) { body["events"]["after"] = 5; }},
+        {"through far above the rows sent", [](json& body) { body["events"]["through"] = 2 + 100001; }},
+        {"through far above after, no rows",
+         [](json& body) { body["events"] = events_block(0, 100001, json::array()); }},
         {"another device's ID", [](json& body) { body["device_id"] = "D-SOMEONE"; }},
         {"no device", [](json& body) { body.erase("device_id"); }},
     };
@@ -218,6 +221,88 @@ TEST_F(ServerSync, AMalformedBodyIsRefusedWholeAndNothingOfItStored) {
     EXPECT_EQ(too_large.body["detail"], "body over 16 MB");
     EXPECT_EQ(count("events"), "0");
     EXPECT_EQ(count("records"), "0");
+    EXPECT_EQ(database_.value("SELECT event_watermark FROM devices"), "0");
+}
+
+// A batch vouches for numbers as erased only near what it sends: a forged range cannot move
+// the watermark over numbers the device has not given; one at the bound is taken.
+TEST_F(ServerSync, ABatchVouchingForNumbersFarAboveWhatItSentIsRefusedWithADetail) {
+    const Reply far =
+        sync(batch_of(0, 2 + 100001, json::array({event_row(1, pid("A")), event_row(2, pid("A"))})));
+    const Reply at_bound =
+        sync(batch_of(0, 2 + 100000, json::array({event_row(1, pid("A")), event_row(2, pid("A"))})));
+    const Reply empty_at_bound = sync(batch_of(100002, 200002, json::array()));
+
+    EXPECT_EQ(far.status, 400) << far.body;
+    EXPECT_NE(far.body.value("detail", "").find("events.through"), std::string::npos) << far.body;
+    ASSERT_EQ(at_bound.status, 200) << at_bound.body;
+    EXPECT_EQ(at_bound.body["event_watermark"], 100002);
+    ASSERT_EQ(empty_at_bound.status, 200) << empty_at_bound.body;
+    EXPECT_EQ(empty_at_bound.body["event_watermark"], 200002);
+    EXPECT_EQ(count("events"), "2");
+}
+
+// A store presents its sync generation, raised before each request: one at or below the
+// highest the server has seen from the identity is an older copy put back, refused whole
+// with what the server holds; a device that sends none (an older version) is taken as before.
+TEST_F(ServerSync, AGenerationAlreadySeenIsRefusedAsAnOlderCopyAndNothingOfItStored) {
+    json first = batch_of(0, 2, json::array({event_row(1, pid("A")), event_row(2, pid("A"))}));
+    first["generation"] = 5;
+    json older = batch_of(2, 3, json::array({event_row(3, pid("A"))}));
+    older["generation"] = 5;
+
+    const Reply taken = sync(first);
+    const Reply refused = sync(older);
+    older["generation"] = 6;
+    const Reply newer = sync(older);
+    older.erase("generation");
+    const Reply without = sync(older);
+
+    ASSERT_EQ(taken.status, 200) << taken.body;
+    EXPECT_EQ(refused.status, 409) << refused.body;
+    EXPECT_EQ(refused.body["error"], "restored_copy");
+    EXPECT_EQ(refused.body["generation"], 5);
+    EXPECT_EQ(refused.body["highest_numbers"]["event"], 2);
+    EXPECT_EQ(newer.status, 200) << newer.body;
+    EXPECT_EQ(without.status, 200) << without.body;
+    EXPECT_EQ(count("events"), "3");
+    EXPECT_EQ(database_.value("SELECT sync_generation FROM devices"), "6");
+}
+
+// After a rebind, a row the replaced identity holds with the same number and content is that
+// row again (acknowledged, not stored twice); one with other content is the copy's own.
+TEST_F(ServerSync, ANewIdentityDoesNotStoreAgainWhatTheIdentityItReplacedHolds) {
+    auto consent = [](int number, const std::string& at) {
+        return json{{"number", number},
+                    {"participant", pid("A")},
+                    {"accepted_at", at},
+                    {"text_version", "2"},
+                    {"for_child", true}};
+    };
+    json body = batch_of(0, 2, json::array({event_row(1, pid("A")), event_row(2, pid("A"))}));
+    body["consents"] = json::array({consent(1, "2027-01-03T06:00:00Z")});
+    ASSERT_EQ(sync(body).status, 200);
+    const Reply rebound =
+        post(*client_, "/v1/rebind", {{"device_id", device_.id}, {"reason", "restored"}}, device_.token);
+    ASSERT_EQ(rebound.status, 200) << rebound.body;
+    const Device fresh{rebound.body["device_id"], rebound.body["token"]};
+    json copy = sync_body(fresh);
+    json own = event_row(2, pid("A"));
+    own["time_ms"] = 999;
+    copy["events"] = events_block(0, 3, json::array({event_row(1, pid("A")), own, event_row(3, pid("A"))}));
+    copy["consents"] = json::array({consent(1, "2027-01-03T06:00:00Z"), consent(2, "2027-01-03T07:00:00Z")});
+
+    const Reply reply = post(*client_, "/v1/sync", copy, fresh.token);
+
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(reply.body["event_watermark"], 3);
+    EXPECT_EQ(reply.body["consents"], json::array({1, 2}));
+    EXPECT_TRUE(reply.body["quarantined"].empty()) << reply.body;
+    EXPECT_EQ(database_.query("SELECT number FROM events WHERE device_id = '" + fresh.id + "' ORDER BY 1"),
+              (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(database_.query("SELECT number FROM consents WHERE device_id = '" + fresh.id + "'"),
+              std::vector<std::string>{"2"});
+    EXPECT_EQ(count("events"), "4");
 }
 
 // A valid token does not make a crafted body's contents valid: a name or a free text in any

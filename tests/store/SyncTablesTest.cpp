@@ -118,6 +118,33 @@ TEST_F(SyncTablesTest, AFileFromBeforeSyncOpensWithEveryRecordAndEventWaitingToB
     EXPECT_EQ(batch.rows.size(), 2u);
 }
 
+// The generation only rises, also in a file from before it; an older copy put back keeps
+// what it knows acknowledged and numbers above the server's from then on, and a second
+// refusal does not move the point its identity ends at.
+TEST_F(SyncTablesTest, TheGenerationRisesAndAnOlderCopyEndsItsIdentityAtWhatItKnowsAcknowledged) {
+    std::string error;
+    ASSERT_TRUE(run_sql_script(file(), kOlderStore, error)) << error;
+    { auto store = open_store(); }
+    enrol();
+    auto tables = sync_tables();
+    EXPECT_EQ(tables->next_generation(), 1);
+    EXPECT_EQ(sync_tables()->next_generation(), 2) << "kept in the store, not in the object";
+    SyncAcknowledgement ack;
+    ack.event_watermark = 1;
+    ASSERT_TRUE(tables->acknowledge(*tables->current_identity(), ack, "2027-01-03T06:00:00Z"));
+
+    ASSERT_TRUE(tables->note_restored(*tables->current_identity(), 40, 7, 3, 9));
+    ack.event_watermark = 2;
+    ASSERT_TRUE(tables->acknowledge(*tables->current_identity(), ack, "2027-01-03T06:00:01Z"));
+    ASSERT_TRUE(tables->note_restored(*tables->current_identity(), 30, 5, 2, 8));
+
+    EXPECT_EQ(tables->current_identity()->moved_at_event, 1);
+    EXPECT_EQ(tables->last_given("event"), 40);
+    EXPECT_EQ(tables->last_given("play"), 7);
+    EXPECT_EQ(tables->last_given("consent"), 3);
+    EXPECT_EQ(tables->next_generation(), 10) << "above the highest the server has seen";
+}
+
 TEST_F(SyncTablesTest, ACopiedOrMovedStoreHasAnotherFingerprintAndNotesWhereItsOwnNumbersBegin) {
     {
         auto store = open_store();

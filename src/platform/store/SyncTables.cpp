@@ -172,10 +172,35 @@ bool SyncTables::rebind(const SyncIdentity& identity, std::int64_t point) {
 }
 
 bool SyncTables::raise_given_in_transaction(const char* kind, std::int64_t last) {
-    return Query(db_, "UPDATE numbers_given SET last = max(last, ?1) WHERE name = ?2")
+    return Query(db_,
+                 "INSERT INTO numbers_given (name, last) VALUES (?2, ?1) "
+                 "ON CONFLICT (name) DO UPDATE SET last = max(last, excluded.last)")
         .bind(last)
         .bind(std::string(kind))
         .run();
+}
+
+std::int64_t SyncTables::next_generation() {
+    std::int64_t next = 0;
+    const bool kept = in_transaction([&] {
+        next = last_given("generation") + 1;
+        return raise_given_in_transaction("generation", next);
+    });
+    return kept ? next : 0;
+}
+
+bool SyncTables::note_restored(const SyncIdentity& current, std::int64_t event, std::int64_t play,
+                               std::int64_t consent, std::int64_t generation) {
+    return in_transaction([&] {
+        return raise_given_in_transaction("event", event) && raise_given_in_transaction("play", play) &&
+               raise_given_in_transaction("consent", consent) &&
+               raise_given_in_transaction("generation", generation) &&
+               Query(db_,
+                     "UPDATE sync_identities SET moved_at_event = max(event_watermark, first_event - 1) "
+                     "WHERE id = ?1 AND moved_at_event IS NULL")
+                   .bind(current.id)
+                   .run();
+    });
 }
 
 bool SyncTables::raise_given(const char* kind, std::int64_t last) {
@@ -227,7 +252,13 @@ EventBatch SyncTables::event_batch(const SyncIdentity& identity, std::size_t lim
         batch.rows.push_back(std::move(event));
     }
     const_cast<SyncTables*>(this)->execute("COMMIT");
-    batch.through = batch.rows.size() == limit ? batch.rows.back().row.id : std::max(end, start);
+    if (batch.rows.size() == limit) {
+        batch.through = batch.rows.back().row.id;
+    } else {
+        // Numbers erased here (or not this identity's) are vouched for in steps the server takes.
+        const std::int64_t highest = batch.rows.empty() ? batch.after : batch.rows.back().row.id;
+        batch.through = std::min(std::max(end, start), highest + kMaxVouchedGap);
+    }
     return batch;
 }
 

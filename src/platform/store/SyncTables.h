@@ -18,6 +18,10 @@ struct sqlite3;
 
 namespace engine {
 
+/// How far past its highest row (or its `after`, when it has none) a batch vouches for
+/// numbers as erased at most; the server refuses a batch that vouches for more.
+constexpr std::int64_t kMaxVouchedGap = 100000;
+
 /// An identity a study server gave this store (see the `sync_identities` table).
 struct SyncIdentity {
     std::int64_t id = 0;  ///< set by the table
@@ -31,7 +35,9 @@ struct SyncIdentity {
     std::int64_t event_watermark = 0;        ///< events at or below are acknowledged
     StoreFingerprint fingerprint;
     bool revoked = false;  ///< the server answered 401: no sync until enrolled again
-    /// The highest event number given when the store was first opened as a copy.
+    /// Set once this identity must be replaced: the highest event number it keeps (given
+    /// when the store was first opened as a copy, or acknowledged when the server showed
+    /// the store to be an older copy put back in place).
     std::optional<std::int64_t> moved_at_event;
 };
 
@@ -109,6 +115,16 @@ public:
     /// it (never lowered): numbers a server already holds are not given again.
     std::int64_t last_given(const char* kind) const;
     bool raise_given(const char* kind, std::int64_t last);
+
+    /// The store's sync generation raised by one and kept, for the next request; 0 when it
+    /// could not be kept. Every request carries a higher one than any before it, so the
+    /// server tells an older copy of the store by a generation it has seen already.
+    std::int64_t next_generation();
+    /// The server showed this store to be an older copy put back in place: the numbers rise
+    /// above those the server holds, and `current` is to be replaced, keeping only the
+    /// events it knows acknowledged.
+    bool note_restored(const SyncIdentity& current, std::int64_t event, std::int64_t play,
+                       std::int64_t consent, std::int64_t generation);
 
     /// The next events of `identity` after its watermark, at most `limit`.
     EventBatch event_batch(const SyncIdentity& identity, std::size_t limit) const;
