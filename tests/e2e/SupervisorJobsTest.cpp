@@ -81,6 +81,29 @@ INSTANTIATE_TEST_SUITE_P(
                 "kaydı silindi."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Held at its last step (the store's checkpoint), an erase has searched the folder for
+// both children's IDs: the line counts them, Turkish style, while the screen answers.
+TEST(JobUnderWay, TheProgressLineCountsTheErasedIdsSearched) {
+    DeviceCopy copy(true);
+    const Device& device = copy.device;
+    ASSERT_EQ(device.participants().size(), 2u);
+    LiveProcess process = held_at_its_first_step(
+        device, {"click OpenErasePanel", "click ResAllPrefs", "until-text 60 EraseStatus Siliniyor… 2 / 2",
+                 "click OpenExportPanel", "click ExportWithNames", "until-job 120"});
+    for (int step = 0;; ++step) {
+        const std::string named = "erasure step " + std::to_string(step) + ": ";
+        ASSERT_TRUE(process.wait_for_line(named)) << process.output();
+        if (process.has_line(named + "erase_all checkpoint")) break;
+        process.send_line("");
+    }
+    ASSERT_TRUE(
+        process.wait_for_line("data screen: the erase all is under way; an export is refused until it ends"))
+        << process.output();
+    for (int k = 0; k < kEnoughLines; ++k) process.send_line("");
+    EXPECT_EQ(process.wait(), 0) << process.output();
+    EXPECT_TRUE(device.records().empty());
+}
+
 // Quitting while a job runs lets it end: the erase is done and counted, never cut off.
 TEST(JobUnderWay, AQuitWaitsForItsEnd) {
     DeviceCopy copy(true);
