@@ -92,6 +92,9 @@ struct HeadlessGame {
         render->add_layer(&canvases);
         engine().add_subsystem(render.get());
         engine().add_subsystem(&events);
+        // The supervisor's scenes open as after the code: without it "DataScene" sends the
+        // game back to its start scene, and the open measured nothing.
+        entry::open_supervisor_scenes_without_code(true);
     }
     ~HeadlessGame() {
         engine().remove_subsystem(&events);

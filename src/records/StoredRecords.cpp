@@ -23,13 +23,18 @@ std::int32_t number_after(std::string_view key, std::string_view prefix) {
 }  // namespace
 
 std::vector<std::int32_t> stored_records(const engine::PrefsStore& store, std::int32_t newest) {
+    // No key names a record past kMaxRecordNumber, so one bit a number is enough: the keys
+    // are read once, in the store, and nothing is sorted.
+    const std::int32_t last = std::min(newest, kMaxRecordNumber);
     std::vector<std::int32_t> numbers;
+    if (last < 1) return numbers;
+    std::vector<bool> stored(static_cast<std::size_t>(last) + 1);
     for (std::string_view prefix : session_prefixes())
         store.visit_keys_with_prefix(prefix, [&](std::string_view key) {
-            if (const std::int32_t n = number_after(key, prefix); n >= 1 && n <= newest) numbers.push_back(n);
+            if (const std::int32_t n = number_after(key, prefix); n >= 1 && n <= last) stored[n] = true;
         });
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    for (std::int32_t n = 1; n <= last; ++n)
+        if (stored[n]) numbers.push_back(n);
     return numbers;
 }
 

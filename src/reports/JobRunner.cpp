@@ -24,8 +24,7 @@ struct JobRunner::Run {
     bool beside = false;             // the job runs on the worker
     bool store_unavailable = false;  // the job could not open the store: it runs on the main thread
     bool everything_erased = false;
-    engine::PrefsStore::Snapshot fresh;  // the keys read after the job
-    std::vector<std::int32_t> stored;    // the records they hold
+    std::vector<std::int32_t> stored;  // the records the store holds after the job
     std::thread worker;
 };
 
@@ -127,31 +126,31 @@ void JobRunner::run_here(Run& run) {
 
 void JobRunner::finish(bool on_screen) {
     std::unique_ptr<Run> run = std::move(run_);
-    engine::PrefsStore::Snapshot held;
     if (!run->beside || run->store_unavailable) {
         if (run->worker.joinable()) run->worker.join();
         run_here(*run);
     } else if (job_->writes_store) {
-        held = engine::prefs().adopt_keys_read_elsewhere(std::move(run->fresh), run->everything_erased);
+        // The file changed under the game's store: what it read before goes.
+        if (run->everything_erased)
+            engine::prefs().everything_erased_elsewhere();
+        else
+            engine::prefs().forget_cached();
         records_after_ = std::make_unique<std::vector<std::int32_t>>(std::move(run->stored));
     }
-    let_go(std::move(run), std::move(held));
+    let_go(std::move(run));
     const std::unique_ptr<SupervisorJob> job = std::move(job_);
     --running_;
     if (job->done) job->done(on_screen);
     records_after_.reset();
 }
 
-// The worker's last steps (its thread's end) and a whole store's keys take tens of
-// milliseconds and more: a thread of their own waits for and frees them.
-void JobRunner::let_go(std::unique_ptr<Run> run, engine::PrefsStore::Snapshot held) {
+// The worker's last steps (its thread's end) take tens of milliseconds: a thread of their
+// own waits for them.
+void JobRunner::let_go(std::unique_ptr<Run> run) {
     if (freeing_.joinable()) freeing_.join();
-    if (!run->worker.joinable() && held.empty()) return;
+    if (!run->worker.joinable()) return;
     try {
-        freeing_ = std::thread([run = std::move(run), held = std::move(held)]() mutable {
-            if (run->worker.joinable()) run->worker.join();
-            held.clear();
-        });
+        freeing_ = std::thread([run = std::move(run)]() mutable { run->worker.join(); });
     } catch (const std::system_error&) {
         // No thread to be had: done here, at the cost of this frame.
         if (run && run->worker.joinable()) run->worker.join();
@@ -222,7 +221,6 @@ void work_on_worker(SupervisorJob& job, JobRunner::Run& run, std::filesystem::pa
                        }};
     job.work(context);
     if (store && job.writes_store) {
-        run.fresh = store->snapshot();
         run.stored = records::stored_records(*store, store->get_int(records::key::Session));
         run.everything_erased = context.everything_erased;
     }

@@ -56,7 +56,7 @@ struct SupervisorJob {
 /// runs: the work on a worker thread with its own SQLite connection to the store, the
 /// screen drawing and answering meanwhile, a Turkish progress line on the status text
 /// ("Siliniyor… 41.200 / 100.000"), and the outcome handed back to the main thread, where
-/// the game's store first drops the keys it holds and takes those read after the job. A
+/// the game's store first drops what it read of the file before the job. A
 /// press that would start a second job or change the store while one runs is refused in
 /// plain words. Leaving the screen or quitting waits for the job to end, so a withdrawal
 /// or an erase is never cut off by the program itself (a crash is what the erasure jobs'
@@ -98,7 +98,7 @@ private:
     bool start_on_worker();
     void run_here(Run& run);
     void finish(bool on_screen);
-    void let_go(std::unique_ptr<Run> run, engine::PrefsStore::Snapshot held);
+    void let_go(std::unique_ptr<Run> run);
     void wait_for_the_job();
 
     std::unique_ptr<SupervisorJob> job_;
@@ -106,7 +106,7 @@ private:
     bool drawn_once_ = false;  // without a worker: the progress line was shown a frame
     bool refused_ = false;     // a press was refused during this job: the line says why
     std::unique_ptr<std::vector<std::int32_t>> records_after_;
-    std::thread freeing_;  // frees the keys the game's store held before, off the main thread
+    std::thread freeing_;  // waits for the worker's end, off the main thread
     static std::atomic<int> running_;
 };
 

@@ -167,6 +167,8 @@ std::string export_records(const engine::PrefsStore& prefs, research::ExportForm
     const Stamps stamps = stamps_of(tables);
     const Spans spans = spans_of(tables);
     const int count = prefs.get_int(records::key::Session);
+    // Every record's keys are read: one walk of the file, not a read a key.
+    const auto held = prefs.hold_every_key();
     for (const int n : records::stored_records(prefs, count)) {
         const RecordRow row(prefs, n, find_in(stamps, n), find_in(spans, n));
         // A withdrawn record lost every key and its stamp: it is no row.

@@ -133,6 +133,8 @@ bool write_report_file(engine::Files& files, const engine::PrefsStore& prefs, co
     std::string report;
     QuitStamp last;
     bool any_block = false;
+    // Every record's keys are read: one walk of the file, not a read a key.
+    const auto held = prefs.hold_every_key();
     for (const int n : records::stored_records(prefs, a)) {
         last = append_block(report, prefs, n, BlockStyle::ReportFile, device);
         any_block = true;
@@ -163,6 +165,8 @@ bool write_report_file(int a, std::string& exitTime, std::string& dayTime) {
 std::string mail_body(const engine::PrefsStore& prefs, const engine::Device& device, int a,
                       std::string& exitTime, std::string& dayTime) {
     std::string body;
+    // Every record's keys are read: one walk of the file, not a read a key.
+    const auto held = prefs.hold_every_key();
     for (const int n : records::stored_records(prefs, a)) {
         QuitStamp stamp = append_block(body, prefs, n, BlockStyle::MailBody, device);
         exitTime = std::move(stamp.exitTime);

@@ -148,6 +148,8 @@ std::optional<SyncReply> parse_sync_reply(const std::string& body, std::string& 
             read.ack.consents.push_back(consent.get<std::int64_t>());
         }
         read.ack.quarantined = static_cast<int>(list_at(reply, "quarantined").size());
+        if (reply.contains("quarantine_held"))
+            read.ack.quarantine_held = integer_at(reply, "quarantine_held");
         for (const json& withdrawal : list_at(reply, "withdrawals"))
             read.ack.new_withdrawals.emplace_back(integer_at(withdrawal, "id"),
                                                   text_at(withdrawal, "participant"));

@@ -215,11 +215,8 @@ void SyncSession::run_incoming_withdrawals(const RunWithdrawal& run_withdrawal) 
 }
 
 bool SyncSession::sync_step(const engine::SyncIdentity& lane, bool current, std::size_t batch_limit,
-                            std::int64_t generation, SyncStep& step) {
+                            SyncStep& step) {
     SyncRequest request;
-    // Only the identity in use is checked: an older identity sends only rows every copy of the
-    // store shares, and a copy elsewhere sending them must not make the original look old.
-    if (current && generation > 0) request.generation = generation;
     request.device_id = lane.device_id;
     request.app_version = settings_.app_version;
     request.time_zone = engine::device_time_zone();
@@ -244,8 +241,18 @@ bool SyncSession::sync_step(const engine::SyncIdentity& lane, bool current, std:
         std::max<std::int64_t>(0, request.unsent.events - static_cast<std::int64_t>(batch.rows.size()));
     if (current) request.unsent.records = request.unsent.consents = 0;
     if (!has_events && request.records.empty() && request.consents.empty() && request.withdrawals.empty() &&
-        request.receipts.empty() && !(current && requests_ == 0))
+        request.receipts.empty() && !(current && !current_sent_))
         return false;
+    // Only the identity in use presents the generation: an older identity sends only rows every
+    // copy of the store shares, and a copy elsewhere sending them must not make the original
+    // look old. Raised only for a request that is sent.
+    if (current && settings_.present_generation) {
+        request.generation = tables_.next_generation();
+        if (request.generation == 0) {
+            store_failed_ = true;
+            return false;
+        }
+    }
     log_.line("sync: sending " + std::to_string(batch.rows.size()) + " events (" +
               std::to_string(batch.after) + ", " + std::to_string(batch.through) + "], " +
               std::to_string(request.records.size()) + " records, " +
@@ -254,6 +261,7 @@ bool SyncSession::sync_step(const engine::SyncIdentity& lane, bool current, std:
     step.kind = SyncStep::Kind::sync;
     step.lane = lane;
     step.current = current;
+    step.generation = request.generation;
     step.has_events = has_events;
     step.through = batch.through;
     for (const auto& [id, participant, at] : request.withdrawals) step.withdrawals_sent.push_back(id);
@@ -278,8 +286,19 @@ std::optional<SyncResult> SyncSession::note_older_copy(const SyncStep& step, con
     return std::nullopt;
 }
 
+/// Whether a request's reply shows that nothing of it was applied: it reached no server, or
+/// this server refused it with its own error (a gateway's reply may follow a commit).
+static bool nothing_applied(const engine::HttpReply& reply) {
+    if (reply.status == 0) return reply.not_sent;
+    return reply.status != 200 && !error_code(reply.body).empty() && reply.status != 502 &&
+           reply.status != 504;
+}
+
 std::optional<SyncResult> SyncSession::finish_sync(const SyncStep& step, const engine::HttpReply& reply) {
     const engine::SyncIdentity& lane = step.lane;
+    if (step.current) current_sent_ = true;
+    if (step.generation > 0 && nothing_applied(reply) && !tables_.note_generation_unused(step.generation))
+        log_.line("sync: the unused sync generation could not be noted: " + tables_.problem());
     if (reply.status == 409 && error_code(reply.body) == "restored_copy") return note_older_copy(step, reply);
     if (SyncResult sent = check_reply(lane, reply); sent.failure != SyncFailure::none) return sent;
     std::string problem;
@@ -289,6 +308,12 @@ std::optional<SyncResult> SyncSession::finish_sync(const SyncStep& step, const e
     read->ack.event_watermark = std::min(read->ack.event_watermark, tables_.last_given("event"));
     read->ack.withdrawals_sent = step.withdrawals_sent;
     read->ack.receipts_sent = step.receipts_sent;
+    // An older identity's reply counts only its own family; the reply of the identity in use,
+    // which sends in every sync, says it all.
+    if (!step.current && read->ack.quarantine_held) {
+        read->ack.quarantine_held.reset();
+        read->ack.quarantined = 0;
+    }
     if (!tables_.acknowledge(lane, read->ack, now_text()))
         return fail(SyncFailure::store,
                     "the acknowledgement could not be kept in the store: " + tables_.problem());
@@ -326,6 +351,7 @@ std::optional<SyncResult> SyncSession::finish(const SyncStep& step, const engine
 
 std::optional<SyncResult> SyncSession::begin_sync() {
     requests_ = 0;
+    current_sent_ = false;
     auto identity = tables_.current_identity();
     if (!identity)
         return fail(SyncFailure::not_enrolled,
@@ -358,17 +384,18 @@ bool SyncSession::next_step(const RunWithdrawal& run_withdrawal, SyncStep& step,
     }
     run_incoming_withdrawals(run_withdrawal);
     const std::size_t limit = batch_limit ? batch_limit : settings_.batch_limit;
-    const std::int64_t generation = settings_.present_generation ? tables_.next_generation() : -1;
-    if (generation == 0) {
-        failure = fail(SyncFailure::store, "the sync could not be noted in the store: " + tables_.problem());
-        return false;
-    }
     // The oldest identity's numbers first; the current one last also sends records,
     // consents and the receipts.
     for (const engine::SyncIdentity& lane : tables_.identities()) {
         const bool current = !lane.last_event;
         if (!current && tables_.event_batch(lane, 1).through <= lane.event_watermark) continue;
-        if (sync_step(lane, current, limit, generation, step)) return true;
+        if (sync_step(lane, current, limit, step)) return true;
+        if (store_failed_) {
+            store_failed_ = false;
+            failure =
+                fail(SyncFailure::store, "the sync could not be noted in the store: " + tables_.problem());
+            return false;
+        }
     }
     return false;
 }
@@ -384,9 +411,9 @@ SyncResult SyncSession::end_sync() {
     // Rows the server keeps apart are not delivered as sent: someone must look at them.
     if (const int quarantined = tables_.outcome().quarantined; quarantined > 0)
         return fail(SyncFailure::quarantined,
-                    "everything was sent, but the server quarantined " + std::to_string(quarantined) +
-                        " rows of this store whose content differs from the rows it holds under the same "
-                        "numbers; the study team has to look at them");
+                    "everything was sent, but the server holds " + std::to_string(quarantined) +
+                        " quarantined rows of this store whose content differs from the rows it holds "
+                        "under the same numbers; the study team has to look at them");
     log_.line("sync: everything is acknowledged (" + std::to_string(requests_) + " requests)");
     return {SyncFailure::none, {}, requests_};
 }

@@ -68,6 +68,7 @@ struct SyncStep {
     bool current = false;       ///< the identity in use: records and consents go with it
     bool has_events = false;
     std::int64_t through = 0;
+    std::int64_t generation = 0;  ///< the sync generation it presents; 0: none
     std::int64_t rebind_point = 0;
     const char* rebind_reason = "";
     std::vector<std::int64_t> withdrawals_sent;
@@ -111,8 +112,7 @@ private:
     void rebind_step(const engine::SyncIdentity& identity, std::int64_t point, const char* reason,
                      SyncStep& step) const;
     /// The request of one lane; false when it has nothing to send.
-    bool sync_step(const engine::SyncIdentity& lane, bool current, std::size_t batch_limit,
-                   std::int64_t generation, SyncStep& step);
+    bool sync_step(const engine::SyncIdentity& lane, bool current, std::size_t batch_limit, SyncStep& step);
     std::optional<SyncResult> note_older_copy(const SyncStep& step, const engine::HttpReply& reply);
     std::optional<SyncResult> finish_sync(const SyncStep& step, const engine::HttpReply& reply);
     std::optional<SyncResult> finish_rebind(const SyncStep& step, const engine::HttpReply& reply);
@@ -125,6 +125,8 @@ private:
     engine::Log& log_;
     std::filesystem::path store_file_;
     int requests_ = 0;
+    bool current_sent_ = false;  ///< the identity in use sent once in this sync (its reply counts)
+    bool store_failed_ = false;  ///< the generation could not be raised in the store
 };
 
 }  // namespace research

@@ -191,21 +191,58 @@ Result update_device(Connection& connection, const std::string& device, const Sy
          optional_number(batch.unsent_consents), optional_number(batch.generation)});
 }
 
-/// Refuses (409) a request of a store that is older than what this identity already sent:
-/// a copy put back in place. Nothing of it is stored; the device goes on under a new identity.
-void refuse_older_copy(Connection& connection, const std::string& device, const SyncBatch& batch) {
-    if (!batch.generation) return;
+/// The refusal (409) of a store that is older than what this identity already sent: a copy
+/// put back in place. Nothing of it is stored; the device goes on under a new identity.
+Refusal older_copy(Connection& connection, const std::string& device) {
     Result held = connection.exec(
-        "SELECT sync_generation, highest_event, highest_play, highest_consent FROM devices WHERE id = $1 "
-        "FOR UPDATE",
+        "SELECT sync_generation, highest_event, highest_play, highest_consent FROM devices WHERE id = $1",
         {device});
-    const std::int64_t generation = held.integer(0, 0);
-    if (*batch.generation > generation) return;
-    throw Refusal(
+    return Refusal(
         409, "restored_copy",
-        {{"generation", generation},
+        {{"generation", held.integer(0, 0)},
          {"highest_numbers",
           {{"event", held.integer(0, 1)}, {"play", held.integer(0, 2)}, {"consent", held.integer(0, 3)}}}});
+}
+
+/// A generation at or below the highest this identity presented is an older copy's.
+void refuse_older_generation(Connection& connection, const std::string& device, const SyncBatch& batch) {
+    Result held = connection.exec("SELECT sync_generation FROM devices WHERE id = $1 FOR UPDATE", {device});
+    if (batch.generation && *batch.generation <= held.integer(0, 0)) throw older_copy(connection, device);
+}
+
+/// Whether the batch holds a row this identity already sent with other content where a resend
+/// would be identical: an event at or below its watermark, a consent, a record at the same
+/// revision. Only an older copy of the store can send that, whatever its generation says (a
+/// copy that failed often may have climbed past it, a device from before generations has none).
+bool differs_from_acknowledged(Connection& connection, const std::string& device, const SyncBatch& batch) {
+    const auto differing = [&](const RowTable& rows, const json& sent, std::string_view compared,
+                               std::string_view narrowed) {
+        if (sent.empty()) return false;
+        const std::string key(rows.key);
+        const std::string sql = incoming(rows) + "SELECT 1 FROM incoming i JOIN " + std::string(rows.table) +
+                                " s ON s.device_id = $1 AND s." + key + " = i." + key +
+                                std::string(narrowed) + " WHERE (" + prefixed(compared, "s.") +
+                                ") IS DISTINCT FROM (" + prefixed(compared, "i.") + ") LIMIT 1";
+        return connection.exec(sql, {device, sent.dump()}).rows() > 0;
+    };
+    return differing(kEvents, batch.events, kEvents.columns,
+                     " AND i.number <= (SELECT event_watermark FROM devices WHERE id = $1)") ||
+           differing(kConsents, batch.consents, kConsents.columns, "") ||
+           differing(kRecords, batch.records, kRecordContent, " AND s.revision = i.revision");
+}
+
+void refuse_older_copy(Connection& connection, const std::string& device, const SyncBatch& batch) {
+    refuse_older_generation(connection, device, batch);
+    if (differs_from_acknowledged(connection, device, batch)) throw older_copy(connection, device);
+}
+
+/// The rows kept apart that this device's store sent, under this identity and every one it
+/// replaced: what the device shows until the study team clears them.
+std::int64_t quarantine_held(Connection& connection, const std::string& device) {
+    const std::string sql = incoming(kEvents) +
+                            "SELECT count(*) FROM quarantine WHERE device_id = $1 OR device_id IN "
+                            "(SELECT id FROM ancestors)";
+    return connection.exec(sql, {device, "[]"}).integer(0, 0);
 }
 
 json withdrawals_made_elsewhere(Connection& connection, const std::string& device, std::int64_t cursor) {
@@ -264,6 +301,7 @@ json apply_sync(Connection& connection, const std::string& token, const SyncBatc
         {"highest_numbers",
          {{"event", state.integer(0, 1)}, {"play", state.integer(0, 2)}, {"consent", state.integer(0, 3)}}},
         {"quarantined", quarantined},
+        {"quarantine_held", quarantine_held(connection, device.id)},
         {"withdrawals", withdrawals_made_elsewhere(connection, device.id, batch.withdrawal_cursor)},
         {"server_time", state.text(0, 4)},
     };

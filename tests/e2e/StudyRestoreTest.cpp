@@ -1,25 +1,35 @@
 // A store that comes back in another state than the server knows it: an older copy put back
 // over the live file (same path, same inode, so only the server can tell), put back twice,
-// the whole folder put back, the folder moved to another machine. Through the real
-// executables, every event, record and consent the store holds reaches the server exactly
-// once with its content, under a new identity when the store is not the one the server
-// knows; rows that differ from the stored ones under the same key are quarantined, and then
-// no sync counts as clean.
+// the whole folder put back, the folder moved to another machine, a copy that failed to sync
+// many times or whose replies were lost. Through the real executables, every event, record
+// and consent the store holds reaches the server exactly once with its content, under a new
+// identity when the store is not the one the server knows; rows the server can only keep
+// apart are quarantined, and no sync counts as clean while the server holds any of them.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/StudyDevice.h"
+#include "support/LiveProcess.h"
 #include "support/StudyServer.h"
 #include "support/TempDir.h"
 
 using study_tests::Device;
+using testing_support::LiveProcess;
 using testing_support::StudyServer;
 
 namespace {
@@ -126,6 +136,61 @@ void sync_ok(const Device& device, const std::string& name) {
     ASSERT_EQ(synced.exit_code, 0) << name << ": " << synced.errors;
 }
 
+/// `times` syncs that each end without a reply (exit 5).
+void syncs_without_reply(const Device& device, int times) {
+    for (int attempt = 0; attempt < times; ++attempt) {
+        const auto synced = device.sync();
+        ASSERT_EQ(synced.exit_code, 5) << "attempt " << attempt << ": " << synced.errors;
+    }
+}
+
+long long generation_of(const Device& device) {
+    const std::string last = device.sql("SELECT last FROM numbers_given WHERE name = 'generation'");
+    return last.empty() ? 0 : std::stoll(last);
+}
+
+int port_of(const StudyServer& server) {
+    return std::stoi(server.url().substr(server.url().rfind(':') + 1));
+}
+
+/// The server's port taken by a listener that accepts every connection and closes it unanswered:
+/// to the device, a request that may have been applied and whose reply was lost, as a 409 is
+/// (it changes nothing on the server).
+class SilentPort {
+public:
+    explicit SilentPort(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        const int on = 1;
+        setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        listening_ = bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     listen(socket_, 8) == 0;
+        if (listening_)
+            thread_ = std::thread([this] {
+                for (int client; (client = accept(socket_, nullptr, nullptr)) >= 0;) close(client);
+            });
+    }
+    ~SilentPort() {
+        shutdown(socket_, SHUT_RDWR);
+        if (thread_.joinable()) thread_.join();
+        close(socket_);
+    }
+    bool listening() const { return listening_; }
+
+private:
+    int socket_;
+    bool listening_ = false;
+    std::thread thread_;
+};
+
+/// An older copy put back over the live store, then a visit while the server is away.
+void put_back_and_play_offline(Device& device, StudyServer& server, const Paths& paths) {
+    put_back_store(device, paths);
+    ASSERT_NO_FATAL_FAILURE(play_offline(device, server, "Can"));
+}
+
 class StudyRestore : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.ready()) << server.problem(); }
@@ -139,6 +204,16 @@ TEST_F(StudyRestore, EveryRowOfAStoreThatComesBackReachesTheServerOnceWithItsCon
         {"the usual case, no copy",
          [](Device& device, StudyServer&, const Paths&) {
              ASSERT_NO_FATAL_FAILURE(device.play("Can", false));
+         },
+         false},
+        {"the live store, its sync killed as the generation is raised",
+         [](Device& device, StudyServer&, const Paths&) {
+             ASSERT_NO_FATAL_FAILURE(device.play("Can", false));
+             // The generation is committed before this line; the request may or may not go.
+             LiveProcess killed({"sync", "--data-dir", device.data()});
+             ASSERT_TRUE(killed.wait_for_line("sync: sending"));
+             killed.send(SIGKILL);
+             killed.wait();  // it may have finished first: either way the next sync is sound
          },
          false},
         {"put back and played before its first sync",
@@ -158,6 +233,44 @@ TEST_F(StudyRestore, EveryRowOfAStoreThatComesBackReachesTheServerOnceWithItsCon
              ASSERT_NO_FATAL_FAILURE(sync_ok(device, "after the first put-back"));
              put_back_store(device, paths);
              ASSERT_NO_FATAL_FAILURE(play_offline(device, server, "Ece"));
+         },
+         true},
+        {"put back, 60 syncs found no server, played offline",
+         [](Device& device, StudyServer& server, const Paths& paths) {
+             put_back_store(device, paths);
+             server.stop_server();
+             ASSERT_NO_FATAL_FAILURE(syncs_without_reply(device, 60));
+             ASSERT_NO_FATAL_FAILURE(device.play("Can", false));
+             ASSERT_TRUE(server.start_server());
+         },
+         true},
+        {"put back, played offline, 20 refusals whose replies were lost",
+         [](Device& device, StudyServer& server, const Paths& paths) {
+             ASSERT_NO_FATAL_FAILURE(put_back_and_play_offline(device, server, paths));
+             const long long before = generation_of(device);
+             server.stop_server();
+             {
+                 SilentPort silent(port_of(server));
+                 ASSERT_TRUE(silent.listening());
+                 ASSERT_NO_FATAL_FAILURE(syncs_without_reply(device, 20));
+             }
+             ASSERT_TRUE(server.start_server());
+             // Each may have reached the server: none presents a generation again (the first may
+             // present one the offline visit's syncs never got to send).
+             EXPECT_GE(generation_of(device), before + 19);
+         },
+         true},
+        {"put back, played offline, the new identity's first reply lost",
+         [](Device& device, StudyServer& server, const Paths& paths) {
+             ASSERT_NO_FATAL_FAILURE(put_back_and_play_offline(device, server, paths));
+             const std::string old_identity = device.device_id();
+             server.stop_server();
+             ASSERT_TRUE(server.start_server({"OYUNLAB_SERVER_FAULT=kill-after-commit:1"}));
+             const auto lost = device.sync();
+             EXPECT_EQ(lost.exit_code, 5) << lost.errors;
+             EXPECT_NE(device.device_id(), old_identity);
+             server.stop_server();
+             ASSERT_TRUE(server.start_server());
          },
          true},
         {"the whole folder put back",
@@ -206,25 +319,34 @@ TEST_F(StudyRestore, EveryRowOfAStoreThatComesBackReachesTheServerOnceWithItsCon
     }
 }
 
-// A row sent again with other content under the same key is kept apart on the server, and
-// from then on no sync of that store counts as clean: the command says so with its exit code,
-// the data screen in Turkish.
-TEST_F(StudyRestore, AQuarantinedRowMakesEverySyncFailAndTheDataScreenSaysSo) {
+/// The store's first event changed after it was acknowledged, and sent again where the server
+/// has not acknowledged it (a content the server can only keep apart, not refuse as a copy's).
+void send_altered_first_event(Device& device, StudyServer& server, int by) {
+    device.sql("UPDATE events SET time_ms = time_ms + " + std::to_string(by) +
+               " WHERE id = (SELECT min(id) FROM events); UPDATE sync_identities SET event_watermark = 0");
+    server.query("UPDATE devices SET event_watermark = 0");
+}
+
+// A row sent again with other content under the same key is kept apart on the server; the
+// device shows, and exits on, how many such rows the server holds for it now: the same rows
+// sent again count once, and when the team has cleared them the sync is clean again.
+TEST_F(StudyRestore, TheDeviceShowsTheQuarantinedRowsTheServerHoldsNowAndIsCleanOnceTheyAreCleared) {
     Device device(dir.path() / "data");
     ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
     ASSERT_EQ(device.enrol(server, server.enrolment_code()).exit_code, 0);
     ASSERT_NO_FATAL_FAILURE(sync_ok(device, "first"));
-    // The store's first event changed after it was acknowledged, and sent again.
-    device.sql(
-        "UPDATE events SET time_ms = time_ms + 1 WHERE id = (SELECT min(id) FROM events); "
-        "UPDATE sync_identities SET event_watermark = 0");
+    send_altered_first_event(device, server, 1);
 
     const auto altered = device.sync();
     const auto later = device.sync();
+    send_altered_first_event(device, server, 0);  // the same differing row once more
+    const auto resent = device.sync();
 
     EXPECT_EQ(altered.exit_code, 10) << altered.errors;
-    EXPECT_NE(altered.errors.find("quarantined 1 rows"), std::string::npos) << altered.errors;
+    EXPECT_NE(altered.errors.find("holds 1 quarantined rows"), std::string::npos) << altered.errors;
     EXPECT_EQ(later.exit_code, 10) << later.errors;
+    EXPECT_EQ(resent.exit_code, 10) << resent.errors;
+    EXPECT_NE(resent.errors.find("holds 1 quarantined rows"), std::string::npos) << resent.errors;
     EXPECT_EQ(server.count("SELECT count(*) FROM quarantine"), 1);
     EXPECT_EQ(device.sql("SELECT failure FROM sync_outcome"), "quarantined\n");
     const auto screen = device.on_server_panel(
@@ -234,6 +356,54 @@ TEST_F(StudyRestore, AQuarantinedRowMakesEverySyncFailAndTheDataScreenSaysSo) {
          "until-text 60 EraseStatus son gönderim olmadı: sunucu içeriği farklı satırları "
          "ayrı tuttu, gönderim temiz değil"});
     EXPECT_EQ(screen.exit_code, 0) << screen.output << screen.errors;
+
+    server.query("DELETE FROM quarantine");
+    const auto cleared = device.sync();
+
+    EXPECT_EQ(cleared.exit_code, 0) << cleared.errors;
+    EXPECT_EQ(device.sql("SELECT quarantined || '|' || failure FROM sync_outcome"), "0|\n");
+}
+
+// A copy put back from before a quarantine goes on under a new identity, and still reports the
+// rows the server keeps apart for the identity it replaces.
+TEST_F(StudyRestore, ACopyFromBeforeAQuarantineReportsTheRowsOfTheIdentityItReplaces) {
+    Device device(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
+    ASSERT_EQ(device.enrol(server, server.enrolment_code()).exit_code, 0);
+    ASSERT_NO_FATAL_FAILURE(sync_ok(device, "first"));
+    const std::string root = device.device_id();
+    const Paths paths{dir.path() / "data", dir.path() / "saved.sqlite3", {}};
+    device.sql("PRAGMA wal_checkpoint(TRUNCATE)");
+    fs::copy_file(paths.folder / "prefs.sqlite3", paths.saved_store);
+    send_altered_first_event(device, server, 1);
+    ASSERT_EQ(device.sync().exit_code, 10);
+
+    put_back_store(device, paths);
+    const auto copy = device.sync();
+
+    EXPECT_EQ(copy.exit_code, 10) << copy.errors;
+    EXPECT_NE(copy.errors.find("holds 1 quarantined rows"), std::string::npos) << copy.errors;
+    EXPECT_NE(device.device_id(), root);
+}
+
+// A generation is presented again after attempts that reached no server, and raised once per
+// request that may have: failed syncs never carry a store past what the server has seen.
+TEST_F(StudyRestore, SyncsThatReachNoServerDoNotRaiseTheGenerationAndAnEmptySyncRaisesItOnce) {
+    Device device(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
+    ASSERT_EQ(device.enrol(server, server.enrolment_code()).exit_code, 0);
+    ASSERT_NO_FATAL_FAILURE(sync_ok(device, "first"));
+    const long long synced = generation_of(device);
+    ASSERT_GT(synced, 0);
+
+    server.stop_server();
+    ASSERT_NO_FATAL_FAILURE(syncs_without_reply(device, 60));
+    const long long offline = generation_of(device);
+    ASSERT_TRUE(server.start_server());
+    ASSERT_NO_FATAL_FAILURE(sync_ok(device, "with nothing to send"));
+
+    EXPECT_EQ(offline, synced + 1);  // the first may be presented again, so it stands
+    EXPECT_EQ(generation_of(device), synced + 1);
 }
 
 }  // namespace

@@ -87,23 +87,75 @@ TEST_F(ServerSync, ResendsRacingTheFirstTryAreStoredOnceAndNeverQuarantined) {
 }
 
 TEST_F(ServerSync, ADifferingResendIsQuarantinedAndTheStoredRowKept) {
+    // Stored but not acknowledged (its range begins past the watermark): a differing resend
+    // can only be kept apart.
+    ASSERT_EQ(sync(batch_of(30, 40, json::array({event_row(31, pid("A")), event_row(32, pid("A"))}))).status,
+              200);
+    json altered = event_row(32, pid("A"));
+    altered["kind"] = "wrong";
+
+    const Reply reply = sync(batch_of(30, 40, json::array({event_row(31, pid("A")), altered})));
+    const Reply resent = sync(batch_of(30, 40, json::array({event_row(31, pid("A")), altered})));
+
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(reply.body["quarantined"], json::parse(R"([{"table": "events", "number": 32}])"));
+    EXPECT_EQ(resent.body["quarantined"], reply.body["quarantined"]);
+    // What the server keeps apart for the device now: the same difference sent twice is one row.
+    EXPECT_EQ(reply.body["quarantine_held"], 1);
+    EXPECT_EQ(resent.body["quarantine_held"], 1);
+    EXPECT_EQ(database_.value("SELECT kind FROM events WHERE number = 32"), "right");
+    EXPECT_EQ(database_.value("SELECT content->>'kind' FROM quarantine"), "wrong");
+    EXPECT_EQ(count("quarantine"), "1");  // a resend of the same difference is kept once
+    const CommandResult listed = database_.command({"quarantine"});
+    EXPECT_NE(listed.output.find(device_.id + "\tevents\t32\t"), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find("\"wrong\""), std::string::npos) << listed.output;
+}
+
+// Rows this identity already had acknowledged, sent again with other content, come from an
+// older copy of its store, whatever generation it presents: the whole batch is refused as
+// one, while an identical resend (a lost reply) is taken.
+TEST_F(ServerSync, ADifferingRowWhereAResendWouldBeIdenticalIsRefusedAsAnOlderCopys) {
     ASSERT_EQ(sync(batch_of(0, 2, json::array({event_row(1, pid("A")), event_row(2, pid("A"))}))).status,
               200);
     json altered = event_row(2, pid("A"));
     altered["kind"] = "wrong";
+    json copy = batch_of(0, 3, json::array({event_row(1, pid("A")), altered, event_row(3, pid("A"))}));
+    copy["generation"] = 1000;
 
-    const Reply reply = sync(batch_of(0, 2, json::array({event_row(1, pid("A")), altered})));
-    const Reply resent = sync(batch_of(0, 2, json::array({event_row(1, pid("A")), altered})));
+    const Reply refused = sync(copy);
+    const Reply identical =
+        sync(batch_of(0, 2, json::array({event_row(1, pid("A")), event_row(2, pid("A"))})));
 
-    ASSERT_EQ(reply.status, 200) << reply.body;
-    EXPECT_EQ(reply.body["quarantined"], json::parse(R"([{"table": "events", "number": 2}])"));
-    EXPECT_EQ(resent.body["quarantined"], reply.body["quarantined"]);
-    EXPECT_EQ(database_.value("SELECT kind FROM events WHERE number = 2"), "right");
-    EXPECT_EQ(database_.value("SELECT content->>'kind' FROM quarantine"), "wrong");
-    EXPECT_EQ(count("quarantine"), "1");  // a resend of the same difference is kept once
-    const CommandResult listed = database_.command({"quarantine"});
-    EXPECT_NE(listed.output.find(device_.id + "\tevents\t2\t"), std::string::npos) << listed.output;
-    EXPECT_NE(listed.output.find("\"wrong\""), std::string::npos) << listed.output;
+    EXPECT_EQ(refused.status, 409) << refused.body;
+    EXPECT_EQ(refused.body["error"], "restored_copy");
+    EXPECT_EQ(refused.body["highest_numbers"]["event"], 2);
+    EXPECT_EQ(identical.status, 200) << identical.body;
+    EXPECT_EQ(count("events"), "2");  // nothing of the refused batch, not even its new row
+    EXPECT_EQ(count("quarantine"), "0");
+    EXPECT_EQ(database_.value("SELECT sync_generation FROM devices"), "0");
+}
+
+TEST_F(ServerSync, AConsentSentAgainWithOtherContentIsRefusedAsAnOlderCopys) {
+    auto consent = [](const std::string& at) {
+        return json{{"number", 1},
+                    {"participant", pid("A")},
+                    {"accepted_at", at},
+                    {"text_version", "2"},
+                    {"for_child", true}};
+    };
+    json body = sync_body(device_);
+    body["consents"] = json::array({consent("2027-01-03T06:00:00Z")});
+    ASSERT_EQ(sync(body).status, 200);
+
+    const Reply identical = sync(body);
+    body["consents"] = json::array({consent("2027-01-04T06:00:00Z")});
+    const Reply other = sync(body);
+
+    EXPECT_EQ(identical.status, 200) << identical.body;
+    EXPECT_EQ(other.status, 409) << other.body;
+    EXPECT_EQ(other.body["error"], "restored_copy");
+    EXPECT_EQ(database_.value("SELECT accepted_at FROM consents"), "2027-01-03T06:00:00Z");
+    EXPECT_EQ(count("quarantine"), "0");
 }
 
 TEST_F(ServerSync, ARecordIsReplacedOnlyByANewerRevision) {
@@ -125,8 +177,9 @@ TEST_F(ServerSync, ARecordIsReplacedOnlyByANewerRevision) {
     const Reply newer = sync(body);
 
     EXPECT_EQ(older.body["records"], json::parse(R"([{"record": 7, "revision": 5}])"));
-    EXPECT_EQ(same_revision_other_content.body["quarantined"],
-              json::parse(R"([{"table": "records", "number": 7}])"));
+    // Other content at a revision already held: an older copy's record, refused.
+    EXPECT_EQ(same_revision_other_content.status, 409) << same_revision_other_content.body;
+    EXPECT_EQ(same_revision_other_content.body["error"], "restored_copy");
     EXPECT_EQ(newer.body["records"], json::parse(R"([{"record": 7, "revision": 6}])"));
     EXPECT_EQ(database_.value("SELECT keys->>'360Wrong' FROM records"), "6");
 }

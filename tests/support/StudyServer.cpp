@@ -65,8 +65,9 @@ StudyServer::~StudyServer() {
     if (!database_.empty()) run_program("bash", {kScript, "stop", (dir_.path() / "pg").string()}, 120);
 }
 
-bool StudyServer::start_server() {
+bool StudyServer::start_server(const std::vector<std::string>& env) {
     LiveProcess::Options options;
+    options.env = env;
     options.program = OYUNLAB_TEST_SERVER_EXECUTABLE;
     const std::string listen = "127.0.0.1:" + std::to_string(port_);
     std::vector<std::string> arguments{"serve", "--listen", listen, "--database", database_};

@@ -39,8 +39,8 @@ public:
 
     /// Stops the server only (the database stays): a device then gets no reply.
     void stop_server();
-    /// Starts it again on the same port.
-    bool start_server();
+    /// Starts it again on the same port, with `env` ("OYUNLAB_SERVER_FAULT=…") besides.
+    bool start_server(const std::vector<std::string>& env = {});
 
 private:
     engine::TempDir dir_{"oyunlab-study-server"};

@@ -73,6 +73,8 @@ public:
         if (result != CURLE_OK) {
             reply.body.clear();
             reply.certificate_refused = is_certificate_failure(result);
+            reply.not_sent = reply.certificate_refused || result == CURLE_COULDNT_CONNECT ||
+                             result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_RESOLVE_PROXY;
             reply.error = api->easy_strerror(result);
             return reply;
         }

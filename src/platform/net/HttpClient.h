@@ -19,6 +19,8 @@ struct HttpReply {
     std::string error;
     /// The server's certificate was not trusted (a status of 0 then).
     bool certificate_refused = false;
+    /// Nothing reached the server: no connection could be made (or its certificate was refused).
+    bool not_sent = false;
 };
 
 /// What a request to the study server needs besides its body.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace engine {
@@ -17,7 +18,9 @@ struct ErasureJob;
 
 /// The persistent preferences store: a map from text keys to 32-bit integers or texts,
 /// kept in one SQLite file (WAL, synchronous=FULL). Every set, delete and delete_all is
-/// committed to the file before the call returns; reads are served from memory.
+/// committed to the file before the call returns; reads go to the file when asked (a
+/// point read of the key table), through a small bounded cache, so that the store's memory
+/// does not grow with its records.
 class PrefsStore {
 public:
     using Value = std::variant<std::int32_t, std::string>;
@@ -42,8 +45,9 @@ public:
 
     virtual ~PrefsStore() = default;
 
-    /// Writes change memory only once they are committed: after a failed write the store
-    /// refuses every later one (saving_failed()), so that memory and the file stay alike.
+    /// Writes change what the store keeps only once they are committed: after a failed write
+    /// (or a failed read) the store refuses every later one (saving_failed()), so that what
+    /// it answers and the file stay alike.
 
     /// Sets a key to an integer; a key that held a text now holds this integer.
     virtual void set_int(std::string_view key, std::int32_t value) = 0;
@@ -63,16 +67,10 @@ public:
     /// ResearchTables::erasure_jobs), which supersedes every erasure still open.
     virtual void delete_all_as_job(const ErasureJob& job) = 0;
 
-    /// Every key with its value, for dumps and reports.
+    /// Every key with its value, for dumps and reports: as large as the store.
     virtual Snapshot snapshot() const = 0;
-    /// Another connection to the same file (a supervisor's job on a worker thread) changed
-    /// it: what this store holds in memory is replaced by `keys`, read from the file after
-    /// that change; after an erase of everything the research tables and the write observer
-    /// learn it as from delete_all ("*"). Returns what was held before, so that the caller
-    /// can free it off the main thread.
-    virtual Snapshot adopt_keys_read_elsewhere(Snapshot keys, bool everything_erased) = 0;
-    /// Calls `visit` with each key that begins with `prefix`, in order, without copying
-    /// them; as cheap as the keys it finds. The store must not change during the walk.
+    /// Calls `visit` with each key that begins with `prefix`, in order, read from the file as
+    /// the walk goes; as cheap as the keys it finds. The store must not change during the walk.
     virtual void visit_keys_with_prefix(std::string_view prefix,
                                         const std::function<void(std::string_view key)>& visit) const = 0;
     /// Writes all given keys in one transaction (keys not named are left as they are).
@@ -91,7 +89,7 @@ public:
     /// with SQLite's reason; later ones are refused and counted when the store closes).
     virtual int failed_writes() const = 0;
     /// True when what the game is given is not being kept: a write (of keys or research
-    /// rows) failed, or the store has no file and works in memory only.
+    /// rows) or a read of a key failed, or the store has no file and works in memory only.
     virtual bool saving_failed() const = 0;
     /// Where the file is only a copy in memory that something else keeps (the browser's
     /// storage), that keeper's answer to "is the copy being kept?"; while it answers no,
@@ -102,6 +100,33 @@ public:
     /// store has no file (it works in memory) and so nothing of research can be kept.
     /// delete_all empties them too.
     virtual ResearchTables* research_tables() const { return nullptr; }
+
+    /// Drops whatever the store keeps of keys read earlier, so that the next read sees the
+    /// file: to be called after anything else (another connection, a job) changed the file.
+    virtual void forget_cached() {}
+    /// Another connection (a supervisor's job) erased every key and row: forget_cached, and
+    /// the research tables and the write observer learn it as from delete_all ("*").
+    virtual void everything_erased_elsewhere() { forget_cached(); }
+
+    /// Every key held in memory, read in one walk of the file, for as long as it lives.
+    class HeldKeys {
+    public:
+        HeldKeys() = default;
+        explicit HeldKeys(std::function<void()> release) : release_(std::move(release)) {}
+        HeldKeys(HeldKeys&& other) noexcept : release_(std::exchange(other.release_, nullptr)) {}
+        HeldKeys& operator=(HeldKeys&&) = delete;
+        ~HeldKeys() {
+            if (release_) release_();
+        }
+
+    private:
+        std::function<void()> release_;
+    };
+    /// For a reader that reads the keys of every record (the report of all records), which
+    /// one point read a key would make many times slower: while the result lives, reads are
+    /// answered from every key held in memory (as large as the store), kept up to date by
+    /// this store's writes. Nothing is held once the last result is gone.
+    [[nodiscard]] virtual HeldKeys hold_every_key() const { return {}; }
 
 protected:
     bool kept_elsewhere() const { return !kept_ || kept_(); }

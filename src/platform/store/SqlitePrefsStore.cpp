@@ -13,6 +13,7 @@
 
 #include "platform/services/Log.h"
 #include "platform/store/ErasureJobTable.h"
+#include "platform/store/PrefsRowReader.h"
 #include "platform/store/SqliteReading.h"
 #include "platform/store/SqliteResearchTables.h"
 #include "platform/store/StoreFingerprint.h"
@@ -29,6 +30,10 @@ constexpr const char* kUpsert =
     "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, int_value = excluded.int_value, "
     "text_value = excluded.text_value";
 constexpr const char* kDeleteOne = "DELETE FROM prefs WHERE key = ?1";
+
+// Enough for the keys the scenes of a visit read again and again; far fewer than a store
+// of many records holds.
+constexpr std::size_t kCachedKeys = 4096;
 
 // Another process holding the file briefly should delay a write, not fail it.
 constexpr int kBusyTimeoutMs = 2000;
@@ -233,7 +238,7 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open_file(const std::filesystem::
         log.line(std::string("store: could not check whether the store was copied: ") + sqlite3_errmsg(db));
     std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(db, log, access));
     std::string problem;
-    OpenStatus status = store->load_all(problem);
+    OpenStatus status = store->check_rows(problem);
     if (status == OpenStatus::ok && !store->prepare_statements(problem)) status = OpenStatus::unavailable;
     if (status == OpenStatus::ok) {
         SqlitePrefsStore* keys = store.get();
@@ -256,7 +261,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open_in_memory(Log& log) {
 }
 
 SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, Log& log, Access access)
-    : db_(db), log_(log), access_(access) {}
+    : db_(db), log_(log), cache_(kCachedKeys), access_(access) {}
 
 SqlitePrefsStore::~SqlitePrefsStore() {
     if (refused_writes_ > 0)
@@ -267,6 +272,7 @@ SqlitePrefsStore::~SqlitePrefsStore() {
                   " writes of this run were refused while the file's copy was not being kept");
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_one_);
+    reader_.reset();
     research_.reset();
     sqlite3_close(db_);
 }
@@ -278,36 +284,21 @@ bool SqlitePrefsStore::prepare_statements(std::string& problem) {
             return false;
         }
     }
-    return true;
+    reader_ = PrefsRowReader::prepare(db_, problem);
+    return reader_ != nullptr;
 }
 
-SqlitePrefsStore::OpenStatus SqlitePrefsStore::load_all(std::string& problem) {
-    bool bad_row = false;
-    std::string bad_key;
-    const int rc =
-        for_each_row(db_, "SELECT key, kind, int_value, text_value FROM prefs", [&](sqlite3_stmt* row) {
-            std::string key = text_column(row, 0);
-            const int kind = sqlite3_column_int(row, 1);
-            const sqlite3_int64 number = sqlite3_column_int64(row, 2);
-            if (kind == kKindInt && sqlite3_column_type(row, 2) == SQLITE_INTEGER &&
-                number >= std::numeric_limits<std::int32_t>::min() &&
-                number <= std::numeric_limits<std::int32_t>::max()) {
-                values_.emplace(std::move(key), static_cast<std::int32_t>(number));
-            } else if (kind == kKindText && sqlite3_column_type(row, 3) == SQLITE_TEXT) {
-                values_.emplace(std::move(key), text_column(row, 3));
-            } else {
-                bad_row = true;
-                bad_key = std::move(key);
-                return false;
-            }
-            return true;
-        });
-    if (rc != SQLITE_OK) {
+// Every value must read as the game's: a row that does not makes the file a damaged one,
+// as at open it always did. Checked in SQLite, so that no row is loaded.
+SqlitePrefsStore::OpenStatus SqlitePrefsStore::check_rows(std::string& problem) {
+    int failed = SQLITE_OK;
+    const std::optional<std::string> bad_key = PrefsRowReader::first_unreadable_row(db_, failed);
+    if (failed != SQLITE_OK) {
         problem = sqlite3_errmsg(db_);
-        return is_damage(rc) ? OpenStatus::damaged : OpenStatus::unavailable;
+        return is_damage(failed) ? OpenStatus::damaged : OpenStatus::unavailable;
     }
-    if (bad_row) {
-        problem = "the value of key \"" + bad_key + "\" is not a 32-bit integer or a text";
+    if (bad_key) {
+        problem = "the value of key \"" + *bad_key + "\" is not a 32-bit integer or a text";
         return OpenStatus::damaged;
     }
     return OpenStatus::ok;
@@ -338,17 +329,12 @@ void SqlitePrefsStore::store_value(std::string_view key, Value value) {
             return;
         }
     }
-    auto place = values_.find(key);
-    if (place == values_.end()) {
-        values_.emplace(std::string(key), std::move(value));
-    } else {
-        place->second = std::move(value);
-    }
+    remember(key, std::move(value));
     notify(key);
 }
 
 bool SqlitePrefsStore::saving_failed() const {
-    return !db_ || access_ == Access::read_only || stopped_ ||
+    return !db_ || access_ == Access::read_only || stopped_ || read_failed_ ||
            (research_ && research_->write_failures() > 0) || !kept_elsewhere();
 }
 
@@ -361,7 +347,7 @@ bool SqlitePrefsStore::refuses_writes() {
         ++refused_unkept_writes_;
         return true;
     }
-    if (access_ == Access::read_write && !stopped_) return false;
+    if (access_ == Access::read_write && !stopped_ && !read_failed_) return false;
     if (access_ == Access::read_only && !stopped_) {
         last_error_ = "the store was opened for reading only";
         report_failure("could not save");
@@ -372,21 +358,19 @@ bool SqlitePrefsStore::refuses_writes() {
 }
 
 std::int32_t SqlitePrefsStore::get_int(std::string_view key) const {
-    const auto place = values_.find(key);
-    if (place == values_.end()) return 0;
-    const auto* number = std::get_if<std::int32_t>(&place->second);
+    const auto value = lookup(key);
+    const auto* number = value ? std::get_if<std::int32_t>(&*value) : nullptr;
     return number ? *number : 0;
 }
 
 std::string SqlitePrefsStore::get_string(std::string_view key) const {
-    const auto place = values_.find(key);
-    if (place == values_.end()) return {};
-    const auto* text = std::get_if<std::string>(&place->second);
-    return text ? *text : std::string();
+    auto value = lookup(key);
+    auto* text = value ? std::get_if<std::string>(&*value) : nullptr;
+    return text ? std::move(*text) : std::string();
 }
 
 bool SqlitePrefsStore::has_key(std::string_view key) const {
-    return values_.find(key) != values_.end();
+    return lookup(key).has_value();
 }
 
 void SqlitePrefsStore::delete_key(std::string_view key) {
@@ -398,8 +382,7 @@ void SqlitePrefsStore::delete_key(std::string_view key) {
             return;
         }
     }
-    const auto place = values_.find(key);
-    if (place != values_.end()) values_.erase(place);
+    forget(key);
     notify(key);
 }
 
@@ -419,7 +402,9 @@ void SqlitePrefsStore::delete_everything(const ErasureJob* job) {
             return;
         }
     }
-    values_.clear();
+    memory_.clear();
+    cache_.clear();
+    if (held_) held_->clear();
     // The session numbers start again, so rows still waiting for these records are void.
     if (research_) research_->note_everything_erased();
     notify("*");
@@ -478,31 +463,15 @@ ResearchTables* SqlitePrefsStore::research_tables() const {
 
 void SqlitePrefsStore::forget_keys(const std::vector<std::string>& keys) {
     for (const auto& key : keys) {
-        const auto place = values_.find(key);
-        if (place == values_.end()) continue;
-        values_.erase(place);
+        forget(key);
         notify(key);
     }
 }
 
-PrefsStore::Snapshot SqlitePrefsStore::snapshot() const {
-    return values_;
-}
-
-PrefsStore::Snapshot SqlitePrefsStore::adopt_keys_read_elsewhere(Snapshot keys, bool everything_erased) {
-    values_.swap(keys);
-    if (everything_erased) {
-        if (research_) research_->note_everything_erased();
-        notify("*");
-    }
-    return keys;
-}
-
-void SqlitePrefsStore::visit_keys_with_prefix(std::string_view prefix,
-                                              const std::function<void(std::string_view key)>& visit) const {
-    for (auto place = values_.lower_bound(prefix); place != values_.end() && place->first.starts_with(prefix);
-         ++place)
-        visit(place->first);
+void SqlitePrefsStore::everything_erased_elsewhere() {
+    forget_cached();
+    if (research_) research_->note_everything_erased();
+    notify("*");
 }
 
 bool SqlitePrefsStore::import(const Snapshot& values) {
@@ -522,7 +491,7 @@ bool SqlitePrefsStore::import(const Snapshot& values) {
             return false;
         }
     }
-    for (const auto& [key, value] : values) values_.insert_or_assign(key, value);
+    for (const auto& [key, value] : values) remember(key, value);
     for (const auto& entry : values) notify(entry.first);
     return true;
 }

@@ -2,21 +2,26 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/store/PrefsCache.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/store/SortedKeys.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
 
+class PrefsRowReader;
 class SqliteResearchTables;
 
 /// The preferences store on one SQLite connection. Each set, delete and delete_all is one
-/// committed statement (WAL, synchronous=FULL); reads come from a map loaded at open.
+/// committed statement (WAL, synchronous=FULL); reads go to the file when asked, through a
+/// bounded cache of the keys read lately that a write updates once it is committed.
 /// The research tables of the same file share the connection, so that a withdrawal or
 /// delete_all changes keys and rows in one transaction.
 /// Not thread-safe: use it from one thread. Build it through PrefsStore::open.
@@ -33,7 +38,8 @@ public:
         std::string problem;  // what failed, for the log line
     };
 
-    /// Opens or creates the file, checks it (quick_check and schema) and loads every key.
+    /// Opens or creates the file and checks it (quick_check, schema, every value readable);
+    /// no key is loaded.
     /// "damaged" means the file exists but is not a sound store of ours; "unavailable"
     /// means it could not be reached at all (cannot create, locked, read-only, I/O error);
     /// "missing" (read_only only) means there is no file. The schema check and the creation
@@ -57,7 +63,6 @@ public:
     void delete_all() override;
     void delete_all_as_job(const ErasureJob& job) override;
     Snapshot snapshot() const override;
-    Snapshot adopt_keys_read_elsewhere(Snapshot keys, bool everything_erased) override;
     void visit_keys_with_prefix(std::string_view prefix,
                                 const std::function<void(std::string_view key)>& visit) const override;
     bool import(const Snapshot& values) override;
@@ -67,6 +72,9 @@ public:
     bool saving_failed() const override;
     /// The research tables on the same connection; null for a store in memory.
     ResearchTables* research_tables() const override;
+    void forget_cached() override;
+    void everything_erased_elsewhere() override;
+    HeldKeys hold_every_key() const override;
 
     /// Test hook: forbids the file to grow beyond its present size, so any write that
     /// needs a new page fails the way a full disk does ("database or disk is full").
@@ -76,7 +84,11 @@ private:
     SqlitePrefsStore(sqlite3* db, Log& log, Access access);
 
     bool prepare_statements(std::string& problem);
-    OpenStatus load_all(std::string& problem);
+    OpenStatus check_rows(std::string& problem);
+    std::optional<Value> lookup(std::string_view key) const;
+    void remember(std::string_view key, Value value);
+    void forget(std::string_view key);
+    void report_read_failure(std::string_view what) const;
     void store_value(std::string_view key, Value value);
     bool write_value(std::string_view key, const Value& value);
     bool step_and_reset(sqlite3_stmt* statement);
@@ -94,7 +106,11 @@ private:
     Log& log_;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_one_ = nullptr;
-    Snapshot values_;
+    std::unique_ptr<PrefsRowReader> reader_;
+    mutable PrefsCache cache_;
+    Snapshot memory_;                           // the keys of a store without a file
+    mutable std::unique_ptr<SortedKeys> held_;  // every key, while hold_every_key's results live
+    mutable int holders_ = 0;
     std::unique_ptr<SqliteResearchTables> research_;
     std::string last_error_;  // SQLite's message for the last failed statement
     std::function<void(std::string_view)> observer_;
@@ -102,9 +118,10 @@ private:
     std::set<std::string, std::less<>> unknown_keys_logged_;
     Access access_;
     int failed_writes_ = 0;
-    int refused_writes_ = 0;         // writes not tried because an earlier one failed
-    int refused_unkept_writes_ = 0;  // writes refused while the keeper did not keep the file
-    bool stopped_ = false;           // a write failed: nothing more is tried this run
+    int refused_writes_ = 0;            // writes not tried because an earlier one failed
+    int refused_unkept_writes_ = 0;     // writes refused while the keeper did not keep the file
+    bool stopped_ = false;              // a write failed: nothing more is tried this run
+    mutable bool read_failed_ = false;  // a read failed: nothing more is written this run
 };
 
 }  // namespace engine

@@ -324,16 +324,19 @@ std::optional<ErasedCounts> SqliteResearchTables::erase_participant(const std::s
                                                                     const std::vector<std::string>& keys,
                                                                     const ErasureJob* job) {
     ErasedCounts counts;
+    std::vector<std::string> deleted;  // the keys the file held, for the store's readers
     // A withdrawal must leave no byte of the child in the file: deleted rows are zeroed
     // in their pages, and the log of earlier page images is folded back and emptied below.
     sqlite3_exec(db_, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
     constexpr const char* kSessionsOf = "(SELECT session FROM record_stamps WHERE participant = ?1)";
     const bool erased = in_transaction(
         [&] {
+            deleted.clear();
             for (const auto& key : keys) {
                 if (!Statement(db_, "DELETE FROM prefs WHERE key = ?1").bind(1, key).run()) return false;
-                counts.keys += sqlite3_changes(db_);
+                if (sqlite3_changes(db_) > 0) deleted.push_back(key);
             }
+            counts.keys = static_cast<int>(deleted.size());
             if (!Statement(db_, std::string("DELETE FROM events WHERE session IN ") + kSessionsOf)
                      .bind(1, participant)
                      .run())
@@ -356,7 +359,7 @@ std::optional<ErasedCounts> SqliteResearchTables::erase_participant(const std::s
         },
         "erase a participant");
     if (!erased) return std::nullopt;
-    forget_keys_(keys);
+    forget_keys_(deleted);
     counts.file_scrubbed =
         sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) == SQLITE_OK;
     return counts;

@@ -18,7 +18,8 @@ class Log;
 /// and closes it, after this object). The schema was checked and completed by the store.
 class SqliteResearchTables final : public ResearchTables {
 public:
-    /// Drops keys from the store's memory once a withdrawal deleted them from the file.
+    /// Tells the store which keys a withdrawal deleted from the file (those it held), so that
+    /// nothing it keeps of them is read again.
     using ForgetKeys = std::function<void(const std::vector<std::string>&)>;
 
     /// Null, with SQLite's message in `problem`, when the statements cannot be prepared.

@@ -183,10 +183,24 @@ bool SyncTables::raise_given_in_transaction(const char* kind, std::int64_t last)
 std::int64_t SyncTables::next_generation() {
     std::int64_t next = 0;
     const bool kept = in_transaction([&] {
-        next = last_given("generation") + 1;
-        return raise_given_in_transaction("generation", next);
+        const std::int64_t last = last_given("generation");
+        const bool unused = last > 0 && last_given("generation_unused") == last;
+        next = unused ? last : last + 1;
+        // Taken again: from now on it may reach the server, so it is not reused twice.
+        return execute("DELETE FROM numbers_given WHERE name = 'generation_unused'") &&
+               raise_given_in_transaction("generation", next);
     });
     return kept ? next : 0;
+}
+
+bool SyncTables::note_generation_unused(std::int64_t generation) {
+    return in_transaction([&] {
+        if (last_given("generation") != generation) return true;
+        return Query(db_,
+                     "INSERT OR REPLACE INTO numbers_given (name, last) VALUES ('generation_unused', ?1)")
+            .bind(generation)
+            .run();
+    });
 }
 
 bool SyncTables::note_restored(const SyncIdentity& current, std::int64_t event, std::int64_t play,
@@ -390,13 +404,14 @@ bool SyncTables::acknowledge(const SyncIdentity& identity, const SyncAcknowledge
         return done &&
                Query(db_,
                      "INSERT INTO sync_outcome (id, last_success, failure, quarantined, withdrawal_cursor) "
-                     "VALUES (1, ?1, '', ?2, ?3) ON CONFLICT (id) DO UPDATE SET "
+                     "VALUES (1, ?1, '', coalesce(?4, ?2), ?3) ON CONFLICT (id) DO UPDATE SET "
                      "last_success = excluded.last_success, failure = '', "
-                     "quarantined = quarantined + excluded.quarantined, "
+                     "quarantined = coalesce(?4, quarantined + excluded.quarantined), "
                      "withdrawal_cursor = max(withdrawal_cursor, excluded.withdrawal_cursor)")
                    .bind(now)
                    .bind(std::int64_t{ack.quarantined})
                    .bind(cursor)
+                   .bind(ack.quarantine_held)
                    .run();
     });
 }

@@ -77,6 +77,9 @@ struct SyncAcknowledgement {
     std::vector<std::int64_t> receipts_sent;     ///< incoming_withdrawals ids the request answered
     std::vector<std::pair<std::int64_t, std::string>> new_withdrawals;  ///< id, participant
     int quarantined = 0;
+    /// How many rows the server keeps apart for this store now (all its identities); none
+    /// from a server that does not say, whose `quarantined` rows are then added up.
+    std::optional<std::int64_t> quarantine_held;
 };
 
 /// How the last sync went, for the data screen.
@@ -120,6 +123,10 @@ public:
     /// could not be kept. Every request carries a higher one than any before it, so the
     /// server tells an older copy of the store by a generation it has seen already.
     std::int64_t next_generation();
+    /// The request that carried `generation` cannot have been applied (it reached no server,
+    /// or the server refused it): the next request may present it again, so that failed
+    /// attempts never let an older copy climb past what the server has seen.
+    bool note_generation_unused(std::int64_t generation);
     /// The server showed this store to be an older copy put back in place: the numbers rise
     /// above those the server holds, and `current` is to be replaced, keeping only the
     /// events it knows acknowledged.
