@@ -5,7 +5,9 @@
 #                                   and prints it
 #   pg-cluster.sh stop DIR [MODE]   stops it (nothing to do when it is not running); MODE is
 #                                   fast (default) or immediate (as a crash: the fault harness)
-# As root the cluster belongs to the user postgres. OYUNLAB_PG_AUTH=trust makes a cluster any
+# OYUNLAB_PG_NO_WAIT=1: start returns once the postmaster is launched, not when it takes
+# connections (pg_ctl's own wait looks every 100 ms; a caller that restarts it often waits
+# on the database itself). As root the cluster belongs to the user postgres. OYUNLAB_PG_AUTH=trust makes a cluster any
 # local user may enter (the tests' throw-away one); otherwise a password is made and kept in
 # the URL file, readable by its owner only.
 set -euo pipefail
@@ -62,7 +64,9 @@ start() {
   local port="${1:-}" tries=0
   while :; do
     local try_port="${port:-$(free_port)}"
-    if "${as_owner[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/postgres.log" -w -t 60 \
+    local wait=(-w -t 60)
+    [ "${OYUNLAB_PG_NO_WAIT:-}" = 1 ] && wait=(-W)
+    if "${as_owner[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/postgres.log" "${wait[@]}" \
          -o "-c listen_addresses=127.0.0.1 -p $try_port -k $dir/socket" start >/dev/null; then
       port="$try_port"
       break

@@ -27,6 +27,8 @@ PACKAGES=(
   # the sync tests read a device's store file as it is (sqlite3) and the server's database (psql,
   # from postgresql-15's client)
   sqlite3
+  # the network's return, tested in a network namespace of the test's own (ip, nsenter, unshare)
+  iproute2 util-linux
   # the researchers' readers the export tests load every export with
   python3-pandas python3-openpyxl r-base-core r-cran-readr r-cran-jsonlite
   # fuzzing (libFuzzer comes with clang's runtime libraries)

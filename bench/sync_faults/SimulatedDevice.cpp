@@ -90,8 +90,9 @@ bool SimulatedDevice::run(const std::string& code, RunShared& shared) {
         ++shared.refusals;
         // Capped and jittered, as a device's; short, because the faults here come fast.
         const int cap = std::min(200, 10 << std::min(attempt++, 4));
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(cap / 2 + static_cast<int>(random_() % (cap / 2 + 1))));
+        const int wait = cap / 2 + static_cast<int>(random_() % (cap / 2 + 1));
+        shared.backoff_ms += wait;
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
     };
     for (;;) {
         const int status =
@@ -117,8 +118,9 @@ bool SimulatedDevice::settle(RunShared& shared) {
     auto back_off = [&] {
         ++shared.refusals;
         const int cap = std::min(200, 10 << std::min(attempt++, 4));
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(cap / 2 + static_cast<int>(random_() % (cap / 2 + 1))));
+        const int wait = cap / 2 + static_cast<int>(random_() % (cap / 2 + 1));
+        shared.backoff_ms += wait;
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
     };
     const auto total = static_cast<std::int64_t>(events_.size());
     std::int64_t& acked = acked_;

@@ -20,6 +20,7 @@ struct RunShared {
     double cut_share = 0;  ///< of the syncs, this share is cut half way (the device killed mid-batch)
     std::atomic<long> refusals{0};  ///< 503s and replies that never came
     std::atomic<long> cuts{0};
+    std::atomic<long> backoff_ms{0};  ///< every device's waits after a refusal, added up
     std::atomic<bool> failed{false};
 };
 

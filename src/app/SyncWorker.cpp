@@ -61,9 +61,23 @@ std::string host_name() {
 
 SyncWorker::SyncWorker(Runtime& runtime, std::uint64_t seed) : runtime_(runtime), backoff_(seed) {
     thread_ = std::thread([this] { run(); });
+    std::string problem;
+    network_ = engine::watch_network(
+        [this] {
+            {
+                std::lock_guard lock(mutex_);
+                network_returned_ = true;
+            }
+            wake_.notify_all();
+        },
+        problem);
+    runtime_.log.line(network_ ? "sync: watching for the network's return"
+                               : "sync: the network's return is not watched (" + problem +
+                                     "); the timer and the plays still start syncs");
 }
 
 SyncWorker::~SyncWorker() {
+    network_.reset();
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -145,10 +159,13 @@ void SyncWorker::run() {
                 return fresh;
             }();
             const auto until = probing ? std::min(next, Clock::now() + seconds(kProbeSeconds)) : next;
-            wake_.wait_until(lock, until, [&] { return stopping_ || sync_asked_ || enrolment_; });
+            wake_.wait_until(lock, until,
+                             [&] { return stopping_ || sync_asked_ || network_returned_ || enrolment_; });
             if (stopping_) return;
-            probe_only = !sync_asked_ && !enrolment_ && Clock::now() < next;
+            if (network_returned_) runtime_.log.line("sync: the network returned");
+            probe_only = !sync_asked_ && !network_returned_ && !enrolment_ && Clock::now() < next;
             sync_asked_ = false;
+            network_returned_ = false;
             enrolment.swap(enrolment_);
             if (!probe_only) status_.busy = true;
         }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/engine/Subsystem.h"
+#include "platform/net/NetworkWatcher.h"
 #include "research/SyncBackoff.h"
 #include "research/SyncService.h"
 
@@ -20,7 +21,8 @@ struct Runtime;
 
 /// The game's sync with its study server, on a thread of its own with its own connection
 /// to the store: at start, after each play (a scene loads), every 5 minutes while the game
-/// is open, and after a failure with research::SyncBackoff's waits (after a 400 only when
+/// is open, at once when the machine's network comes back (engine::NetworkWatcher), and
+/// after a failure with research::SyncBackoff's waits (after a 400 only when
 /// asked again, since the same body would be refused again). A withdrawal the study
 /// team made runs on the main thread (the store's), at the end of a frame; the worker waits
 /// for it. Does nothing until the device is enrolled. After a sync found no network, the
@@ -61,10 +63,12 @@ private:
     bool stopping_ = false;
     std::atomic<bool> cancel_{false};  // ends a request under way when the game quits
     bool sync_asked_ = true;           // the sync at start
+    bool network_returned_ = false;
     std::optional<std::pair<std::string, std::string>> enrolment_;
     std::deque<WithdrawalJob> withdrawals_;
     research::SyncStatus status_;
     std::thread thread_;
+    std::unique_ptr<engine::NetworkWatcher> network_;  // made last, gone first: it calls in
 };
 
 }  // namespace app

@@ -29,11 +29,18 @@ oyunlab_target_options(oyunlab-server)
 
 # The fault harness (bench/sync_faults): simulated devices through real servers, faults
 # injected; its small fixed-seed run is a test too (tests/server/ServerTests.cmake).
+# The throw-away PostgreSQL cluster both the harness and the server's tests start, stop and
+# crash: one helper for both.
+add_library(oyunlab_own_cluster STATIC ${CMAKE_SOURCE_DIR}/tests/server/OwnCluster.cpp)
+target_include_directories(oyunlab_own_cluster PUBLIC ${CMAKE_SOURCE_DIR}/tests/server)
+target_link_libraries(oyunlab_own_cluster PUBLIC PkgConfig::LIBPQ)
+target_compile_definitions(oyunlab_own_cluster PRIVATE OYUNLAB_CLUSTER_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+oyunlab_target_options(oyunlab_own_cluster)
 file(GLOB OYUNLAB_SYNC_FAULTS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/sync_faults/*.cpp)
 add_executable(sync_faults ${OYUNLAB_SYNC_FAULTS_SOURCES})
-target_link_libraries(sync_faults PRIVATE PkgConfig::LIBPQ PkgConfig::HTTPLIB nlohmann_json::nlohmann_json
-                      Threads::Threads)
+target_link_libraries(sync_faults PRIVATE oyunlab_own_cluster PkgConfig::LIBPQ PkgConfig::HTTPLIB
+                      SQLite::SQLite3 nlohmann_json::nlohmann_json Threads::Threads)
 target_compile_definitions(sync_faults PRIVATE OYUNLAB_SERVER_EXECUTABLE="$<TARGET_FILE:oyunlab-server>"
-                                               OYUNLAB_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-add_dependencies(sync_faults oyunlab-server)
+                                               OYUNLAB_DESKTOP_EXECUTABLE="$<TARGET_FILE:oyunlab>")
+add_dependencies(sync_faults oyunlab-server oyunlab)
 oyunlab_target_options(sync_faults)

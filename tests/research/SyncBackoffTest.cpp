@@ -14,7 +14,7 @@ std::vector<double> waits(std::uint64_t seed, int count) {
     return found;
 }
 
-TEST(SyncBackoff, DoublesFromFiveSecondsToFiveMinutesJitteredDownToHalfAndNeverGivesUp) {
+TEST(SyncBackoff, DoublesFromOneSecondToFiveMinutesJitteredDownToHalfAndNeverGivesUp) {
     const auto found = waits(7, 200);
     for (std::size_t i = 0; i < found.size(); ++i) {
         const double full =

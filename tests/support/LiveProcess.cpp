@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -72,8 +73,8 @@ void become_nobody() {
 LiveProcess::LiveProcess(const std::vector<std::string>& arguments, const Options& options) {
     // Made before the fork: the child only execs.
     const std::string executable = !options.program.empty() ? options.program
-                                   : options.as_nobody  ? nobodys_copy().executable()
-                                                        : OYUNLAB_TEST_EXECUTABLE;
+                                   : options.as_nobody      ? nobodys_copy().executable()
+                                                            : OYUNLAB_TEST_EXECUTABLE;
     int pipe_ends[2];
     if (pipe2(pipe_ends, O_CLOEXEC) != 0) return;
     int input_ends[2] = {-1, -1};
@@ -147,6 +148,25 @@ bool LiveProcess::wait_for_line(std::string_view fragment, double limit_seconds)
         if (std::chrono::steady_clock::now() > limit || !read_some(100)) return has_line(fragment);
     }
     return true;
+}
+
+bool LiveProcess::wait_for_lines(std::string_view fragment, int count, double limit_seconds) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit_seconds);
+    while (lines_with(fragment) < count) {
+        if (std::chrono::steady_clock::now() > limit || !read_some(100)) return lines_with(fragment) >= count;
+    }
+    return true;
+}
+
+int LiveProcess::lines_with(std::string_view fragment) const {
+    int count = 0;
+    for (std::size_t line = 0; line < output_.size();) {
+        const std::size_t end = std::min(output_.find('\n', line), output_.size());
+        if (std::string_view(output_).substr(line, end - line).find(fragment) != std::string_view::npos)
+            ++count;
+        line = end + 1;
+    }
+    return count;
 }
 
 void LiveProcess::send(int signal) const {

@@ -30,6 +30,10 @@ public:
     /// Reads until a line holding `fragment` has come, the process closed its output, or
     /// the safety limit passed (which only keeps a broken run from hanging the suite).
     bool wait_for_line(std::string_view fragment, double limit_seconds = 120);
+    /// As wait_for_line, until `count` lines hold it (a thing the program does again).
+    bool wait_for_lines(std::string_view fragment, int count, double limit_seconds = 120);
+    /// How many lines so far hold `fragment`.
+    int lines_with(std::string_view fragment) const;
     void send(int signal) const;
     /// Writes one line to standard input (Options::input_pipe).
     void send_line(std::string_view line) const;
