@@ -47,16 +47,18 @@ struct OpenPlay {
     bool ended = false;
 };
 
+// Only the plays the store lists as open are read, each through the index on its number.
 std::map<std::int64_t, OpenPlay> open_plays(const engine::ResearchTables& tables) {
     std::map<std::int64_t, OpenPlay> plays;
-    tables.for_each_event([&plays](const engine::EventRow& row) {
-        if (row.play <= 0) return;
-        OpenPlay& play = plays[row.play];
-        play.last = row;
-        play.touches += row.kind == event_kind::Touch;
-        play.ended = play.ended || row.kind == event_kind::Completed || row.kind == event_kind::Left;
-    });
-    std::erase_if(plays, [](const auto& entry) { return entry.second.ended; });
+    for (const std::int64_t number : tables.open_plays()) {
+        OpenPlay& play = plays[number];
+        tables.for_each_event_of_play(number, [&play](const engine::EventRow& row) {
+            play.last = row;
+            play.touches += row.kind == event_kind::Touch;
+            play.ended = play.ended || row.kind == event_kind::Completed || row.kind == event_kind::Left;
+        });
+    }
+    std::erase_if(plays, [](const auto& entry) { return entry.second.ended || entry.second.last.play == 0; });
     return plays;
 }
 
@@ -90,7 +92,7 @@ engine::EventRow closing_event(const OpenPlay& play) {
 
 bool has_open_play(const engine::PrefsStore& store) {
     const engine::ResearchTables* tables = store.research_tables();
-    return tables && !open_plays(*tables).empty();
+    return tables && !tables->open_plays().empty();
 }
 
 int close_interrupted_plays(engine::PrefsStore& store, engine::Log& log) {

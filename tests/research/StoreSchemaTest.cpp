@@ -226,6 +226,50 @@ TEST_F(StoreSchema, EventNumbersGoOnAfterEverythingWasErased) {
     EXPECT_EQ(play, 2) << "play 1 was given before the erasing";
 }
 
+// The plays not yet closed are kept beside the events: a file from before the list fills it
+// from its events, and later writes keep it (a closed play stays closed, an erased one goes).
+TEST_F(StoreSchema, TheOpenPlaysFollowTheEventsFromAnOlderFileOn) {
+    run_sql(
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), "
+        "int_value INTEGER, text_value TEXT) WITHOUT ROWID;"
+        "CREATE TABLE events (id INTEGER PRIMARY KEY, play INTEGER NOT NULL, session INTEGER NOT NULL, "
+        "game TEXT NOT NULL, kind TEXT NOT NULL, time_ms INTEGER NOT NULL, item TEXT NOT NULL, x REAL, y "
+        "REAL);"
+        "CREATE INDEX events_by_session ON events (session);"
+        "INSERT INTO events VALUES (1, 1, 1, 'Cards', 'play_started', 0, '', NULL, NULL);"
+        "INSERT INTO events VALUES (2, 1, 1, 'Cards', 'completed', 10, '', NULL, NULL);"
+        "INSERT INTO events VALUES (3, 2, 1, 'Shapes', 'play_started', 20, '', NULL, NULL);"
+        "INSERT INTO events VALUES (4, 3, 2, 'Cards', 'play_started', 30, '', NULL, NULL);"
+        "INSERT INTO events VALUES (5, 3, 2, 'Cards', 'touch', 40, '', 1, 2);"
+        "INSERT INTO events VALUES (6, 4, 2, 'Cards', 'play_started', 50, '', NULL, NULL);"
+        "INSERT INTO events VALUES (7, 4, 2, 'Cards', 'left', 60, 'home', NULL, NULL);"
+        "INSERT INTO events VALUES (8, 0, 0, 'Cards', 'touch', 70, '', 1, 2);");
+    auto store = open();
+    EXPECT_FALSE(moved_aside());
+    auto& tables = *store->research_tables();
+    EXPECT_EQ(tables.open_plays(), (std::vector<std::int64_t>{2, 3})) << "play 0 is outside any play";
+
+    engine::EventRow row;
+    row.play = 1;  // a late event of a completed play does not open it again
+    row.session = 1;
+    row.game = "Cards";
+    row.kind = "touch";
+    ASSERT_TRUE(tables.append_events(std::span(&row, 1)));
+    row.play = 2;
+    row.kind = "left";
+    ASSERT_TRUE(tables.append_events(std::span(&row, 1)));
+    row.play = 5;
+    row.session = 3;
+    row.kind = "play_started";
+    ASSERT_TRUE(tables.append_events(std::span(&row, 1)));
+    EXPECT_EQ(tables.open_plays(), (std::vector<std::int64_t>{3, 5}));
+
+    store.reset();
+    run_sql("DELETE FROM events WHERE session = 2;");
+    store = open();
+    EXPECT_EQ(store->research_tables()->open_plays(), (std::vector<std::int64_t>{5})) << "an erased play goes";
+}
+
 struct ForeignCase {
     const char* name;
     const char* sql;

@@ -95,6 +95,12 @@ public:
     /// Every event in the order written, handed one at a time (the row is reused).
     virtual void for_each_event(const std::function<void(const EventRow&)>& visit) const = 0;
     virtual std::int64_t event_count() const = 0;
+    /// The plays with events but no completed or left event, lowest first (an index: no walk
+    /// of the events).
+    virtual std::vector<std::int64_t> open_plays() const = 0;
+    /// One play's events in the order written.
+    virtual void for_each_event_of_play(std::int64_t play,
+                                        const std::function<void(const EventRow&)>& visit) const = 0;
 
     /// Sets the stamp of a record, replacing an earlier one of the same session.
     virtual bool put_stamp(const RecordStamp& stamp) = 0;

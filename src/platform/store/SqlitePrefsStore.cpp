@@ -104,6 +104,8 @@ int complete_schema(sqlite3* db, const std::set<std::string>& found,
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, store_schema::numbers_catch_up(), nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && !found.contains("key_changes"))
         rc = sqlite3_exec(db, store_schema::key_changes_seed(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && !found.contains("open_plays"))
+        rc = sqlite3_exec(db, store_schema::open_plays_seed(), nullptr, nullptr, nullptr);
     return rc;
 }
 

@@ -186,11 +186,12 @@ std::int64_t SqliteResearchTables::event_count() const {
     return single_integer(db_, "SELECT count(*) FROM events");
 }
 
-void SqliteResearchTables::for_each_event(const std::function<void(const EventRow&)>& visit) const {
-    Statement query(
-        db_,
-        "SELECT play, session, game, kind, time_ms, item, x, y, id, wall_time, stimulus, answer FROM events "
-        "ORDER BY id");
+namespace {
+
+constexpr const char* kEventColumns =
+    "SELECT play, session, game, kind, time_ms, item, x, y, id, wall_time, stimulus, answer FROM events ";
+
+void visit_events(Statement& query, const std::function<void(const EventRow&)>& visit) {
     EventRow row;
     while (query.step() == SQLITE_ROW) {
         row.play = query.integer(0);
@@ -207,6 +208,27 @@ void SqliteResearchTables::for_each_event(const std::function<void(const EventRo
         row.answer = query.text(11);
         visit(row);
     }
+}
+
+}  // namespace
+
+void SqliteResearchTables::for_each_event(const std::function<void(const EventRow&)>& visit) const {
+    Statement query(db_, std::string(kEventColumns) + "ORDER BY id");
+    visit_events(query, visit);
+}
+
+void SqliteResearchTables::for_each_event_of_play(std::int64_t play,
+                                                  const std::function<void(const EventRow&)>& visit) const {
+    Statement query(db_, std::string(kEventColumns) + "WHERE play = ? ORDER BY id");
+    query.bind(1, static_cast<sqlite3_int64>(play));
+    visit_events(query, visit);
+}
+
+std::vector<std::int64_t> SqliteResearchTables::open_plays() const {
+    std::vector<std::int64_t> plays;
+    Statement query(db_, "SELECT play FROM open_plays ORDER BY play");
+    while (query.step() == SQLITE_ROW) plays.push_back(query.integer(0));
+    return plays;
 }
 
 bool SqliteResearchTables::put_stamp(const RecordStamp& stamp) {

@@ -33,6 +33,9 @@ public:
     std::int64_t last_play() const override;
     void for_each_event(const std::function<void(const EventRow&)>& visit) const override;
     std::int64_t event_count() const override;
+    std::vector<std::int64_t> open_plays() const override;
+    void for_each_event_of_play(std::int64_t play,
+                                const std::function<void(const EventRow&)>& visit) const override;
     bool put_stamp(const RecordStamp& stamp) override;
     std::optional<RecordStamp> stamp(std::int32_t session) const override;
     std::vector<RecordStamp> stamps() const override;

@@ -38,6 +38,22 @@ constexpr SchemaObject kObjects[] = {
        "ALTER TABLE events ADD COLUMN wall_time TEXT; ALTER TABLE events ADD COLUMN stimulus TEXT; "
        "ALTER TABLE events ADD COLUMN answer TEXT"}}},
     {"index", "events_by_session", "CREATE INDEX events_by_session ON events (session)"},
+    {"index", "events_by_play", "CREATE INDEX events_by_play ON events (play, kind)"},
+    // The plays with events but no completed or left event yet, kept by the triggers below in
+    // the transaction of every write of an event, so a start finds those an earlier run left
+    // open without reading the events.
+    {"table", "open_plays", "CREATE TABLE open_plays (play INTEGER PRIMARY KEY)"},
+    {"trigger", "event_opens_play",
+     "CREATE TRIGGER event_opens_play AFTER INSERT ON events WHEN NEW.play > 0 AND NEW.kind NOT IN "
+     "('completed', 'left') BEGIN INSERT OR IGNORE INTO open_plays (play) SELECT NEW.play WHERE NOT EXISTS "
+     "(SELECT 1 FROM events WHERE play = NEW.play AND kind IN ('completed', 'left')); END"},
+    {"trigger", "event_closes_play",
+     "CREATE TRIGGER event_closes_play AFTER INSERT ON events WHEN NEW.kind IN ('completed', 'left') "
+     "BEGIN DELETE FROM open_plays WHERE play = NEW.play; END"},
+    // An erasure takes a record's plays whole.
+    {"trigger", "event_erased",
+     "CREATE TRIGGER event_erased AFTER DELETE ON events BEGIN DELETE FROM open_plays WHERE play = OLD.play; "
+     "END"},
     // opened_at, quit_at: empty in a row written before the columns.
     {"table",
      "record_stamps",
@@ -147,6 +163,11 @@ constexpr const char* kKeyChangesSeed =
     "INSERT OR IGNORE INTO key_changes (key, change) SELECT key, (SELECT last FROM numbers_given "
     "WHERE name = 'change') FROM prefs";
 
+// A file from before open_plays: its plays with no completed or left event.
+constexpr const char* kOpenPlaysSeed =
+    "INSERT OR IGNORE INTO open_plays (play) SELECT play FROM events WHERE play > 0 GROUP BY play "
+    "HAVING sum(kind IN ('completed', 'left')) = 0";
+
 constexpr const char* kTables[] = {"prefs", "events", "record_stamps", "consents", "record_acks"};
 
 }  // namespace
@@ -165,6 +186,10 @@ const char* numbers_catch_up() {
 
 const char* key_changes_seed() {
     return kKeyChangesSeed;
+}
+
+const char* open_plays_seed() {
+    return kOpenPlaysSeed;
 }
 
 #undef CHANGE_KEY

@@ -45,4 +45,7 @@ const char* numbers_catch_up();
 /// that already held keys.
 const char* key_changes_seed();
 
+/// Run once by the open that created open_plays in a file that already held events.
+const char* open_plays_seed();
+
 }  // namespace engine::store_schema
