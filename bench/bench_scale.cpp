@@ -16,8 +16,9 @@
 // unless set); each run works on a copy of one. Options: --million, --runs N (median of N
 // runs, 3 unless given), --records N (one store of N records instead of the usual ones),
 // --events E (with --records: E events each, 160 unless given), --prepare (only build the stores that are not
-// in the cache yet). OYUNLAB_BENCH_VERBOSE keeps the programs' standard error; OYUNLAB_BENCH_TIMEOUT_S stops
-// a cost after so many seconds (600 unless set), reported as "timeout".
+// in the cache yet), --commands (only the commands' costs: point it at another build by copying bench_scale
+// beside that build's oyunlab). OYUNLAB_BENCH_VERBOSE keeps the programs' standard error;
+// OYUNLAB_BENCH_TIMEOUT_S stops a cost after so many seconds (600 unless set), reported as "timeout".
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -170,6 +171,9 @@ void copy_store(const fs::path& from, const fs::path& to) {
     fs::copy_file(from / "prefs.sqlite3", to / "prefs.sqlite3");
 }
 
+// --commands: only the commands' costs (dump, exports, import), for comparing builds.
+bool commands_only = false;
+
 void report_store(long records, std::size_t events, int runs, bool prepare_only) {
     const std::size_t cap = memory_cap_mb();
     const std::string program = executable();
@@ -186,16 +190,18 @@ void report_store(long records, std::size_t events, int runs, bool prepare_only)
         std::printf("  %-34s %s\n", cost, figure.c_str());
         std::fflush(stdout);
     };
-    const bool window = std::getenv("DISPLAY") != nullptr;
-    bench::ExecRequest start{.arguments = {"--scene", "Entry", "--seconds", "0.1", "--data-dir", data},
-                             .window = window,
-                             .wait_for_line = "render: first frame presented"};
-    if (!window) start.arguments.insert(start.arguments.begin(), "--headless");
-    row(window ? "start to first frame (window)" : "start to exit (headless, no display)",
-        measure(runs, window ? "line_ms" : "", [&] { return bench::exec_capped(cap, program, start); }));
-    row("data screen open", measure(runs, "open_ms", [&] {
-            return bench::run_capped(cap, [&](int fd) { return data_screen_open(work, fd); });
-        }));
+    if (!commands_only) {
+        const bool window = std::getenv("DISPLAY") != nullptr;
+        bench::ExecRequest start{.arguments = {"--scene", "Entry", "--seconds", "0.1", "--data-dir", data},
+                                 .window = window,
+                                 .wait_for_line = "render: first frame presented"};
+        if (!window) start.arguments.insert(start.arguments.begin(), "--headless");
+        row(window ? "start to first frame (window)" : "start to exit (headless, no display)",
+            measure(runs, window ? "line_ms" : "", [&] { return bench::exec_capped(cap, program, start); }));
+        row("data screen open", measure(runs, "open_ms", [&] {
+                return bench::run_capped(cap, [&](int fd) { return data_screen_open(work, fd); });
+            }));
+    }
     const std::string dump = (work / "dump.json").string();
     const std::string out = (work / "export.json").string();
     auto command = [&](std::vector<std::string> arguments, std::string stdout_file = "/dev/null") {
@@ -209,6 +215,8 @@ void report_store(long records, std::size_t events, int runs, bool prepare_only)
     row("export --format json", measure(runs, "", command({"export", "--format", "json", "--out", out})));
     row("export --events --format json",
         measure(runs, "", command({"export", "--events", "--format", "json", "--out", out})));
+    row("export --plays --format json",
+        measure(runs, "", command({"export", "--plays", "--format", "json", "--out", out})));
     fs::remove(out);
     const bool dumped = fs::exists(dump) && fs::file_size(dump) > 2;
     // Without a dump the file is written from the store's table, as the dump would be.
@@ -223,15 +231,17 @@ void report_store(long records, std::size_t events, int runs, bool prepare_only)
         }));
     fs::remove_all(empty);
     fs::remove(dump);
-    // Last: it empties the copy, so each run erases a fresh one.
-    row("\"Kayıtları Sil\" (erase-all)", measure(
-                                             runs, "erase_ms",
-                                             [&] {
-                                                 copy_store(store, work);
-                                                 return bench::run_capped(
-                                                     cap, [&](int fd) { return erase_all(work, fd); });
-                                             },
-                                             "longest_frame_ms"));
+    if (!commands_only) {
+        // Last: it empties the copy, so each run erases a fresh one.
+        row("\"Kayıtları Sil\" (erase-all)", measure(
+                                                 runs, "erase_ms",
+                                                 [&] {
+                                                     copy_store(store, work);
+                                                     return bench::run_capped(
+                                                         cap, [&](int fd) { return erase_all(work, fd); });
+                                                 },
+                                                 "longest_frame_ms"));
+    }
     fs::remove_all(work);
 }
 
@@ -248,6 +258,8 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--million") {
             million = true;
+        } else if (a == "--commands") {
+            commands_only = true;
         } else if (a == "--prepare") {
             prepare_only = true;
         } else if (a == "--runs" && i + 1 < argc) {
@@ -257,8 +269,9 @@ int main(int argc, char** argv) {
         } else if (a == "--records" && i + 1 < argc) {
             only = std::atol(argv[++i]);
         } else {
-            std::fprintf(
-                stderr, "usage: bench_scale [--million] [--runs N] [--records N [--events E]] [--prepare]\n");
+            std::fprintf(stderr,
+                         "usage: bench_scale [--million] [--runs N] [--records N [--events E]] [--prepare] "
+                         "[--commands]\n");
             return 2;
         }
     }

@@ -14,7 +14,9 @@
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/store/StoreReader.h"
 #include "reports/ErasureJobs.h"
+#include "research/EventKind.h"
 #include "research/InterruptedPlays.h"
 
 namespace app {
@@ -67,11 +69,10 @@ void close_plays_left_open(const std::filesystem::path& folder) {
     if (store) research::close_interrupted_plays(*store, log);
 }
 
-int run_reading(const Options& options, const std::filesystem::path& folder, engine::Log& log) {
+// A store of an older version, or one the reader cannot take, is read by the store's own
+// open (through an up-to-date copy), which also says what is wrong with one it cannot read.
+int run_reading_whole(const Options& options, const std::filesystem::path& folder, engine::Log& log) {
     const std::string name = command_name(options.command);
-    // The codebook describes the exports; it reads no store.
-    if (options.command == Options::Command::Export && options.export_codebook)
-        return export_codebook(export_request(options, folder), log);
     std::string problem;
     auto store = engine::PrefsStore::open_read_only(prefs_file(folder), log, problem);
     if (store && options.command == Options::Command::Export && research::has_open_play(*store)) {
@@ -83,6 +84,28 @@ int run_reading(const Options& options, const std::filesystem::path& folder, eng
         log.line(name + ": " + problem + "; nothing was read");
         return kExitFailed;
     }
+    if (options.command == Options::Command::PrefsDump) return dump_prefs(*store, log);
+    return export_records(*store, export_request(options, folder), log);
+}
+
+bool play_left_open(engine::StoreReader& store) {
+    return store.has_play_without(research::event_kind::Completed, research::event_kind::Left)
+        .value_or(false);
+}
+
+int run_reading(const Options& options, const std::filesystem::path& folder, engine::Log& log) {
+    // The codebook describes the exports; it reads no store.
+    if (options.command == Options::Command::Export && options.export_codebook)
+        return export_codebook(export_request(options, folder), log);
+    // The dump and the exports read the file row by row as they write.
+    std::string problem;
+    auto store = engine::StoreReader::open(prefs_file(folder), problem);
+    if (store && options.command == Options::Command::Export && play_left_open(*store)) {
+        store.reset();
+        close_plays_left_open(folder);
+        store = engine::StoreReader::open(prefs_file(folder), problem);
+    }
+    if (!store) return run_reading_whole(options, folder, log);
     if (options.command == Options::Command::PrefsDump) return dump_prefs(*store, log);
     return export_records(*store, export_request(options, folder), log);
 }
@@ -142,7 +165,8 @@ int run_writing(const Options& options, const std::filesystem::path& folder, eng
         // An erasure a crash left unfinished is finished before anything new is written.
         reports::finish_erasures(*runtime.prefs, folder, runtime.log);
         research::close_interrupted_plays(*runtime.prefs, runtime.log);
-        code = import_prefs(*runtime.prefs, options.import_file, options.import_unknown_keys, runtime.log);
+        code =
+            import_prefs(prefs_file(folder), options.import_file, options.import_unknown_keys, runtime.log);
     }
     // The log is part of what a writing command writes: the job is done, but not its record.
     if (log.file_failed() || runtime.log.file_failed()) {

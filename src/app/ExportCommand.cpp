@@ -9,8 +9,10 @@
 #include "platform/services/DurableFile.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
+#include "platform/services/StreamedFile.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/store/StoreReader.h"
 #include "records/Keys.h"
 #include "reports/RecordExport.h"
 #include "research/Codebook.h"
@@ -122,7 +124,104 @@ int export_workbook(const engine::PrefsStore* store, const ExportRequest& reques
     return deliver(content, request, log);
 }
 
+research::ExportFormat format_of(const ExportRequest& request) {
+    return request.format == "csv" ? research::ExportFormat::csv : research::ExportFormat::json;
+}
+
+/// The table asked for, read from the store into `writer`; false when the store could not
+/// be read to its end or the writer failed.
+bool stream_table(engine::StoreReader& store, const ExportRequest& request, research::TableWriter& writer) {
+    if (request.events) return research::stream_events(store, writer);
+    if (request.consents) return research::stream_consents(store, writer);
+    if (request.plays) return research::stream_plays(store, writer);
+    return reports::stream_records(store, writer, {.pseudonymous = request.pseudonymous});
+}
+
+const research::ExportTable& table_of(const ExportRequest& request) {
+    if (request.events) return research::events_table();
+    if (request.consents) return research::consents_table();
+    if (request.plays) return research::plays_table();
+    return research::records_table();
+}
+
+std::vector<const research::ExportColumn*> columns_of(const ExportRequest& request) {
+    if (!request.events && !request.consents && !request.plays)
+        return reports::record_columns({.pseudonymous = request.pseudonymous});
+    return research::TableWriter::all_columns(table_of(request));
+}
+
+std::unique_ptr<engine::StreamedFile> begin_output(const ExportRequest& request, engine::Log& log) {
+    if (!request.out) return engine::StreamedFile::standard_output();
+    std::string error;
+    auto out = engine::StreamedFile::begin(*request.out, error);
+    if (!out)
+        log.line("export: could not write " + request.out->string() + ": " + error +
+                 "; nothing was exported");
+    return out;
+}
+
+/// The end of a streamed export: the file put in place, or what failed said (a file then
+/// left as it was, its partial file removed).
+int end_output(engine::StreamedFile& out, bool read, const engine::StoreReader* store,
+               const ExportRequest& request, engine::Log& log) {
+    const std::string outcome = request.out ? "; nothing was exported" : "; the export is not complete";
+    if (out.error().empty() && !read && store) {
+        log.line("export: the store could not be read to its end (" + store->problem() + ")" + outcome);
+        return 1;
+    }
+    if (read && out.finish()) return 0;
+    if (request.out)
+        log.line("export: could not write " + request.out->string() + ": " + out.error() + outcome);
+    else
+        log.line("export: could not write to standard output (" + out.error() + ")" + outcome);
+    return 1;
+}
+
+/// Every table as one sheet of a workbook, each written row by row as it is read, into
+/// the partial file beside --out, put in place once whole.
+int stream_workbook(engine::StoreReader* store, const ExportRequest& request, engine::Log& log) {
+    const auto out = begin_output(request, log);
+    if (!out) return 1;
+    research::XlsxWorkbook book(out->draft_path());
+    const research::ExportInfo info = research::this_export_info();
+    bool read = true;
+    std::string error;
+    if (store) {
+        // The records, then the events, the plays and the consents.
+        for (int table = 0; table < 4; ++table) {
+            ExportRequest asked = request;
+            asked.events = table == 1;
+            asked.plays = table == 2;
+            asked.consents = table == 3;
+            const auto sheet = book.add_sheet(table_of(asked), columns_of(asked), info);
+            read = stream_table(*store, asked, *sheet) || !sheet->ok();
+            if (!read || !sheet->ok()) break;
+        }
+    }
+    const research::ExportTable& codebook = research::codebook_table();
+    research::write_codebook(*book.add_sheet(codebook, research::TableWriter::all_columns(codebook), info));
+    if (!read) return end_output(*out, false, store, request, log);
+    if (!book.close(error)) {
+        log.line("export: could not write the workbook " + request.out->string() + ": " + error +
+                 "; nothing was exported");
+        return 1;
+    }
+    return end_output(*out, true, store, request, log);
+}
+
 }  // namespace
+
+int export_records(engine::StoreReader& store, const ExportRequest& request, engine::Log& log) {
+    if (!format_known(request, log) || !out_allowed(request, log)) return 2;
+    if (request.format == "xlsx") return stream_workbook(&store, request, log);
+    const auto out = begin_output(request, log);
+    if (!out) return 1;
+    research::TableWriter writer(format_of(request), table_of(request), columns_of(request),
+                                 research::this_export_info(),
+                                 [&out](std::string_view written) { return out->write(written); });
+    const bool read = stream_table(store, request, writer);
+    return end_output(*out, read || !writer.ok(), &store, request, log);
+}
 
 int export_records(const engine::PrefsStore& store, const ExportRequest& request, engine::Log& log) {
     if (!format_known(request, log) || !out_allowed(request, log)) return 2;
@@ -132,7 +231,7 @@ int export_records(const engine::PrefsStore& store, const ExportRequest& request
 
 int export_codebook(const ExportRequest& request, engine::Log& log) {
     if (!format_known(request, log) || !out_allowed(request, log)) return 2;
-    if (request.format == "xlsx") return export_workbook(nullptr, request, log);
+    if (request.format == "xlsx") return stream_workbook(nullptr, request, log);
     const auto format = request.format == "csv" ? research::ExportFormat::csv : research::ExportFormat::json;
     return deliver(research::export_codebook(format), request, log);
 }

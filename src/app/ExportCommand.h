@@ -7,6 +7,7 @@
 namespace engine {
 class Log;
 class PrefsStore;
+class StoreReader;
 }  // namespace engine
 
 namespace app {
@@ -29,6 +30,11 @@ struct ExportRequest {
 /// whole or not at all, and synced (written beside it, synced, renamed, folder synced). FILE
 /// may not be one of the data folder's own files (the store and its journal, the lock, the
 /// log, the report, the settings). Returns the exit code.
+/// The table (or, for xlsx, every table) is written row by row as the store is read, so
+/// memory does not grow with the store; a store that cannot be read to its end, a full disk
+/// or an output that fails is said, with exit code 1, and leaves no file under FILE.
+int export_records(engine::StoreReader& store, const ExportRequest& request, engine::Log& log);
+/// The same from a store opened whole (a file of an older version, read through a copy).
 int export_records(const engine::PrefsStore& store, const ExportRequest& request, engine::Log& log);
 
 /// Whether `out` names one of the data folder's own files (the store and its companions,

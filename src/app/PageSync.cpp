@@ -35,18 +35,17 @@ PageSync::PageSync(Runtime& runtime, std::uint64_t seed)
     settings.present_generation = false;
     session_ =
         std::make_unique<research::SyncSession>(*tables_, *http_, std::move(settings), runtime_.log, file);
-    engine::send_when_leaving([this] { return leaving_batch(); });
     refresh_status();
 }
 
-PageSync::~PageSync() {
-    engine::send_when_leaving({});
-}
+// The prepared last batch stays with the page: the page's going ends the game (its play
+// closed, this destroyed) before the page's own handler sends it.
+PageSync::~PageSync() = default;
 
 void PageSync::request_enrolment(const std::string& server, const std::string& code) {
     enrolment_ = {server, code};
     status_.busy = true;
-    status_.enrolment_problem.clear();
+    status_.enrolment_failure.clear();
 }
 
 void PageSync::refresh_status() {
@@ -65,15 +64,15 @@ void PageSync::refresh_status() {
     fresh.failure = outcome.failure;
     fresh.quarantined = outcome.quarantined;
     if (identity && identity->revoked) fresh.failure = "revoked";
-    fresh.enrolment_problem = status_.enrolment_problem;
+    fresh.enrolment_failure = status_.enrolment_failure;
+    fresh.enrolment_wait_seconds = status_.enrolment_wait_seconds;
     fresh.busy = in_sync_ || enrolment_.has_value() || pending_ != nullptr;
     status_ = fresh;
 }
 
 void PageSync::end_frame(engine::Engine&) {
     if (!session_) return;
-    // What the next save carries: the page's last batch sends only events a save took.
-    if (status_.enrolled) engine::mark_store(tables_->last_given("event"));
+    prepare_leaving_batch();
     if (pending_) {
         auto reply = pending_->take();
         if (!reply) return;
@@ -100,7 +99,7 @@ void PageSync::start_next() {
         enrolment_.reset();
         research::SyncStep step;
         if (auto refused = session_->enrolment_step(server, code, "browser", step)) {
-            status_.enrolment_problem = refused->message;
+            status_.enrolment_failure = research::failure_name(refused->failure);
             refresh_status();
             return;
         }
@@ -134,12 +133,23 @@ void PageSync::start_next() {
     sync_ended(failure ? *failure : session_->end_sync());
 }
 
+void PageSync::prepare_leaving_batch() {
+    if (!status_.enrolled) return;
+    const std::int64_t given = tables_->last_given("event");
+    if (given == leaving_given_ && !leaving_stale_) return;
+    leaving_given_ = given;
+    leaving_stale_ = false;
+    engine::keep_leaving_request(leaving_batch());
+}
+
 void PageSync::take_reply(const engine::HttpReply& reply) {
+    leaving_stale_ = true;  // a batch acknowledged: the last batch starts later
     const research::SyncStep step = std::move(*step_);
     step_.reset();
     const auto failed = session_->finish(step, reply);
     if (step.kind == research::SyncStep::Kind::enrol) {
-        status_.enrolment_problem = failed ? research::enrolment_problem(*failed) : "";
+        status_.enrolment_failure = failed ? research::failure_name(failed->failure) : "";
+        status_.enrolment_wait_seconds = failed ? failed->retry_after_seconds : 0;
         if (!failed) {
             wanted_ = true;
             backoff_.reset();
@@ -168,41 +178,55 @@ void PageSync::sync_ended(const research::SyncResult& result) {
 std::optional<engine::HttpRequest> PageSync::leaving_batch() {
     const auto identity = tables_->current_identity();
     if (!identity || identity->revoked || identity->last_event) return std::nullopt;
-    // Only what the storage held at its last complete save: the rows written since may be
-    // lost with the page, and their numbers given again at the next visit.
-    const bool all_saved = engine::store_saved();
-    const std::int64_t through = all_saved ? tables_->last_given("event") : engine::saved_store_mark();
+    // Of the store as it is now; the page sends it only once a save holding it was
+    // acknowledged, so the server never gets a row a reload would not find. The range ends
+    // at its last row: numbers past it are not vouched for as erased (the next sync does).
     engine::EventBatch batch = tables_->event_batch(*identity, kLeavingBatchLimit);
-    if (batch.through > through) {
-        batch.through = std::max(batch.after, through);
-        std::erase_if(batch.rows, [&](const engine::OutgoingEvent& event) { return event.row.id > through; });
-    }
+    batch.through = batch.rows.empty() ? batch.after : batch.rows.back().row.id;
     research::SyncRequest request;
     request.device_id = identity->device_id;
     request.app_version = sync_settings(runtime_).app_version;
     request.time_zone = engine::device_time_zone();
     request.withdrawals = tables_->outgoing_withdrawals();
     request.withdrawal_cursor = tables_->outcome().withdrawal_cursor;
-    const bool has_events = batch.through > batch.after;
-    if (has_events) request.events = batch;
-    if (all_saved) {
-        request.records = research::unsent_records(*tables_);
-        request.consents = tables_->unsent_consents();
-    }
-    if (!has_events && request.records.empty() && request.consents.empty() && request.withdrawals.empty())
-        return std::nullopt;
+    request.records = research::unsent_records(*tables_);
+    request.consents = tables_->unsent_consents();
     request.unsent = research::unsent_counts(*tables_);
-    runtime_.log.line("sync: the page is being left: sending its last " + std::to_string(batch.rows.size()) +
-                      " saved events (" + std::to_string(batch.after) + ", " + std::to_string(batch.through) +
-                      "] and " + std::to_string(request.records.size()) + " records with keepalive");
+    std::string body = leaving_body(request, batch);
+    if (body.empty()) return std::nullopt;
     const std::string server = identity->server;
     return engine::HttpRequest{
         .url = (server.ends_with('/') ? server.substr(0, server.size() - 1) : server) + "/v1/sync",
-        .body = research::sync_body(request),
+        .body = std::move(body),
         .bearer_token = identity->token,
         .ca_file = {},
         .timeout_seconds = 60,
         .cancel = nullptr};
+}
+
+std::string PageSync::leaving_body(research::SyncRequest& request, engine::EventBatch& batch) {
+    // A body over the browsers' keepalive limit would be dropped with the page, all of it:
+    // the records go first, then the range of events shrinks from its end, so that what
+    // goes is a whole range and the rest is sent at the next visit, from the watermark.
+    for (;;) {
+        const bool has_events = batch.through > batch.after;
+        request.events = has_events ? std::optional<engine::EventBatch>(batch) : std::nullopt;
+        if (!has_events && request.records.empty() && request.consents.empty() && request.withdrawals.empty())
+            return {};
+        std::string body = research::sync_body(request);
+        if (body.size() <= kLeavingBodyBytes) return body;
+        if (!request.records.empty() || !request.consents.empty()) {
+            request.records.clear();
+            request.consents.clear();
+        } else if (batch.rows.size() > 1) {
+            batch.rows.resize(batch.rows.size() / 2);
+            batch.through = batch.rows.back().row.id;
+        } else {
+            runtime_.log.line("sync: one event is over " + std::to_string(kLeavingBodyBytes) +
+                              " bytes; a page being left sends none, the next visit sends them");
+            return {};
+        }
+    }
 }
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/store/SyncTables.h"
 #include "research/SyncBackoff.h"
+#include "research/SyncMessages.h"
 #include "research/SyncService.h"
 #include "research/SyncSession.h"
 
@@ -25,13 +26,16 @@ struct Runtime;
 /// holds a row a reload would not find. It syncs when SyncWorker does (at start, after
 /// each play, every 5 minutes, with the same backoff after a failure) and besides when
 /// the network comes back or the page is shown or hidden; a page being left sends a last
-/// small batch of the events the storage's last acknowledged save held (engine::mark_store).
+/// small batch prepared at the end of a frame, the newest whose rows the storage had taken.
 class PageSync final : public engine::Subsystem, public research::SyncService {
 public:
     /// Event rows per request: small enough that reading and writing a batch stays well
     /// inside a frame.
     static constexpr std::size_t kBatchLimit = 250;
     static constexpr std::size_t kLeavingBatchLimit = 100;
+    /// Browsers keep at most 64 KiB of keepalive bodies in flight for a page; a little room
+    /// is left for the headers.
+    static constexpr std::size_t kLeavingBodyBytes = 60000;
 
     PageSync(Runtime& runtime, std::uint64_t seed);
     ~PageSync() override;
@@ -55,6 +59,11 @@ private:
     void send(research::SyncStep step);
     void refresh_status();
     std::optional<engine::HttpRequest> leaving_batch();
+    /// Hands the page the last batch of the store as it is now, made again after a new
+    /// event or an acknowledged batch.
+    void prepare_leaving_batch();
+    /// The last batch's body within kLeavingBodyBytes, or "" when there is nothing to send.
+    std::string leaving_body(research::SyncRequest& request, engine::EventBatch& batch);
 
     Runtime& runtime_;
     std::unique_ptr<engine::SyncTables> tables_;
@@ -68,6 +77,8 @@ private:
     std::optional<research::SyncStep> step_;
     std::unique_ptr<engine::PendingReply> pending_;
     research::SyncStatus status_;
+    std::int64_t leaving_given_ = -1;
+    bool leaving_stale_ = true;
 };
 
 }  // namespace app

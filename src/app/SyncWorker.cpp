@@ -108,7 +108,7 @@ void SyncWorker::request_enrolment(const std::string& server, const std::string&
         std::lock_guard lock(mutex_);
         enrolment_ = {server, code};
         status_.busy = true;
-        status_.enrolment_problem.clear();
+        status_.enrolment_failure.clear();
     }
     wake_.notify_all();
 }
@@ -155,7 +155,8 @@ void SyncWorker::run() {
             std::unique_lock lock(mutex_);
             status_ = [&] {
                 research::SyncStatus fresh = read_status(*tables);
-                fresh.enrolment_problem = status_.enrolment_problem;
+                fresh.enrolment_failure = status_.enrolment_failure;
+                fresh.enrolment_wait_seconds = status_.enrolment_wait_seconds;
                 return fresh;
             }();
             const auto until = probing ? std::min(next, Clock::now() + seconds(kProbeSeconds)) : next;
@@ -179,7 +180,8 @@ void SyncWorker::run() {
         if (enrolment) {
             const auto result = session.enrol(enrolment->first, enrolment->second, host_name());
             std::lock_guard lock(mutex_);
-            status_.enrolment_problem = research::enrolment_problem(result);
+            status_.enrolment_failure = research::failure_name(result.failure);
+            status_.enrolment_wait_seconds = result.retry_after_seconds;
         }
         if (!tables->current_identity() || tables->current_identity()->revoked) {
             // Nothing to do until an enrolment: no timer.

@@ -1,5 +1,6 @@
 #include "reports/RecordExport.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <optional>
@@ -7,6 +8,8 @@
 
 #include "platform/store/PrefsStore.h"
 #include "platform/store/ResearchTables.h"
+#include "platform/store/StoreReader.h"
+#include "records/KeyRule.h"
 #include "records/KeyTypes.h"
 #include "records/Keys.h"
 #include "records/RecordSchema.h"
@@ -68,11 +71,38 @@ void integer_or_missing(TableWriter& writer, std::string_view text) {
         writer.missing();
 }
 
+/// A record's keys as the row reads them: from the whole store, or from the few keys of the
+/// record read from the file.
+class RecordKeys {
+public:
+    explicit RecordKeys(const engine::PrefsStore& prefs) : prefs_(&prefs) {}
+    explicit RecordKeys(const engine::PrefsStore::Snapshot& values) : values_(&values) {}
+
+    bool has_key(const std::string& key) const {
+        return prefs_ ? prefs_->has_key(key) : values_->contains(key);
+    }
+    std::int32_t get_int(const std::string& key) const {
+        if (prefs_) return prefs_->get_int(key);
+        const auto place = values_->find(key);
+        const auto* number = place == values_->end() ? nullptr : std::get_if<std::int32_t>(&place->second);
+        return number ? *number : 0;
+    }
+    std::string get_string(const std::string& key) const {
+        if (prefs_) return prefs_->get_string(key);
+        const auto place = values_->find(key);
+        const auto* text = place == values_->end() ? nullptr : std::get_if<std::string>(&place->second);
+        return text ? *text : std::string();
+    }
+
+private:
+    const engine::PrefsStore* prefs_ = nullptr;
+    const engine::PrefsStore::Snapshot* values_ = nullptr;
+};
+
 /// Writes one record's rows, column by column.
 class RecordRow {
 public:
-    RecordRow(const engine::PrefsStore& prefs, int session, const engine::RecordStamp* stamp,
-              const RecordSpan* span)
+    RecordRow(RecordKeys prefs, int session, const engine::RecordStamp* stamp, const RecordSpan* span)
         : prefs_(prefs), session_(session), stamp_(stamp), span_(span) {
         // Each key is looked up once: which games the record holds, and whether it holds any.
         for (const ExportColumn& column : research::records_table().columns) {
@@ -135,7 +165,7 @@ private:
         writer.missing();
     }
 
-    const engine::PrefsStore& prefs_;
+    RecordKeys prefs_;
     int session_;
     const engine::RecordStamp* stamp_;
     const RecordSpan* span_;
@@ -149,7 +179,47 @@ const typename Map::mapped_type* find_in(const Map& map, std::int32_t session) {
     return place == map.end() ? nullptr : &place->second;
 }
 
+/// The keys the records table reads of record n.
+std::vector<std::string> keys_of_record(int n) {
+    std::vector<std::string> keys;
+    for (const ExportColumn& column : research::records_table().columns)
+        if (!column.key.empty()) keys.push_back(records::session_key(column.key, n));
+    return keys;
+}
+
+/// Reads record n from the file and writes its row, unless nothing of it is held.
+bool stream_record(engine::StoreReader& store, int n, const std::vector<const ExportColumn*>& columns,
+                   TableWriter& writer) {
+    engine::PrefsStore::Snapshot values;
+    if (!store.values_of(keys_of_record(n), values)) return false;
+    const std::optional<engine::RecordStamp> stamp = store.stamp(n);
+    RecordSpan span;
+    if (!store.event_span(n, span.first, span.last)) return false;
+    // Only an event with a wall time gives the record a span, as in the whole-store export.
+    const RecordRow row(RecordKeys(values), n, stamp ? &*stamp : nullptr,
+                        span.first.empty() ? nullptr : &span);
+    if (!row.held()) return true;
+    for (const ExportColumn* column : columns) row.write(writer, *column);
+    writer.end_row();
+    return true;
+}
+
 }  // namespace
+
+bool stream_records(engine::StoreReader& store, TableWriter& writer, ExportOptions options) {
+    const std::vector<const ExportColumn*> columns = record_columns(options);
+    const auto session = store.value(records::key::Session);
+    const auto* newest = session ? std::get_if<std::int32_t>(&*session) : nullptr;
+    const std::vector<std::string_view> prefixes = records::session_prefixes();
+    bool read = true;
+    const bool walked = store.for_each_record_number(
+        prefixes, newest ? std::min(*newest, records::kMaxRecordNumber) : 0, [&](std::int32_t n) {
+            read = stream_record(store, n, columns, writer);
+            return read && writer.ok();
+        });
+    writer.finish();
+    return walked && read && writer.ok();
+}
 
 std::vector<const ExportColumn*> record_columns(ExportOptions options) {
     std::vector<const ExportColumn*> columns;
@@ -170,7 +240,7 @@ std::string export_records(const engine::PrefsStore& prefs, research::ExportForm
     // Every record's keys are read: one walk of the file, not a read a key.
     const auto held = prefs.hold_every_key();
     for (const int n : records::stored_records(prefs, count)) {
-        const RecordRow row(prefs, n, find_in(stamps, n), find_in(spans, n));
+        const RecordRow row(RecordKeys(prefs), n, find_in(stamps, n), find_in(spans, n));
         // A withdrawn record lost every key and its stamp: it is no row.
         if (!row.held()) continue;
         for (const ExportColumn* column : columns) row.write(writer, *column);

@@ -8,7 +8,8 @@
 
 namespace engine {
 class PrefsStore;
-}
+class StoreReader;
+}  // namespace engine
 
 namespace reports {
 
@@ -33,6 +34,12 @@ std::vector<const research::ExportColumn*> record_columns(ExportOptions options)
 std::string export_records(const engine::PrefsStore& prefs, research::ExportFormat format,
                            ExportOptions options = {},
                            research::ExportInfo info = research::this_export_info());
+
+/// The same export read record by record from `store` into `writer` (made with
+/// record_columns(options)), which is then finished: the record numbers come from one
+/// sorted query, then each record's keys, stamp and first and last event time by lookups.
+/// False when the store could not be read (store.problem()) or the writer failed.
+bool stream_records(engine::StoreReader& store, research::TableWriter& writer, ExportOptions options = {});
 
 inline std::string export_csv(const engine::PrefsStore& prefs, ExportOptions options = {}) {
     return export_records(prefs, research::ExportFormat::csv, options);

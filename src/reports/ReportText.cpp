@@ -126,31 +126,55 @@ QuitStamp append_block(std::string& out, const engine::PrefsStore& prefs, int n,
     return stamp;
 }
 
+namespace {
+
+/// The report's blocks handed over in pieces of a few hundred kilobytes, so that a report
+/// of many records is never held whole. `last` receives the pieces of the last block.
+engine::ContentProducer report_pieces(const engine::PrefsStore& prefs, const engine::Device& device,
+                                      const std::vector<std::int32_t>& records, QuitStamp& last) {
+    return [&prefs, &device, &records, &last](const engine::PieceWriter& write) {
+        constexpr std::size_t kPiece = 256 * 1024;
+        std::string piece;
+        for (const int n : records) {
+            last = append_block(piece, prefs, n, BlockStyle::ReportFile, device);
+            if (piece.size() >= kPiece && !write(std::exchange(piece, {}))) return false;
+        }
+        return write(piece);
+    };
+}
+
+}  // namespace
+
 bool write_report_file(engine::Files& files, const engine::PrefsStore& prefs, const engine::Device& device,
                        engine::Log& log, int a, std::string& exitTime, std::string& dayTime) {
-    // Built whole, then written whole: a crash leaves the report before or after, never a
-    // part of it (it was truncated first and appended to, and a kill left it empty).
-    std::string report;
-    QuitStamp last;
-    bool any_block = false;
+    // Written beside the report and put in its place whole: a crash leaves the report
+    // before or after, never a part of it (it was truncated first and appended to, and a
+    // kill left it empty).
     // Every record's keys are read: one walk of the file, not a read a key.
     const auto held = prefs.hold_every_key();
-    for (const int n : records::stored_records(prefs, a)) {
-        last = append_block(report, prefs, n, BlockStyle::ReportFile, device);
-        any_block = true;
-    }
-    if (!files.write_text(kReportFile, report)) {
+    const std::vector<std::int32_t> records = records::stored_records(prefs, a);
+    QuitStamp last;
+    // An empty report truncates the file in place, as a whole write of nothing does.
+    const bool written = records.empty() ? files.write_text(kReportFile, "")
+                                         : files.write_text_in_pieces(kReportFile, report_pieces(prefs, device, records, last));
+    if (!written) {
         log.line("reports: the report file Data.txt was not rewritten; it holds what it held before");
         return false;
     }
-    if (any_block) {
-        exitTime = std::move(last.exitTime);
-        dayTime = std::move(last.dayTime);
+    if (!records.empty()) {
+        exitTime = last.exitTime;
+        dayTime = last.dayTime;
     }
     // A mailing copy left by a mailing that failed or was cut off follows the report, so it
-    // never keeps what the report no longer holds (a withdrawn child).
+    // never keeps what the report no longer holds (a withdrawn child); it is written the
+    // same way, block by block.
     // One that is not a file (a link) is refused by the writer, which names it.
-    if (files.kind_of(kMailingCopy) != engine::EntryKind::missing && !files.write_text(kMailingCopy, report)) {
+    if (files.kind_of(kMailingCopy) == engine::EntryKind::missing) return true;
+    QuitStamp ignored;
+    const bool copied = records.empty()
+                            ? files.write_text(kMailingCopy, "")
+                            : files.write_text_in_pieces(kMailingCopy, report_pieces(prefs, device, records, ignored));
+    if (!copied) {
         log.line("reports: the mailing copy DataCopied.txt could not be brought up to date with the report");
         return false;
     }

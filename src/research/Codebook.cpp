@@ -33,6 +33,10 @@ constexpr ExportColumn kConventions[] = {
 std::string export_codebook(ExportFormat format, ExportInfo info, std::span<const ExportColumn> leading) {
     const ExportTable& table = codebook_table();
     TableWriter writer(format, table, TableWriter::all_columns(table), std::move(info));
+    return write_codebook(writer, leading);
+}
+
+std::string write_codebook(TableWriter& writer, std::span<const ExportColumn> leading) {
     for (const ExportColumn& column : leading) describe(writer, "all", column);
     for (const ExportTable* described : export_tables())
         for (const ExportColumn& column : described->columns) describe(writer, described->name, column);

@@ -15,4 +15,7 @@ namespace research {
 std::string export_codebook(ExportFormat format, ExportInfo info = this_export_info(),
                             std::span<const ExportColumn> leading = {});
 
+/// The same rows into `writer` (made for codebook_table(), all columns), then finished.
+std::string write_codebook(TableWriter& writer, std::span<const ExportColumn> leading = {});
+
 }  // namespace research

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/store/ResearchTables.h"
+#include "platform/store/StoreReader.h"
 
 namespace research {
 
@@ -22,20 +23,31 @@ void version(TableWriter& writer, std::string_view text) {
         writer.integer(value);
 }
 
+void write_consent(TableWriter& writer, const engine::ConsentRow& consent) {
+    writer.integer(consent.id);
+    writer.text_or_missing(consent.accepted_at);
+    version(writer, consent.text_version);
+    writer.text_or_missing(consent.participant);
+    writer.text(status_of(consent));
+    writer.end_row();
+}
+
 }  // namespace
+
+bool stream_consents(engine::StoreReader& store, TableWriter& writer) {
+    const bool read = store.for_each_consent([&](const engine::ConsentRow& consent) {
+        write_consent(writer, consent);
+        return writer.ok();
+    });
+    writer.finish();
+    return read && writer.ok();
+}
 
 std::string export_consents(const engine::ResearchTables* tables, ExportFormat format, ExportInfo info) {
     const ExportTable& table = consents_table();
     TableWriter writer(format, table, TableWriter::all_columns(table), std::move(info));
     if (!tables) return writer.finish();
-    for (const engine::ConsentRow& consent : tables->consents()) {
-        writer.integer(consent.id);
-        writer.text_or_missing(consent.accepted_at);
-        version(writer, consent.text_version);
-        writer.text_or_missing(consent.participant);
-        writer.text(status_of(consent));
-        writer.end_row();
-    }
+    for (const engine::ConsentRow& consent : tables->consents()) write_consent(writer, consent);
     return writer.finish();
 }
 

@@ -6,7 +6,8 @@
 
 namespace engine {
 class ResearchTables;
-}
+class StoreReader;
+}  // namespace engine
 
 namespace research {
 
@@ -19,6 +20,10 @@ namespace research {
 /// no child holds it, and none ever will). Without tables, no row.
 std::string export_consents(const engine::ResearchTables* tables, ExportFormat format,
                             ExportInfo info = this_export_info());
+
+/// The same export read row by row from `store` into `writer` (one of consents_table()),
+/// which is then finished. False when the store could not be read or the writer failed.
+bool stream_consents(engine::StoreReader& store, TableWriter& writer);
 
 inline std::string consents_csv(const engine::ResearchTables* tables) {
     return export_consents(tables, ExportFormat::csv);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/store/ResearchTables.h"
+#include "platform/store/StoreReader.h"
 
 namespace research {
 
@@ -29,7 +30,43 @@ void real_or_missing(TableWriter& writer, const std::optional<double>& value) {
         writer.missing();
 }
 
+void write_event(TableWriter& writer, const engine::EventRow& row, const std::string& participant) {
+    writer.integer(row.id);
+    writer.text_or_missing(participant);
+    writer.integer(row.session);
+    writer.integer(row.play);
+    writer.text_or_missing(row.game);
+    writer.text(row.kind);
+    writer.integer(row.time_ms);
+    writer.text_or_missing(row.item);
+    real_or_missing(writer, row.x);
+    real_or_missing(writer, row.y);
+    writer.text_or_missing(row.wall_time);
+    writer.text_or_missing(row.stimulus);
+    writer.text_or_missing(row.answer);
+    writer.end_row();
+}
+
 }  // namespace
+
+const std::string& ParticipantLookup::of(std::int32_t session) {
+    if (session != session_) {
+        const auto stamp = store_.stamp(session);
+        participant_ = stamp ? stamp->participant : std::string();
+        session_ = session;
+    }
+    return participant_;
+}
+
+bool stream_events(engine::StoreReader& store, TableWriter& writer) {
+    ParticipantLookup participants(store);
+    const bool read = store.for_each_event([&](const engine::EventRow& row) {
+        write_event(writer, row, participants.of(row.session));
+        return writer.ok();
+    });
+    writer.finish();
+    return read && writer.ok();
+}
 
 std::string export_events(const engine::ResearchTables* tables, ExportFormat format, ExportInfo info) {
     const ExportTable& table = events_table();
@@ -38,20 +75,7 @@ std::string export_events(const engine::ResearchTables* tables, ExportFormat for
     const Participants participants = participants_by_session(*tables);
     // Each event's stored number, so a number cited in an analysis survives a withdrawal.
     tables->for_each_event([&](const engine::EventRow& row) {
-        writer.integer(row.id);
-        writer.text_or_missing(participant_of(participants, row.session));
-        writer.integer(row.session);
-        writer.integer(row.play);
-        writer.text_or_missing(row.game);
-        writer.text(row.kind);
-        writer.integer(row.time_ms);
-        writer.text_or_missing(row.item);
-        real_or_missing(writer, row.x);
-        real_or_missing(writer, row.y);
-        writer.text_or_missing(row.wall_time);
-        writer.text_or_missing(row.stimulus);
-        writer.text_or_missing(row.answer);
-        writer.end_row();
+        write_event(writer, row, participant_of(participants, row.session));
     });
     return writer.finish();
 }

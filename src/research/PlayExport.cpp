@@ -1,9 +1,12 @@
 #include "research/PlayExport.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/store/ResearchTables.h"
+#include "platform/store/StoreReader.h"
+#include "research/EventExport.h"
 #include "research/EventKind.h"
 
 namespace research {
@@ -36,19 +39,21 @@ void add_event(Play& play, const engine::EventRow& row) {
     }
 }
 
+Play play_begun_by(const engine::EventRow& row) {
+    Play play;
+    play.number = row.play;
+    play.session = row.session;
+    play.game = row.game;
+    return play;
+}
+
 std::vector<Play> plays_of(const engine::ResearchTables& tables) {
     std::vector<Play> plays;
     std::map<std::int64_t, std::size_t> index;
     tables.for_each_event([&](const engine::EventRow& row) {
         if (row.play <= 0) return;
         auto [place, fresh] = index.emplace(row.play, plays.size());
-        if (fresh) {
-            Play play;
-            play.number = row.play;
-            play.session = row.session;
-            play.game = row.game;
-            plays.push_back(std::move(play));
-        }
+        if (fresh) plays.push_back(play_begun_by(row));
         add_event(plays[place->second], row);
     });
     return plays;
@@ -60,7 +65,41 @@ std::map<std::int32_t, std::string> participants_of(const engine::ResearchTables
     return found;
 }
 
+void write_play(TableWriter& writer, const Play& play, const std::string& participant) {
+    const bool ended = play.end_ms >= 0;
+    writer.integer(play.number);
+    writer.text_or_missing(participant);
+    writer.integer(play.session);
+    writer.text_or_missing(play.game);
+    writer.text_or_missing(play.started_at);
+    writer.text_or_missing(ended ? play.ended_at : play.last_at);
+    writer.number(static_cast<double>(ended ? play.end_ms : play.last_ms) / 1000.0);
+    writer.integer(play.right);
+    writer.integer(play.wrong);
+    writer.integer(play.touches);
+    writer.text_or_missing(play.outcome);
+    writer.text_or_missing(play.way);
+    writer.end_row();
+}
+
 }  // namespace
+
+bool stream_plays(engine::StoreReader& store, TableWriter& writer) {
+    ParticipantLookup participants(store);
+    std::optional<Play> current;
+    const bool read = store.for_each_event_by_play([&](const engine::EventRow& row) {
+        if (current && current->number != row.play) {
+            write_play(writer, *current, participants.of(current->session));
+            current.reset();
+        }
+        if (!current) current = play_begun_by(row);
+        add_event(*current, row);
+        return writer.ok();
+    });
+    if (read && current) write_play(writer, *current, participants.of(current->session));
+    writer.finish();
+    return read && writer.ok();
+}
 
 std::string export_plays(const engine::ResearchTables* tables, ExportFormat format, ExportInfo info) {
     const ExportTable& table = plays_table();
@@ -68,21 +107,8 @@ std::string export_plays(const engine::ResearchTables* tables, ExportFormat form
     if (!tables) return writer.finish();
     const auto participants = participants_of(*tables);
     for (const Play& play : plays_of(*tables)) {
-        const bool ended = play.end_ms >= 0;
-        writer.integer(play.number);
         const auto participant = participants.find(play.session);
-        writer.text_or_missing(participant == participants.end() ? std::string() : participant->second);
-        writer.integer(play.session);
-        writer.text_or_missing(play.game);
-        writer.text_or_missing(play.started_at);
-        writer.text_or_missing(ended ? play.ended_at : play.last_at);
-        writer.number(static_cast<double>(ended ? play.end_ms : play.last_ms) / 1000.0);
-        writer.integer(play.right);
-        writer.integer(play.wrong);
-        writer.integer(play.touches);
-        writer.text_or_missing(play.outcome);
-        writer.text_or_missing(play.way);
-        writer.end_row();
+        write_play(writer, play, participant == participants.end() ? std::string() : participant->second);
     }
     return writer.finish();
 }

@@ -6,7 +6,8 @@
 
 namespace engine {
 class ResearchTables;
-}
+class StoreReader;
+}  // namespace engine
 
 namespace research {
 
@@ -16,5 +17,10 @@ namespace research {
 /// counted, the outcome and, for a play left, the way. Without tables, no row.
 std::string export_plays(const engine::ResearchTables* tables, ExportFormat format,
                          ExportInfo info = this_export_info());
+
+/// The same export read from `store` into `writer` (one of plays_table()), which is then
+/// finished: the events come grouped by play, so one play at a time is held. False when
+/// the store could not be read or the writer failed.
+bool stream_plays(engine::StoreReader& store, TableWriter& writer);
 
 }  // namespace research

@@ -2,8 +2,6 @@
 
 #include <atomic>
 
-#include "research/SyncSession.h"
-
 namespace research {
 
 namespace {
@@ -24,6 +22,18 @@ std::string failure_text(const std::string& failure) {
     return "sunucu hatası";
 }
 
+std::string enrolment_failure_text(const std::string& failure, long long wait_seconds) {
+    if (failure == "enrolment_wait")
+        return "çok fazla yanlış kod denendi; " + std::to_string(wait_seconds) +
+               " saniye sonra doğru kodla yeniden deneyin";
+    if (failure == "network") return "sunucudan yanıt yok; adresi ve ağ bağlantısını denetleyin";
+    if (failure == "certificate") return "sunucunun sertifikası doğrulanamadı";
+    if (failure == "refused_address") return "sunucu adresi güvenli değil (https:// ile başlamalı)";
+    if (failure == "enrolment_code") return "bağlantı kodu geçersiz, süresi dolmuş ya da kullanılmış";
+    if (failure == "store") return "bağlantı kayıt dosyasına yazılamadı";
+    return "sunucu hatası; biraz sonra yeniden deneyin";
+}
+
 namespace {
 
 // "2027-01-03T09:14:05Z" as "2027-01-03 09:14 (UTC)".
@@ -33,14 +43,6 @@ std::string when_text(const std::string& utc) {
 }
 
 }  // namespace
-
-std::string enrolment_problem(const SyncResult& result) {
-    if (result.failure == SyncFailure::none) return "";
-    if (result.failure == SyncFailure::enrolment_wait)
-        return "çok fazla yanlış kod denendi; " + std::to_string(result.retry_after_seconds) +
-               " saniye sonra doğru kodla yeniden deneyin";
-    return result.message;
-}
 
 SyncService* sync_service() {
     return g_service.load();
@@ -52,7 +54,9 @@ void set_sync_service(SyncService* service) {
 
 std::string sync_status_text(const SyncStatus& status) {
     if (!status.enrolled) {
-        if (!status.enrolment_problem.empty()) return "Sunucuya bağlanılamadı: " + status.enrolment_problem;
+        if (!status.enrolment_failure.empty())
+            return "Sunucuya bağlanılamadı: " +
+                   enrolment_failure_text(status.enrolment_failure, status.enrolment_wait_seconds) + ".";
         return status.busy ? "Sunucuya bağlanılıyor…" : "Cihaz bir sunucuya bağlı değil.";
     }
     std::string text = "Gönderilmemiş: " + std::to_string(status.unsent_records) + " kayıt, " +

@@ -16,7 +16,10 @@ struct SyncStatus {
     std::string last_success;  ///< UTC, ISO 8601; empty: never
     /// The last failure's code ("network", "revoked", "server", …); empty after a success.
     std::string failure;
-    std::string enrolment_problem;  ///< why the last enrolment failed, in plain English
+    /// The last enrolment's failure code (as `failure`); empty: none. Its English message goes
+    /// to the log and the command line, never to the screen.
+    std::string enrolment_failure;
+    long long enrolment_wait_seconds = 0;  ///< enrolment_wait: how long the server asked to wait
     int quarantined = 0;
 };
 
@@ -39,11 +42,9 @@ void set_sync_service(SyncService* service);
 /// A failure's code in Turkish words ("network": "ağ bağlantısı yok").
 std::string failure_text(const std::string& failure);
 
-struct SyncResult;
-
-/// What the data screen says of a failed enrolment: the wait after too many wrong codes in
-/// Turkish words with its length; any other failure as the log says it; empty for none.
-std::string enrolment_problem(const SyncResult& result);
+/// Why an enrolment failed, in Turkish words, from its failure code; after too many wrong
+/// codes, with the wait the server asked for.
+std::string enrolment_failure_text(const std::string& failure, long long wait_seconds = 0);
 
 /// The Turkish text the data screen's server panel shows for a status.
 std::string sync_status_text(const SyncStatus& status);

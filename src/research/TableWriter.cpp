@@ -58,8 +58,12 @@ std::vector<const ExportColumn*> TableWriter::all_columns(const ExportTable& tab
 }
 
 TableWriter::TableWriter(ExportFormat format, const ExportTable& table,
-                         std::vector<const ExportColumn*> columns, ExportInfo info)
-    : format_(format), table_name_(table.name), columns_(std::move(columns)), info_(std::move(info)) {
+                         std::vector<const ExportColumn*> columns, ExportInfo info, Flush flush)
+    : format_(format),
+      table_name_(table.name),
+      columns_(std::move(columns)),
+      info_(std::move(info)),
+      flush_(std::move(flush)) {
     if (format_ == ExportFormat::csv) {
         write_csv_header();
         return;
@@ -143,11 +147,23 @@ void TableWriter::end_row() {
     }
     cell_ = 0;
     any_row_ = true;
+    flush_if_full();
+}
+
+void TableWriter::flush_if_full() {
+    // Pieces of this size keep the writes few and the memory small.
+    constexpr std::size_t kPiece = 256 * 1024;
+    if (!flush_ || out_.size() < kPiece) return;
+    flushed_ok_ = flushed_ok_ && flush_(out_);
+    out_.clear();
 }
 
 std::string TableWriter::finish() {
     if (format_ == ExportFormat::json) out_ += any_row_ ? "\n]}\n" : "]}\n";
-    return std::move(out_);
+    if (!flush_) return std::move(out_);
+    flushed_ok_ = flushed_ok_ && flush_(out_);
+    out_.clear();
+    return {};
 }
 
 }  // namespace research

@@ -38,9 +38,9 @@ void list_devices(Connection& connection, std::ostream& out) {
         "'revoked' END, "
         "to_char(d.last_seen AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI\"Z\"'), d.event_watermark, "
         "d.unsent_events, d.unsent_records, d.unsent_consents, "
-        "(SELECT count(*) FROM withdrawals w WHERE w.id > 0 AND NOT EXISTS (SELECT 1 FROM "
-        "withdrawal_receipts r "
-        "WHERE r.withdrawal_id = w.id AND r.device_id = d.id)) "
+        "(SELECT count(*) FROM withdrawals w WHERE " +
+        std::string(kAwaitingConfirmation) +
+        ") "
         "FROM devices d JOIN sites s ON s.id = d.site_id ORDER BY d.enrolled_at, d.id");
     if (found.rows() == 0) {
         out << "no device is enrolled yet\n";
@@ -112,9 +112,36 @@ void devices_command(Connection& connection, const ServerArguments& arguments, s
     out << "device " << id << " revoked: its next sync is refused, its data stays\n";
 }
 
+namespace {
+
+/// The study a research team's withdrawal is for: --study, else the one study the child was
+/// seen in (or withdrawn from), else the only study there is.
+std::string withdrawal_study(Connection& connection, const ServerArguments& arguments,
+                             const std::string& participant) {
+    if (const auto study = arguments.option("study")) {
+        if (connection.exec("SELECT 1 FROM studies WHERE id = $1", {*study}).rows() == 0)
+            throw CommandError("there is no study " + *study);
+        return *study;
+    }
+    Result seen = connection.exec(
+        "SELECT s.study_id FROM site_participants p JOIN sites s ON s.id = p.site_id WHERE p.participant = "
+        "$1 "
+        "UNION SELECT w.study_id FROM withdrawals w WHERE w.participant = $1 ORDER BY 1",
+        {participant});
+    if (seen.rows() == 0) seen = connection.exec("SELECT id FROM studies ORDER BY id");
+    if (seen.rows() == 1) return seen.text(0, 0);
+    if (seen.rows() == 0) throw CommandError("there is no study yet, so no child to withdraw");
+    std::string studies;
+    for (int row = 0; row < seen.rows(); ++row) studies += (row ? ", " : "") + seen.text(row, 0);
+    throw CommandError(participant + " could be in studies " + studies +
+                       "; say which with --study ID (a withdrawal acts within one study)");
+}
+
+}  // namespace
+
 void withdraw_command(Connection& connection, const ServerArguments& arguments, std::ostream& out) {
     if (arguments.words.size() != 2 || arguments.words[1].empty())
-        throw CommandError("usage: oyunlab-server withdraw PARTICIPANT");
+        throw CommandError("usage: oyunlab-server withdraw [--study ID] PARTICIPANT");
     // A hand-copied ID is read as the device wrote it; any other text (a name typed by
     // mistake) is refused and not echoed.
     const std::optional<std::string> written = research::written_participant_id(arguments.words[1]);
@@ -123,33 +150,34 @@ void withdraw_command(Connection& connection, const ServerArguments& arguments, 
     const std::string& participant = *written;
     Transaction transaction(connection);
     lock_participants(connection, {}, {participant});
+    const std::string study = withdrawal_study(connection, arguments, participant);
     const WithdrawalOutcome outcome =
-        withdraw_participant(connection, participant, std::nullopt, std::nullopt);
+        withdraw_participant(connection, study, participant, std::nullopt, std::nullopt);
     transaction.commit();
-    out << participant << (outcome.fresh ? " withdrawn" : " was withdrawn before; deleted again") << ": "
-        << outcome.events << " events, " << outcome.records << " records, " << outcome.consents
-        << " consents deleted; every device erases the child at its next sync "
+    out << participant << (outcome.fresh ? " withdrawn" : " was withdrawn before; deleted again")
+        << " from study " << study << ": " << outcome.events << " events, " << outcome.records << " records, "
+        << outcome.consents
+        << " consents deleted; every device of the study erases the child at its next sync "
            "(oyunlab-server withdrawals shows which have not yet confirmed): "
         << outcome.id << '\n';
 }
 
 void withdrawals_command(Connection& connection, const ServerArguments&, std::ostream& out) {
     Result found = connection.exec(
-        "SELECT w.id, w.participant, coalesce(w.origin_device, 'research team'), "
+        "SELECT w.id, w.study_id, w.participant, coalesce(w.origin_device, 'research team'), "
         "to_char(w.applied_at AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI\"Z\"'), "
-        "coalesce((SELECT string_agg(d.id, ' ' ORDER BY d.id) FROM devices d WHERE d.revoked_at IS NULL AND "
-        "NOT EXISTS (SELECT 1 FROM withdrawal_receipts r WHERE r.withdrawal_id = w.id AND r.device_id = "
-        "d.id)), '') "
-        "FROM withdrawals w ORDER BY w.id");
+        "coalesce((SELECT string_agg(d.id, ' ' ORDER BY d.id) FROM devices d WHERE d.revoked_at IS NULL "
+        "AND " +
+        std::string(kAwaitingConfirmation) + "), '') FROM withdrawals w ORDER BY w.id");
     if (found.rows() == 0) {
         out << "no child has been withdrawn\n";
         return;
     }
-    out << "withdrawal\tparticipant\tby\tat\tdevices not yet confirmed\n";
+    out << "withdrawal\tstudy\tparticipant\tby\tat\tdevices not yet confirmed\n";
     for (int row = 0; row < found.rows(); ++row) {
-        const std::string pending = found.text(row, 4);
-        out << found.text(row, 0) << '\t' << found.text(row, 1) << '\t' << found.text(row, 2) << '\t'
-            << found.text(row, 3) << '\t' << (pending.empty() ? "none" : pending) << '\n';
+        const std::string pending = found.text(row, 5);
+        for (int column = 0; column < 5; ++column) out << found.text(row, column) << '\t';
+        out << (pending.empty() ? "none" : pending) << '\n';
     }
 }
 

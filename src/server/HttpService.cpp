@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -86,6 +87,8 @@ void answer(const httplib::Request& request, httplib::Response& response,
         reply(response, 200,
               database.run([&](Connection& connection) { return handle(connection, token, body); }));
     } catch (const BadRequest& error) {
+        // Said here too: a device's last batch (sent as its page goes) never reads its reply.
+        std::cerr << "oyunlab-server: " << request.path << ": refused as malformed: " << error.what() << std::endl;
         reply(response, 400, {{"error", "malformed"}, {"detail", error.what()}});
     } catch (const Unauthorized& error) {
         reply(response, 401, {{"error", error.what()}});
@@ -102,6 +105,21 @@ void answer(const httplib::Request& request, httplib::Response& response,
         std::cerr << "oyunlab-server: " << request.path << ": " << error.what() << std::endl;
         reply(response, 503, {{"error", "server_fault"}});
     }
+}
+
+/// One line per batch the database took, written in one piece (the handlers run on many
+/// threads): what a device sent can be followed in the server's log.
+void log_applied_batch(const SyncBatch& batch) {
+    std::string line = "oyunlab-server: sync: device " + batch.device_id + " took ";
+    if (batch.has_events)
+        line += std::to_string(batch.events.size()) + " events (" + std::to_string(batch.events_after) + ", " +
+                std::to_string(batch.events_through) + "]";
+    else
+        line += "no events";
+    line += ", " + std::to_string(batch.records.size()) + " records, " + std::to_string(batch.consents.size()) +
+            " consents\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
 }
 
 void add_routes(httplib::Server& http, ThreadConnection& database) {
@@ -127,6 +145,7 @@ void add_routes(httplib::Server& http, ThreadConnection& database) {
                    const SyncBatch batch = parse_sync_batch(body);
                    json committed = apply_sync(connection, token, batch);
                    fault_point_after_commit();
+                   log_applied_batch(batch);
                    return committed;
                });
     });
@@ -185,7 +204,9 @@ int serve(const ServeOptions& options) {
     ThreadConnection database(options.database_url);
     answer_503_until_ready(*http, schema);
     add_routes(*http, database);
-    const page::PageOptions page_options{options.database_url, options.sign_in_wait_seconds};
+    const page::PageOptions page_options{options.database_url, options.sign_in_wait_seconds,
+                                         page::ClientAddress::parse(options.trusted_proxies),
+                                         !options.certificate.empty()};
     page::add_page_routes(*http, page_options);
     CorsPolicy::parse(options.allowed_origins).install(*http);
     http->set_payload_max_length(kMaxBodyBytes);

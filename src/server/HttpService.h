@@ -15,6 +15,9 @@ struct ServeOptions {
     int sign_in_wait_seconds = 1;  ///< the researchers' page: the first wait after a failed sign-in
     /// Web origins whose pages may call the API (the browser build's site); none: no page may.
     std::string allowed_origins;
+    /// Reverse proxies (nginx) whose X-Forwarded-For and X-Forwarded-Proto are believed for
+    /// the page's sign-in waits and its plain-HTTP warning; none: the peer is the client.
+    std::string trusted_proxies;
 };
 
 /// Serves the device API until SIGTERM or SIGINT. Migrates the schema first. Returns the

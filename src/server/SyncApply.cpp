@@ -65,8 +65,10 @@ std::string prefixed(std::string_view columns, std::string_view prefix) {
     return out;
 }
 
+// A tombstone holds within its study: $1 is the sending device.
 constexpr std::string_view kNotWithdrawn =
-    "NOT EXISTS (SELECT 1 FROM withdrawals w WHERE w.participant = i.participant)";
+    "NOT EXISTS (SELECT 1 FROM withdrawals w WHERE w.participant = i.participant AND w.study_id = "
+    "(SELECT s.study_id FROM devices d JOIN sites s ON s.id = d.site_id WHERE d.id = $1))";
 
 /// A row an identity this one replaced holds with the same number and content is that row,
 /// come again from an older copy of the store: it is acknowledged, not stored twice.
@@ -135,8 +137,10 @@ json upsert_records(Connection& connection, const std::string& device, const jso
 }
 
 void apply_withdrawals(Connection& connection, const std::string& device, const SyncBatch& batch) {
+    if (batch.withdrawals.empty()) return;
+    const std::string study = study_of_device(connection, device);
     for (const WithdrawalIn& withdrawal : batch.withdrawals)
-        withdraw_participant(connection, withdrawal.participant, device, withdrawal.at);
+        withdraw_participant(connection, study, withdrawal.participant, device, withdrawal.at);
 }
 
 void apply_receipts(Connection& connection, const std::string& device, const SyncBatch& batch) {
@@ -144,7 +148,8 @@ void apply_receipts(Connection& connection, const std::string& device, const Syn
         connection.exec(
             "INSERT INTO withdrawal_receipts (withdrawal_id, device_id, held) SELECT $1::bigint, $2, "
             "$3::boolean "
-            "WHERE EXISTS (SELECT 1 FROM withdrawals WHERE id = $1::bigint) ON CONFLICT DO NOTHING",
+            "WHERE EXISTS (SELECT 1 FROM withdrawals w, devices d WHERE w.id = $1::bigint AND d.id = $2 AND "
+            "w.study_id = (SELECT s.study_id FROM sites s WHERE s.id = d.site_id)) ON CONFLICT DO NOTHING",
             {std::to_string(receipt.withdrawal), device, receipt.held ? "true" : "false"});
     // A store put back or copied goes on as a new identity with its withdrawal cursor: what
     // the identity it replaces confirmed up to that cursor this store ran already, and will
@@ -247,16 +252,20 @@ std::int64_t quarantine_held(Connection& connection, const std::string& device) 
     return connection.exec(sql, {device, "[]"}).integer(0, 0);
 }
 
-/// The withdrawals this store has not run: those made elsewhere above its cursor, and, for a
+/// The withdrawals of its study this store has not run: those above its cursor; those made
+/// before this identity joined that it has not confirmed (a store moved from another study
+/// brings that study's cursor, past withdrawals of this one it was never told); and, for a
 /// copy (an identity replacing others), every one its former identities made that it has not
-/// confirmed. A copy is older than its original's own withdrawals, and its cursor may have
+/// confirmed: a copy is older than its original's own withdrawals, and its cursor may have
 /// passed them while it still spoke as that original, which is never told its own.
 json withdrawals_to_run(Connection& connection, const std::string& device, std::int64_t cursor) {
     const std::string sql =
         incoming(kEvents) +
-        "SELECT id, participant FROM withdrawals w WHERE origin_device IS DISTINCT FROM $1 AND (id > "
-        "$3::bigint OR (origin_device IN (SELECT id FROM ancestors) AND NOT EXISTS (SELECT 1 FROM "
-        "withdrawal_receipts r WHERE r.withdrawal_id = w.id AND r.device_id = $1))) ORDER BY id";
+        "SELECT w.id, w.participant FROM withdrawals w JOIN sites s ON s.study_id = w.study_id JOIN devices d "
+        "ON d.site_id = s.id WHERE d.id = $1 AND w.origin_device IS DISTINCT FROM $1 AND (w.id > $3::bigint "
+        "OR ((w.applied_at < d.enrolled_at OR w.origin_device IN (SELECT id FROM ancestors)) AND NOT EXISTS "
+        "(SELECT 1 FROM withdrawal_receipts r WHERE r.withdrawal_id = w.id AND r.device_id = d.id))) "
+        "ORDER BY w.id";
     Result found = connection.exec(sql, {device, "[]", std::to_string(cursor)});
     json list = json::array();
     for (int row = 0; row < found.rows(); ++row)

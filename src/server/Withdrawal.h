@@ -24,11 +24,20 @@ struct WithdrawalOutcome {
 void lock_participants(Connection& connection, const std::vector<std::string>& participants,
                        const std::set<std::string>& withdrawn);
 
+/// The study a device belongs to (its site's).
+std::string study_of_device(Connection& connection, const std::string& device);
+
 /// Inside the caller's transaction, after lock_participants: deletes every event, record
-/// and consent of the child from every device and leaves its tombstone. `origin_device`
-/// empty: by the research team; otherwise the device it was made on, which confirms it.
-WithdrawalOutcome withdraw_participant(Connection& connection, const std::string& participant,
+/// and consent of the child from the devices of `study` and leaves the study's tombstone
+/// (other studies keep their rows of the same ID). `origin_device` empty: by the research
+/// team; otherwise the device it was made on, which confirms it.
+WithdrawalOutcome withdraw_participant(Connection& connection, const std::string& study,
+                                       const std::string& participant,
                                        const std::optional<std::string>& origin_device,
                                        const std::optional<std::string>& requested_at);
+
+/// A condition on `w` (withdrawals) and `d` (devices): the withdrawal is one the device is
+/// still to confirm (its study's, made elsewhere, no receipt from it yet).
+extern const char* const kAwaitingConfirmation;
 
 }  // namespace server

@@ -12,6 +12,7 @@
 #include "server/Migrations.h"
 #include "server/ServerArguments.h"
 #include "server/ServerExport.h"
+#include "server/page/ClientAddress.h"
 #include "server/page/ResearcherCommand.h"
 
 namespace {
@@ -21,13 +22,13 @@ using namespace server;
 constexpr const char* kUsage =
     "usage: oyunlab-server COMMAND [--database URL]\n"
     "  serve [--listen 127.0.0.1:PORT] [--cert FILE --key FILE] [--threads N] [--sign-in-wait SECONDS]\n"
-    "        [--allow-origin ORIGIN,…]\n"
+    "        [--allow-origin ORIGIN,…] [--trusted-proxy ADDRESS,…]\n"
     "  migrate\n"
     "  study create NAME [--no-consent]\n"
     "  site create --study ID NAME\n"
     "  enrol-code --site ID [--uses N] [--days D]\n"
     "  devices | devices revoke ID\n"
-    "  withdraw PARTICIPANT | withdrawals\n"
+    "  withdraw [--study ID] PARTICIPANT | withdrawals\n"
     "  quarantine  (rows sent again with other content; the stored ones are kept)\n"
     "  export --study ID [--events|--consents|--plays] --format csv|json\n"
     "  researcher create --study ID --role admin|viewer [--site ID,…] [--language tr|en] EMAIL\n"
@@ -37,13 +38,13 @@ constexpr const char* kUsage =
 /// The options and flags each command takes; any other is refused, never ignored.
 const std::map<std::string, std::set<std::string>>& known_options() {
     static const std::map<std::string, std::set<std::string>> known = {
-        {"serve", {"listen", "cert", "key", "threads", "sign-in-wait", "allow-origin"}},
+        {"serve", {"listen", "cert", "key", "threads", "sign-in-wait", "allow-origin", "trusted-proxy"}},
         {"migrate", {}},
         {"study", {"no-consent"}},
         {"site", {"study"}},
         {"enrol-code", {"site", "uses", "days"}},
         {"devices", {}},
-        {"withdraw", {}},
+        {"withdraw", {"study"}},
         {"withdrawals", {}},
         {"quarantine", {}},
         {"export", {"study", "format", "events", "consents", "plays"}},
@@ -96,6 +97,12 @@ ServeOptions serve_options(const ServerArguments& arguments) {
     options.allowed_origins = arguments.option("allow-origin").value_or("");
     try {
         CorsPolicy::parse(options.allowed_origins);
+    } catch (const std::invalid_argument& error) {
+        throw CommandError(error.what());
+    }
+    options.trusted_proxies = arguments.option("trusted-proxy").value_or("");
+    try {
+        page::ClientAddress::parse(options.trusted_proxies);
     } catch (const std::invalid_argument& error) {
         throw CommandError(error.what());
     }

@@ -55,8 +55,9 @@ TEST_P(StudyRecordRevision, ARecordSentMidVisitReachesTheServerAsTheDeviceHoldsI
     const bool reply_lost = GetParam();
     Device device(dir.path() / "data");
     ASSERT_EQ(device.enrol(server, server.enrolment_code()).exit_code, 0);
-    ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
     const std::string identity = device.device_id();
+    // The game's worker syncs at its start and after the play, while the visit goes on.
+    ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
     const auto mid_visit = device.sync();
     ASSERT_EQ(mid_visit.exit_code, 0) << mid_visit.errors;
     ASSERT_EQ(server_spans(server), device_spans(device));

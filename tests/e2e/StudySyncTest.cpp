@@ -10,6 +10,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/StudyDevice.h"
@@ -392,6 +393,85 @@ TEST_F(StudySync, TheGameQuitsAtOnceWhileItsSyncWaitsForAServerThatNeverAnswers)
     EXPECT_EQ(device.sql("SELECT count(*) FROM sync_outcome WHERE failure <> ''"), "0\n")
         << "a quit is no failure";
     close(silent);
+}
+
+/// A loopback server that answers every request "503 Service Unavailable" until it ends.
+class AnswersUnavailable {
+public:
+    AnswersUnavailable() {
+        socket_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(socket_, 16);
+        socklen_t size = sizeof address;
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            for (int client; (client = accept(socket_, nullptr, nullptr)) >= 0;) {
+                char request[4096];
+                [[maybe_unused]] const auto got = read(client, request, sizeof request);
+                const std::string body = R"({"error":"database_unavailable"})";
+                const std::string reply =
+                    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: " +
+                    std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                [[maybe_unused]] const auto sent = write(client, reply.data(), reply.size());
+                close(client);
+            }
+        });
+    }
+    ~AnswersUnavailable() {
+        shutdown(socket_, SHUT_RDWR);
+        close(socket_);
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int socket_ = -1, port_ = 0;
+    std::thread thread_;
+};
+
+// Every way an enrolment typed on the data screen fails is said there in Turkish alone; the
+// English message is the log's and the command line's.
+TEST(StudySyncScreen, EachEnrolmentFailureIsSaidOnTheDataScreenInTurkishOnly) {
+    StudyServer plain, tls(true);
+    ASSERT_TRUE(plain.ready()) << plain.problem();
+    ASSERT_TRUE(tls.ready()) << tls.problem();
+    AnswersUnavailable unavailable;
+    engine::TempDir dir{"oyunlab-enrol-screen"};
+    Device device(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(device.play("Ayşe"));
+    struct Case {
+        const char* why;
+        std::string server, code, screen;
+    };
+    const std::vector<Case> cases = {
+        {"no reply", "http://127.0.0.1:1", "ABC-DEF",
+         "sunucudan yanıt yok; adresi ve ağ bağlantısını denetleyin"},
+        {"plain http to another machine", "http://192.0.2.1:8080", "ABC-DEF",
+         "sunucu adresi güvenli değil (https:// ile başlamalı)"},
+        {"no https at all", "ftp://127.0.0.1", "ABC-DEF",
+         "sunucu adresi güvenli değil (https:// ile başlamalı)"},
+        {"an unknown code", plain.url(), "NOT-ACODE",
+         "bağlantı kodu geçersiz, süresi dolmuş ya da kullanılmış"},
+        {"a certificate not trusted", tls.url(), tls.enrolment_code(), "sunucunun sertifikası doğrulanamadı"},
+        {"the server unavailable", unavailable.url(), "ABC-DEF",
+         "sunucu hatası; biraz sonra yeniden deneyin"},
+    };
+    for (const Case& c : cases) {
+        const auto run = device.on_server_panel(
+            {"type ServerAddress " + c.server, "type EnrolmentCode " + c.code, "click ConnectToServer",
+             "until-text 60 SyncStatus Sunucuya bağlanılamadı: " + c.screen + "."});
+        EXPECT_EQ(run.exit_code, 0) << c.why << ": " << run.output << run.errors;
+        EXPECT_EQ(device.device_id(), "") << c.why;
+    }
+    std::ifstream log_file(std::filesystem::path(device.data()) / "oyunlab.log");
+    const std::string log((std::istreambuf_iterator<char>(log_file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("sync: no enrolment: no reply from the server http://127.0.0.1:1"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("sync: the server refused the enrolment code"), std::string::npos) << log;
 }
 
 TEST(StudySyncTls, ADeviceTrustsTheStudyServersCertificateOnlyThroughItsCaFile) {

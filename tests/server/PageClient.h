@@ -28,6 +28,13 @@ public:
     /// Reads the sign-in page, then posts the address and password.
     Answer sign_in(const std::string& email, const std::string& password);
 
+    /// Sends these headers with every request too, as a reverse proxy in front adds them.
+    void through_proxy(const std::string& forwarded_for, const std::string& forwarded_proto = "") {
+        httplib::Headers headers{{"X-Forwarded-For", forwarded_for}};
+        if (!forwarded_proto.empty()) headers.emplace("X-Forwarded-Proto", forwarded_proto);
+        client_->set_default_headers(headers);
+    }
+
     /// The CSRF token of the last page read ("" when it had none).
     const std::string& csrf() const { return csrf_; }
     std::string cookie(const std::string& name) const;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
+#include <map>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "OwnCluster.h"
 #include "PageClient.h"
@@ -97,6 +101,87 @@ TEST_F(PageSignIn, TheWaitDoublesWithEachFailureAndASuccessEndsIt) {
     ASSERT_EQ(page.sign_in("admin@study.org", kPassword).status, 303);
     PageClient again(*server_);
     EXPECT_EQ(retry_after(again.sign_in("admin@study.org", "wrong three")), 1) << "the count started again";
+}
+
+// The waits below are long (--sign-in-wait 600), so no verdict depends on how fast the
+// machine answers the next request.
+TEST_F(PageSignIn, WrongPasswordsFromOneAddressDoNotDelayTheSameAccountFromAnother) {
+    start({"--sign-in-wait", "600", "--trusted-proxy", "127.0.0.1"});
+    PageClient attacker(*server_);
+    attacker.through_proxy("198.51.100.7, 203.0.113.5");
+    EXPECT_EQ(attacker.sign_in("admin@study.org", "a guess").status, 401);
+    const auto again = attacker.sign_in("admin@study.org", kPassword);
+    EXPECT_EQ(again.status, 429) << "the guessing address waits, even with the right password";
+    EXPECT_EQ(retry_after(again), 600);
+
+    PageClient researcher(*server_);
+    researcher.through_proxy("203.0.113.6");
+    EXPECT_EQ(researcher.sign_in("admin@study.org", kPassword).status, 303)
+        << "the researcher elsewhere does not";
+    EXPECT_EQ(database_.value("SELECT address FROM sign_in_failures"), "203.0.113.5")
+        << "the address the proxy added, not the one the client wrote before it";
+}
+
+TEST_F(PageSignIn, AForgedForwardedForIsIgnoredWithoutTheTrustedProxyOption) {
+    start({"--sign-in-wait", "600"});
+    PageClient attacker(*server_);
+    attacker.through_proxy("203.0.113.5");
+    EXPECT_EQ(attacker.sign_in("admin@study.org", "a guess").status, 401);
+    PageClient forger(*server_);
+    forger.through_proxy("203.0.113.6");
+    EXPECT_EQ(forger.sign_in("admin@study.org", kPassword).status, 429)
+        << "both come from 127.0.0.1 whatever their header says";
+    EXPECT_EQ(database_.value("SELECT address FROM sign_in_failures"), "127.0.0.1");
+}
+
+TEST_F(PageSignIn, AnAddressGuessingAcrossAccountsIsCappedAndOthersAreNot) {
+    start({"--trusted-proxy", "127.0.0.1"});
+    PageClient guesser(*server_);
+    guesser.through_proxy("203.0.113.5");
+    // Each guess for another account: no pair waits, only the address's count grows.
+    for (int account = 0; account < 30; ++account)
+        ASSERT_EQ(guesser.sign_in("guess" + std::to_string(account) + "@study.org", "x").status, 401)
+            << account;
+    const auto capped = guesser.sign_in("admin@study.org", kPassword);
+    EXPECT_EQ(capped.status, 429) << "the 31st try from the address waits out its quarter of an hour";
+    EXPECT_GT(retry_after(capped), 60);
+    PageClient researcher(*server_);
+    researcher.through_proxy("203.0.113.6");
+    EXPECT_EQ(researcher.sign_in("admin@study.org", kPassword).status, 303);
+}
+
+TEST_F(PageSignIn, TheSignInPageSaysWhenItCameOverPlainHttpFromAnotherMachine) {
+    start({"--trusted-proxy", "127.0.0.1"});
+    struct Case {
+        const char* forwarded_for;
+        const char* forwarded_proto;
+        bool warned;
+    };
+    for (const Case& c :
+         {Case{"", "", false}, Case{"203.0.113.5", "", true}, Case{"203.0.113.5", "http", true},
+          Case{"203.0.113.5", "https", false}, Case{"127.0.0.1", "", false}}) {
+        PageClient page(*server_);
+        if (*c.forwarded_for) page.through_proxy(c.forwarded_for, c.forwarded_proto);
+        const auto shown = page.get("/page/sign-in");
+        ASSERT_EQ(shown.status, 200);
+        const bool warned = shown.body.find("id=\"plain-http\"") != std::string::npos;
+        EXPECT_EQ(warned, c.warned) << c.forwarded_for << " " << c.forwarded_proto;
+        if (warned) {
+            EXPECT_NE(shown.body.find("giriş yapılamaz"), std::string::npos);
+            EXPECT_NE(shown.body.find("signing in cannot work"), std::string::npos);
+        }
+    }
+    server_->stop();  // its whole log
+    EXPECT_NE(server_->output().find("the sign-in page was asked for over plain HTTP from 203.0.113.5"),
+              std::string::npos)
+        << server_->output();
+}
+
+TEST_F(PageSignIn, ATrustedProxyMustBeAnAddress) {
+    const CommandResult refused =
+        run_server_command({"serve", "--database", database_.url(), "--trusted-proxy", "nginx.local"});
+    EXPECT_NE(refused.exit_code, 0);
+    EXPECT_NE(refused.errors.find("--trusted-proxy takes IP addresses"), std::string::npos) << refused.errors;
 }
 
 TEST_F(PageSignIn, FormsWithoutTheirTokenAreRefusedAndDoNothing) {
@@ -240,6 +325,92 @@ TEST(PageDatabaseDown, ThePageSaysTheDatabaseCannotBeReachedAndWorksAgainOnceItI
     ASSERT_TRUE(cluster.start());
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(page.get("/page/study").status, 200) << "answer " << i << " once it is back";
+}
+
+// An account's address is kept as sign-in looks it up: an address typed with spaces or
+// capitals at creation still signs in, and text that is no address is refused.
+TEST_F(PageSignIn, AnAccountIsCreatedUnderTheAddressSignInLooksUpAndANonAddressIsRefused) {
+    start();
+    struct Case {
+        std::string typed, stored;  ///< stored empty: refused
+    };
+    const std::vector<Case> cases = {
+        {" spaced@a.org", "spaced@a.org"},
+        {"tabbed@a.org\t", "tabbed@a.org"},
+        {"Mixed@Case.ORG", "mixed@case.org"},
+        {" SPACED@a.org ", ""} /* the first, again */,
+        {"no-at-sign", ""},
+        {"two@@a.org", ""},
+        {"a b@a.org", ""},
+        {"@a.org", ""},
+        {"nobody@", ""},
+        {"   ", ""},
+    };
+    for (const Case& c : cases) {
+        const CommandResult made =
+            run_server_command({"researcher", "create", "--study", study_.study, "--role", "admin", c.typed,
+                                "--database", database_.url()},
+                               {"OYUNLAB_PASSWORD=" + std::string(kPassword)});
+        if (c.stored.empty()) {
+            EXPECT_EQ(made.exit_code, 1) << "\"" << c.typed << "\": " << made.output;
+            EXPECT_FALSE(made.errors.empty()) << c.typed;
+            continue;
+        }
+        ASSERT_EQ(made.exit_code, 0) << c.typed << ": " << made.errors;
+        EXPECT_EQ(database_.value("SELECT count(*) FROM researchers WHERE email = '" + c.stored + "'"), "1")
+            << c.typed;
+        PageClient page(*server_);
+        EXPECT_EQ(page.sign_in(c.stored, kPassword).status, 303) << c.typed;
+        PageClient typed_again(*server_);
+        EXPECT_EQ(typed_again.sign_in(c.typed, kPassword).status, 303) << "typed as at creation: " << c.typed;
+    }
+    EXPECT_EQ(database_.value("SELECT count(*) FROM researchers"), "4") << "admin@study.org and three";
+}
+
+// Many wrong passwords sent at once: the wait lets one through per waiting period, checked
+// and counted, and refuses the others unchecked.
+TEST_F(PageSignIn, AttemptsMadeAtOnceHaveOneGuessCheckedPerWaitAndEachCheckedOneCounted) {
+    // A wait far longer than any round of requests takes, however loaded the machine.
+    start({"--sign-in-wait", "600", "--threads", "12"});
+    constexpr int kAttempts = 12;
+    const auto round = [&] {
+        std::vector<std::unique_ptr<PageClient>> pages;
+        for (int i = 0; i < kAttempts; ++i) {
+            pages.push_back(std::make_unique<PageClient>(*server_));
+            pages.back()->get("/page/sign-in");
+        }
+        std::vector<std::future<PageClient::Answer>> sent;
+        for (int i = 0; i < kAttempts; ++i)
+            sent.push_back(std::async(std::launch::async, [&pages, i] {
+                return pages[i]->post("/page/sign-in", {{"email", "admin@study.org"},
+                                                        {"password", "wrong " + std::to_string(i)}});
+            }));
+        std::map<int, int> statuses = {{401, 0}, {429, 0}};
+        std::vector<int> waits;
+        for (auto& answer : sent) {
+            const PageClient::Answer got = answer.get();
+            ++statuses[got.status];
+            if (got.status == 401) waits.push_back(retry_after(got));
+        }
+        return std::make_pair(statuses, waits);
+    };
+
+    const auto [first, first_waits] = round();
+    EXPECT_EQ(first.at(401), 1) << "one guess checked";
+    EXPECT_EQ(first.at(429), kAttempts - 1) << "the others refused unchecked";
+    EXPECT_EQ(first_waits, std::vector<int>{600});
+    EXPECT_EQ(database_.value("SELECT failures FROM sign_in_failures"), "1");
+    EXPECT_EQ(database_.value("SELECT failures FROM sign_in_addresses"), "1")
+        << "the refused ones count for nothing";
+
+    // The wait has passed (set so in the database rather than waited out).
+    database_.query("UPDATE sign_in_failures SET wait_until = now() RETURNING 1");
+    const auto [second, second_waits] = round();
+    EXPECT_EQ(second.at(401), 1);
+    EXPECT_EQ(second.at(429), kAttempts - 1);
+    EXPECT_EQ(second_waits, std::vector<int>{900}) << "600 doubled, up to the longest wait";
+    EXPECT_EQ(database_.value("SELECT failures FROM sign_in_failures"), "2");
+    EXPECT_EQ(database_.value("SELECT failures FROM sign_in_addresses"), "2");
 }
 
 }  // namespace

@@ -199,5 +199,45 @@ TEST_F(ServerWithdrawal, ARecordOrConsentOfAWithdrawnChildIsAcknowledgedButNever
     EXPECT_EQ(database_.value("SELECT count(*) FROM consents"), "0");
 }
 
+// The same child at a device of another study: each study's withdrawal is its own.
+TEST_F(ServerWithdrawal, AWithdrawalActsInItsStudyOnlyAndTheCommandAsksWhichStudyWhenTwoHoldTheChild) {
+    const StudySite other_study = make_study_site(database_, "Other");
+    const Device other = enrol(*client_, other_study.code, "tablet of the other study");
+    ASSERT_EQ(sync(first_, rows_of(first_, 2, {pid("W"), pid("W")})).status, 200);
+    ASSERT_EQ(sync(other, rows_of(other, 2, {pid("W"), pid("W")})).status, 200);
+
+    json withdrawal = sync_body(first_);
+    withdrawal["withdrawals"] = json::array({{{"participant", pid("W")}, {"at", "2027-01-03T09:14:05Z"}}});
+    ASSERT_EQ(sync(first_, withdrawal).status, 200);
+    const std::string in_other_study = "SELECT (SELECT count(*) FROM events WHERE device_id = '" + other.id +
+                                       "') + (SELECT count(*) FROM consents WHERE device_id = '" + other.id +
+                                       "')";
+    EXPECT_EQ(database_.value(in_other_study), "3") << "the other study keeps its rows";
+    // The other study's tablet sends the child again: stored there, and it is not told.
+    json more = rows_of(other, 3, {pid("W"), pid("W"), pid("W")});
+    const Reply resent = sync(other, more);
+    ASSERT_EQ(resent.status, 200) << resent.body;
+    EXPECT_TRUE(resent.body["withdrawals"].empty()) << resent.body;
+    EXPECT_EQ(database_.value(in_other_study), "4");
+    // A resend in the withdrawing study is still dropped.
+    ASSERT_EQ(sync(second_, rows_of(second_, 1, {pid("W")})).status, 200);
+    EXPECT_EQ(database_.value("SELECT count(*) FROM events WHERE device_id = '" + second_.id + "'"), "0");
+
+    const CommandResult unsure = database_.command({"withdraw", pid("W")});
+    EXPECT_NE(unsure.exit_code, 0);
+    EXPECT_NE(unsure.errors.find(study_.study), std::string::npos) << unsure.errors;
+    EXPECT_NE(unsure.errors.find(other_study.study), std::string::npos) << unsure.errors;
+    EXPECT_EQ(database_.value(in_other_study), "4") << "nothing deleted on a refusal";
+    const CommandResult chosen = database_.command({"withdraw", "--study", other_study.study, pid("W")});
+    ASSERT_EQ(chosen.exit_code, 0) << chosen.errors;
+    EXPECT_NE(chosen.output.find(": 3 events, 0 records, 1 consents deleted"), std::string::npos)
+        << chosen.output;
+    EXPECT_EQ(database_.value(in_other_study), "0");
+    EXPECT_EQ(database_.value("SELECT count(*) FROM withdrawals"), "2");
+    const std::string listed = database_.command({"withdrawals"}).output;
+    EXPECT_NE(listed.find(other_study.study + "\t" + pid("W") + "\tresearch team\t"), std::string::npos)
+        << listed;
+}
+
 }  // namespace
 }  // namespace server_tests

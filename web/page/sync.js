@@ -10,6 +10,10 @@ Module.oyunlabSync = {
   // id -> {status: -1 while under way, body, error}; entries the game forgot are dropped.
   requests: new Map(),
   occasion: false,
+  // The last batches the game prepared, {mark, request: {url, token, body} or null}, oldest
+  // first; a page being left sends the newest one the storage's acknowledged saves hold.
+  prepared: [],
+  preparedCount: 0,
   state: (oyunlab.sync = { started: 0, answered: 0, leavingBatches: 0, lastStatus: null }),
 
   start(url, token, body, timeoutSeconds, keepalive) {
@@ -55,6 +59,23 @@ Module.oyunlabSync = {
     this.requests.delete(id);
   },
 
+  // The store as it is now makes this last batch: the next snapshot of the data folder
+  // carries its mark, and IndexedDB's acknowledgement of it makes the batch sendable.
+  prepare(request) {
+    const mark = ++this.preparedCount;
+    Module.oyunlabStorage.mark = mark;
+    this.prepared.push({ mark, request });
+    const saved = Module.oyunlabStorage.savedMark;
+    while (this.prepared.length > 1 && this.prepared[1].mark <= saved) this.prepared.shift();
+  },
+
+  leavingRequest() {
+    const saved = Module.oyunlabStorage.savedMark;
+    let chosen = null;
+    for (const batch of this.prepared) if (batch.mark <= saved) chosen = batch.request;
+    return chosen;
+  },
+
   takeOccasion() {
     const occasion = this.occasion;
     this.occasion = false;
@@ -77,12 +98,16 @@ function fetchErrorText(error) {
   };
   addEventListener("online", occasion);
   document.addEventListener("visibilitychange", occasion);
-  // After module.js's handler (the play closed, the save started): what IndexedDB already
-  // holds and the server has not acknowledged goes out with keepalive.
+  // The newest last batch whose rows IndexedDB holds goes out with keepalive; nothing of the
+  // game runs now (the page's going has already ended it: a batch asked of it here was never
+  // made). What it does not carry, and what the play's closing writes, go at the next visit.
   addEventListener("pagehide", () => {
-    if (!Module._oyunlab_send_leaving_batch) return;
+    const leaving = sync.leavingRequest();
+    if (!leaving) return;
+    sync.prepared = [];
     try {
-      if (Module._oyunlab_send_leaving_batch()) sync.state.leavingBatches += 1;
+      sync.forget(sync.start(leaving.url, leaving.token, leaving.body, 60, true));
+      sync.state.leavingBatches += 1;
     } catch (error) {
       console.error("sync: the last batch could not be sent as the page went (" + error + ")");
     }

@@ -140,3 +140,40 @@ test("another browser profile is not signed in: the study page sends it to the s
     await browser.close();
   }
 });
+
+test("in Chromium a wrong password is told with its wait, and a sign-in form posted from another site is refused", async () => {
+  const http = require("node:http");
+  // A page of another origin whose form posts the right password to the sign-in, without the
+  // sign-in page's token (which only a page of the server's own origin can read).
+  const other = http.createServer((request, response) => {
+    response.setHeader("Content-Type", "text/html; charset=utf-8");
+    response.end(`<form id="forged" method="post" action="${base}/page/sign-in">
+      <input name="email" value="lead@study.org"><input name="password" value=${JSON.stringify(password)}>
+      <input name="csrf" value="guessed"></form>`);
+  });
+  await new Promise((resolve) => other.listen(0, "127.0.0.1", resolve));
+  const browser = await launch(newProfile());
+  try {
+    await browser.open(`${base}/page/sign-in`);
+    await browser.evaluate(`(() => {
+      document.querySelector('input[name=email]').value = "nobody@study.org";
+      document.querySelector('input[name=password]').value = "not a password";
+      document.querySelector('#sign-in').submit();
+    })()`);
+    await browser.waitFor("document.querySelector('#sign-in-problem') !== null", "the refusal on the page");
+    const problem = await browser.evaluate("document.querySelector('#sign-in-problem').textContent");
+    assert.match(problem, /saniye sonra yeniden deneyin/);
+    assert.match(problem, /try again in \d+ seconds/);
+    assert.ok(Number(await browser.evaluate("document.querySelector('#sign-in-problem').dataset.waitSeconds")) >= 1);
+
+    await browser.open(`http://127.0.0.1:${other.address().port}/`);
+    await browser.evaluate("document.querySelector('#forged').submit()");
+    await browser.waitFor("location.pathname === '/page/sign-in' && document.querySelector('#sign-in-problem') !== null", "the refused form");
+    assert.match(await browser.evaluate("document.querySelector('#sign-in-problem').textContent"), /CSRF/);
+    await browser.open(`${base}/page/study`);
+    assert.equal(await browser.evaluate("location.pathname"), "/page/sign-in", "the forged form signed nobody in");
+  } finally {
+    await browser.close();
+    other.close();
+  }
+});

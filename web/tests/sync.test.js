@@ -86,6 +86,7 @@ async function setUp() {
   const site = await serveSite({ extra });
   const server = await startServer(database.url, [site.url.replace(/\/$/, "")]);
   extra["/oyunlab.toml"] = siteCodeSettings() + `sync_server = "${server.url}"\n`;
+  extra["/pagehide-ran"] = "";
   return { database, study, site, server };
 }
 
@@ -107,11 +108,13 @@ async function enrolledPage(browser, setup, { firstOffline = false } = {}) {
   await browser.tapControl("OpenServerPanel");
   await browser.typeIntoField("EnrolmentCode", setup.study.code);
   if (firstOffline) {
-    // The adult is told on the panel that the enrolment did not go through, and why.
+    // The adult is told on the panel, in Turkish only, that the enrolment did not go through,
+    // and why; the English reason is the log's.
     await browser.client.Network.enable();
     await browser.client.Network.emulateNetworkConditions({ offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     await browser.tapControl("ConnectToServer");
-    await browser.waitFor(`window.oyunlab.textOf("SyncStatus").startsWith("Sunucuya bağlanılamadı: no enrolment: no reply from the server")`, "the failed enrolment on the panel");
+    await browser.waitFor(`window.oyunlab.textOf("SyncStatus") === "Sunucuya bağlanılamadı: sunucudan yanıt yok; adresi ve ağ bağlantısını denetleyin."`, "the failed enrolment on the panel");
+    await browser.waitFor(`window.oyunlab.log.find((line) => line.startsWith("sync: no enrolment: no reply from the server"))`, "the English reason in the log");
     assert.equal(psql(setup.database.url, "SELECT count(*) FROM devices"), "0");
     await browser.client.Network.emulateNetworkConditions({ offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   }
@@ -247,30 +250,98 @@ test("rows the browser's storage has not taken are not sent; once it takes them 
   }
 });
 
-// Held back: in a full parallel run only part of the last batch arrived once, for a reason not
-// yet found, and the wait below is bounded by the wall clock; it runs again once both are mended.
-test.skip("a page being left sends its saved events with keepalive", { timeout: 10 * 60 * 1000 }, async () => {
-  const setup = await setUp();
-  const browser = await launch(newProfile());
-  try {
-    const device = await enrolledPage(browser, setup);
-    await browser.open(setup.site.url + "?scene=Match");
-    await browser.waitForScene("Match", 60);
-    await synced(browser, 0); // the start's sync, before the play's events
-    await browser.frames(30);
-    for (const [x, y] of [[400, 400], [640, 300], [900, 500]]) await browser.tap(x, y);
-    const events = { length: await storedEventCount(browser) };
-    assert.ok(serverEvents(setup.database.url, device) < events.length, "the play's events wait for its end");
-    await browser.open("about:blank");
-    // Waits on the server's database: the page is gone.
-    const deadline = Date.now() + 60 * 1000;
-    while (serverEvents(setup.database.url, device) < events.length && Date.now() < deadline)
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    assert.equal(serverEvents(setup.database.url, device), events.length, "the last batch arrived");
-  } finally {
-    await tearDown(setup, browser);
+/** The server's log lines for the batches it took from `device`, as {events, after, through}. */
+function takenBatches(server, device) {
+  const pattern = new RegExp(`^oyunlab-server: sync: device ${device} took (\\d+) events \\((\\d+), (\\d+)\\]`, "gm");
+  return [...server.output().matchAll(pattern)].map((m) => ({ events: Number(m[1]), after: Number(m[2]), through: Number(m[3]) }));
+}
+
+/** Waits, in rounds of the server's own progress, until it has logged more than `before`
+ * batches of `device`; the bound is a count of rounds, never a verdict of speed. */
+async function nextBatch(server, device, before, rounds = 1200) {
+  for (let round = 0; round < rounds; round++) {
+    const batches = takenBatches(server, device);
+    if (batches.length > before) return batches[before];
+    await new Promise((resolve) => setTimeout(resolve, 100));
   }
-});
+  assert.fail(`the server took no batch from device ${device} in ${rounds} rounds; it said:\n${server.output().slice(-3000)}`);
+}
+
+/** Whether the page's pagehide handlers ran: the beacon of the last one reached the site,
+ * within a bound of rounds (a beacon is queued by the browser as the handler runs). */
+async function pagehideRan(site, rounds = 300) {
+  for (let round = 0; round < rounds; round++) {
+    if (site.requests.includes("/pagehide-ran")) return true;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return false;
+}
+
+function serverEventNumbers(database, device) {
+  const text = psql(database, `SELECT coalesce(string_agg(number::text, ',' ORDER BY number), '') FROM events WHERE device_id = '${device}'`);
+  return text ? text.split(",").map(Number) : [];
+}
+
+async function storedEventNumbers(browser) {
+  await browser.saved();
+  const folder = desktop.folderFrom(await readDataFolder(browser));
+  const text = execFileSync("sqlite3", [path.join(folder, "prefs.sqlite3"), "SELECT id FROM events ORDER BY id"], { encoding: "utf8" });
+  return text.split("\n").filter(Boolean).map(Number);
+}
+
+// The page left in the middle of a play, played slowed down as a loaded tablet is (DevTools'
+// CPU throttling, so saves and frames interleave as they do there) and with more touches
+// than one last batch may carry: what the last batch
+// carries is a whole range of saved events, what it could not carry goes at the next
+// visit, and the server holds every event once.
+for (const { taps, name } of [
+  { taps: 4, name: "a few touches" },
+  { taps: 110, name: "more touches than one last batch carries" },
+]) {
+  test(`a page being left sends its saved events with keepalive, whole; the rest goes at the next visit, once (${name})`, { timeout: 15 * 60 * 1000 }, async (t) => {
+    const setup = await setUp();
+    const browser = await launch(newProfile());
+    try {
+      const device = await enrolledPage(browser, setup);
+      await browser.open(setup.site.url + "?scene=Match");
+      await browser.waitForScene("Match", 60);
+      await synced(browser, 0); // the start's sync, before the play's touches
+      await browser.waitFor("window.oyunlab.sync.started === window.oyunlab.sync.answered", "no request under way");
+      await browser.frames(30);
+      await browser.client.Emulation.setCPUThrottlingRate({ rate: 6 });
+      for (let tap = 0; tap < taps; tap++) await browser.tap(300 + ((tap * 97) % 700), 250 + ((tap * 53) % 400));
+      const stored = await storedEventNumbers(browser);
+      const before = takenBatches(setup.server, device).length;
+      const acknowledged = serverEventNumbers(setup.database.url, device);
+      assert.ok(acknowledged.length < stored.length, "the play's events wait for its end");
+      // Registered after the page's own: its beacon says the page's pagehide handlers ran.
+      await browser.evaluate(`addEventListener("pagehide", () => navigator.sendBeacon("/pagehide-ran", "")); true`);
+      await browser.client.Emulation.setCPUThrottlingRate({ rate: 1 });
+      await browser.open("about:blank");
+
+      // Under load Chromium sometimes ends a page without running its pagehide handlers at
+      // all: then nothing can go, and the next visit sends everything (checked below).
+      if (await pagehideRan(setup.site)) {
+        const last = await nextBatch(setup.server, device, before);
+        const numbers = serverEventNumbers(setup.database.url, device);
+        // Whole: every saved event up to the batch's end, none missing, none beyond what was saved.
+        assert.deepEqual(numbers, stored.filter((n) => n <= last.through), "the last batch arrived whole");
+        assert.ok(last.through <= stored[stored.length - 1]);
+        if (stored.length - acknowledged.length <= 100) assert.equal(last.through, stored[stored.length - 1], "a small last batch carries every saved event");
+        else assert.ok(last.through < stored[stored.length - 1], "a long play's events do not all fit in one last batch");
+      } else t.diagnostic("the browser ran no pagehide handler as the page went; only the next visit is checked");
+
+      // The next visit sends what the last batch did not carry, and nothing twice.
+      await browser.open(setup.site.url);
+      await synced(browser, 0);
+      const device_events = await storedEventNumbers(browser);
+      assert.deepEqual(serverEventNumbers(setup.database.url, device), device_events, "every event once after the next visit");
+      assert.equal(psql(setup.database.url, "SELECT count(*) FROM quarantine"), "0");
+    } finally {
+      await tearDown(setup, browser);
+    }
+  });
+}
 
 test("a page of another origin is refused: no reply, no device enrolled", { timeout: 5 * 60 * 1000 }, async () => {
   const setup = await setUp();

@@ -103,7 +103,7 @@ std::unique_ptr<PendingReply> start_post_json(const HttpRequest& request, bool) 
     return std::make_unique<ThreadReply>(request);
 }
 
-void send_when_leaving(std::function<std::optional<HttpRequest>()>) {}
+void keep_leaving_request(std::optional<HttpRequest>) {}
 
 bool take_sync_occasion() {
     return false;
@@ -111,18 +111,6 @@ bool take_sync_occasion() {
 
 bool store_saved() {
     return true;
-}
-
-namespace {
-std::atomic<std::int64_t> g_store_mark{0};
-}  // namespace
-
-void mark_store(std::int64_t mark) {
-    g_store_mark = mark;
-}
-
-std::int64_t saved_store_mark() {
-    return g_store_mark;
 }
 
 bool background_sync_available() {

@@ -61,10 +61,12 @@ public:
 /// sent it (a page being left), where the platform can do that.
 std::unique_ptr<PendingReply> start_post_json(const HttpRequest& request, bool keepalive = false);
 
-/// What the page has to send while it is being left (a last small batch), asked for
-/// synchronously then and sent with keepalive; nothing to send: no request. A no-op where
-/// no page is left (the desktop quits through its own end).
-void send_when_leaving(std::function<std::optional<HttpRequest>()> last_request);
+/// What the page sends with keepalive if it is left once the device's storage took what
+/// the store holds now (a last small batch; nothing: none): prepared beforehand, as the
+/// page's going ends the game before the page's handler runs, and sent only once a save
+/// that holds all its rows was acknowledged. A no-op where no page is left (the desktop
+/// quits through its own end).
+void keep_leaving_request(std::optional<HttpRequest> last_request);
 
 /// Whether something happened since the last call that should start a sync now: the
 /// network came back, or the page was shown or hidden. Never on the desktop (its worker
@@ -75,12 +77,6 @@ bool take_sync_occasion();
 /// row read from the store now survives a reload. Always on the desktop (a commit is on
 /// disk); in the browser only once the page's save of it to IndexedDB was acknowledged.
 bool store_saved();
-
-/// Tags what the data folder holds now with `mark` (the highest event number given), and
-/// the mark of the last state the device's storage took: on the desktop the one given (a
-/// commit is on disk), in the browser that of the last save IndexedDB acknowledged.
-void mark_store(std::int64_t mark);
-std::int64_t saved_store_mark();
 
 /// Why `url` may not be used for a study server, in plain English; empty when it may: only
 /// https://, or http:// to a loopback address (127.0.0.0/8, [::1], localhost).

@@ -67,10 +67,25 @@ int create_partial(int folder_fd, const std::string& partial, std::string& error
 }  // namespace
 
 bool replace_file_at(int folder_fd, const std::string& name, std::string_view content, std::string& error) {
+    return replace_file_at_in_pieces(
+        folder_fd, name, [content](const PieceWriter& write) { return write(content); }, error);
+}
+
+bool replace_file_at_in_pieces(int folder_fd, const std::string& name, const ContentProducer& produce,
+                               std::string& error) {
     const std::string partial = name + std::string(kPartialSuffix);
     const int fd = create_partial(folder_fd, partial, error);
     if (fd < 0) return false;
-    bool written = write_sync_close(fd, content, false, error);
+    bool pieces_written = true;
+    const bool produced = produce([&](std::string_view piece) {
+        pieces_written = pieces_written && write_all(fd, piece, error);
+        return pieces_written;
+    });
+    if (pieces_written && !produced) error = "the content could not be made whole";
+    std::string sync_error;
+    const bool synced = write_sync_close(fd, {}, false, sync_error);
+    bool written = produced && pieces_written && synced;
+    if (produced && pieces_written && !synced) error = sync_error;
     if (written && renameat(folder_fd, partial.c_str(), folder_fd, name.c_str()) != 0) {
         error = std::strerror(errno);
         written = false;

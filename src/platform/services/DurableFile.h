@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,15 @@ bool write_file_durably(const std::filesystem::path& path, std::string_view cont
 /// never followed), and the rename replaces the name itself, never what a link there
 /// points to.
 bool replace_file_at(int folder_fd, const std::string& name, std::string_view content, std::string& error);
+
+/// What a file written in pieces is given: a writer of the next piece, false once one
+/// failed. The producer returns false when it cannot finish the content.
+using PieceWriter = std::function<bool(std::string_view piece)>;
+using ContentProducer = std::function<bool(const PieceWriter& write)>;
+
+/// replace_file_at for a content made piece by piece, so that it is never held whole: the
+/// pieces go to the partial file, which is put in place only when the producer finished.
+bool replace_file_at_in_pieces(int folder_fd, const std::string& name, const ContentProducer& produce,
+                               std::string& error);
 
 }  // namespace engine

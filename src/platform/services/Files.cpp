@@ -51,6 +51,14 @@ bool Files::write_text(std::string_view name, std::string_view content) {
     return access_.write_whole(*path, content, problem) || failed(problem);
 }
 
+bool Files::write_text_in_pieces(std::string_view name, const ContentProducer& produce) {
+    last_problem_ = {};
+    auto path = relative(name);
+    if (!path) return false;
+    FileProblem problem;
+    return access_.write_in_pieces(*path, produce, problem) || failed(problem);
+}
+
 bool Files::append_text(std::string_view name, std::string_view content) {
     last_problem_ = {};
     auto path = relative(name);

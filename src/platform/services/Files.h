@@ -32,6 +32,8 @@ public:
     /// the new one, never a part.
     bool write_text(std::string_view name, std::string_view content);
     bool append_text(std::string_view name, std::string_view content);
+    /// write_text for a text made piece by piece, never held whole (a report of every record).
+    bool write_text_in_pieces(std::string_view name, const ContentProducer& produce);
     std::optional<std::string> read_text(std::string_view name) const;
     /// Replaces `to` whole with the content of `from`.
     bool copy(std::string_view from, std::string_view to);

@@ -131,6 +131,20 @@ bool FolderAccess::write_whole(const std::filesystem::path& name, std::string_vi
     return true;
 }
 
+bool FolderAccess::write_in_pieces(const std::filesystem::path& name, const ContentProducer& produce,
+                                   FileProblem& problem) const {
+    const UniqueFd parent = open_parent(name, problem);
+    const std::string leaf = name.filename().string();
+    if (!parent.valid() || !usable_file(parent.get(), leaf, name, problem)) return false;
+    std::filesystem::path partial_name = name;
+    partial_name += kPartialSuffix;
+    if (!usable_file(parent.get(), leaf + std::string(kPartialSuffix), partial_name, problem)) return false;
+    std::string error;
+    if (replace_file_at_in_pieces(parent.get(), leaf, produce, error)) return true;
+    problem = problem_of(FileProblem::Kind::failed, name, error);
+    return false;
+}
+
 bool FolderAccess::append(const std::filesystem::path& name, std::string_view content,
                           FileProblem& problem) const {
     const UniqueFd parent = open_parent(name, problem);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/services/DurableFile.h"
 #include "platform/services/UniqueFd.h"
 
 namespace engine {
@@ -42,6 +43,9 @@ public:
     /// truncates the file in place, which is whole either way and keeps a file that is
     /// open for appending (the log) the same file.
     bool write_whole(const std::filesystem::path& name, std::string_view content, FileProblem& problem) const;
+    /// write_whole for a content made piece by piece (replace_file_at_in_pieces).
+    bool write_in_pieces(const std::filesystem::path& name, const ContentProducer& produce,
+                         FileProblem& problem) const;
     /// Appends in one write, creating the file when missing.
     bool append(const std::filesystem::path& name, std::string_view content, FileProblem& problem) const;
     std::optional<std::string> read(const std::filesystem::path& name, FileProblem& problem) const;

@@ -1,8 +1,10 @@
 #include "platform/store/PrefsJson.h"
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -11,75 +13,166 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::optional<PrefsStore::Value> value_from_json(const Json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (number <= static_cast<std::uint64_t>(kHighest)) return static_cast<std::int32_t>(number);
-    } else if (value.is_number_integer()) {
-        const auto number = value.get<std::int64_t>();
-        if (number >= kLowest && number <= kHighest) return static_cast<std::int32_t>(number);
+constexpr std::size_t kPiece = 256 * 1024;
+
+bool plain_ascii(std::string_view text) {
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') return false;
     }
-    return std::nullopt;
+    return true;
 }
 
-std::string describe(const Json& value) {
-    if (value.is_number_integer()) return "the integer " + value.dump() + ", which is outside 32 bits";
-    if (value.is_number_float()) return "the number " + value.dump() + ", which is not an integer";
-    return std::string("a value of type ") + value.type_name();
+// As nlohmann's dump writes a string (UTF-8 as is, bad bytes as U+FFFD); most keys and
+// values need no escaping at all.
+void append_json_text(std::string& out, std::string_view text) {
+    if (plain_ascii(text)) {
+        out += '"';
+        out += text;
+        out += '"';
+        return;
+    }
+    out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
+
+/// Follows the parser's events, keeping for each top-level key only what is needed to
+/// take it or to say what is wrong with it.
+class KeyReader : public nlohmann::json_sax<Json> {
+public:
+    explicit KeyReader(const PrefsJsonVisitor& visitor) : visitor_(visitor) {}
+
+    bool null() override { return scalar("a value of type null"); }
+    bool boolean(bool) override { return scalar("a value of type boolean"); }
+    bool number_integer(number_integer_t value) override {
+        if (value >= std::numeric_limits<std::int32_t>::min() &&
+            value <= std::numeric_limits<std::int32_t>::max())
+            return taken(static_cast<std::int32_t>(value), "number");
+        return scalar("the integer " + Json(value).dump() + ", which is outside 32 bits", "number");
+    }
+    bool number_unsigned(number_unsigned_t value) override {
+        if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+            return taken(static_cast<std::int32_t>(value), "number");
+        return scalar("the integer " + Json(value).dump() + ", which is outside 32 bits", "number");
+    }
+    bool number_float(number_float_t value, const string_t&) override {
+        return scalar("the number " + Json(value).dump() + ", which is not an integer", "number");
+    }
+    bool string(string_t& value) override { return taken(std::move(value), "string"); }
+    bool binary(binary_t&) override { return scalar("a value of type binary", "binary"); }
+    bool start_object(std::size_t) override { return open("object"); }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open("array"); }
+    bool end_array() override { return close(); }
+    bool key(string_t& name) override {
+        if (depth_ != 1) return true;
+        key_ = std::move(name);
+        if (duplicate_.empty() && !visitor_.first_time(key_)) duplicate_ = key_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& failure) override {
+        syntax_ = std::string("not valid JSON: ") + failure.what();
+        return false;
+    }
+
+    std::string error() const {
+        if (!syntax_.empty()) return syntax_;
+        if (!duplicate_.empty()) return "key \"" + duplicate_ + "\" is named twice";
+        if (top_ != "object") return "the top level must be an object of keys, found " + top_;
+        return bad_value_;
+    }
+
+private:
+    bool wrong() const { return !syntax_.empty() || !duplicate_.empty() || !bad_value_.empty(); }
+
+    // A value at the top level is the document; one at depth 1 a key's.
+    bool scalar(const std::string& found, const char* type = nullptr) {
+        if (depth_ == 0) top_ = type ? type : found.substr(found.rfind(' ') + 1);
+        if (depth_ == 1) refuse(found);
+        return true;
+    }
+    bool taken(PrefsStore::Value value, const char* type) {
+        if (depth_ == 0) top_ = type;
+        if (depth_ == 1 && !wrong()) visitor_.take(key_, value);
+        return true;
+    }
+    bool open(const char* type) {
+        if (depth_ == 0) top_ = type;
+        if (depth_ == 1) refuse(std::string("a value of type ") + type);
+        ++depth_;
+        return true;
+    }
+    bool close() {
+        --depth_;
+        return true;
+    }
+    // The first bad value in the keys' order is the one named, as when the file was read whole.
+    void refuse(const std::string& found) {
+        if (!bad_key_ || key_ < *bad_key_) {
+            bad_key_ = key_;
+            bad_value_ = "key \"" + key_ + "\": expected a string or a 32-bit integer, found " + found;
+        }
+    }
+
+    const PrefsJsonVisitor& visitor_;
+    int depth_ = 0;
+    std::string top_, key_, syntax_, duplicate_, bad_value_;
+    std::optional<std::string> bad_key_;
+};
 
 }  // namespace
 
-std::string prefs_to_json(const PrefsStore::Snapshot& values) {
-    Json object = Json::object();
-    for (const auto& [key, value] : values) {
-        if (const auto* number = std::get_if<std::int32_t>(&value)) {
-            object[key] = *number;
-        } else {
-            object[key] = std::get<std::string>(value);
-        }
+bool PrefsJsonWriter::key(std::string_view key, const PrefsStore::Value& value) {
+    out_ += any_ ? ",\n  " : "{\n  ";
+    any_ = true;
+    append_json_text(out_, key);
+    out_ += ": ";
+    if (const auto* number = std::get_if<std::int32_t>(&value)) {
+        char digits[16];
+        out_.append(digits, std::to_chars(digits, digits + sizeof digits, *number).ptr);
+    } else {
+        append_json_text(out_, std::get<std::string>(value));
     }
-    // nlohmann's object is a sorted map, so the keys come out in byte order.
-    return object.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    if (out_.size() >= kPiece) {
+        ok_ = ok_ && flush_(out_);
+        out_.clear();
+    }
+    return ok_;
+}
+
+bool PrefsJsonWriter::finish() {
+    out_ += any_ ? "\n}\n" : "{}\n";
+    ok_ = ok_ && flush_(out_);
+    out_.clear();
+    return ok_;
+}
+
+std::string prefs_to_json(const PrefsStore::Snapshot& values) {
+    std::string text;
+    PrefsJsonWriter writer([&text](std::string_view written) {
+        text += written;
+        return true;
+    });
+    // The snapshot is a sorted map, so the keys come out in byte order.
+    for (const auto& [key, value] : values) writer.key(key, value);
+    writer.finish();
+    return text;
+}
+
+std::string read_prefs_json(std::istream& in, const PrefsJsonVisitor& visitor) {
+    KeyReader reader(visitor);
+    Json::sax_parse(in, &reader);
+    return reader.error();
 }
 
 std::optional<PrefsStore::Snapshot> prefs_from_json(std::string_view text, std::string& error) {
-    Json document;
-    // The parser keeps the last of two equal keys; a file that names a key twice is refused.
-    std::set<std::string> seen;
-    std::string duplicate;
-    const Json::parser_callback_t note_keys = [&](int depth, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::key && depth == 1 && duplicate.empty() &&
-            !seen.insert(parsed.get<std::string>()).second)
-            duplicate = parsed.get<std::string>();
-        return true;
-    };
-    try {
-        document = Json::parse(text.begin(), text.end(), note_keys);
-    } catch (const Json::exception& failure) {
-        error = std::string("not valid JSON: ") + failure.what();
-        return std::nullopt;
-    }
-    if (!duplicate.empty()) {
-        error = "key \"" + duplicate + "\" is named twice";
-        return std::nullopt;
-    }
-    if (!document.is_object()) {
-        error = std::string("the top level must be an object of keys, found ") + document.type_name();
-        return std::nullopt;
-    }
+    std::istringstream in{std::string(text)};
     PrefsStore::Snapshot values;
-    for (const auto& [key, value] : document.items()) {
-        auto converted = value_from_json(value);
-        if (!converted) {
-            error = "key \"" + key + "\": expected a string or a 32-bit integer, found " + describe(value);
-            return std::nullopt;
-        }
-        values.emplace(key, std::move(*converted));
-    }
+    std::set<std::string, std::less<>> seen;
+    error = read_prefs_json(
+        in, {.first_time = [&](const std::string& key) { return seen.insert(key).second; },
+             .take = [&](const std::string& key,
+                         const PrefsStore::Value& value) { values.insert_or_assign(key, value); }});
+    if (!error.empty()) return std::nullopt;
     return values;
 }
 

@@ -22,6 +22,9 @@ EM_JS(int, reply_status, (int id), { return Module.oyunlabSync.status(id); });
 EM_JS(char*, take_reply_text, (int id, int part),
       { return stringToNewUTF8(Module.oyunlabSync.take(id, part)); });
 EM_JS(void, forget_fetch, (int id), { Module.oyunlabSync.forget(id); });
+EM_JS(void, keep_leaving, (const char* url, const char* token, const char* body, int body_size), {
+    Module.oyunlabSync.prepare({url : UTF8ToString(url), token : UTF8ToString(token), body : UTF8ToString(body, body_size)});
+});
 
 std::string take_page_string(char* text) {
     const std::unique_ptr<char, decltype(&std::free)> owned(text, &std::free);
@@ -66,11 +69,6 @@ public:
     }
 };
 
-std::function<std::optional<HttpRequest>()>& leaving_request() {
-    static std::function<std::optional<HttpRequest>()> request;
-    return request;
-}
-
 }  // namespace
 
 bool background_sync_available() {
@@ -85,8 +83,13 @@ std::unique_ptr<PendingReply> start_post_json(const HttpRequest& request, bool k
     return std::make_unique<FetchReply>(start(request, keepalive));
 }
 
-void send_when_leaving(std::function<std::optional<HttpRequest>()> last_request) {
-    leaving_request() = std::move(last_request);
+void keep_leaving_request(std::optional<HttpRequest> last_request) {
+    if (!last_request) {
+        EM_ASM({ Module.oyunlabSync.prepare(null); });
+        return;
+    }
+    keep_leaving(last_request->url.c_str(), last_request->bearer_token.c_str(), last_request->body.data(),
+                 static_cast<int>(last_request->body.size()));
 }
 
 bool take_sync_occasion() {
@@ -97,23 +100,4 @@ bool store_saved() {
     return EM_ASM_INT({ return Module.oyunlabStorage.allSaved() ? 1 : 0; }) != 0;
 }
 
-void mark_store(std::int64_t mark) {
-    EM_ASM({ Module.oyunlabStorage.mark = $0; }, static_cast<double>(mark));
-}
-
-std::int64_t saved_store_mark() {
-    return static_cast<std::int64_t>(EM_ASM_DOUBLE({ return Module.oyunlabStorage.savedMark; }));
-}
-
 }  // namespace engine
-
-// Called by the page's pagehide handler: the last small batch goes out with keepalive, its
-// reply never read (the next visit sends again what it does not see acknowledged).
-extern "C" EMSCRIPTEN_KEEPALIVE int oyunlab_send_leaving_batch() {
-    auto& make = engine::leaving_request();
-    if (!make) return 0;
-    const auto request = make();
-    if (!request) return 0;
-    engine::forget_fetch(engine::start(*request, true));
-    return 1;
-}

@@ -1,6 +1,7 @@
 #include "server/page/DevicePage.h"
 
 #include "server/Database.h"
+#include "server/Withdrawal.h"
 #include "server/page/Html.h"
 #include "server/page/PageHttp.h"
 #include "server/page/PageSession.h"
@@ -23,10 +24,8 @@ std::optional<std::string> device_page(Connection& connection, const Researcher&
         "SELECT d.id, s.name, d.label, to_char(d.last_seen AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI\"Z\"'), "
         "d.app_version, d.unsent_events, d.unsent_records, d.unsent_consents, d.event_watermark, "
         "to_char(d.revoked_at AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI\"Z\"'), "
-        "(SELECT count(*) FROM withdrawals w WHERE EXISTS (SELECT 1 FROM withdrawal_sites ws JOIN sites t ON "
-        "t.id = ws.site_id WHERE ws.withdrawal_id = w.id AND t.study_id = $1) AND NOT EXISTS (SELECT 1 FROM "
-        "withdrawal_receipts r WHERE r.withdrawal_id = w.id AND r.device_id = d.id)) FROM devices d JOIN "
-        "sites s ON s.id = d.site_id WHERE " +
+        "(SELECT count(*) FROM withdrawals w WHERE " +
+            std::string(kAwaitingConfirmation) + ") FROM devices d JOIN sites s ON s.id = d.site_id WHERE " +
             visible_site_condition(researcher) + " AND d.id = $3",
         {researcher.study, std::to_string(researcher.id), device});
     if (found.rows() != 1) return std::nullopt;

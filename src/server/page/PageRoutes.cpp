@@ -97,8 +97,32 @@ void refuse_not_administrator(Response& response, const Researcher& researcher) 
                  "Only the study's administrator may do this.");
 }
 
-std::string sign_in_form(const std::string& token, const std::string& message, int wait_seconds) {
+bool loopback(const std::string& address) {
+    return address.starts_with("127.") || address == "::1" || address.starts_with("::ffff:127.");
+}
+
+/// Whether the request came over plain HTTP from another machine: the session cookie is
+/// Secure, so the browser would not keep it and signing in would silently fail.
+bool plain_http_from_afar(const PageOptions& options, const Request& request) {
+    if (options.speaks_tls) return false;
+    const std::string address =
+        options.client_address.of(request.remote_addr, request.get_header_value("X-Forwarded-For"));
+    // Behind a trusted proxy, the proxy says how the browser reached it.
+    if (options.client_address.trusts(request.remote_addr) &&
+        request.get_header_value("X-Forwarded-Proto") == "https")
+        return false;
+    return !loopback(address);
+}
+
+std::string sign_in_form(const std::string& token, const std::string& message, int wait_seconds,
+                         bool plain_http) {
     std::string body;
+    if (plain_http)
+        body +=
+            "<p class=\"error\" id=\"plain-http\">Bu sayfa şifrelenmemiş bağlantıyla (HTTP) açıldı: tarayıcı "
+            "oturum çerezini saklamaz, bu yüzden giriş yapılamaz. Sayfayı https:// ile açın. / This page came "
+            "over plain HTTP: the browser will not keep the session cookie, so signing in cannot work. Open it "
+            "with https://.</p>";
     if (!message.empty())
         body += "<p class=\"error\" id=\"sign-in-problem\" data-wait-seconds=\"" +
                 std::to_string(wait_seconds) + "\">" + escape(message) + "</p>";
@@ -115,11 +139,18 @@ std::string sign_in_form(const std::string& token, const std::string& message, i
 
 /// The sign-in form carries a token equal to a cookie of its own, so a form posted from
 /// another site (which cannot read the cookie) is refused.
-void show_sign_in(Response& response, const std::string& message = "", int status = 200,
-                  int wait_seconds = 0) {
+void show_sign_in(const PageOptions& options, const Request& request, Response& response,
+                  const std::string& message = "", int status = 200, int wait_seconds = 0) {
+    const bool plain_http = plain_http_from_afar(options, request);
+    if (plain_http)
+        std::cerr << "oyunlab-server: the sign-in page was asked for over plain HTTP from "
+                  << options.client_address.of(request.remote_addr, request.get_header_value("X-Forwarded-For"))
+                  << ": the browser will not keep the Secure session cookie, so signing in cannot work; serve "
+                     "HTTPS (--cert and --key, or nginx with --trusted-proxy)"
+                  << std::endl;
     const std::string token = new_token();
     response.set_header("Set-Cookie", cookie_header(kSignInCookie, token, 3600));
-    send_html(response, status, sign_in_form(token, message, wait_seconds));
+    send_html(response, status, sign_in_form(token, message, wait_seconds, plain_http));
 }
 
 void take_sign_in(const PageOptions& options, Connection& connection, const Request& request,
@@ -127,12 +158,14 @@ void take_sign_in(const PageOptions& options, Connection& connection, const Requ
     const std::string expected = cookie(request, kSignInCookie);
     if (expected.empty() || request.get_param_value("csrf") != expected)
         return show_sign_in(
-            response,
+            options, request, response,
             "Bu form bu sayfadan gelmiyor (CSRF); yeniden deneyin. / This form does not come from "
             "this page (CSRF); try again.",
             403);
+    const std::string address =
+        options.client_address.of(request.remote_addr, request.get_header_value("X-Forwarded-For"));
     const SignInOutcome outcome = sign_in(connection, request.get_param_value("email"),
-                                          request.get_param_value("password"), options.sign_in_wait_seconds);
+                                          request.get_param_value("password"), address, options.sign_in_wait_seconds);
     if (outcome.session) {
         response.set_header("Set-Cookie", cookie_header(kSessionCookie, *outcome.session, kSessionSeconds));
         return redirect(response, "/page/study");
@@ -140,13 +173,13 @@ void take_sign_in(const PageOptions& options, Connection& connection, const Requ
     const std::string seconds = std::to_string(outcome.wait_seconds);
     response.set_header("Retry-After", seconds);
     if (outcome.still_waiting)
-        return show_sign_in(response,
+        return show_sign_in(options, request, response,
                             "Çok sayıda hatalı giriş: " + seconds +
                                 " saniye bekleyin. / Too many failed sign-ins: "
                                 "wait " +
                                 seconds + " seconds.",
                             429, outcome.wait_seconds);
-    show_sign_in(response,
+    show_sign_in(options, request, response,
                  "E-posta ya da parola yanlış; " + seconds +
                      " saniye sonra yeniden deneyin. / Wrong e-mail or "
                      "password; try again in " +
@@ -227,7 +260,8 @@ void download(const PageOptions& options, Connection& connection, const Research
 
 void add_sign_in_routes(httplib::Server& http, const PageOptions& options) {
     http.Get("/page", [](const Request&, Response& response) { redirect(response, "/page/study"); });
-    http.Get("/page/sign-in", [](const Request&, Response& response) { show_sign_in(response); });
+    http.Get("/page/sign-in",
+             [&options](const Request& request, Response& response) { show_sign_in(options, request, response); });
     http.Post("/page/sign-in", guarded(options, [&options](Connection& connection, const Request& request,
                                                            Response& response) {
                   take_sign_in(options, connection, request, response);

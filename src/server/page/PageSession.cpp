@@ -8,19 +8,17 @@
 
 #include "server/Database.h"
 #include "server/Secrets.h"
+#include "server/page/AccountAddress.h"
 
 namespace server::page {
 
 namespace {
 
 constexpr int kLongestWaitSeconds = 15 * 60;
+// Failed sign-ins one client address may make, for any accounts, in a quarter of an hour.
+constexpr int kAddressFailureCap = 30;
+constexpr int kAddressWindowSeconds = 15 * 60;
 constexpr const char* kSessionLength = "8 hours";
-
-std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 /// Checks a password against a stored hash; an unknown address is checked against a hash of
 /// nothing, so it takes as long as a known one.
@@ -31,31 +29,76 @@ bool password_matches(const std::optional<std::string>& stored, const std::strin
     return stored && matches;
 }
 
-/// Seconds still to wait for this address (0: none).
-int remaining_wait(Connection& connection, const std::string& email) {
-    Result found = connection.exec(
-        "SELECT ceil(extract(epoch FROM wait_until - now()))::integer FROM sign_in_failures "
-        "WHERE email = $1 AND wait_until > now()",
-        {email});
+/// Seconds from now to `until` in a row found, at least 1; 0 when no row.
+int seconds_left(const Result& found) {
     return found.rows() == 0 ? 0 : std::max(1, static_cast<int>(found.integer(0, 0)));
 }
 
-int note_failure(Connection& connection, const std::string& email, int base_wait_seconds) {
-    Result noted = connection.exec(
-        "INSERT INTO sign_in_failures (email, failures, wait_until) VALUES ($1, 1, now()) "
-        "ON CONFLICT (email) DO UPDATE SET failures = CASE WHEN sign_in_failures.wait_until < now() - "
-        "interval "
-        "'1 day' THEN 1 ELSE sign_in_failures.failures + 1 END RETURNING failures",
-        {email});
-    const int failures = static_cast<int>(noted.integer(0, 0));
-    long long wait = base_wait_seconds;
-    for (int i = 1; i < failures && wait < kLongestWaitSeconds; ++i) wait *= 2;
-    const int seconds = static_cast<int>(std::min<long long>(wait, kLongestWaitSeconds));
-    connection.exec(
-        "UPDATE sign_in_failures SET wait_until = now() + make_interval(secs => $2::integer) "
-        "WHERE email = $1",
-        {email, std::to_string(seconds)});
-    return seconds;
+/// Counts one more failure of the client address, unless it is at its cap: then returns the
+/// seconds until its quarter of an hour ends (0: counted).
+int claim_address(Connection& connection, const std::string& address) {
+    const std::string window = std::to_string(kAddressWindowSeconds);
+    Result counted = connection.exec(
+        "INSERT INTO sign_in_addresses AS a (address, failures, window_start) VALUES ($1, 1, now()) "
+        "ON CONFLICT (address) DO UPDATE SET "
+        "failures = CASE WHEN a.window_start <= now() - make_interval(secs => $2::integer) "
+        "THEN 1 ELSE a.failures + 1 END, "
+        "window_start = CASE WHEN a.window_start <= now() - make_interval(secs => $2::integer) "
+        "THEN now() ELSE a.window_start END "
+        "WHERE a.failures < $3::integer OR a.window_start <= now() - make_interval(secs => $2::integer) "
+        "RETURNING 1",
+        {address, window, std::to_string(kAddressFailureCap)});
+    if (counted.rows() == 1) return 0;
+    return seconds_left(connection.exec(
+        "SELECT ceil(extract(epoch FROM window_start + make_interval(secs => $2::integer) - now()))::integer "
+        "FROM sign_in_addresses WHERE address = $1",
+        {address, window}));
+}
+
+/// Counts one more failure of the pair and starts its next wait, unless a wait runs: then
+/// returns that wait as still running. Otherwise the wait it started.
+SignInOutcome claim_pair(Connection& connection, const std::string& email, const std::string& address,
+                         int base_wait_seconds) {
+    const std::string day_ago = "f.wait_until < now() - interval '1 day'";
+    Result claimed = connection.exec(
+        "INSERT INTO sign_in_failures AS f (email, address, failures, wait_until) "
+        "VALUES ($1, $2, 1, now() + make_interval(secs => $3::integer)) "
+        "ON CONFLICT (email, address) DO UPDATE SET failures = CASE WHEN " +
+            day_ago +
+            " THEN 1 ELSE f.failures + 1 END, "
+            "wait_until = now() + make_interval(secs => least($4::integer, $3::integer * power(2, least(CASE "
+            "WHEN " +
+            day_ago +
+            " THEN 0 ELSE f.failures END, 30)))) "
+            "WHERE f.wait_until <= now() RETURNING ceil(extract(epoch FROM wait_until - now()))::integer",
+        {email, address, std::to_string(base_wait_seconds), std::to_string(kLongestWaitSeconds)});
+    SignInOutcome outcome;
+    outcome.wait_seconds = seconds_left(claimed);
+    if (claimed.rows() == 1) return outcome;
+    outcome.still_waiting = true;
+    outcome.wait_seconds = seconds_left(
+        connection.exec("SELECT ceil(extract(epoch FROM wait_until - now()))::integer FROM sign_in_failures "
+                        "WHERE email = $1 AND address = $2",
+                        {email, address}));
+    return outcome;
+}
+
+/// Takes the pair's one guess of its waiting period and one of the client address's, both
+/// counted as failures in one transaction before the password is checked: attempts made at
+/// once wait on each other's rows, so they cannot all pass before any is counted. A refused
+/// attempt counts for neither. A right password then takes its count back.
+SignInOutcome claim_guess(Connection& connection, const std::string& email, const std::string& address,
+                          int base_wait_seconds) {
+    Transaction transaction(connection);
+    SignInOutcome outcome;
+    if (const int capped = claim_address(connection, address); capped > 0) {
+        outcome.still_waiting = true;
+        outcome.wait_seconds = capped;
+        return outcome;
+    }
+    outcome = claim_pair(connection, email, address, base_wait_seconds);
+    if (!outcome.still_waiting) transaction.commit();
+    return outcome;
 }
 
 }  // namespace
@@ -70,22 +113,17 @@ std::string hash_password(const std::string& password) {
 }
 
 SignInOutcome sign_in(Connection& connection, const std::string& typed_email, const std::string& password,
-                      int base_wait_seconds) {
-    const std::string email = lowercase(typed_email);
-    SignInOutcome outcome;
-    if (const int wait = remaining_wait(connection, email); wait > 0) {
-        outcome.wait_seconds = wait;
-        outcome.still_waiting = true;
-        return outcome;
-    }
+                      const std::string& address, int base_wait_seconds) {
+    const std::string email = normalised_address(typed_email);
+    SignInOutcome outcome = claim_guess(connection, email, address, base_wait_seconds);
+    if (outcome.still_waiting) return outcome;
     Result found = connection.exec("SELECT id, password_hash FROM researchers WHERE email = $1", {email});
     const std::optional<std::string> stored =
         found.rows() == 1 ? std::optional<std::string>(found.text(0, 1)) : std::nullopt;
-    if (!password_matches(stored, password)) {
-        outcome.wait_seconds = note_failure(connection, email, base_wait_seconds);
-        return outcome;
-    }
-    connection.exec("DELETE FROM sign_in_failures WHERE email = $1", {email});
+    if (!password_matches(stored, password)) return outcome;
+    connection.exec("DELETE FROM sign_in_failures WHERE email = $1 AND address = $2", {email, address});
+    connection.exec("UPDATE sign_in_addresses SET failures = greatest(failures - 1, 0) WHERE address = $1",
+                    {address});
     connection.exec("DELETE FROM researcher_sessions WHERE expires_at < now()");
     const std::string session = new_token();
     connection.exec(

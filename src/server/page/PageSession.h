@@ -24,16 +24,18 @@ struct Researcher {
 /// What a sign-in came to: a new session's cookie value, or the wait before the next try.
 struct SignInOutcome {
     std::optional<std::string> session;  ///< set: signed in
-    int wait_seconds = 0;                ///< how long this address must wait now
+    int wait_seconds = 0;                ///< how long this pair (or address) must wait now
     bool still_waiting = false;          ///< refused without checking: an earlier wait runs
 };
 
-/// Checks an address and password. A wrong one (or an unknown address) starts a wait that
-/// doubles with each failure from `base_wait_seconds`, up to a quarter of an hour (the count
-/// starts again a day after the last wait ended); a try during the wait is refused
-/// unchecked. Success ends the wait.
+/// Checks an e-mail address and password typed from the client `address`. A wrong one (or
+/// an unknown e-mail address) starts a wait for that pair that doubles with each failure
+/// from `base_wait_seconds`, up to a quarter of an hour (the count starts again a day after
+/// the last wait ended); a try during the wait is refused unchecked. The same account from
+/// another address does not wait; an address with too many failures for any accounts waits
+/// until its quarter of an hour ends. Success ends the pair's wait.
 SignInOutcome sign_in(Connection& connection, const std::string& email, const std::string& password,
-                      int base_wait_seconds);
+                      const std::string& address, int base_wait_seconds);
 
 /// The researcher of a session cookie's value, when it is live.
 std::optional<Researcher> session_researcher(Connection& connection, const std::string& session);

@@ -8,6 +8,7 @@
 #include "server/AdminCommands.h"
 #include "server/Database.h"
 #include "server/ServerArguments.h"
+#include "server/page/AccountAddress.h"
 #include "server/page/PageSession.h"
 
 namespace server::page {
@@ -41,14 +42,15 @@ void researcher_command(Connection& connection, const ServerArguments& arguments
     const std::string role = arguments.option("role").value_or("");
     const std::string language = arguments.option("language").value_or("tr");
     const std::vector<std::string> sites = site_list(arguments.option("site").value_or(""));
-    const std::string& email = arguments.words[2];
+    const std::optional<std::string> address = account_address(arguments.words[2]);
     if (study.empty()) throw CommandError("--study is missing; usage: " + std::string(kUsage));
     if (role != "admin" && role != "viewer")
         throw CommandError("--role must be admin (the study's administrator) or viewer (a site's viewer)");
     if (language != "tr" && language != "en") throw CommandError("--language must be tr or en");
     if (role == "viewer" && sites.empty())
         throw CommandError("a site viewer needs --site ID (several with commas): the sites they may see");
-    if (email.find('@') == std::string::npos) throw CommandError("\"" + email + "\" is no e-mail address");
+    if (!address) throw CommandError("\"" + arguments.words[2] + "\" is no e-mail address");
+    const std::string& email = *address;
     if (connection.exec("SELECT 1 FROM studies WHERE id = $1", {study}).rows() == 0)
         throw CommandError("there is no study " + study);
     const std::string password = read_password();
@@ -56,9 +58,9 @@ void researcher_command(Connection& connection, const ServerArguments& arguments
 
     Transaction transaction(connection);
     Result made = connection.exec(
-        "INSERT INTO researchers (study_id, email, password_hash, role, language) VALUES ($1, lower($2), $3, "
-        "$4, "
-        "$5) ON CONFLICT (email) DO NOTHING RETURNING id",
+        "INSERT INTO researchers (study_id, email, password_hash, role, language) VALUES ($1, $2, $3, $4, "
+        "$5) "
+        "ON CONFLICT (email) DO NOTHING RETURNING id",
         {study, email, hash_password(password), role, language});
     if (made.rows() == 0) throw CommandError("there is already an account for " + email);
     for (const std::string& site : sites) {

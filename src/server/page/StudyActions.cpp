@@ -60,23 +60,19 @@ std::optional<std::string> withdrawal_page(Connection& connection, const Researc
                                            const std::string& participant) {
     Transaction transaction(connection);
     lock_participants(connection, {}, {participant});
-    // Seen at a site of this study, or withdrawn before from one: never a child of another
-    // study. The tombstone's trigger names the child's sites before its rows go.
+    // Seen at a site of this study, or withdrawn from it before: never a child of another
+    // study, and the withdrawal erases the child from this study's devices only.
     Result ours = connection.exec(
         "SELECT 1 FROM site_participants p JOIN sites s ON s.id = p.site_id WHERE s.study_id = $1 AND "
-        "p.participant = $2 UNION SELECT 1 FROM withdrawals w JOIN withdrawal_sites ws ON ws.withdrawal_id = "
-        "w.id "
-        "JOIN sites s ON s.id = ws.site_id WHERE s.study_id = $1 AND w.participant = $2",
+        "p.participant = $2 UNION SELECT 1 FROM withdrawals w WHERE w.study_id = $1 AND w.participant = $2",
         {researcher.study, participant});
     if (ours.rows() == 0) return std::nullopt;
     const WithdrawalOutcome outcome =
-        withdraw_participant(connection, participant, std::nullopt, std::nullopt);
+        withdraw_participant(connection, researcher.study, participant, std::nullopt, std::nullopt);
     Result pending = connection.exec(
-        "SELECT coalesce(string_agg(d.id, ' ' ORDER BY d.id), '') FROM devices d JOIN sites s ON s.id = "
-        "d.site_id "
-        "WHERE s.study_id = $1 AND d.revoked_at IS NULL AND NOT EXISTS (SELECT 1 FROM withdrawal_receipts r "
-        "WHERE "
-        "r.withdrawal_id = $2::bigint AND r.device_id = d.id)",
+        "SELECT coalesce(string_agg(d.id, ' ' ORDER BY d.id), '') FROM withdrawals w, devices d JOIN sites s "
+        "ON s.id = d.site_id WHERE w.id = $2::bigint AND s.study_id = $1 AND d.revoked_at IS NULL AND " +
+            std::string(kAwaitingConfirmation),
         {researcher.study, std::to_string(outcome.id)});
     transaction.commit();
     const Language l = researcher.language;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "server/Database.h"
+#include "server/Withdrawal.h"
 #include "server/page/Html.h"
 #include "server/page/PageHttp.h"
 #include "server/page/PageSession.h"
@@ -149,10 +150,9 @@ std::string pending_withdrawals(Connection& connection, const Researcher& resear
         "SELECT w.id, w.participant, to_char(w.applied_at AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI\"Z\"'), "
         "coalesce((SELECT string_agg(d.id, ' ' ORDER BY d.id) FROM devices d JOIN sites s ON s.id = "
         "d.site_id WHERE " +
-            visible_site_condition(researcher) +
-            " AND d.revoked_at IS NULL AND NOT EXISTS (SELECT 1 FROM withdrawal_receipts r WHERE "
-            "r.withdrawal_id = "
-            "w.id AND r.device_id = d.id)), '') FROM withdrawals w WHERE EXISTS (SELECT 1 FROM "
+            visible_site_condition(researcher) + " AND d.revoked_at IS NULL AND " +
+            std::string(kAwaitingConfirmation) +
+            "), '') FROM withdrawals w WHERE w.study_id = $1 AND EXISTS (SELECT 1 FROM "
             "withdrawal_sites ws "
             "JOIN sites s ON s.id = ws.site_id WHERE ws.withdrawal_id = w.id AND " +
             visible_site_condition(researcher) + ") ORDER BY w.id DESC LIMIT 200",
