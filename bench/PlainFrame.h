@@ -6,7 +6,8 @@
 // text's texture copied, its triangles drawn, a changing picture updated, and presented.
 // The frame is the scene's in kind and size only: as many textured quads of the same sizes,
 // texts of the same font sizes and lengths, triangles of the same count, at the same
-// resolution; where they stand is taken once from the scene's first measured frame.
+// resolution, standing and turned where the scene's stand in each frame (follow()): cards
+// sliding in are drawn where they are, not where they waited off the screen.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -35,7 +36,14 @@ public:
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
         TTF_Init();
         font_path_ = render::find_font(false);
-        for (const render::DrawCommand& c : scene.commands) add(scene, c);
+        for (std::size_t i = 0; i < scene.commands.size(); ++i) {
+            const std::size_t before = quads_.size();
+            add(scene, scene.commands[i]);
+            for (std::size_t q = before; q < quads_.size(); ++q) {
+                quads_[q].command = int(i);
+                quads_[q].shadow = q == before && quads_.size() - before == 2;
+            }
+        }
     }
     ~PlainFrame() {
         for (auto& [key, texture] : pictures_) SDL_DestroyTexture(texture);
@@ -50,6 +58,18 @@ public:
     PlainFrame& operator=(const PlainFrame&) = delete;
 
     std::size_t quads() const { return quads_.size(); }
+
+    /// Moves and turns the quads to where the scene's items are in this frame (a list of
+    /// the same shape as the one the frame was made from); texts and triangles stay.
+    void follow(const render::DrawList& scene) {
+        for (Quad& q : quads_) {
+            if (q.command < 0 || std::size_t(q.command) >= scene.commands.size()) continue;
+            const render::DrawCommand& c = scene.commands[std::size_t(q.command)];
+            if (c.kind != render::DrawCommand::Kind::Image) continue;
+            q.place = {c.rect.x, c.rect.y + (q.shadow ? c.shadow_px : 0), c.rect.w, c.rect.h};
+            q.angle = c.angle_deg;
+        }
+    }
     std::size_t triangles() const { return vertices_.size() / 3; }
 
     void draw() {
@@ -81,6 +101,8 @@ private:
         bool changing = false;  // updated every frame, like a video's picture
         int first_vertex = -1;  // triangles instead of a texture
         int vertex_count = 0;
+        int command = -1;     // the scene's command it stands for (pictures), for follow()
+        bool shadow = false;  // the shadow below that command
     };
 
     static Uint8 byte(float f) { return render::to_byte(f); }

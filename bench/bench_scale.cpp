@@ -7,8 +7,9 @@
 //                from start to quit
 //   data screen  loading "DataScene" and its first frame, in a game like the executable's
 //                (headless, drawing lists but no pixels)
-//   erase-all    "Kayıtları Sil" and "Evet, hepsini sil" touched on the data screen: from the
-//                touch to the job's end, and the longest frame meanwhile
+//   withdrawal   "Çıkar" on the first record and "Evet, verileri sil" touched on the data screen,
+//   erase-all    "Kayıtları Sil" and "Evet, hepsini sil": each from the touch to the job's end
+//                (it runs beside the game), and the longest frame drawn meanwhile
 //   prefs dump, export --format json, export --events --format json, prefs import (of the
 //                dump, into an empty folder)
 // A cost that ends badly (an abort, an exit code other than 0) is reported as how it ended.
@@ -17,8 +18,9 @@
 // runs, 3 unless given), --records N (one store of N records instead of the usual ones),
 // --events E (with --records: E events each, 160 unless given), --prepare (only build the stores that are not
 // in the cache yet), --commands (only the commands' costs: point it at another build by copying bench_scale
-// beside that build's oyunlab). OYUNLAB_BENCH_VERBOSE keeps the programs' standard error;
-// OYUNLAB_BENCH_TIMEOUT_S stops a cost after so many seconds (600 unless set), reported as "timeout".
+// beside that build's oyunlab), --jobs (only the data screen's jobs: withdrawal and erase-all).
+// OYUNLAB_BENCH_VERBOSE keeps the programs' standard error; OYUNLAB_BENCH_TIMEOUT_S stops a cost after so
+// many seconds (600 unless set), reported as "timeout".
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -80,6 +82,8 @@ struct HeadlessGame {
     ui::EventSystem events;
 
     explicit HeadlessGame(const fs::path& folder) {
+        // As --skip-supervisor-code: without it "DataScene" sends the game to its start scene.
+        entry::open_supervisor_scenes_without_code(true);
         runtime = std::make_unique<app::Runtime>(folder, engine::Log::Echo::Off);
         renderer = render::Renderer::create({.width = 1280, .height = 800, .headless = true}, runtime->log);
         engine().input().set_screen_size(renderer->size());
@@ -109,26 +113,57 @@ int data_screen_open(const fs::path& folder, int fd) {
     return 0;
 }
 
-int erase_all(const fs::path& folder, int fd) {
+/// Frames drawn while a job of the data screen runs: the longest, and how many.
+struct JobFrames {
+    engine::Engine& engine;
+    double longest = 0;
+    long frames = 0;
+    void frame() {
+        const auto begin = Clock::now();
+        engine.step(kFrame);
+        longest = std::max(longest, ms_since(begin));
+        ++frames;
+    }
+};
+
+/// Touches the buttons of `presses` on the data screen, the last one starting `job`, then
+/// draws frames until the job has ended; the job's time from the last touch and its frames.
+int data_screen_job(const fs::path& folder, int fd, const std::vector<std::string>& presses,
+                    const std::string& job) {
     HeadlessGame game(folder);
     engine::Engine& e = game.engine();
     e.load_scene_now("DataScene");
     e.step(kFrame);
-    double longest = 0;
-    auto frame = [&] {
-        const auto begin = Clock::now();
-        e.step(kFrame);
-        longest = std::max(longest, ms_since(begin));
+    JobFrames frames{e};
+    app::ScriptRunner touches(e, [&] { frames.frame(); });
+    const auto press = [&](const std::string& step) {
+        const app::ScriptRunner::Result done = touches.run_line(step);
+        if (!done.ok) std::fprintf(stderr, "bench_scale: %s: %s\n", step.c_str(), done.error.c_str());
+        return done.ok;
     };
-    app::ScriptRunner touches(e, frame);
-    if (!touches.run_line("click OpenErasePanel").ok) return 3;
+    for (std::size_t k = 0; k + 1 < presses.size(); ++k)
+        if (!press(presses[k])) return 3;
     const auto begin = Clock::now();
-    if (!touches.run_line("click ResAllPrefs").ok) return 3;
-    // The job may go on after the touch: frames are drawn until it ends.
-    while (e.jobs().ended_tries("erase-all") == 0 && ms_since(begin) < kEraseTimeoutSeconds * 1000) frame();
-    bench::write_figure(fd, "erase_ms", ms_since(begin));
-    bench::write_figure(fd, "longest_frame_ms", longest);
-    return e.jobs().undone().empty() ? 0 : 4;
+    if (!press(presses.back())) return 3;
+    // The job goes on after the touch: frames are drawn until it ends.
+    while (e.jobs().ended_tries(job) == 0 && ms_since(begin) < kEraseTimeoutSeconds * 1000) frames.frame();
+    bench::write_figure(fd, "job_ms", ms_since(begin));
+    bench::write_figure(fd, "longest_frame_ms", frames.longest);
+    bench::write_figure(fd, "frames", static_cast<double>(frames.frames));
+    if (e.jobs().undone().empty()) return 0;
+    // Why the job was not done: the game's own last lines.
+    const auto& lines = game.runtime->log.lines();
+    for (std::size_t k = lines.size() > 12 ? lines.size() - 12 : 0; k < lines.size(); ++k)
+        std::fprintf(stderr, "bench_scale: %s\n", lines[k].c_str());
+    return 4;
+}
+
+int erase_all(const fs::path& folder, int fd) {
+    return data_screen_job(folder, fd, {"click OpenErasePanel", "click ResAllPrefs"}, "erase-all");
+}
+
+int withdraw_first(const fs::path& folder, int fd) {
+    return data_screen_job(folder, fd, {"click WithdrawParticipant", "click WithdrawConfirm"}, "withdrawal");
 }
 
 struct Figure {
@@ -161,7 +196,9 @@ std::string measure(int runs, const std::string& name, Run run, const char* extr
                                                         : outcome.peak_rss_mb;
     }
     std::string text = format("%.3f s", bench::median(values) / 1000);
-    if (extra_name) text += format(" (longest frame %.0f ms)", bench::median(extras));
+    if (extra_name)
+        text += format(" (longest frame %.0f ms, worst of the runs %.0f ms)", bench::median(extras),
+                       *std::max_element(extras.begin(), extras.end()));
     return text + format(", peak %.0f MB", rss);
 }
 
@@ -171,25 +208,15 @@ void copy_store(const fs::path& from, const fs::path& to) {
     fs::copy_file(from / "prefs.sqlite3", to / "prefs.sqlite3");
 }
 
+using Row = void (*)(const char*, const std::string&);
+
 // --commands: only the commands' costs (dump, exports, import), for comparing builds.
 bool commands_only = false;
 
-void report_store(long records, std::size_t events, int runs, bool prepare_only) {
-    const std::size_t cap = memory_cap_mb();
-    const std::string program = executable();
-    const auto build_begin = Clock::now();
-    const fs::path store = bench::scale::cached_store(cache_folder(), program, records, events);
-    std::printf("\n%ld records, %zu events each (store %.0f MB, ready in %.1f s)\n", records, events,
-                double(fs::file_size(store / "prefs.sqlite3")) / 1e6, ms_since(build_begin) / 1000);
-    if (prepare_only) return;
-    const fs::path work = cache_folder() / "work";
+void report_commands(const fs::path& store, const fs::path& work, const std::string& data, int runs,
+                     std::size_t cap, const std::string& program, Row row) {
     const fs::path empty = cache_folder() / "work-import";
     copy_store(store, work);
-    const std::string data = work.string();
-    auto row = [](const char* cost, const std::string& figure) {
-        std::printf("  %-34s %s\n", cost, figure.c_str());
-        std::fflush(stdout);
-    };
     if (!commands_only) {
         const bool window = std::getenv("DISPLAY") != nullptr;
         bench::ExecRequest start{.arguments = {"--scene", "Entry", "--seconds", "0.1", "--data-dir", data},
@@ -231,17 +258,44 @@ void report_store(long records, std::size_t events, int runs, bool prepare_only)
         }));
     fs::remove_all(empty);
     fs::remove(dump);
-    if (!commands_only) {
-        // Last: it empties the copy, so each run erases a fresh one.
-        row("\"Kayıtları Sil\" (erase-all)", measure(
-                                                 runs, "erase_ms",
-                                                 [&] {
-                                                     copy_store(store, work);
-                                                     return bench::run_capped(
-                                                         cap, [&](int fd) { return erase_all(work, fd); });
-                                                 },
-                                                 "longest_frame_ms"));
-    }
+}
+
+void report_jobs(const fs::path& store, const fs::path& work, int runs, std::size_t cap, Row row) {
+    // Last: they change the copy, so each run works on a fresh one.
+    row("withdrawal of one child (\"Çıkar\")",
+        measure(
+            runs, "job_ms",
+            [&] {
+                copy_store(store, work);
+                return bench::run_capped(cap, [&](int fd) { return withdraw_first(work, fd); });
+            },
+            "longest_frame_ms"));
+    row("\"Kayıtları Sil\" (erase-all)", measure(
+                                             runs, "job_ms",
+                                             [&] {
+                                                 copy_store(store, work);
+                                                 return bench::run_capped(
+                                                     cap, [&](int fd) { return erase_all(work, fd); });
+                                             },
+                                             "longest_frame_ms"));
+}
+
+void report_store(long records, std::size_t events, int runs, bool prepare_only, bool jobs_only) {
+    const std::size_t cap = memory_cap_mb();
+    const std::string program = executable();
+    const auto build_begin = Clock::now();
+    const fs::path store = bench::scale::cached_store(cache_folder(), program, records, events);
+    std::printf("\n%ld records, %zu events each (store %.0f MB, ready in %.1f s)\n", records, events,
+                double(fs::file_size(store / "prefs.sqlite3")) / 1e6, ms_since(build_begin) / 1000);
+    if (prepare_only) return;
+    const fs::path work = cache_folder() / "work";
+    const std::string data = work.string();
+    const auto row = [](const char* cost, const std::string& figure) {
+        std::printf("  %-34s %s\n", cost, figure.c_str());
+        std::fflush(stdout);
+    };
+    if (!jobs_only) report_commands(store, work, data, runs, cap, program, row);
+    if (!commands_only) report_jobs(store, work, runs, cap, row);
     fs::remove_all(work);
 }
 
@@ -251,6 +305,7 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     bool million = false;
     bool prepare_only = false;
+    bool jobs_only = false;
     int runs = 3;
     long only = 0;
     std::size_t events = 160;
@@ -262,6 +317,8 @@ int main(int argc, char** argv) {
             commands_only = true;
         } else if (a == "--prepare") {
             prepare_only = true;
+        } else if (a == "--jobs") {
+            jobs_only = true;
         } else if (a == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--events" && i + 1 < argc) {
@@ -271,7 +328,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: bench_scale [--million] [--runs N] [--records N [--events E]] [--prepare] "
-                         "[--commands]\n");
+                         "[--commands] [--jobs]\n");
             return 2;
         }
     }
@@ -280,11 +337,11 @@ int main(int argc, char** argv) {
                 memory_cap_mb(), runs);
     try {
         if (only > 0) {
-            report_store(only, events, runs, prepare_only);
+            report_store(only, events, runs, prepare_only, jobs_only);
         } else {
-            report_store(10'000, 160, runs, prepare_only);
-            report_store(100'000, 160, runs, prepare_only);
-            if (million) report_store(1'000'000, 16, runs, prepare_only);
+            report_store(10'000, 160, runs, prepare_only, jobs_only);
+            report_store(100'000, 160, runs, prepare_only, jobs_only);
+            if (million) report_store(1'000'000, 16, runs, prepare_only, jobs_only);
         }
     } catch (const std::exception& problem) {
         std::fprintf(stderr, "bench_scale: %s\n", problem.what());

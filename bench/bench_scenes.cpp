@@ -5,7 +5,8 @@
 //   FullFrame/NAME   one frame drawn into pixels; beside it, in the same run, a plain SDL2
 //                    program drawing a comparable frame of its own (PlainFrame.h: as many
 //                    quads, texts and triangles of the same sizes, made again whenever the
-//                    scene's frame has other items): plain_*_ms, and vs_plain
+//                    scene's frame has other items, its quads moved and turned as the
+//                    scene's are each frame): plain_*_ms, and vs_plain
 //                    (medians) and vs_plain_mean (means), the ratios of the process times
 // Frames report the CPU time of a frame on the benchmark's thread (median_cpu_ms, and
 // mean_cpu_ms and worst_cpu_ms, which the median hides) and of the whole process
@@ -150,7 +151,8 @@ void frames(benchmark::State& state, const std::string& scene, bool rasterize) {
     auto follow_scene = [&] {
         const render::DrawList& list = game.render->last_list();
         const std::pair shape{list.commands.size(), list.vertices.size()};
-        if (!with_plain_frame || (plain && shape == plain_shape)) return;
+        if (!with_plain_frame) return;
+        if (plain && shape == plain_shape) return plain->follow(list);
         plain.reset();
         plain =
             std::make_unique<bench::PlainFrame>(settings.width, settings.height, !settings.headless, list);

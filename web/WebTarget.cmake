@@ -5,6 +5,12 @@ target_link_options(oyunlab PRIVATE
   # The game loop, the scripted runs and the autoplay stay as they are on the desktop: each
   # frame yields to the browser (ASYNCIFY) instead of the loop being turned inside out.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  # Asyncify instruments every function that might reach a frame's yield, and takes an indirect
+  # call as one that might: so the allocator (its new-handler), destructors, SDL_SetError and
+  # the C libraries (SQLite, FFmpeg, FreeType, SDL_ttf, SDL_image, Bullet, libxlsxwriter,
+  # libsodium, zlib: none calls back into the game loop) would carry that code for nothing.
+  # They are left out: 170 KB less brotli in game.wasm.
+  -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/web/asyncify-remove.txt
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1 -lGL -sMAX_WEBGL_VERSION=2
   -sEXIT_RUNTIME=1
@@ -26,7 +32,8 @@ target_link_options(oyunlab PRIVATE
   "SHELL:--preload-file ${OYUNLAB_WEB_ASSETS}@/assets"
   # Where the desktop finds DejaVu Sans, so the renderer looks in the same place.
   "SHELL:--preload-file ${OYUNLAB_WEB_FONTS}@/usr/share/fonts/truetype/dejavu")
-set_property(TARGET oyunlab APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/module.js
+set_property(TARGET oyunlab APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/asyncify-remove.txt
+  ${CMAKE_SOURCE_DIR}/web/page/module.js
   ${CMAKE_SOURCE_DIR}/web/page/storage.js ${CMAKE_SOURCE_DIR}/web/page/tabs.js
   ${CMAKE_SOURCE_DIR}/web/page/sound.js ${CMAKE_SOURCE_DIR}/web/page/screen.js ${CMAKE_SOURCE_DIR}/web/page/closing.js
   ${CMAKE_SOURCE_DIR}/web/page/sync.js

@@ -189,8 +189,9 @@ std::optional<engine::HttpRequest> PageSync::leaving_batch() {
     request.time_zone = engine::device_time_zone();
     request.withdrawals = tables_->outgoing_withdrawals();
     request.withdrawal_cursor = tables_->outcome().withdrawal_cursor;
-    request.records = research::unsent_records(*tables_);
-    request.consents = tables_->unsent_consents();
+    // Events only: a record still changes (the play's closing stamps it as the page goes),
+    // and one sent here under a revision the next visit sends again with other content
+    // would be quarantined; records and consents go with the next visit's sync.
     request.unsent = research::unsent_counts(*tables_);
     std::string body = leaving_body(request, batch);
     if (body.empty()) return std::nullopt;
@@ -206,8 +207,8 @@ std::optional<engine::HttpRequest> PageSync::leaving_batch() {
 
 std::string PageSync::leaving_body(research::SyncRequest& request, engine::EventBatch& batch) {
     // A body over the browsers' keepalive limit would be dropped with the page, all of it:
-    // the records go first, then the range of events shrinks from its end, so that what
-    // goes is a whole range and the rest is sent at the next visit, from the watermark.
+    // the range of events shrinks from its end, so that what goes is a whole range and the
+    // rest is sent at the next visit, from the watermark.
     for (;;) {
         const bool has_events = batch.through > batch.after;
         request.events = has_events ? std::optional<engine::EventBatch>(batch) : std::nullopt;
@@ -215,10 +216,7 @@ std::string PageSync::leaving_body(research::SyncRequest& request, engine::Event
             return {};
         std::string body = research::sync_body(request);
         if (body.size() <= kLeavingBodyBytes) return body;
-        if (!request.records.empty() || !request.consents.empty()) {
-            request.records.clear();
-            request.consents.clear();
-        } else if (batch.rows.size() > 1) {
+        if (batch.rows.size() > 1) {
             batch.rows.resize(batch.rows.size() / 2);
             batch.through = batch.rows.back().row.id;
         } else {

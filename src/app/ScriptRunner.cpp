@@ -23,6 +23,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "reports/JobRunner.h"
 #include "reports/ReportMailing.h"
 
 namespace app {
@@ -327,6 +328,24 @@ ScriptRunner::Result ScriptRunner::until_mail(std::string_view rest) {
     return failure("until-mail: the report mailing had not ended within " + std::string(rest) + " s");
 }
 
+// Waits for the data screen's jobs running beside the game (an erase, a withdrawal, an
+// export, a backup) to end and hand back their outcome, bounded as until-mail is.
+ScriptRunner::Result ScriptRunner::until_job(std::string_view rest) {
+    if (rest.empty()) return failure("until-job needs SECONDS");
+    double seconds = 0;
+    if (Result r = checked_number(rest, "until-job: the seconds", kSeconds, seconds); !r.ok) return r;
+    const auto settled = [] { return reports::JobRunner::running_anywhere() == 0; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const long limit = static_cast<long>(seconds / kFrame * 20) + 120;
+    for (long i = 0; !settled() && !engine_.quit_requested(); ++i) {
+        if (i >= limit && std::chrono::steady_clock::now() >= deadline) break;
+        step_frame_();
+    }
+    if (settled()) return {};
+    if (engine_.quit_requested()) return {true, true, {}};
+    return failure("until-job: the data screen's job had not ended within " + std::string(rest) + " s");
+}
+
 // Waits for a text another thread's work brings (the sync worker's status), bounded as
 // until-mail is: by real frames and real seconds, never by game time alone.
 ScriptRunner::Result ScriptRunner::until_text(std::string_view rest) {
@@ -469,6 +488,7 @@ ScriptRunner::Result ScriptRunner::run_line(std::string_view line) {
     if (step == "wait") return wait(rest);
     if (step == "until-scene") return until_scene(rest);
     if (step == "until-mail") return until_mail(rest);
+    if (step == "until-job") return until_job(rest);
     if (step == "tilt") return tilt(rest);
     if (step == "shot") return shot(rest);
     if (step == "window") return window(rest);

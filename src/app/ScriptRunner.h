@@ -85,6 +85,7 @@ private:
     Result wait(std::string_view rest);
     Result until_scene(std::string_view rest);
     Result until_mail(std::string_view rest);
+    Result until_job(std::string_view rest);
     Result until_text(std::string_view rest);
     Result tilt(std::string_view rest);
     Result shot(std::string_view file);

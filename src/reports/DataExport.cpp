@@ -1,5 +1,7 @@
 #include "reports/DataExport.h"
 
+#include <memory>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/Clock.h"
@@ -10,12 +12,13 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
 #include "reports/FileProblemText.h"
+#include "reports/JobRunner.h"
 #include "reports/RecordExport.h"
 #include "research/DataPackage.h"
 #include "research/EventExport.h"
 #include "research/ExportWorkbook.h"
-#include "research/XlsxExport.h"
 #include "research/PlayExport.h"
+#include "research/XlsxExport.h"
 
 namespace reports {
 
@@ -27,8 +30,8 @@ struct ExportedFile {
 };
 
 /// The export's files: records, events and plays, then the data package describing them.
-std::vector<ExportedFile> export_contents(const std::string& when, bool pseudonymous) {
-    const engine::PrefsStore& store = engine::prefs();
+std::vector<ExportedFile> export_contents(const engine::PrefsStore& store, const std::string& when,
+                                          bool pseudonymous) {
     const engine::ResearchTables* tables = store.research_tables();
     const ExportOptions options{.pseudonymous = pseudonymous};
     const auto csv = research::ExportFormat::csv;
@@ -87,63 +90,84 @@ void DataExport::ExportPseudonymous() {
 
 void DataExport::export_files(bool pseudonymous) {
     CloseExportPanel();
+    if (jobs && !jobs->allows("an export")) return;
     // A job of the supervisor's: one not done is the run's failure too (its exit code).
     engine::current().jobs().started("export");
-    engine::Log& log = engine::log();
-    engine::Files& files = engine::files();
+    const std::string when = engine::local_file_stamp(engine::clock().now().when);
+    auto outcome = std::make_shared<ExportOutcome>();
+    run_job(jobs, {.name = "export",
+                   .doing = "Dışa aktarılıyor",
+                   .writes_store = false,
+                   .work = [outcome, when, pseudonymous](
+                               JobContext& job) { write_export(job, when, pseudonymous, *outcome); },
+                   .done = [this, outcome, pseudonymous](
+                               bool on_screen) { export_ended(*outcome, pseudonymous, on_screen); }});
+}
+
+// The job's part: every file whole or none, beside the game where it can be.
+void DataExport::write_export(JobContext& job, const std::string& when, bool pseudonymous,
+                              ExportOutcome& outcome) {
+    engine::Log& log = job.log;
+    engine::Files& files = job.files;
     const std::filesystem::path folder = files.data_folder() / kFolder;
     // A real folder of the data folder, never one a link points to.
     if (!files.make_folder(kFolder)) {
         log.line("export: nothing was exported: the exports folder " + folder.string() + " cannot be used");
-        engine::current().jobs().ended("export", false);
-        say("Dışa aktarılamadı: " + file_problem_text(files.last_problem()) + ".");
+        outcome.screen_text = "Dışa aktarılamadı: " + file_problem_text(files.last_problem()) + ".";
         return;
     }
-    const std::string when = engine::local_file_stamp(engine::clock().now().when);
-    std::vector<ExportedFile> contents = export_contents(when, pseudonymous);
+    std::vector<ExportedFile> contents = export_contents(*job.store, when, pseudonymous);
     // For a spreadsheet: the same tables in one workbook.
     if (research::xlsx_available()) {
         std::string error;
         auto workbook = workbook_of(contents, when, pseudonymous, folder, error);
         if (!workbook) {
             log.line("export: nothing was exported: the workbook could not be made: " + error);
-            engine::current().jobs().ended("export", false);
-            say("Dışa aktarılamadı: Excel çalışma kitabı yazılamadı.");
+            outcome.screen_text = "Dışa aktarılamadı: Excel çalışma kitabı yazılamadı.";
             return;
         }
         contents.insert(contents.begin() + 3, std::move(*workbook));
     }
     const auto in_folder = [](const std::string& name) { return std::string(kFolder) + "/" + name; };
     // Each file whole or not at all: a crash leaves a partial file that the next start removes.
-    std::vector<std::filesystem::path> written;
     for (const ExportedFile& file : contents) {
         if (files.write_text(in_folder(file.name), file.content)) {
-            written.push_back(folder / file.name);
+            outcome.written.push_back(folder / file.name);
             continue;
         }
         const std::string why = file_problem_text(files.last_problem());
         // Half an export is none: the files written go again when the others could not follow.
-        for (const auto& done : written) files.remove(in_folder(done.filename().string()));
+        for (const auto& done : outcome.written) files.remove(in_folder(done.filename().string()));
+        outcome.written.clear();
         log.line("export: nothing was exported to " + folder.string());
-        engine::current().jobs().ended("export", false);
-        say("Dışa aktarılamadı: " + why + ".");
+        outcome.screen_text = "Dışa aktarılamadı: " + why + ".";
         return;
     }
-    engine::current().jobs().ended("export", true);
-    records_file_ = written[0];
-    events_file_ = written[1];
-    plays_file_ = written[2];
+    outcome.exported = true;
     const bool workbook = research::xlsx_available();
-    if (workbook) workbook_file_ = written[3];
-    log.line("export: wrote " + records_file_.string() + ", " + events_file_.string() + ", " +
-             plays_file_.string() + (workbook ? ", " + workbook_file_.string() : std::string()) + " and " +
+    const auto& written = outcome.written;
+    log.line("export: wrote " + written[0].string() + ", " + written[1].string() + ", " +
+             written[2].string() + (workbook ? ", " + written[3].string() : std::string()) + " and " +
              std::string(kPackageFile) + (pseudonymous ? " without names and notes" : ""));
-    if (engine::files_leave_as_downloads()) {
-        hand_to_browser(written, pseudonymous);
+    outcome.screen_text = "Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") +
+                          ". Klasör: " + folder.string() + "\n3 CSV, 1 Excel (.xlsx) dosyası ve " +
+                          std::string(kPackageFile) + " (" + when + ")";
+}
+
+void DataExport::export_ended(const ExportOutcome& outcome, bool pseudonymous, bool on_screen) {
+    engine::current().jobs().ended("export", outcome.exported);
+    if (outcome.exported) {
+        records_file_ = outcome.written[0];
+        events_file_ = outcome.written[1];
+        plays_file_ = outcome.written[2];
+        if (research::xlsx_available()) workbook_file_ = outcome.written[3];
+    }
+    if (!on_screen) return;
+    if (outcome.exported && engine::files_leave_as_downloads()) {
+        hand_to_browser(outcome.written, pseudonymous);
         return;
     }
-    say("Dışa aktarıldı" + std::string(pseudonymous ? " (adlar olmadan)" : "") + ". Klasör: " + folder.string() +
-        "\n3 CSV, 1 Excel (.xlsx) dosyası ve " + std::string(kPackageFile) + " (" + when + ")");
+    say(outcome.screen_text);
 }
 
 void DataExport::hand_to_browser(const std::vector<std::filesystem::path>& written, bool pseudonymous) {

@@ -17,6 +17,9 @@ class Text;
 
 namespace reports {
 
+class JobRunner;
+struct JobContext;
+
 /// The data screen's export: the same CSV files as `oyunlab export --format csv` (the
 /// session records, the event log and the plays) written into the "exports" folder of the
 /// data folder, with or without the children's names and notes, as the supervisor chooses
@@ -29,6 +32,7 @@ class DataExport : public engine::Component {
 public:
     engine::GameObject* exportPanel = nullptr;  ///< hidden until the export button is pressed
     ui::Text* statusText = nullptr;             ///< where the files went, or why not
+    JobRunner* jobs = nullptr;                  ///< optional: runs the export beside the game
 
     /// The folder the files go to, under the data folder.
     static constexpr std::string_view kFolder = research::export_files::kFolder;
@@ -60,7 +64,16 @@ protected:
     void start() override;
 
 private:
+    /// What an export's job hands back to the screen.
+    struct ExportOutcome {
+        bool exported = false;
+        std::vector<std::filesystem::path> written;  ///< records, events, plays, [workbook,] package
+        std::string screen_text;                     ///< where the files went, or why not
+    };
     void export_files(bool pseudonymous);
+    static void write_export(JobContext& job, const std::string& when, bool pseudonymous,
+                             ExportOutcome& outcome);
+    void export_ended(const ExportOutcome& outcome, bool pseudonymous, bool on_screen);
     void say(std::string text);
     /// Where files leave as downloads (a page): hands them to the browser.
     void hand_to_browser(const std::vector<std::filesystem::path>& written, bool pseudonymous);

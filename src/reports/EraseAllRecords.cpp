@@ -13,8 +13,11 @@
 
 namespace reports {
 
-EraseOutcome erase_all_records(engine::PrefsStore& store, engine::Files& files, engine::Log& log) {
+EraseOutcome erase_all_records(engine::PrefsStore& store, engine::Files& files, engine::Log& log,
+                               const ErasureRun& run) {
     EraseOutcome outcome;
+    ErasureRun with_files = run;
+    with_files.files = &files;
     const std::filesystem::path folder = files.data_folder();
     // The files to clean are recorded by the transaction that deletes the rows: a crash
     // after it leaves a job the next start finishes, never names in the exports.
@@ -30,9 +33,10 @@ EraseOutcome erase_all_records(engine::PrefsStore& store, engine::Files& files, 
     const int failures_before = store.failed_writes();
     store.delete_all_as_job(job);
     const bool committed = store.failed_writes() == failures_before;
-    const reports::ErasureProgress progress = store.research_tables()
-                                                  ? reports::finish_erasures(store, folder, log)
-                                                  : reports::run_unrecorded_erasure(store, folder, log, job);
+    const reports::ErasureProgress progress =
+        store.research_tables() ? reports::finish_erasures(store, folder, log, with_files)
+                                : reports::run_unrecorded_erasure(store, folder, log, job, with_files);
+    outcome.rows_deleted = committed;
     outcome.store_erased = committed && progress.store_problem.empty();
     outcome.files_left = progress.files_left;
 

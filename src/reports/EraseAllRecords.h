@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "reports/ErasureJobs.h"
+
 namespace engine {
 class Files;
 class Log;
@@ -13,6 +15,7 @@ namespace reports {
 
 /// What an erase of every record left behind.
 struct EraseOutcome {
+    bool rows_deleted = false;            ///< the deletion of every key and row was committed
     bool store_erased = false;            ///< keys, research tables and their old bytes gone
     std::vector<std::string> files_left;  ///< data-folder files that could not be emptied or removed
     bool complete() const { return store_erased && files_left.empty(); }
@@ -25,7 +28,10 @@ struct EraseOutcome {
 /// the rotated logs, the moved-aside damaged stores, the exports and the program's leftover
 /// temporary files removed. A symbolic link in place of one of them is left alone and
 /// named. What is not done waits in the store for the next start or command.
-EraseOutcome erase_all_records(engine::PrefsStore& store, engine::Files& files, engine::Log& log);
+/// `run` says how the erasure's files are reached and its progress told (its files are
+/// these `files`).
+EraseOutcome erase_all_records(engine::PrefsStore& store, engine::Files& files, engine::Log& log,
+                               const ErasureRun& run = {});
 
 /// The same with the current engine's store, files and log.
 EraseOutcome erase_all_records();

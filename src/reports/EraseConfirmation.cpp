@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Text.h"
+#include "reports/JobRunner.h"
 #include "reports/Manager.h"
 #include "research/FilesLeft.h"
 
@@ -31,13 +32,24 @@ void EraseConfirmation::CloseErasePanel() {
 
 void EraseConfirmation::Erased() {
     CloseErasePanel();
-    if (!manager || !manager->last_erase()) {
+    if (!manager) {
+        engine::current().report_programming_error("EraseConfirmation: `manager` is not wired");
+        return;
+    }
+    // Refused while another job ran: the status line says so already.
+    if (!manager->erase_started()) return;
+    // The erase may go on beside the game: its outcome is said when it ends.
+    manager->when_erased([this] { show_outcome(); });
+}
+
+void EraseConfirmation::show_outcome() {
+    if (!manager->last_erase()) {
         engine::current().report_programming_error(
-            "EraseConfirmation: `manager` is not wired, or its ResAllPrefs did not run before Erased");
+            "EraseConfirmation: its Manager's ResAllPrefs did not run before Erased");
         return;
     }
     if (statusText) statusText->text = outcome_text(*manager->last_erase());
-    manager->records_changed();
+    manager->records_changed(manager->jobs ? manager->jobs->records_after() : nullptr);
 }
 
 const engine::Operations& EraseConfirmation::operations() const {

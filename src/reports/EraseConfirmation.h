@@ -25,11 +25,14 @@ public:
     void OpenErasePanel();
     /// For the cancel button.
     void CloseErasePanel();
-    /// Runs after ResAllPrefs on the confirm button: closes the panel and says what was
-    /// erased, or what could not be.
+    /// Runs after ResAllPrefs on the confirm button: closes the panel and, once the erase
+    /// has ended, says what was erased, or what could not be.
     void Erased();
 
     const engine::Operations& operations() const override;
+
+private:
+    void show_outcome();
 };
 
 }  // namespace reports

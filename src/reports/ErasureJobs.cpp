@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/engine/Engine.h"
+#include "platform/services/Device.h"
+#include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/store/ResearchTables.h"
@@ -49,11 +52,12 @@ std::optional<std::string> erase_file(const std::filesystem::path& folder, const
 
 /// The report file holds every record the store holds: rewritten from it, it holds the
 /// withdrawn child no more.
-std::optional<std::string> rewrite_report(const engine::PrefsStore& store,
-                                          const std::filesystem::path& folder,
-                                          const research::ChildMarks& marks) {
+std::optional<std::string> rewrite_report(const engine::PrefsStore& store, engine::Files& files,
+                                          const engine::Device& device, const std::filesystem::path& folder,
+                                          const research::ChildMarks& marks, engine::Log& log) {
     std::string exit_time, day_time;
-    if (!write_report_file(store.get_int(records::key::Session), exit_time, day_time))
+    if (!write_report_file(files, store, device, log, store.get_int(records::key::Session), exit_time,
+                           day_time))
         return std::string("it could not be rewritten");
     const auto report = research::read_regular(folder / "Data.txt");
     if (!report) return std::string("it could not be rewritten");
@@ -87,11 +91,15 @@ std::vector<std::string> plain_texts(const std::vector<std::string>& texts) {
 
 class JobRun {
 public:
-    JobRun(engine::PrefsStore& store, const std::filesystem::path& folder, engine::Log& log, ErasureJob job)
+    JobRun(engine::PrefsStore& store, const std::filesystem::path& folder, engine::Log& log, ErasureJob job,
+           const ErasureRun& run)
         : store_(store),
           tables_(store.research_tables()),
           folder_(folder),
           log_(log),
+          files_(run.files ? *run.files : engine::files()),
+          device_(run.device ? *run.device : engine::device()),
+          on_progress_(run.on_progress),
           job_(std::move(job)),
           kept_(staying_texts(store)) {}
 
@@ -121,11 +129,16 @@ public:
         const std::vector<std::string> ids =
             withdraw ? std::vector<std::string>{job_.participant} : plain_texts(job_.texts);
         std::vector<std::string> holding;
-        for (const std::string& id : ids)
+        const long total = static_cast<long>(ids.size());
+        for (long k = 0; k < total; ++k) {
+            if (on_progress_) on_progress_(k, total);
+            const std::string& id = ids[static_cast<std::size_t>(k)];
             if (!id.empty())
                 for (const std::string& name : research::files_holding_participant(folder_, id))
                     if (std::find(holding.begin(), holding.end(), name) == holding.end())
                         holding.push_back(name);
+        }
+        if (on_progress_) on_progress_(total, total);
         for (const std::string& name : holding) {
             log_.line(std::string(kind_name(job_.kind)) + ": " + name + " still holds " +
                       (withdraw ? "the withdrawn participant ID" : "an erased participant ID") +
@@ -167,7 +180,7 @@ private:
         const research::FileKind kind = research::kind_of(path);
         const bool withdraw = job_.kind == ErasureJob::Kind::withdraw;
         if (kind == research::FileKind::absent && withdraw && name == "Data.txt")
-            return rewrite_report(store_, folder_, marks());
+            return rewrite_report(store_, files_, device_, folder_, marks(), log_);
         if (kind == research::FileKind::absent) return std::nullopt;
         if (kind == research::FileKind::link) return std::string("it is a symbolic link; it was left alone");
         if (kind != research::FileKind::regular)
@@ -175,7 +188,7 @@ private:
         if (!withdraw) return erase_file(folder_, name);
         if (research::is_damaged_copy(name) || research::is_store_copy(path)) return clean_copy(name);
         const research::ChildMarks marks = this->marks();
-        if (name == "Data.txt") return rewrite_report(store_, folder_, marks);
+        if (name == "Data.txt") return rewrite_report(store_, files_, device_, folder_, marks, log_);
         // Compressed, so never searched by its bytes: built again from the cleaned CSVs.
         if (name.starts_with("exports/") && name.ends_with(".xlsx")) return research::clean_workbook(folder_, name);
         // Asked before: once replaced, the old file is no longer at the path.
@@ -209,6 +222,9 @@ private:
     engine::ResearchTables* tables_;  // null for an erasure the store cannot record
     const std::filesystem::path& folder_;
     engine::Log& log_;
+    engine::Files& files_;
+    const engine::Device& device_;
+    const std::function<void(long, long)>& on_progress_;
     ErasureJob job_;
     std::vector<std::string> kept_;
 };
@@ -216,13 +232,13 @@ private:
 }  // namespace
 
 ErasureProgress finish_erasures(engine::PrefsStore& store, const std::filesystem::path& folder,
-                                engine::Log& log) {
+                                engine::Log& log, const ErasureRun& erasure_run) {
     ErasureProgress progress;
     engine::ResearchTables* tables = store.research_tables();
     if (!tables) return progress;
     for (ErasureJob& job : tables->erasure_jobs()) {
         const char* kind = kind_name(job.kind);
-        JobRun run(store, folder, log, std::move(job));
+        JobRun run(store, folder, log, std::move(job), erasure_run);
         if (!run.clean_files(progress) || !run.nothing_holds_the_ids(progress) || !run.finish(progress))
             progress.finished = false;
         else
@@ -238,10 +254,11 @@ ErasureProgress finish_erasures(engine::PrefsStore& store, const std::filesystem
 }
 
 ErasureProgress run_unrecorded_erasure(engine::PrefsStore& store, const std::filesystem::path& folder,
-                                       engine::Log& log, engine::ErasureJob job) {
+                                       engine::Log& log, engine::ErasureJob job,
+                                       const ErasureRun& erasure_run) {
     ErasureProgress progress;
     job.id = 0;
-    JobRun run(store, folder, log, std::move(job));
+    JobRun run(store, folder, log, std::move(job), erasure_run);
     progress.finished = run.clean_files(progress);
     return progress;
 }

@@ -9,6 +9,8 @@
 #include "platform/store/ResearchTables.h"
 
 namespace engine {
+struct Device;
+class Files;
 class Log;
 class PrefsStore;
 }  // namespace engine
@@ -22,6 +24,15 @@ struct ErasureProgress {
     std::string store_problem;            ///< why the store's own part is not done; empty: it is
 };
 
+/// How an erasure is run when not by the current engine alone: the data folder's files as
+/// the job's own (a job on a worker thread), and what it tells of its progress.
+struct ErasureRun {
+    engine::Files* files = nullptr;          ///< null: the current engine's
+    const engine::Device* device = nullptr;  ///< the report file's device; null: the current engine's
+    /// Called with the erased IDs searched so far and their number, as the search goes.
+    std::function<void(long done, long total)> on_progress;
+};
+
 /// Finishes every erasure the store recorded (ResearchTables::erasure_jobs): each file it
 /// names is cleaned (a withdrawal: the child's values leave it, see ChildTraces and
 /// DamagedCopies; the report file is rewritten from the store; erase all: the log is
@@ -32,12 +43,12 @@ struct ErasureProgress {
 /// the next start or command. Runs at each start, before each writing command and after
 /// each withdrawal and erase.
 ErasureProgress finish_erasures(engine::PrefsStore& store, const std::filesystem::path& folder,
-                                engine::Log& log);
+                                engine::Log& log, const ErasureRun& run = {});
 
 /// The same for a job the store cannot record (it works in memory, its file gone): the
 /// files are cleaned now, once.
 ErasureProgress run_unrecorded_erasure(engine::PrefsStore& store, const std::filesystem::path& folder,
-                                       engine::Log& log, engine::ErasureJob job);
+                                       engine::Log& log, engine::ErasureJob job, const ErasureRun& run = {});
 
 /// True while an erasure recorded in the store is not finished.
 bool erasure_pending(const engine::PrefsStore& store);

@@ -5,6 +5,7 @@
 #include "platform/services/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "reports/JobRunner.h"
 #include "reports/ReportMailing.h"
 
 namespace reports {
@@ -15,6 +16,7 @@ void MailingGuard::ClickedMain() {
             "MailingGuard: no mailer wired; the mail button does nothing");
         return;
     }
+    if (jobs && !jobs->allows("a report mailing")) return;
     if (under_way() || mailer->busy()) {
         engine::log().line("mail: a mailing is still running; this press is ignored");
         return;

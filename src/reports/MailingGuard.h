@@ -12,6 +12,7 @@ class Text;
 
 namespace reports {
 
+class JobRunner;
 class ReportMailing;
 
 /// Stands between the mail button and the mailer. A press shows the mail panel at once
@@ -25,6 +26,7 @@ public:
     engine::GameObject* busyPanel = nullptr;  ///< full-screen, swallows touches
     ui::Text* messageText = nullptr;          ///< the panel's text: sending, then the outcome
     ui::Button* closeButton = nullptr;        ///< shown with the outcome
+    JobRunner* jobs = nullptr;                ///< optional: no mailing starts while one of its jobs runs
 
     /// For the mail button: starts a mailing unless one is under way.
     void ClickedMain();

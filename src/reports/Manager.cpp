@@ -1,5 +1,8 @@
 #include "reports/Manager.h"
 
+#include <memory>
+#include <utility>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/Files.h"
@@ -13,6 +16,7 @@
 #include "records/StoredRecords.h"
 #include "reports/ErasureJobs.h"
 #include "reports/FileProblemText.h"
+#include "reports/JobRunner.h"
 #include "reports/ReportText.h"
 
 namespace reports {
@@ -145,17 +149,48 @@ void Manager::CreateText() {
 }
 
 void Manager::GoHome() {
+    // The job's outcome is shown here and nowhere else: the screen stays until it ends.
+    if (jobs && !jobs->allows("leaving the data screen")) return;
     const int first_scene = engine::prefs().get_int(records::key::FirstScene);
     if (first_scene == 0) engine::current().load_scene("Entry");
     if (first_scene == 1) engine::current().load_scene("Entry 1");
 }
 
 void Manager::ResAllPrefs() {
+    erase_started_ = false;
+    if (jobs && !jobs->allows("an erase of every record")) return;
+    erase_started_ = erase_running_ = true;
+    after_erase_ = nullptr;
     engine::current().jobs().started("erase-all");
-    last_erase_ = erase_all_records();
-    engine::current().jobs().ended("erase-all", last_erase_->complete());
+    if (!jobs) {
+        erase_ended(erase_all_records(), true);
+        return;
+    }
+    auto outcome = std::make_shared<EraseOutcome>();
+    jobs->begin_job({.name = "erase all",
+                     .doing = "Siliniyor",
+                     .work =
+                         [outcome](JobContext& job) {
+                             *outcome = erase_all_records(*job.store, job.files, job.log, job.erasure_run());
+                             job.everything_erased = outcome->rows_deleted;
+                         },
+                     .done = [this, outcome](bool on_screen) { erase_ended(*outcome, on_screen); }});
+}
+
+void Manager::erase_ended(const EraseOutcome& outcome, bool on_screen) {
+    last_erase_ = outcome;
+    erase_running_ = false;
+    engine::current().jobs().ended("erase-all", outcome.complete());
     // The store reads empty from now on, whatever stayed in its file.
     a = 0;
+    if (on_screen && after_erase_) std::exchange(after_erase_, nullptr)();
+}
+
+void Manager::when_erased(std::function<void()> then) {
+    if (erase_running_)
+        after_erase_ = std::move(then);
+    else
+        then();
 }
 
 void Manager::Anket() {

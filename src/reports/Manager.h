@@ -17,6 +17,8 @@ class Text;
 
 namespace reports {
 
+class JobRunner;
+
 /// A stored completion mark as the screen says it ("Tamamlandı", "Yarım kaldı"); any other
 /// text as it is.
 std::string mark_on_screen(const std::string& stored);
@@ -50,11 +52,14 @@ public:
     std::string exitTime;            ///< exit-time piece of the report block written last
     std::string dayTime;             ///< day-time piece of the report block written last
     ui::Text* statusText = nullptr;  ///< optional: the survey button's outcome, a report file not written
+    /// Optional: runs the erase beside the game; without one it runs within the press.
+    JobRunner* jobs = nullptr;
     /// Optional: run after a withdrawal or an erase changed what the store holds, so the
-    /// screen's counts and list show it at once.
-    std::function<void()> on_records_changed;
-    void records_changed() const {
-        if (on_records_changed) on_records_changed();
+    /// screen's counts and list show it at once; with the numbers of the records the store
+    /// holds now when the caller has them (a job read them beside the game), else null.
+    std::function<void(const std::vector<std::int32_t>* stored)> on_records_changed;
+    void records_changed(const std::vector<std::int32_t>* stored = nullptr) const {
+        if (on_records_changed) on_records_changed(stored);
     }
 
     /// Loads "Entry" when "FirstScene" is 0, "Entry 1" when it is 1; otherwise stays.
@@ -65,6 +70,10 @@ public:
     void ResAllPrefs();
     /// How the last ResAllPrefs of this screen went; nothing before the first.
     const std::optional<EraseOutcome>& last_erase() const { return last_erase_; }
+    /// The last ResAllPrefs began an erase (it was not refused while another job ran).
+    bool erase_started() const { return erase_started_; }
+    /// Calls `then` once the erase the last ResAllPrefs began has ended (at once when it has).
+    void when_erased(std::function<void()> then);
     /// Opens the survey form (the survey_url setting) in the browser.
     void Anket();
     /// Row `row` now shows record `session`: fills it from the store.
@@ -87,7 +96,12 @@ private:
     void show_unfinished_erasure();
     bool has_row(int k) const;
 
+    void erase_ended(const EraseOutcome& outcome, bool on_screen);
+
     std::optional<EraseOutcome> last_erase_;
+    bool erase_started_ = false;
+    bool erase_running_ = false;
+    std::function<void()> after_erase_;
 };
 
 }  // namespace reports

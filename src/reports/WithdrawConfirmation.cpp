@@ -1,5 +1,7 @@
 #include "reports/WithdrawConfirmation.h"
 
+#include <memory>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/Files.h"
@@ -8,7 +10,9 @@
 #include "platform/store/ResearchTables.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "records/Keys.h"
 #include "reports/ErasureJobs.h"
+#include "reports/JobRunner.h"
 #include "reports/Manager.h"
 #include "reports/RecordChart.h"
 #include "reports/ReportText.h"
@@ -118,34 +122,59 @@ void WithdrawConfirmation::WithdrawConfirm() {
     // Only a panel opened for a child erases: a confirm without one (a stray or repeated
     // touch) does nothing.
     if (chosen_.empty()) return;
+    if (jobs && !jobs->allows("a withdrawal")) return;
     const std::string participant = chosen_;
     const auto sessions = sessions_of(participant);
     chosen_.clear();
     show_panel(false);
-    const std::filesystem::path folder = engine::files().data_folder();
+    engine::current().jobs().started("withdrawal");
+    auto outcome = std::make_shared<WithdrawalOutcome>();
+    outcome->participant = participant;
+    outcome->sessions = sessions;
+    auto work = [outcome](JobContext& job) { withdraw(job, *outcome); };
+    auto done = [this, outcome](bool on_screen) { withdrawal_ended(*outcome, on_screen); };
+    run_job(jobs, {.name = "withdrawal", .doing = "Siliniyor", .work = work, .done = done});
+}
+
+// The job's part, beside the game where it can be: the child's rows and keys in one
+// transaction that records the files to clean, the files cleaned, the report rewritten.
+void WithdrawConfirmation::withdraw(JobContext& job, WithdrawalOutcome& outcome) {
+    const std::filesystem::path folder = job.files.data_folder();
     // The files to clean are recorded with the erasing (reports/ErasureJobs).
     const std::vector<std::string> files = research::erasure_files(folder, false);
-    engine::current().jobs().started("withdrawal");
-    const auto counts = research::withdraw_participant(engine::prefs(), participant, engine::log(), &files);
-    if (!counts) {
-        engine::current().jobs().ended("withdrawal", false);
-        set_text(statusText, "Silme yapılamadı; kayıtlar olduğu gibi duruyor.");
-        return;
-    }
-    const auto progress = reports::finish_erasures(engine::prefs(), folder, engine::log());
-    const bool report_written =
-        !manager || write_report_file(manager->a, manager->exitTime, manager->dayTime);
+    const auto counts = research::withdraw_participant(*job.store, outcome.participant, job.log, &files);
+    if (!counts) return;
+    outcome.erased = true;
+    outcome.records = counts->records;
+    outcome.progress = reports::finish_erasures(*job.store, folder, job.log, job.erasure_run());
+    outcome.report_written =
+        write_report_file(job.files, *job.store, job.device, job.log,
+                          job.store->get_int(records::key::Session), outcome.exit_time, outcome.day_time);
     // Not finished is the run's failure too (its exit code), as for the withdraw command.
-    if (!progress.finished || !report_written)
-        engine::log().line(
+    if (!outcome.progress.finished || !outcome.report_written)
+        job.log.line(
             "withdrawal: not every file could be cleaned (see the lines above); the withdrawal "
             "is not finished");
-    engine::current().jobs().ended("withdrawal", progress.finished && report_written);
-    for (std::int32_t session : sessions) show_withdrawn(session);
-    if (manager) manager->records_changed();
-    set_text(statusText, participant + " kimlikli katılımcının " + std::to_string(counts->records) +
-                             " kaydı silindi." +
-                             (progress.finished ? "" : " " + reports::erasure_pending_notice(progress)));
+}
+
+void WithdrawConfirmation::withdrawal_ended(const WithdrawalOutcome& outcome, bool on_screen) {
+    if (!outcome.erased) {
+        engine::current().jobs().ended("withdrawal", false);
+        if (on_screen) set_text(statusText, "Silme yapılamadı; kayıtlar olduğu gibi duruyor.");
+        return;
+    }
+    engine::current().jobs().ended("withdrawal", outcome.progress.finished && outcome.report_written);
+    if (manager && outcome.report_written) {
+        manager->exitTime = outcome.exit_time;
+        manager->dayTime = outcome.day_time;
+    }
+    if (!on_screen) return;
+    for (std::int32_t session : outcome.sessions) show_withdrawn(session);
+    if (manager) manager->records_changed(jobs ? jobs->records_after() : nullptr);
+    set_text(statusText,
+             outcome.participant + " kimlikli katılımcının " + std::to_string(outcome.records) +
+                 " kaydı silindi." +
+                 (outcome.progress.finished ? "" : " " + reports::erasure_pending_notice(outcome.progress)));
 }
 
 void WithdrawConfirmation::WithdrawCancel() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "reports/ErasureJobs.h"
 
 namespace engine {
 class GameObject;
@@ -17,7 +18,9 @@ class Text;
 
 namespace reports {
 
+class JobRunner;
 class Manager;
+struct JobContext;
 
 /// Withdrawal of one child from the data screen. Each record row shows its participant ID
 /// and a withdraw button; the button does not erase: it opens a panel naming the ID and
@@ -32,6 +35,7 @@ public:
     ui::Text* questionText = nullptr;             ///< the panel's question with the record count
     ui::Text* recordsText = nullptr;              ///< the panel's list of the record numbers, optional
     ui::Text* statusText = nullptr;               ///< says what was erased
+    JobRunner* jobs = nullptr;                    ///< optional: runs the withdrawal beside the game
     /// Records erased while the screen is open.
     int withdrawn_count() const { return static_cast<int>(withdrawn_.size()); }
     std::vector<ui::Text*> participantLabels;     ///< row k: the ID of the record it shows, short form
@@ -61,6 +65,18 @@ protected:
     void start() override;
 
 private:
+    /// What a withdrawal's job hands back to the screen.
+    struct WithdrawalOutcome {
+        std::string participant;
+        std::vector<std::int32_t> sessions;
+        bool erased = false;  ///< the transaction was committed
+        int records = 0;
+        ErasureProgress progress;
+        bool report_written = false;
+        std::string exit_time, day_time;
+    };
+    static void withdraw(JobContext& job, WithdrawalOutcome& outcome);
+    void withdrawal_ended(const WithdrawalOutcome& outcome, bool on_screen);
     void show_participants();
     void show_empty_row(int row);
     void show_panel(bool shown);

@@ -20,6 +20,7 @@
 #include "reports/ColumnSpread.h"
 #include "reports/DataExport.h"
 #include "reports/EraseConfirmation.h"
+#include "reports/JobRunner.h"
 #include "reports/MailSender.h"
 #include "reports/MailingGuard.h"
 #include "reports/Manager.h"
@@ -94,6 +95,7 @@ struct Screen {
     reports::DataExport* exporter = nullptr;
     reports::StoreBackupAction* backup = nullptr;
     reports::RecordDetails* details = nullptr;
+    reports::JobRunner* jobs = nullptr;
     GameObject* canvas = nullptr;
     std::vector<reports::RecordChart*> charts;  ///< per recycled row
     std::vector<ui::Text*> numbers;             ///< per recycled row: the record number
@@ -411,6 +413,7 @@ void side_column(Scene& scene, Screen& s) {
     s.link->statusText = &status;
     s.manager->statusText = &status;
     s.exporter->statusText = s.backup->statusText = &status;
+    s.jobs->statusText = &status;
     status_area.object().add<reports::StorageStatusLine>().statusText = &status;
 }
 
@@ -544,6 +547,9 @@ void build_DataScene(Scene& scene) {
     s.exporter = &controls.add<reports::DataExport>();
     s.backup = &controls.add<reports::StoreBackupAction>();
     s.details = &controls.add<reports::RecordDetails>();
+    // The long jobs run beside the game, one at a time; the presses that start them ask it.
+    s.jobs = &controls.add<reports::JobRunner>();
+    s.manager->jobs = s.withdraw->jobs = s.exporter->jobs = s.backup->jobs = s.guard->jobs = s.jobs;
 
     s.canvas = &ui::canvas(scene, "Canvas", kReference);
     s.canvas->get<ui::Canvas>()->max_scale = kMaxScale;

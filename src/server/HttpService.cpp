@@ -88,7 +88,8 @@ void answer(const httplib::Request& request, httplib::Response& response,
               database.run([&](Connection& connection) { return handle(connection, token, body); }));
     } catch (const BadRequest& error) {
         // Said here too: a device's last batch (sent as its page goes) never reads its reply.
-        std::cerr << "oyunlab-server: " << request.path << ": refused as malformed: " << error.what() << std::endl;
+        std::cerr << "oyunlab-server: " << request.path << ": refused as malformed: " << error.what()
+                  << std::endl;
         reply(response, 400, {{"error", "malformed"}, {"detail", error.what()}});
     } catch (const Unauthorized& error) {
         reply(response, 401, {{"error", error.what()}});
@@ -112,12 +113,12 @@ void answer(const httplib::Request& request, httplib::Response& response,
 void log_applied_batch(const SyncBatch& batch) {
     std::string line = "oyunlab-server: sync: device " + batch.device_id + " took ";
     if (batch.has_events)
-        line += std::to_string(batch.events.size()) + " events (" + std::to_string(batch.events_after) + ", " +
-                std::to_string(batch.events_through) + "]";
+        line += std::to_string(batch.events.size()) + " events (" + std::to_string(batch.events_after) +
+                ", " + std::to_string(batch.events_through) + "]";
     else
         line += "no events";
-    line += ", " + std::to_string(batch.records.size()) + " records, " + std::to_string(batch.consents.size()) +
-            " consents\n";
+    line += ", " + std::to_string(batch.records.size()) + " records, " +
+            std::to_string(batch.consents.size()) + " consents\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }

@@ -241,7 +241,7 @@ TEST_F(BackupRestore, AnErasureReachesABackupAtAnyDepthOfTheExportsFolder) {
     std::ofstream(dir.file("erase.script"))
         << "until-scene 5 Entry 1\nclick AnketPanelOpen\nclick SifrePanelOpen\nanswer-gate\n"
            "type inputSifre Deneme\nuntil-scene 5 DataScene\nclick OpenErasePanel\nclick ResAllPrefs\n"
-           "wait 0.5\nquit\n";
+           "until-job 60\nquit\n";
     struct Case {
         std::string place;
         bool erase_all;
@@ -314,7 +314,7 @@ TEST_F(BackupRestore, YedekleOnTheDataScreenWritesARestorableCopyIntoExports) {
     std::ofstream(dir.file("backup.script"))
         << "until-scene 5 Entry 1\nclick AnketPanelOpen\nclick SifrePanelOpen\nanswer-gate\n"
            "type inputSifre Deneme\nuntil-scene 5 DataScene\nclick OpenExportPanel\nclick BackUpStore\n"
-           "expect-text EraseStatus Yedeklendi\nshot "
+           "until-job 60\nexpect-text EraseStatus Yedeklendi\nshot "
         << dir.file("backed-up.png").string() << "\nquit\n";
     const auto run = run_oyunlab(
         {"--headless", "--script", dir.file("backup.script").string(), "--data-dir", game.string()}, 120);

@@ -158,7 +158,7 @@ void withdraw_newest_on_the_data_screen_then_register(Device& device) {
                    "click WithdrawParticipant",
                    "wait 0.3",
                    "click WithdrawConfirm",
-                   "wait 0.5",
+                   "until-job 60",
                    "click GoHome"};
     const Steps registration = accept_and_register("Mert");
     steps.insert(steps.end(), registration.begin(), registration.end());

@@ -81,11 +81,21 @@ std::vector<std::string> registration(bool first, const Child& child) {
     return steps;
 }
 
-const std::vector<std::string> kShare = {
-    "until-scene 5 Entry 1",   "click AnketPanelOpen",    "click SifrePanelOpen", "answer-gate",
-    "type inputSifre Deneme",  "until-scene 5 DataScene", "wait 0.5",             "click SendEmail",
-    "wait 0.5",                "click OpenExportPanel",   "click ExportWithNames", "wait 0.5",
-    "click ClickedMain",       "until-mail 5",            "quit"};
+const std::vector<std::string> kShare = {"until-scene 5 Entry 1",
+                                         "click AnketPanelOpen",
+                                         "click SifrePanelOpen",
+                                         "answer-gate",
+                                         "type inputSifre Deneme",
+                                         "until-scene 5 DataScene",
+                                         "wait 0.5",
+                                         "click SendEmail",
+                                         "wait 0.5",
+                                         "click OpenExportPanel",
+                                         "click ExportWithNames",
+                                         "until-job 60",
+                                         "click ClickedMain",
+                                         "until-mail 5",
+                                         "quit"};
 
 std::vector<std::string> participants(const fs::path& folder) {
     const auto rows = nlohmann::json::parse(

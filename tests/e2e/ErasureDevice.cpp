@@ -104,8 +104,8 @@ std::vector<std::string> on_data_screen(std::vector<std::string> steps) {
 }
 
 const std::vector<std::string> kWithdrawFirstRecord = {"click WithdrawParticipant", "wait 0.3",
-                                                       "click WithdrawConfirm", "wait 0.5"};
-const std::vector<std::string> kEraseAll = {"click OpenErasePanel", "click ResAllPrefs", "wait 0.5"};
+                                                       "click WithdrawConfirm", "until-job 60"};
+const std::vector<std::string> kEraseAll = {"click OpenErasePanel", "click ResAllPrefs", "until-job 60"};
 
 ProcessResult Device::play(const std::string& name, const std::vector<std::string>& steps,
                            const std::vector<std::string>& flags) const {
@@ -166,9 +166,9 @@ void fill_device(const Device& device, const Child& first, const Child& second) 
                      return steps;
                  }())};
     for (const auto& run : runs) ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
-    device.play("share",
-                on_data_screen({"click SendEmail", "wait 0.5", "click OpenExportPanel",
-                                "click ExportWithNames", "wait 0.5", "click ClickedMain", "until-mail 5"}));
+    device.play("share", on_data_screen({"click SendEmail", "wait 0.5", "click OpenExportPanel",
+                                         "click ExportWithNames", "until-job 60", "click ClickedMain",
+                                         "until-mail 5"}));
     const auto ids = device.participants();
     ASSERT_EQ(ids.size(), 2u);
     // A JSON export the supervisor wrote into the exports folder by command.

@@ -139,6 +139,7 @@ TEST_F(ManyRecords, AWithdrawalAndAnEraseOfEverythingLeaveNothingReadable) {
         "click WithdrawParticipant\n"
         "expect-text Question 1 kaydı\n"
         "click WithdrawConfirm\n"
+        "until-job 60\n"
         "expect-text RecordCount 2999 kayıt\n"
         "expect-text NumberText 2\n"
         "expect-text Info Yakın 2\n");
@@ -151,6 +152,7 @@ TEST_F(ManyRecords, AWithdrawalAndAnEraseOfEverythingLeaveNothingReadable) {
         "expect-text RecordCount 2999 kayıt\n"
         "click OpenErasePanel\n"
         "click ResAllPrefs\n"
+        "until-job 60\n"
         "expect-text RecordCount 0 kayıt\n");
     keys = dump();
     EXPECT_EQ(keys.find("Çocuk"), std::string::npos) << keys.substr(0, 300);

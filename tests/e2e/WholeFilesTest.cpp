@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkInPlace{"Data.txt", "Data.txt", false, "expect-text EraseStatus Data.txt yerinde bir sembolik bağlantı var\n",
                     "files: Data.txt is a symbolic link; it is left alone", 1},
         LinkInPlace{"exports", "exports", true,
-                    "click OpenExportPanel\nclick ExportWithNames\n"
+                    "click OpenExportPanel\nclick ExportWithNames\nuntil-job 60\n"
                     "expect-text EraseStatus Dışa aktarılamadı: exports yerinde bir sembolik bağlantı var\n",
                     "files: exports is a symbolic link; it is left alone", 1},
         LinkInPlace{"DataCopied.txt", "DataCopied.txt", false,
@@ -339,7 +339,7 @@ TEST_F(DataFolder, AnExportOntoAFileWhereTheFolderShouldBeFailsTheRun) {
     std::ofstream(data / "exports") << "a supervisor's own file\n";
 
     const auto run = play(std::string(kToDataScreen) +
-                          "click OpenExportPanel\nclick ExportWithNames\nexpect-text EraseStatus Dışa aktarılamadı\nquit\n");
+                          "click OpenExportPanel\nclick ExportWithNames\nuntil-job 60\nexpect-text EraseStatus Dışa aktarılamadı\nquit\n");
 
     EXPECT_EQ(run.output.find("script " + dir.path().string()), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("oyunlab: the export of this run was not done"), std::string::npos) << run.output;

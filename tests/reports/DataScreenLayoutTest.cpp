@@ -350,6 +350,7 @@ TEST_P(DataScreenLayout, EveryPanelOfTheScreenIsReadableAndItsButtonsBigEnough) 
     tap("OpenExportPanel");
     check_screen("export panel");
     tap("ExportWithNames");
+    world.finish_jobs();
     // The status names the folder and the files: cut in the column, whole on a touch.
     auto& status = world.get<ui::Text>("EraseStatus");
     EXPECT_NE(status.text.find("Klasör: "), std::string::npos) << status.text;

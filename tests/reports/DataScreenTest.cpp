@@ -301,6 +301,7 @@ TEST_F(DataScreen, ErasesEveryKeyOnlyThroughTheConfirmation) {
     EXPECT_FALSE(world.engine().find("NoRecords")->active_self());
     press("OpenErasePanel");
     press("ResAllPrefs");
+    world.finish_jobs();
     EXPECT_TRUE(world.prefs().snapshot().empty());
     EXPECT_FALSE(panel.active_self());
     // The list empties at once: no row is left on screen, the count says so.
@@ -341,6 +342,7 @@ TEST_P(DataScreenErase, TheSupervisorIsToldWhetherEverythingWasErased) {
 
     press("OpenErasePanel");
     press("ResAllPrefs");
+    world.finish_jobs();
     world.step();
     const std::string status = world.get<ui::Text>("EraseStatus").text;
     EXPECT_EQ(status.rfind(c.status_begins, 0), 0u) << status;
@@ -419,6 +421,7 @@ TEST_F(DataScreen, ExportWritesBothCsvFilesWithOrWithoutNamesAndSaysWhere) {
     tap("OpenExportPanel");
     ASSERT_TRUE(exporter.exportPanel->active_self());
     tap("ExportPseudonymous");
+    world.finish_jobs();
     EXPECT_FALSE(exporter.exportPanel->active_self());
     const auto folder = world.data_folder() / "exports";
     ASSERT_EQ(exporter.records_file().parent_path(), folder);
@@ -438,6 +441,7 @@ TEST_F(DataScreen, ExportWritesBothCsvFilesWithOrWithoutNamesAndSaysWhere) {
     world.clock().advance(1.0);  // the next export gets files of its own
     tap("OpenExportPanel");
     tap("ExportWithNames");
+    world.finish_jobs();
     const std::string named =
         world.files().read_text("exports/" + exporter.records_file().filename().string()).value_or("");
     EXPECT_NE(named.find("Çocuk 3"), std::string::npos);
@@ -446,6 +450,7 @@ TEST_F(DataScreen, ExportWritesBothCsvFilesWithOrWithoutNamesAndSaysWhere) {
     // Erasing everything takes the exported copies of the records too.
     tap("OpenErasePanel");
     tap("ResAllPrefs");
+    world.finish_jobs();
     EXPECT_TRUE(std::filesystem::is_empty(folder)) << "exports left after erase all";
 }
 
@@ -466,6 +471,7 @@ TEST_F(DataScreen, TheStorageTextIsInTheStatusLineUntilAnotherToolWritesThere) {
 
     tap("OpenExportPanel");
     tap("ExportPseudonymous");
+    world.finish_jobs();
     const std::string exported = line();
     EXPECT_EQ(exported.rfind("Dışa aktarıldı (adlar olmadan). Klasör: ", 0), 0u) << exported;
     storage = "Kalıcı depolama: yok; tarayıcı yer daralınca kayıtları silebilir.";

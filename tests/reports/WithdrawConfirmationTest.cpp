@@ -156,6 +156,7 @@ TEST_F(WithdrawOnTheDataScreen, CancelErasesNothing) {
 
     // The confirm button of a closed panel (a repeated touch after cancel) erases nothing.
     world.get<ui::Button>("WithdrawConfirm").click();
+    world.finish_jobs();
     EXPECT_EQ(world.prefs().snapshot(), before);
     EXPECT_EQ(events_of(1, 4), 8);
 }
@@ -170,6 +171,7 @@ TEST_F(WithdrawOnTheDataScreen, ConfirmErasesExactlyTheChosenChildAndItsRecordsL
     EXPECT_EQ(world.get<ui::Text>("RecordCount").text, "4 kayıt");
     withdraw().withdrawButtons[2]->click();
     world.get<ui::Button>("WithdrawConfirm").click();
+    world.finish_jobs();
     world.step();
 
     EXPECT_EQ(world.get<ui::Text>("RecordCount").text, "2 kayıt") << "the count follows at once";
@@ -236,6 +238,7 @@ TEST_F(WithdrawOnTheDataScreen, OnlyATouchOnConfirmErasesStrayTouchesDoNot) {
     EXPECT_TRUE(panel().active_self());
 
     tap(centre_of(world.get<ui::Button>("WithdrawConfirm").object()));
+    world.finish_jobs();
     EXPECT_FALSE(panel().active_self());
     EXPECT_TRUE(keys_of(1, 2).empty());
     EXPECT_EQ(events_of(1, 2), 0);
@@ -274,6 +277,7 @@ TEST_F(WithdrawOnTheDataScreen, TheCurrentChildLeavesNoByteInTheFolderAndTheMail
 
     tap(centre_of(withdraw().withdrawButtons[2]->object()));
     tap(centre_of(world.get<ui::Button>("WithdrawConfirm").object()));
+    world.finish_jobs();
     tap(centre_of(world.get<ui::Button>("SendEmail").object()));
     engine::set_headless_links(false);
 
@@ -305,6 +309,7 @@ TEST_F(WithdrawOnTheDataScreen, DamagedStoreCopiesLoseTheChildOrAreNamedOnTheScr
 
     tap(centre_of(withdraw().withdrawButtons[2]->object()));
     tap(centre_of(world.get<ui::Button>("WithdrawConfirm").object()));
+    world.finish_jobs();
 
     // The store keeps the unfinished job (what to remove) while the copy holds him.
     for (const std::string& trace : {std::string("Mert"), mert})
@@ -335,6 +340,7 @@ TEST_F(WithdrawOnTheDataScreen, AnUnfinishedErasureIsSaidUntilItIsFinished) {
 
     tap(centre_of(withdraw().withdrawButtons[2]->object()));
     tap(centre_of(world.get<ui::Button>("WithdrawConfirm").object()));
+    world.finish_jobs();
     const std::string status = withdraw().statusText->text;
     EXPECT_NE(status.find("Silme işlemi bitmedi"), std::string::npos) << status;
     EXPECT_NE(status.find("opened-links.txt"), std::string::npos) << status;

@@ -184,6 +184,33 @@ TEST_F(PageSignIn, ATrustedProxyMustBeAnAddress) {
     EXPECT_NE(refused.errors.find("--trusted-proxy takes IP addresses"), std::string::npos) << refused.errors;
 }
 
+TEST_F(PageSignIn, TheLanguageSwitchOnEveryPageIsRememberedForTheAccountAndNeedsItsToken) {
+    start();
+    PageClient page(*server_);
+    ASSERT_EQ(page.sign_in("admin@study.org", kPassword).status, 303);
+    for (const char* path : {"/page/study", "/page/downloads"}) {
+        const auto shown = page.get(path);
+        EXPECT_NE(shown.body.find("<html lang=\"tr\""), std::string::npos) << path;
+        EXPECT_NE(shown.body.find("id=\"language-switch\""), std::string::npos) << path << ": no switch";
+    }
+    EXPECT_EQ(page.post("/page/language", {{"language", "en"}, {"csrf", "not the session's"}}).status, 403);
+    EXPECT_EQ(database_.value("SELECT language FROM researchers"), "tr") << "a forged switch changes nothing";
+    page.get("/page/study");
+    const auto switched = page.post("/page/language", {{"language", "en"}});
+    EXPECT_EQ(switched.status, 303);
+    EXPECT_EQ(switched.header("Location"), "/page/study");
+    const auto english = page.get("/page/study");
+    EXPECT_NE(english.body.find("<html lang=\"en\""), std::string::npos);
+    EXPECT_NE(english.body.find(">Türkçe</button>"), std::string::npos)
+        << "the switch names the other language";
+
+    PageClient later(*server_);
+    ASSERT_EQ(later.sign_in("admin@study.org", kPassword).status, 303);
+    EXPECT_NE(later.get("/page/downloads").body.find("<html lang=\"en\""), std::string::npos)
+        << "remembered for the account, in a new session";
+    EXPECT_EQ(later.post("/page/language", {{"language", "fr"}}).status, 400);
+}
+
 TEST_F(PageSignIn, FormsWithoutTheirTokenAreRefusedAndDoNothing) {
     start();
     PageClient page(*server_);

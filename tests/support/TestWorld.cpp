@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 
 #include "entry/SupervisorPass.h"
 #include "platform/services/UrlOpener.h"
 #include "records/Keys.h"
+#include "reports/JobRunner.h"
 #include "research/Research.h"
 #include "scenes/SceneCatalog.h"
 
@@ -69,6 +71,15 @@ void TestWorld::step(int frames, float seconds) {
     for (int i = 0; i < frames; ++i) {
         clock_.advance(seconds);
         engine_->step(seconds);
+    }
+}
+
+void TestWorld::finish_jobs() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (reports::JobRunner::running_anywhere() > 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            fail("a data screen's job still runs after a minute");
+        step();
     }
 }
 

@@ -58,6 +58,10 @@ public:
     void step(int frames = 1, float seconds = kFrame);
     /// Runs frames until `seconds` of real time have passed.
     void run_for(double seconds, float frame = kFrame);
+    /// Runs frames until the data screen's jobs running beside the game (an erase, a
+    /// withdrawal, an export, a backup) have ended and handed back their outcome; fails the
+    /// test when one still runs after a minute of real time.
+    void finish_jobs();
     /// Runs frames until the scene is active, at most `seconds`; true when it became active.
     bool run_until_scene(std::string_view scene, double seconds);
     const std::string& scene() const { return engine_->active_scene_name(); }

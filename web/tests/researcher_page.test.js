@@ -124,6 +124,15 @@ test("a researcher signs in in Chromium and reads the study page's counts, which
     if (docsShots) {
       await browser.client.Emulation.setDeviceMetricsOverride({ width: 1280, height: 1500, deviceScaleFactor: 1, mobile: false });
       await browser.screenshot(path.join(root, docsShots, "researcher-page.png"));
+      // A device's page, then an enrolment code made on the page (its text and QR code).
+      await browser.evaluate("location.href = document.querySelector('a[href^=\"/page/device/\"]').href");
+      await browser.waitFor("location.pathname.startsWith('/page/device/') && document.readyState === 'complete'", "a device page");
+      await browser.client.Emulation.setDeviceMetricsOverride({ width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
+      await browser.screenshot(path.join(root, docsShots, "researcher-device.png"));
+      await browser.open(`${base}/page/study`);
+      await browser.evaluate("document.querySelector('#enrol-form').submit()");
+      await browser.waitFor("location.pathname === '/page/enrol-code' && document.querySelector('svg') !== null", "the enrolment code");
+      await browser.screenshot(path.join(root, docsShots, "researcher-enrolment.png"));
     }
   } finally {
     await browser.close();

@@ -26,7 +26,8 @@ FrameDrawer::FrameDrawer(SDL_Renderer* sdl, TextureCache& textures, TextPlacer& 
       textures_(textures),
       texts_(texts),
       settings_(settings),
-      layer_(sdl, log, settings.layer_targets) {}
+      layer_(sdl, log, settings.layer_targets),
+      sized_(sdl) {}
 
 // --- One command ---------------------------------------------------------------------
 
@@ -85,6 +86,7 @@ void FrameDrawer::draw_image(const DrawCommand& c) {
             break;
     }
     if (!cached) return;
+    if (c.source == ImageSource::File && draw_sized_picture(c, *cached)) return;
     if (c.shadow_px > 0) {
         DrawCommand shadow = c;
         shadow.rect.y += c.shadow_px;
@@ -93,6 +95,23 @@ void FrameDrawer::draw_image(const DrawCommand& c) {
         copy(cached->texture, nullptr, shadow.rect, shadow);
     }
     copy(cached->texture, nullptr, c.rect, c);
+}
+
+// A picture from its copy at the size and in the tint it is drawn (turned too: SDL scales a
+// picture before turning it); false when that is not to be had (a size or tint that
+// changes, another renderer), to draw it as before.
+bool FrameDrawer::draw_sized_picture(const DrawCommand& c, const CachedTexture& source) {
+    if (!settings_.sized_pictures || c.shadow_px > 0) return false;
+    const SDL_Point size = SizedPictures::drawn_size(c.rect);
+    const Rgba8 tint = to_rgba8(c.color);
+    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    if (white && size.x == source.w && size.y == source.h) return false;  // copied as it is already
+    SDL_Texture* picture = sized_.picture(c.file, source, size, tint);
+    if (!picture) return false;
+    DrawCommand untinted = c;
+    untinted.color = {1, 1, 1, 1};
+    copy(picture, nullptr, c.rect, untinted);
+    return true;
 }
 
 void FrameDrawer::draw_text(const DrawCommand& c) {
@@ -225,6 +244,18 @@ std::vector<bool> FrameDrawer::hidden_commands(const DrawList& list, std::option
     return hidden;
 }
 
+// Pictures waiting off the screen (cards before they slide in) are loaded while they wait,
+// so that decoding one does not fall into a frame of their slide.
+void FrameDrawer::load_waiting_pictures(const DrawList& list) {
+    const PixelBox shown = screen();
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        const DrawCommand& c = list.commands[i];
+        if (c.kind == DrawCommand::Kind::Image && c.source == ImageSource::File && !c.file.empty() &&
+            !overlaps(areas_[i].extent, shown))
+            textures_.file(c.file);
+    }
+}
+
 // --- The frame ---------------------------------------------------------------------------
 
 bool FrameDrawer::redraw_layer(const DrawList& list, Rgba8 clear_colour) {
@@ -237,12 +268,14 @@ bool FrameDrawer::redraw_layer(const DrawList& list, Rgba8 clear_colour) {
 }
 
 void FrameDrawer::draw_frame(const DrawList& list, Rgba8 background, int width, int height) {
+    sized_.next_frame();
     width_ = width;
     height_ = height;
     areas_.clear();
     for (const DrawCommand& c : list.commands) areas_.push_back(area_of(list, c));
     const std::optional<std::size_t> base = screen_fill(list);
     std::vector<bool> hidden = hidden_commands(list, base);
+    load_waiting_pictures(list);
     stats_.hidden = std::size_t(std::count(hidden.begin(), hidden.end(), true));
     Rgba8 clear_colour = background;
     if (base) {
@@ -283,6 +316,7 @@ void FrameDrawer::draw_frame(const DrawList& list, Rgba8 background, int width, 
         stats_.from_layer = layer_cache_.static_commands().size();
     }
     stats_.layer_redraws = layer_cache_.redraws();
+    stats_.sized_copies = sized_.made();
     stats_.static_screens = double(layer_cache_.static_pixels()) / (double(width_) * height_);
 }
 

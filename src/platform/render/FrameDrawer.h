@@ -14,6 +14,7 @@
 #include "platform/render/NineSlice.h"
 #include "platform/render/Occlusion.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SizedPictures.h"
 
 namespace engine {
 class Log;
@@ -23,6 +24,7 @@ namespace render {
 
 class TextPlacer;
 class TextureCache;
+struct CachedTexture;
 
 /// What the renderer it draws with can do and costs.
 struct FrameDrawerSettings {
@@ -30,6 +32,7 @@ struct FrameDrawerSettings {
     bool measure_layers = false;  ///< a GPU driver: the layer texture's worth is measured, not only estimated
     bool layer_targets = false;   ///< the renderer can draw into a texture
     bool reuse_layers = true;     ///< off: every command is drawn every frame
+    bool sized_pictures = false;  ///< SDL's software renderer: steady pictures are copied at their drawn size
 };
 
 /// Draws a frame's list, in pixels, with SDL: what did not change comes from the layer
@@ -52,6 +55,7 @@ private:
     void copy(SDL_Texture* texture, const SDL_Rect* from, const RectF& to, const DrawCommand& c);
     void draw_panel(const DrawCommand& c);
     void draw_image(const DrawCommand& c);
+    bool draw_sized_picture(const DrawCommand& c, const CachedTexture& source);
     void draw_text(const DrawCommand& c);
     void draw_triangles(const DrawList& list, const DrawCommand& c);
     void clear(Rgba8 background);
@@ -63,6 +67,7 @@ private:
     std::optional<std::size_t> screen_fill(const DrawList& list) const;
     std::vector<bool> hidden_commands(const DrawList& list, std::optional<std::size_t> base) const;
     PixelBox screen() const { return {0, 0, width_, height_}; }
+    void load_waiting_pictures(const DrawList& list);
 
     bool redraw_layer(const DrawList& list, Rgba8 clear_colour);
 
@@ -76,6 +81,7 @@ private:
     LayerCache layer_cache_;
     LayerTexture layer_;
     LayerTrial layer_trial_;
+    SizedPictures sized_;
     bool last_layered_ = false, last_redrawn_ = false;
     Renderer::FrameStats stats_;
 };

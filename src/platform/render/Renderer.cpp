@@ -185,7 +185,10 @@ FrameDrawerSettings drawing_settings(SDL_Renderer* sdl, const RendererSettings& 
     SDL_RendererInfo info{};
     drawing.layer_targets =
         SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-    if (std::string_view(info.name) == "software") drawing.costs = DrawCosts::software();
+    if (std::string_view(info.name) == "software") {
+        drawing.costs = DrawCosts::software();
+        drawing.sized_pictures = settings.sized_pictures;
+    }
 #ifndef __EMSCRIPTEN__
     // In a browser the GPU does the work, which the process's CPU time does not show.
     drawing.measure_layers = std::string_view(info.name) != "software";

@@ -27,6 +27,9 @@ struct RendererSettings {
     /// Copy unchanged commands from a layer texture where that costs less than drawing
     /// them; off, every command is drawn every frame (the pictures must be the same).
     bool reuse_layers = true;
+    /// With SDL's software renderer, copy pictures drawn at a steady size from copies made at
+    /// that size; off, every picture is scaled as it is copied (the pictures must look the same).
+    bool sized_pictures = true;
     std::string title = "Oyun Laboratuvarı";
 };
 
@@ -81,6 +84,7 @@ public:
         std::size_t from_layer = 0;       ///< unchanged commands copied from the layer texture
         std::uint64_t layer_redraws = 0;  ///< times the layer texture was redrawn so far
         double static_screens = 0;        ///< unchanged commands' area, in screenfuls
+        std::uint64_t sized_copies = 0;   ///< pictures copied at their drawn size so far
     };
     const FrameStats& last_frame() const;
 

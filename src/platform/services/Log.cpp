@@ -72,17 +72,24 @@ void Log::console_line(std::string_view text) {
     if (echo_ == Echo::StandardError) std::cerr << text << '\n' << std::flush;
 }
 
+// Under the line mutex: a supervisor's job on a worker reopens the log it cleaned while the
+// main thread may be writing a line.
 void Log::set_file(const std::filesystem::path& file) {
-    file_.reset();
-    file_path_ = file;
-    file_.reset(open(file.c_str(), kAppendFlags, 0644));
-    if (!file_.valid()) {
+    std::string problem;
+    {
+        const std::lock_guard<std::mutex> one_at_a_time(writing_.mutex);
+        file_.reset();
+        file_path_ = file;
+        file_.reset(open(file.c_str(), kAppendFlags, 0644));
+        if (file_.valid()) {
+            struct stat opened {};
+            file_size_ = fstat(file_.get(), &opened) == 0 ? static_cast<std::uintmax_t>(opened.st_size) : 0;
+            return;
+        }
         file_failed_ = true;
-        line(open_problem(file));
-        return;
+        problem = open_problem(file);
     }
-    struct stat opened {};
-    file_size_ = fstat(file_.get(), &opened) == 0 ? static_cast<std::uintmax_t>(opened.st_size) : 0;
+    line(problem);
 }
 
 // Called with the mutex held: the lines go to the tail and the echo directly.

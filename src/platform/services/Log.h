@@ -15,8 +15,9 @@ namespace engine {
 /// echo is off), to the log file when one is set, and to an in-memory tail that tests read.
 /// Both are bounded: the tail keeps the newest lines, and a file that reaches its size is
 /// renamed to "<name>.1" (replacing the one before) and started again.
-/// line() and console_line() may be called from several threads (the store opens on a
-/// worker while the window opens); everything else belongs to one thread.
+/// line(), console_line() and set_file() may be called from several threads (the store
+/// opens on a worker while the window opens; a supervisor's job cleans the log on a
+/// worker); everything else belongs to one thread.
 class Log {
 public:
     struct Limits {

@@ -104,6 +104,9 @@ public:
     /// Drops whatever the store keeps of keys read earlier, so that the next read sees the
     /// file: to be called after anything else (another connection, a job) changed the file.
     virtual void forget_cached() {}
+    /// Another connection (a supervisor's job) erased every key and row: forget_cached, and
+    /// the research tables and the write observer learn it as from delete_all ("*").
+    virtual void everything_erased_elsewhere() { forget_cached(); }
 
     /// Every key held in memory, read in one walk of the file, for as long as it lives.
     class HeldKeys {

@@ -468,6 +468,12 @@ void SqlitePrefsStore::forget_keys(const std::vector<std::string>& keys) {
     }
 }
 
+void SqlitePrefsStore::everything_erased_elsewhere() {
+    forget_cached();
+    if (research_) research_->note_everything_erased();
+    notify("*");
+}
+
 bool SqlitePrefsStore::import(const Snapshot& values) {
     if (db_ && !values.empty()) {
         if (refuses_writes()) return false;

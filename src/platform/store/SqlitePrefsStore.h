@@ -73,6 +73,7 @@ public:
     /// The research tables on the same connection; null for a store in memory.
     ResearchTables* research_tables() const override;
     void forget_cached() override;
+    void everything_erased_elsewhere() override;
     HeldKeys hold_every_key() const override;
 
     /// Test hook: forbids the file to grow beyond its present size, so any write that

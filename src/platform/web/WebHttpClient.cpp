@@ -23,7 +23,8 @@ EM_JS(char*, take_reply_text, (int id, int part),
       { return stringToNewUTF8(Module.oyunlabSync.take(id, part)); });
 EM_JS(void, forget_fetch, (int id), { Module.oyunlabSync.forget(id); });
 EM_JS(void, keep_leaving, (const char* url, const char* token, const char* body, int body_size), {
-    Module.oyunlabSync.prepare({url : UTF8ToString(url), token : UTF8ToString(token), body : UTF8ToString(body, body_size)});
+    Module.oyunlabSync.prepare(
+        {url : UTF8ToString(url), token : UTF8ToString(token), body : UTF8ToString(body, body_size)});
 });
 
 std::string take_page_string(char* text) {

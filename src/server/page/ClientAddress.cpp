@@ -16,8 +16,9 @@ std::string trimmed(const std::string& text) {
 }
 
 bool looks_like_address(const std::string& text) {
-    return !text.empty() && text.size() <= 45 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == '.' || c == ':'; });
+    return !text.empty() && text.size() <= 45 && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) || c == '.' || c == ':';
+    });
 }
 
 }  // namespace
@@ -27,10 +28,11 @@ ClientAddress ClientAddress::parse(const std::string& trusted_proxies) {
     std::size_t start = 0;
     while (start <= trusted_proxies.size() && !trusted_proxies.empty()) {
         const auto comma = trusted_proxies.find(',', start);
-        const std::string one =
-            trimmed(trusted_proxies.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        const std::string one = trimmed(
+            trusted_proxies.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (!looks_like_address(one))
-            throw std::invalid_argument("--trusted-proxy takes IP addresses such as 127.0.0.1, not \"" + one + "\"");
+            throw std::invalid_argument("--trusted-proxy takes IP addresses such as 127.0.0.1, not \"" + one +
+                                        "\"");
         parsed.trusted_.push_back(one);
         if (comma == std::string::npos) break;
         start = comma + 1;
@@ -45,7 +47,8 @@ bool ClientAddress::trusts(const std::string& peer) const {
 std::string ClientAddress::of(const std::string& peer, const std::string& forwarded_for) const {
     if (!trusts(peer)) return peer;
     const auto comma = forwarded_for.rfind(',');
-    const std::string last = trimmed(comma == std::string::npos ? forwarded_for : forwarded_for.substr(comma + 1));
+    const std::string last =
+        trimmed(comma == std::string::npos ? forwarded_for : forwarded_for.substr(comma + 1));
     return looks_like_address(last) ? last : peer;
 }
 

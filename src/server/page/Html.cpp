@@ -10,7 +10,8 @@ constexpr std::string_view kStyle =
     "body{font-family:sans-serif;margin:0 auto;max-width:72rem;padding:1rem;color:#222}"
     "table{border-collapse:collapse;margin:.5rem 0 1.5rem}th,td{border:1px solid #ccc;padding:.25rem .5rem;"
     "text-align:left}td.n{text-align:right}nav{display:flex;gap:1rem;align-items:center;"
-    "border-bottom:1px solid #ccc;margin-bottom:1rem;padding-bottom:.5rem}nav form{margin-left:auto}"
+    "border-bottom:1px solid #ccc;margin-bottom:1rem;padding-bottom:.5rem}nav "
+    "form:first-of-type{margin-left:auto}"
     ".note{background:#fff3cd;padding:.5rem}.error{background:#f8d7da;padding:.5rem}"
     "svg{display:block;margin:.5rem 0 1.5rem}code.big{font-size:2rem;letter-spacing:.2rem}";
 
@@ -57,8 +58,18 @@ std::string document(Language language, std::string_view title, std::string_view
         html += say(language, "Çalışma", "Study");
         html += "</a><a href=\"/page/downloads\">";
         html += say(language, "İndirmeler", "Downloads");
+        // The page's language, remembered for the account: the switch names the other one.
         html +=
-            "</a><form method=\"post\" action=\"/page/sign-out\"><input type=\"hidden\" name=\"csrf\" "
+            "</a><form id=\"language-switch\" method=\"post\" action=\"/page/language\"><input "
+            "type=\"hidden\" name=\"csrf\" value=\"";
+        html += escape(csrf);
+        html += "\"><input type=\"hidden\" name=\"language\" value=\"";
+        html += language == Language::english ? "tr" : "en";
+        html += "\"><button lang=\"";
+        html += language == Language::english ? "tr\">Türkçe" : "en\">English";
+        html +=
+            "</button></form><form method=\"post\" action=\"/page/sign-out\"><input type=\"hidden\" "
+            "name=\"csrf\" "
             "value=\"";
         html += escape(csrf);
         html += "\"><button>";

@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <memory>
+#include <regex>
 #include <streambuf>
 
 #include "research/Codebook.h"
@@ -120,8 +121,10 @@ std::string sign_in_form(const std::string& token, const std::string& message, i
     if (plain_http)
         body +=
             "<p class=\"error\" id=\"plain-http\">Bu sayfa şifrelenmemiş bağlantıyla (HTTP) açıldı: tarayıcı "
-            "oturum çerezini saklamaz, bu yüzden giriş yapılamaz. Sayfayı https:// ile açın. / This page came "
-            "over plain HTTP: the browser will not keep the session cookie, so signing in cannot work. Open it "
+            "oturum çerezini saklamaz, bu yüzden giriş yapılamaz. Sayfayı https:// ile açın. / This page "
+            "came "
+            "over plain HTTP: the browser will not keep the session cookie, so signing in cannot work. Open "
+            "it "
             "with https://.</p>";
     if (!message.empty())
         body += "<p class=\"error\" id=\"sign-in-problem\" data-wait-seconds=\"" +
@@ -143,11 +146,12 @@ void show_sign_in(const PageOptions& options, const Request& request, Response& 
                   const std::string& message = "", int status = 200, int wait_seconds = 0) {
     const bool plain_http = plain_http_from_afar(options, request);
     if (plain_http)
-        std::cerr << "oyunlab-server: the sign-in page was asked for over plain HTTP from "
-                  << options.client_address.of(request.remote_addr, request.get_header_value("X-Forwarded-For"))
-                  << ": the browser will not keep the Secure session cookie, so signing in cannot work; serve "
-                     "HTTPS (--cert and --key, or nginx with --trusted-proxy)"
-                  << std::endl;
+        std::cerr
+            << "oyunlab-server: the sign-in page was asked for over plain HTTP from "
+            << options.client_address.of(request.remote_addr, request.get_header_value("X-Forwarded-For"))
+            << ": the browser will not keep the Secure session cookie, so signing in cannot work; serve "
+               "HTTPS (--cert and --key, or nginx with --trusted-proxy)"
+            << std::endl;
     const std::string token = new_token();
     response.set_header("Set-Cookie", cookie_header(kSignInCookie, token, 3600));
     send_html(response, status, sign_in_form(token, message, wait_seconds, plain_http));
@@ -164,8 +168,9 @@ void take_sign_in(const PageOptions& options, Connection& connection, const Requ
             403);
     const std::string address =
         options.client_address.of(request.remote_addr, request.get_header_value("X-Forwarded-For"));
-    const SignInOutcome outcome = sign_in(connection, request.get_param_value("email"),
-                                          request.get_param_value("password"), address, options.sign_in_wait_seconds);
+    const SignInOutcome outcome =
+        sign_in(connection, request.get_param_value("email"), request.get_param_value("password"), address,
+                options.sign_in_wait_seconds);
     if (outcome.session) {
         response.set_header("Set-Cookie", cookie_header(kSessionCookie, *outcome.session, kSessionSeconds));
         return redirect(response, "/page/study");
@@ -258,10 +263,38 @@ void download(const PageOptions& options, Connection& connection, const Research
     });
 }
 
+/// Where the language switch goes back to: the page it was pressed on, when it is one of
+/// the page's own views; else the study page.
+std::string page_switched_on(const Request& request) {
+    static const std::regex view(R"(^/page/(study|downloads|device/[A-Za-z0-9-]+)$)");
+    std::string referer = request.get_header_value("Referer");
+    if (const auto scheme = referer.find("://"); scheme != std::string::npos) {
+        const auto path = referer.find('/', scheme + 3);
+        referer = path == std::string::npos ? "" : referer.substr(path);
+    }
+    return std::regex_match(referer, view) ? referer : "/page/study";
+}
+
+void add_language_route(httplib::Server& http, const PageOptions& options) {
+    http.Post("/page/language",
+              signed_in(options, true,
+                        [](Connection& connection, const Researcher& researcher, const Request& request,
+                           Response& response) {
+                            const std::string language = request.get_param_value("language");
+                            if (language != "tr" && language != "en")
+                                return send_problem(response, 400, researcher.language,
+                                                    "Dil tr ya da en olmalı.", "The language is tr or en.");
+                            connection.exec("UPDATE researchers SET language = $1 WHERE id = $2::bigint",
+                                            {language, std::to_string(researcher.id)});
+                            redirect(response, page_switched_on(request));
+                        }));
+}
+
 void add_sign_in_routes(httplib::Server& http, const PageOptions& options) {
     http.Get("/page", [](const Request&, Response& response) { redirect(response, "/page/study"); });
-    http.Get("/page/sign-in",
-             [&options](const Request& request, Response& response) { show_sign_in(options, request, response); });
+    http.Get("/page/sign-in", [&options](const Request& request, Response& response) {
+        show_sign_in(options, request, response);
+    });
     http.Post("/page/sign-in", guarded(options, [&options](Connection& connection, const Request& request,
                                                            Response& response) {
                   take_sign_in(options, connection, request, response);
@@ -280,6 +313,7 @@ void add_sign_in_routes(httplib::Server& http, const PageOptions& options) {
 
 void add_page_routes(httplib::Server& http, const PageOptions& options) {
     add_sign_in_routes(http, options);
+    add_language_route(http, options);
     http.Get("/page/study", signed_in(options, false,
                                       [](Connection& connection, const Researcher& researcher, const Request&,
                                          Response& response) {
