@@ -28,10 +28,17 @@ std::vector<OutgoingRecord> unsent_records(const engine::SyncTables& tables) {
     }
     std::vector<OutgoingRecord> unsent;
     for (auto& [number, record] : found) {
+        // The span is sent with the keys and grows with the visit's events, so the revision
+        // covers both: the highest change of its keys plus its highest event number. Either
+        // only grows, so any change of what is sent gives a higher revision, and a live store
+        // never sends one revision with two contents (the server takes that for a copy's).
+        const auto span = spans.find(number);
+        if (span != spans.end()) {
+            record.span = span->second;
+            record.revision += span->second.last_event;
+        }
         const auto ack = acks.find(number);
         if (ack != acks.end() && ack->second >= record.revision) continue;
-        const auto span = spans.find(number);
-        if (span != spans.end()) record.span = span->second;
         unsent.push_back(std::move(record));
     }
     return unsent;

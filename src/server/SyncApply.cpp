@@ -153,11 +153,13 @@ void apply_receipts(Connection& connection, const std::string& device, const Syn
             {std::to_string(receipt.withdrawal), device, receipt.held ? "true" : "false"});
     // A store put back or copied goes on as a new identity with its withdrawal cursor: what
     // the identity it replaces confirmed up to that cursor this store ran already, and will
-    // never be told again, so its receipts stand for the new identity too.
+    // never be told again, so its receipts stand for the new identity too. Not the receipt an
+    // identity holds for its own withdrawal: the copy may be from before it, and runs it.
     connection.exec(
         "INSERT INTO withdrawal_receipts (withdrawal_id, device_id, held) "
         "SELECT r.withdrawal_id, d.id, r.held FROM devices d JOIN withdrawal_receipts r ON r.device_id = "
-        "d.replaces WHERE d.id = $1 AND r.withdrawal_id <= $2::bigint ON CONFLICT DO NOTHING",
+        "d.replaces JOIN withdrawals w ON w.id = r.withdrawal_id WHERE d.id = $1 AND r.withdrawal_id <= "
+        "$2::bigint AND w.origin_device IS DISTINCT FROM r.device_id ON CONFLICT DO NOTHING",
         {device, std::to_string(batch.withdrawal_cursor)});
 }
 
@@ -250,17 +252,21 @@ std::int64_t quarantine_held(Connection& connection, const std::string& device) 
     return connection.exec(sql, {device, "[]"}).integer(0, 0);
 }
 
-/// The study's withdrawals above the cursor, and those made before this identity joined that
-/// it has not confirmed: a store moved from another study brings that study's cursor, past
-/// withdrawals of this one it was never told.
-json withdrawals_made_elsewhere(Connection& connection, const std::string& device, std::int64_t cursor) {
-    Result found = connection.exec(
-        "SELECT w.id, w.participant FROM withdrawals w JOIN sites s ON s.study_id = w.study_id JOIN devices "
-        "d "
-        "ON d.site_id = s.id WHERE d.id = $2 AND w.origin_device IS DISTINCT FROM $2 AND (w.id > $1::bigint "
-        "OR (w.applied_at < d.enrolled_at AND NOT EXISTS (SELECT 1 FROM withdrawal_receipts r WHERE "
-        "r.withdrawal_id = w.id AND r.device_id = d.id))) ORDER BY w.id",
-        {std::to_string(cursor), device});
+/// The withdrawals of its study this store has not run: those above its cursor; those made
+/// before this identity joined that it has not confirmed (a store moved from another study
+/// brings that study's cursor, past withdrawals of this one it was never told); and, for a
+/// copy (an identity replacing others), every one its former identities made that it has not
+/// confirmed: a copy is older than its original's own withdrawals, and its cursor may have
+/// passed them while it still spoke as that original, which is never told its own.
+json withdrawals_to_run(Connection& connection, const std::string& device, std::int64_t cursor) {
+    const std::string sql =
+        incoming(kEvents) +
+        "SELECT w.id, w.participant FROM withdrawals w JOIN sites s ON s.study_id = w.study_id JOIN devices d "
+        "ON d.site_id = s.id WHERE d.id = $1 AND w.origin_device IS DISTINCT FROM $1 AND (w.id > $3::bigint "
+        "OR ((w.applied_at < d.enrolled_at OR w.origin_device IN (SELECT id FROM ancestors)) AND NOT EXISTS "
+        "(SELECT 1 FROM withdrawal_receipts r WHERE r.withdrawal_id = w.id AND r.device_id = d.id))) "
+        "ORDER BY w.id";
+    Result found = connection.exec(sql, {device, "[]", std::to_string(cursor)});
     json list = json::array();
     for (int row = 0; row < found.rows(); ++row)
         list.push_back({{"id", found.integer(row, 0)}, {"participant", found.text(row, 1)}});
@@ -313,7 +319,7 @@ json apply_sync(Connection& connection, const std::string& token, const SyncBatc
          {{"event", state.integer(0, 1)}, {"play", state.integer(0, 2)}, {"consent", state.integer(0, 3)}}},
         {"quarantined", quarantined},
         {"quarantine_held", quarantine_held(connection, device.id)},
-        {"withdrawals", withdrawals_made_elsewhere(connection, device.id, batch.withdrawal_cursor)},
+        {"withdrawals", withdrawals_to_run(connection, device.id, batch.withdrawal_cursor)},
         {"server_time", state.text(0, 4)},
     };
     transaction.commit();

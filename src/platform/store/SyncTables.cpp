@@ -324,10 +324,10 @@ std::map<std::int64_t, std::string> SyncTables::record_participants() const {
 
 std::map<std::int64_t, RecordSpan> SyncTables::record_spans() const {
     Query query(db_,
-                "SELECT session, coalesce(min(wall_time), ''), coalesce(max(wall_time), '') FROM events "
-                "GROUP BY session");
+                "SELECT session, coalesce(min(wall_time), ''), coalesce(max(wall_time), ''), max(id) FROM "
+                "events GROUP BY session");
     std::map<std::int64_t, RecordSpan> spans;
-    while (query.next()) spans[query.integer(0)] = {query.text(1), query.text(2)};
+    while (query.next()) spans[query.integer(0)] = {query.text(1), query.text(2), query.integer(3)};
     return spans;
 }
 

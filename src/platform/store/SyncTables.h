@@ -66,6 +66,7 @@ struct ChangedKey {
 struct RecordSpan {
     std::string started_at;
     std::string ended_at;
+    std::int64_t last_event = 0;  ///< the highest event number of the record's visit
 };
 
 /// What the server acknowledged in one reply.
