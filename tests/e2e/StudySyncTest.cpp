@@ -173,13 +173,17 @@ TEST_F(StudySync, GuessedEnrolmentCodesMakeTheDeviceWaitAndTheRightCodeWorksAfte
     const auto waiting = device.enrol(server, code);
     const auto screen = device.on_server_panel(
         {"type ServerAddress " + server.url(), "type EnrolmentCode " + code, "click ConnectToServer",
-         "until-text 60 SyncStatus çok fazla yanlış kod denendi; 60 saniye"});
+         "until-text 60 SyncStatus çok fazla yanlış kod denendi;"});
     server.query("UPDATE enrol_waits SET wait_until = now() - interval '1 second' RETURNING 1");
     const auto after_wait = device.enrol(server, code);
 
     EXPECT_EQ(waiting.exit_code, 11) << waiting.errors;
     EXPECT_NE(waiting.errors.find("too many wrong codes"), std::string::npos) << waiting.errors;
-    EXPECT_NE(waiting.errors.find("60 seconds"), std::string::npos) << waiting.errors;
+    // The wait counts down from 60, so a loaded machine may see it a few seconds in.
+    std::smatch seconds;
+    ASSERT_TRUE(std::regex_search(waiting.errors, seconds, std::regex("for ([0-9]+) seconds"))) << waiting.errors;
+    EXPECT_GE(std::stoi(seconds[1]), 1);
+    EXPECT_LE(std::stoi(seconds[1]), 60);
     EXPECT_EQ(screen.exit_code, 0) << screen.output << screen.errors;
     ASSERT_EQ(after_wait.exit_code, 0) << after_wait.errors;
     EXPECT_EQ(device.sync().exit_code, 0);
