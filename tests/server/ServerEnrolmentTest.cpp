@@ -114,7 +114,12 @@ TEST(ServerEnrolment, TheDatabaseHoldsNeitherTheTokenNorTheCodeOnlyTheirHashes) 
         "SELECT string_agg(t::text, ' ') FROM (SELECT d::text AS t FROM devices d UNION ALL "
         "SELECT c::text FROM enrol_codes c) rows");
     EXPECT_EQ(dump.find(device.token), std::string::npos);
-    EXPECT_EQ(dump.find(study.code.substr(0, 3)), std::string::npos);
+    // The whole code, typed with or without its dash: a part of it as short as three letters
+    // turns up by chance in the device IDs, which are drawn from the same letters.
+    std::string without_dash = study.code;
+    std::erase(without_dash, '-');
+    EXPECT_EQ(dump.find(study.code), std::string::npos);
+    EXPECT_EQ(dump.find(without_dash), std::string::npos);
     EXPECT_EQ(database.value("SELECT encode(token_hash, 'hex') FROM devices"),
               database.value("SELECT encode(sha256('" + device.token + "'), 'hex')"));
 }
