@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "platform/services/Device.h"
+#include "platform/services/JsonText.h"
 #include "platform/services/TimeZone.h"
 #include "research/CsvField.h"
 
@@ -23,26 +24,6 @@ void append_real(std::string& out, double number) {
     char digits[32];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     out.append(digits, end);
-}
-
-bool plain_ascii(std::string_view text) {
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') return false;
-    }
-    return true;
-}
-
-void append_json_text(std::string& out, std::string_view text) {
-    // Most texts (IDs, kinds, items, times) need no escaping; the rest goes through the
-    // JSON library, which also mends text that is not UTF-8.
-    if (plain_ascii(text)) {
-        out += '"';
-        out += text;
-        out += '"';
-        return;
-    }
-    out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -69,14 +50,14 @@ TableWriter::TableWriter(ExportFormat format, const ExportTable& table,
         return;
     }
     out_ += "{\"table\": ";
-    append_json_text(out_, table_name_);
+    engine::append_json_text(out_, table_name_);
     out_ += ", \"time_zone\": ";
     if (info_.time_zone.empty())
         out_ += "null";
     else
-        append_json_text(out_, info_.time_zone);
+        engine::append_json_text(out_, info_.time_zone);
     out_ += ", \"app_version\": ";
-    append_json_text(out_, info_.app_version);
+    engine::append_json_text(out_, info_.app_version);
     out_ += ", \"rows\": [";
 }
 
@@ -120,7 +101,7 @@ void TableWriter::text(std::string_view value) {
     if (format_ == ExportFormat::csv)
         append_guarded_csv_field(out_, value);
     else
-        append_json_text(out_, value);
+        engine::append_json_text(out_, value);
 }
 
 void TableWriter::text_or_missing(std::string_view value) {

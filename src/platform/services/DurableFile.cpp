@@ -50,8 +50,8 @@ bool write_in_place(const std::filesystem::path& path, std::string_view content,
     return write_sync_close(fd, content, true, error);
 }
 
-/// A new partial file: one of ours left by a crash is replaced; anything else there (a
-/// link, a folder) is left alone and refuses the writing.
+}  // namespace
+
 int create_partial(int folder_fd, const std::string& partial, std::string& error) {
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int fd = openat(folder_fd, partial.c_str(), kFlags, 0644);
@@ -63,8 +63,6 @@ int create_partial(int folder_fd, const std::string& partial, std::string& error
         error = errno == EEXIST ? partial + " is in the way and is not a file of ours" : std::strerror(errno);
     return fd;
 }
-
-}  // namespace
 
 bool replace_file_at(int folder_fd, const std::string& name, std::string_view content, std::string& error) {
     return replace_file_at_in_pieces(

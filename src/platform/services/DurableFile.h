@@ -24,6 +24,11 @@ bool write_file_durably(const std::filesystem::path& path, std::string_view cont
 /// points to.
 bool replace_file_at(int folder_fd, const std::string& name, std::string_view content, std::string& error);
 
+/// Opens "<name>.partial" (`partial`) new in the folder open as `folder_fd` for writing:
+/// one of ours left by a crash is replaced; anything else there (a link, a folder) is left
+/// alone and refuses the writing. Returns the descriptor, or -1 with the reason in `error`.
+int create_partial(int folder_fd, const std::string& partial, std::string& error);
+
 /// What a file written in pieces is given: a writer of the next piece, false once one
 /// failed. The producer returns false when it cannot finish the content.
 using PieceWriter = std::function<bool(std::string_view piece)>;

@@ -11,24 +11,6 @@
 
 namespace engine {
 
-namespace {
-
-/// A new partial file: one of ours left by a crash is replaced; anything else there (a
-/// link, a folder) is left alone and refuses the writing.
-int create_partial(int folder_fd, const std::string& partial, std::string& error) {
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = openat(folder_fd, partial.c_str(), kFlags, 0644);
-    struct stat there {};
-    if (fd < 0 && errno == EEXIST && fstatat(folder_fd, partial.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(there.st_mode) && unlinkat(folder_fd, partial.c_str(), 0) == 0)
-        fd = openat(folder_fd, partial.c_str(), kFlags, 0644);
-    if (fd < 0)
-        error = errno == EEXIST ? partial + " is in the way and is not a file of ours" : std::strerror(errno);
-    return fd;
-}
-
-}  // namespace
-
 StreamedFile::StreamedFile(int fd, std::filesystem::path path, int folder_fd, std::string partial)
     : fd_(fd), path_(std::move(path)), folder_fd_(folder_fd), partial_(std::move(partial)) {}
 

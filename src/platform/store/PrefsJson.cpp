@@ -8,32 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/services/JsonText.h"
+
 namespace engine {
 namespace {
 
 using Json = nlohmann::json;
 
 constexpr std::size_t kPiece = 256 * 1024;
-
-bool plain_ascii(std::string_view text) {
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') return false;
-    }
-    return true;
-}
-
-// As nlohmann's dump writes a string (UTF-8 as is, bad bytes as U+FFFD); most keys and
-// values need no escaping at all.
-void append_json_text(std::string& out, std::string_view text) {
-    if (plain_ascii(text)) {
-        out += '"';
-        out += text;
-        out += '"';
-        return;
-    }
-    out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
 
 /// Follows the parser's events, keeping for each top-level key only what is needed to
 /// take it or to say what is wrong with it.

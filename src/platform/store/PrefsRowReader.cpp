@@ -5,11 +5,14 @@
 #include <limits>
 #include <utility>
 
+#include "platform/store/SqliteReading.h"
+#include "platform/store/StoreSchema.h"
+
 namespace engine {
 namespace {
 
-constexpr int kKindInt = 0;
-constexpr int kKindText = 1;
+using store_schema::kKindInt;
+using store_schema::kKindText;
 
 constexpr const char* kOne = "SELECT kind, int_value, text_value FROM prefs WHERE key = ?1";
 constexpr const char* kFrom =
@@ -20,12 +23,6 @@ constexpr const char* kBetween =
 constexpr const char* kUnreadable =
     "SELECT key FROM prefs WHERE NOT ((kind = 0 AND typeof(int_value) = 'integer' AND int_value BETWEEN "
     "-2147483648 AND 2147483647) OR (kind = 1 AND typeof(text_value) = 'text')) LIMIT 1";
-
-std::string_view text_of(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
-                : std::string_view();
-}
 
 // The first text after every text that begins with `prefix` (keys compare bytewise);
 // empty when there is none (the prefix is all 0xFF bytes).
@@ -68,7 +65,7 @@ bool PrefsRowReader::value_of(sqlite3_stmt* row, std::optional<PrefsStore::Value
         return true;
     }
     if (kind == kKindText && sqlite3_column_type(row, first + 2) == SQLITE_TEXT) {
-        value = std::string(text_of(row, first + 2));
+        value = std::string(column_view(row, first + 2));
         return true;
     }
     problem_ = "a value is not a 32-bit integer or a text";
@@ -105,7 +102,7 @@ bool PrefsRowReader::visit_prefix(std::string_view prefix,
     if (!end.empty())
         sqlite3_bind_text(statement, 2, end.data(), static_cast<int>(end.size()), SQLITE_STATIC);
     int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) visit(text_of(statement, 0));
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) visit(column_view(statement, 0));
     return finish(statement, rc);
 }
 
@@ -119,7 +116,7 @@ bool PrefsRowReader::visit_all(
             finish(from_, SQLITE_DONE);
             return false;
         }
-        visit(text_of(from_, 0), std::move(*value));
+        visit(column_view(from_, 0), std::move(*value));
     }
     return finish(from_, rc);
 }
@@ -130,7 +127,7 @@ std::optional<std::string> PrefsRowReader::first_unreadable_row(sqlite3* db, int
     int rc = sqlite3_prepare_v2(db, kUnreadable, -1, &statement, nullptr);
     std::optional<std::string> key;
     if (rc == SQLITE_OK) rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) key = std::string(text_of(statement, 0));
+    if (rc == SQLITE_ROW) key = std::string(column_view(statement, 0));
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) failed = rc;
     sqlite3_finalize(statement);
     return key;

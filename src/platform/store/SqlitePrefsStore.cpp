@@ -22,8 +22,8 @@
 namespace engine {
 namespace {
 
-constexpr int kKindInt = 0;
-constexpr int kKindText = 1;
+using store_schema::kKindInt;
+using store_schema::kKindText;
 
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4) "

@@ -44,4 +44,10 @@ sqlite3* open_sqlite_for_reading(const std::filesystem::path& file, int& rc) {
     return db;
 }
 
+std::string_view column_view(sqlite3_stmt* row, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
+                : std::string_view();
+}
+
 }  // namespace engine

@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 
+#include "platform/store/StoreSchema.h"
+
 namespace engine {
 
 namespace {
 
-constexpr int kKindInt = 0;
-constexpr int kKindText = 1;
+using store_schema::kKindInt;
+using store_schema::kKindText;
 constexpr int kBusyTimeoutMs = 2000;
 
 // As the store writes a key: the triggers number the change in the same transaction.

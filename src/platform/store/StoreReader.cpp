@@ -12,25 +12,13 @@ namespace engine {
 
 namespace {
 
-constexpr int kKindInt = 0;
-constexpr int kKindText = 1;
+using store_schema::kKindInt;
+using store_schema::kKindText;
 constexpr int kBusyTimeoutMs = 2000;
 
 constexpr const char* kEventColumns =
     "SELECT e.play, e.session, e.game, e.kind, e.time_ms, e.item, e.x, e.y, e.id, e.wall_time, e.stimulus, "
     "e.answer FROM events e ";
-
-std::string text_of(sqlite3_stmt* row, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
-                : std::string();
-}
-
-std::string_view view_of(sqlite3_stmt* row, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-    return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
-                : std::string_view();
-}
 
 std::optional<double> real_of(sqlite3_stmt* row, int column) {
     if (sqlite3_column_type(row, column) == SQLITE_NULL) return std::nullopt;
@@ -66,23 +54,23 @@ std::optional<PrefsStore::Value> value_of(sqlite3_stmt* row, int first_column) {
         number <= std::numeric_limits<std::int32_t>::max())
         return static_cast<std::int32_t>(number);
     if (kind == kKindText && sqlite3_column_type(row, first_column + 2) == SQLITE_TEXT)
-        return text_of(row, first_column + 2);
+        return column_text(row, first_column + 2);
     return std::nullopt;
 }
 
 void read_event(sqlite3_stmt* query, EventRow& row) {
     row.play = sqlite3_column_int64(query, 0);
     row.session = static_cast<std::int32_t>(sqlite3_column_int64(query, 1));
-    row.game = text_of(query, 2);
-    row.kind = text_of(query, 3);
+    row.game = column_text(query, 2);
+    row.kind = column_text(query, 3);
     row.time_ms = sqlite3_column_int64(query, 4);
-    row.item = text_of(query, 5);
+    row.item = column_text(query, 5);
     row.x = real_of(query, 6);
     row.y = real_of(query, 7);
     row.id = sqlite3_column_int64(query, 8);
-    row.wall_time = text_of(query, 9);
-    row.stimulus = text_of(query, 10);
-    row.answer = text_of(query, 11);
+    row.wall_time = column_text(query, 9);
+    row.stimulus = column_text(query, 10);
+    row.answer = column_text(query, 11);
 }
 
 /// The file holds exactly the current tables: an older one is read by the store's open,
@@ -100,10 +88,10 @@ bool current_schema(sqlite3* db, std::string& problem) {
     while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
         bool known = false;
         for (const store_schema::SchemaObject& object : store_schema::objects())
-            known = known || (view_of(query, 1) == object.name && view_of(query, 0) == object.type &&
-                              view_of(query, 2) == object.sql);
+            known = known || (column_view(query, 1) == object.name && column_view(query, 0) == object.type &&
+                              column_view(query, 2) == object.sql);
         current = current && known;
-        found.insert(text_of(query, 1));
+        found.insert(column_text(query, 1));
     }
     sqlite3_finalize(query);
     if (rc != SQLITE_DONE) {
@@ -220,10 +208,11 @@ bool StoreReader::for_each_key(const KeyVisit& visit) {
     while ((rc = sqlite3_step(walk.statement)) == SQLITE_ROW) {
         const auto value = value_of(walk.statement, 1);
         if (!value) {
-            problem_ = "the key \"" + text_of(walk.statement, 0) + "\" holds neither an integer nor a text";
+            problem_ =
+                "the key \"" + column_text(walk.statement, 0) + "\" holds neither an integer nor a text";
             return false;
         }
-        if (!visit(view_of(walk.statement, 0), *value)) return true;
+        if (!visit(column_view(walk.statement, 0), *value)) return true;
     }
     return finished(walk.statement, rc) && still_as_opened();
 }
@@ -254,11 +243,11 @@ bool StoreReader::values_of(std::span<const std::string> keys, PrefsStore::Snaps
     while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
         auto value = value_of(query, 1);
         if (!value) {
-            problem_ = "the key \"" + text_of(query, 0) + "\" holds neither an integer nor a text";
+            problem_ = "the key \"" + column_text(query, 0) + "\" holds neither an integer nor a text";
             sqlite3_reset(query);
             return false;
         }
-        found.insert_or_assign(text_of(query, 0), std::move(*value));
+        found.insert_or_assign(column_text(query, 0), std::move(*value));
     }
     return finished(query, rc);
 }
@@ -361,14 +350,16 @@ bool StoreReader::for_each_event_by_play(const EventVisit& visit) {
            still_as_opened();
 }
 
-std::optional<bool> StoreReader::has_play_without(std::string_view end_kind, std::string_view other_end_kind) {
+std::optional<bool> StoreReader::has_play_without(std::string_view end_kind,
+                                                  std::string_view other_end_kind) {
     {
         // One pass in the order written: when the play numbers never fall, each play's
         // events are together, and a play followed by another without its end was left
         // open. Only the whole pass tells that they never fall: an end written later (a
         // merged store) would come after a lower number.
         OneWalk walk;
-        if (!prepared(walk.statement, "SELECT play, kind FROM events WHERE play > 0 ORDER BY id")) return std::nullopt;
+        if (!prepared(walk.statement, "SELECT play, kind FROM events WHERE play > 0 ORDER BY id"))
+            return std::nullopt;
         sqlite3_int64 play = 0;
         bool open = false;
         bool any_open = false;
@@ -381,7 +372,7 @@ std::optional<bool> StoreReader::has_play_without(std::string_view end_kind, std
             any_open = any_open || (next != play && open);
             if (next != play) open = true;
             play = next;
-            const std::string_view kind = view_of(walk.statement, 1);
+            const std::string_view kind = column_view(walk.statement, 1);
             open = open && kind != end_kind && kind != other_end_kind;
         }
         if (in_order) {
@@ -417,7 +408,7 @@ bool StoreReader::event_span(std::int32_t session, std::string& first, std::stri
         if (!query) return false;
         sqlite3_bind_int64(query, 1, session);
         const int rc = sqlite3_step(query);
-        if (rc == SQLITE_ROW) *out = text_of(query, 0);
+        if (rc == SQLITE_ROW) *out = column_text(query, 0);
         if (!finished(query, rc)) return false;
     }
     return true;
@@ -433,13 +424,13 @@ std::optional<RecordStamp> StoreReader::stamp(std::int32_t session) {
     std::optional<RecordStamp> found;
     if (sqlite3_step(query) == SQLITE_ROW)
         found = RecordStamp{static_cast<std::int32_t>(sqlite3_column_int64(query, 0)),
-                            text_of(query, 1),
-                            text_of(query, 2),
-                            text_of(query, 3),
-                            text_of(query, 4),
-                            text_of(query, 5),
-                            text_of(query, 6),
-                            text_of(query, 7)};
+                            column_text(query, 1),
+                            column_text(query, 2),
+                            column_text(query, 3),
+                            column_text(query, 4),
+                            column_text(query, 5),
+                            column_text(query, 6),
+                            column_text(query, 7)};
     sqlite3_reset(query);
     return found;
 }
@@ -451,8 +442,8 @@ bool StoreReader::for_each_consent(const std::function<bool(const ConsentRow&)>&
         return false;
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(walk.statement)) == SQLITE_ROW) {
-        const ConsentRow row{text_of(walk.statement, 0), text_of(walk.statement, 1),
-                             text_of(walk.statement, 2), sqlite3_column_int64(walk.statement, 3),
+        const ConsentRow row{column_text(walk.statement, 0), column_text(walk.statement, 1),
+                             column_text(walk.statement, 2), sqlite3_column_int64(walk.statement, 3),
                              sqlite3_column_int64(walk.statement, 4) != 0};
         if (!visit(row)) return true;
     }

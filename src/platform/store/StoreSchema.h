@@ -5,6 +5,10 @@
 
 namespace engine::store_schema {
 
+/// The `kind` of a row of `prefs`: a 32-bit integer in `int_value`, or a text in `text_value`.
+inline constexpr int kKindInt = 0;
+inline constexpr int kKindText = 1;
+
 /// The object as an older version wrote it, and the statements that bring it up to the
 /// current CREATE text (SQLite then keeps exactly that text).
 struct FormerVersion {
